@@ -1,0 +1,11 @@
+#include "world/render_attachments.h"
+
+namespace zarn {
+
+RenderAttachments& renderAttachments()
+{
+    static RenderAttachments attachments;
+    return attachments;
+}
+
+} // namespace zarn
