@@ -1,5 +1,7 @@
 #include "core/byte_buffer.h"
 
+#include "core/item.h"
+
 #include <zlib.h>
 
 #include <array>
@@ -112,6 +114,22 @@ bool ByteBuffer::readFloat(float& v)
     if (!getLittleEndian(*this, bits))
         return false;
     std::memcpy(&v, &bits, 4);
+    return true;
+}
+
+void ByteBuffer::writeItem(const Item& item)
+{
+    uint8_t bytes[Item::byteSize];
+    writeItemBytes(item, bytes);
+    write(bytes, Item::byteSize);
+}
+
+bool ByteBuffer::readItem(Item& item)
+{
+    uint8_t bytes[Item::byteSize];
+    if (!read(bytes, Item::byteSize))
+        return false;
+    item = readItemBytes(bytes);
     return true;
 }
 

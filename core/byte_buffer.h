@@ -7,6 +7,8 @@
 
 namespace zarn {
 
+struct Item;
+
 // A growable array of bytes with one cursor, in which saves and network
 // messages are built and parsed. Values are encoded little-endian whatever
 // the host, with no alignment, tags or length prefixes of their own.
@@ -44,6 +46,10 @@ public:
     bool readUint32(uint32_t& v);
     bool readInt64(int64_t& v);
     bool readFloat(float& v);
+
+    // The 160-byte form of an item. A short read leaves the item as it was.
+    void writeItem(const Item& item);
+    bool readItem(Item& item);
 
     int32_t size() const { return static_cast<int32_t>(data.size()); }
     int32_t remaining() const { return cursor < size() ? size() - cursor : 0; }

@@ -1,4 +1,5 @@
 #include "core/byte_buffer.h"
+#include "core/item.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -210,4 +211,32 @@ TEST(ByteBuffer, DescrambleUndoesScramble)
         b.descramble();
         EXPECT_EQ(b.data, original) << n;
     }
+}
+
+TEST(ByteBuffer, ItemsTravelAs160BytesAndShortReadsKeepTheItem)
+{
+    zarn::Item sword;
+    sword.type = 3;
+    sword.subtype = 0;
+    sword.modifier = -12345;
+    sword.cellX = 7;
+    sword.cellY = -3;
+    sword.rarity = 4;
+    sword.material = 1;
+    sword.putUpgrade(1, -2, 3, 130);
+
+    ByteBuffer b;
+    b.writeItem(sword);
+    EXPECT_EQ(b.size(), 160);
+    b.cursor = 0;
+    zarn::Item back;
+    ASSERT_TRUE(b.readItem(back));
+    EXPECT_TRUE(back.equals(sword));
+
+    b.data.resize(159);
+    b.cursor = 0;
+    zarn::Item kept = sword;
+    EXPECT_FALSE(b.readItem(kept));
+    EXPECT_TRUE(kept.equals(sword));
+    EXPECT_EQ(b.cursor, 159);
 }
