@@ -13,8 +13,10 @@ int32_t Land::siteCodeAt(int32_t x, int32_t y) const
 {
     if (siteCodes.empty())
         return -1;
-    uint32_t h = hashUnsigned(hashAt(x, y, 564613u));
-    return siteCodes[h % siteCodes.size()];
+    // H mod count taken non-negative: the rare negative H still names a code.
+    int64_t count = static_cast<int64_t>(siteCodes.size());
+    int64_t h = hashSigned(hashAt(x, y, 564613u));
+    return siteCodes[static_cast<size_t>(((h % count) + count) % count)];
 }
 
 int32_t Land::siteCodeOrDefault(int32_t x, int32_t y) const

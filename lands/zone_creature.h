@@ -1,19 +1,20 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <set>
 #include <utility>
 
+#include "core/appearance.h"
+#include "core/entity_data.h"
+#include "core/inventory.h"
+#include "core/item.h"
 #include "core/world_position.h"
 
 // The stored form of a zone's creature: what generation and the lands record
 // about a creature before the world's population step makes a live creature
 // of it. The zone owns these records.
 //
-// This is the record as the zone needs it today. The creature's looks
-// (`Appearance`, of which generation sets the flag word and the three size
-// floats), its equipment and its inventory (filled by equipment generation)
-// join it from the creature record when the population code arrives; until
-// then nothing fills them.
+// The record with its defaults; the lands' population code fills it.
 namespace zarn {
 
 struct ZoneCreature {
@@ -32,6 +33,9 @@ struct ZoneCreature {
     uint8_t creatureClass = 0;
     uint8_t specialisation = 0;
     char name[16] = {}; // NUL-terminated
+    Appearance appearance; // generation sets the flag word and the sizes
+    std::array<Item, kEquipmentSlotCount> equipment{};
+    Inventory inventory;
     int32_t behaviourFlags = 0;
     std::set<std::pair<int32_t, int32_t>> homeCells;
     int64_t linkedCreatureId = 0;

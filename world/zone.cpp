@@ -17,6 +17,19 @@ constexpr int64_t unitsPerBlock = 65536;
 
 int32_t blockOf(int64_t fixed) { return fixedCoordinateToBlock(fixed); }
 
+// The block of a fixed coordinate without narrowing, for positions that may
+// come from outside and lie anywhere.
+int64_t wideBlockOf(int64_t fixed)
+{
+    int64_t q = fixed / unitsPerBlock;
+    return (fixed % unitsPerBlock != 0 && fixed < 0) ? q - 1 : q;
+}
+
+int32_t clampedBlock(int64_t fixed, int32_t low, int32_t high)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(wideBlockOf(fixed), low, high));
+}
+
 bool storableHeight(int32_t z) { return z >= lowestBlockHeight && z <= highestBlockHeight; }
 
 // Half an object's extent in fixed units. A size from a save or a peer may
@@ -250,10 +263,10 @@ bool Zone::placeObjectOnGround(ZoneObject& object, bool requireSupport)
     // Every block beyond the zone reads solid, so one ring of them answers
     // for all: a footprint wider than that is cut to it.
     const int32_t zoneX0 = size * zoneX, zoneY0 = size * zoneY;
-    const int32_t x0 = std::max(blockOf(p.x - hx + 655), zoneX0 - 1);
-    const int32_t x1 = std::min(blockOf(p.x + hx - 655), zoneX0 + size);
-    const int32_t y0 = std::max(blockOf(p.y - hy + 655), zoneY0 - 1);
-    const int32_t y1 = std::min(blockOf(p.y + hy - 655), zoneY0 + size);
+    const int32_t x0 = clampedBlock(p.x - hx + 655, zoneX0 - 1, zoneX0 + size);
+    const int32_t x1 = clampedBlock(p.x + hx - 655, zoneX0 - 1, zoneX0 + size);
+    const int32_t y0 = clampedBlock(p.y - hy + 655, zoneY0 - 1, zoneY0 + size);
+    const int32_t y1 = clampedBlock(p.y + hy - 655, zoneY0 - 1, zoneY0 + size);
 
     auto anyFilledAt = [&](int32_t z) {
         for (int32_t x = x0; x <= x1; ++x)
@@ -333,20 +346,21 @@ void Zone::markObjectBlocks()
         const int64_t hz = halfExtent(s.z, 0.999f);
         // Only blocks of this zone and of the storable heights can carry the
         // flag; a box from an absurd scale is cut to them.
-        const int32_t x0 = std::max(blockOf(fixedAdd(p.x, -hx)), zoneX0);
-        const int32_t x1 = std::min(blockOf(fixedAdd(p.x, hx)), zoneX0 + size - 1);
-        const int32_t y0 = std::max(blockOf(fixedAdd(p.y, -hy)), zoneY0);
-        const int32_t y1 = std::min(blockOf(fixedAdd(p.y, hy)), zoneY0 + size - 1);
-        const int32_t z0 = std::max(blockOf(p.z), lowestBlockHeight);
-        const int32_t z1 = std::min(blockOf(fixedAdd(p.z, hz)), highestBlockHeight);
+        // A sum that wraps leaves the box inverted, and so empty.
+        const int64_t x0 = std::max<int64_t>(wideBlockOf(fixedAdd(p.x, -hx)), zoneX0);
+        const int64_t x1 = std::min<int64_t>(wideBlockOf(fixedAdd(p.x, hx)), zoneX0 + size - 1);
+        const int64_t y0 = std::max<int64_t>(wideBlockOf(fixedAdd(p.y, -hy)), zoneY0);
+        const int64_t y1 = std::min<int64_t>(wideBlockOf(fixedAdd(p.y, hy)), zoneY0 + size - 1);
+        const int64_t z0 = std::max<int64_t>(wideBlockOf(p.z), lowestBlockHeight);
+        const int64_t z1 = std::min<int64_t>(wideBlockOf(fixedAdd(p.z, hz)), highestBlockHeight);
         uint8_t added = BlockFlag::objectBlock;
         if (k == 15)
             added |= BlockFlag::objectKind15;
         if (k >= 3 && k <= 5)
             added |= BlockFlag::passableObject;
-        for (int32_t x = x0; x <= x1; ++x) {
-            for (int32_t y = y0; y <= y1; ++y) {
-                for (int32_t z = z0; z <= z1; ++z) {
+        for (int32_t x = static_cast<int32_t>(x0); x <= x1; ++x) {
+            for (int32_t y = static_cast<int32_t>(y0); y <= y1; ++y) {
+                for (int32_t z = static_cast<int32_t>(z0); z <= z1; ++z) {
                     Block b = getBlock(x, y, z);
                     if (b.hasFlag(BlockFlag::objectBlock))
                         continue;
