@@ -25,9 +25,9 @@ int64_t wideBlockOf(int64_t fixed)
     return (fixed % unitsPerBlock != 0 && fixed < 0) ? q - 1 : q;
 }
 
-int32_t clampedBlock(int64_t fixed, int32_t low, int32_t high)
+int64_t clampedBlock(int64_t fixed, int64_t low, int64_t high)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(wideBlockOf(fixed), low, high));
+    return std::clamp<int64_t>(wideBlockOf(fixed), low, high);
 }
 
 bool storableHeight(int32_t z) { return z >= lowestBlockHeight && z <= highestBlockHeight; }
@@ -127,11 +127,14 @@ void Zone::setBlock(int32_t x, int32_t y, int32_t z, Block block)
     if (z <= 0 && block.type == BlockType::empty && !block.hasFlag(BlockFlag::dry))
         block = waterBlock;
 
-    // Both heights lie in the storable range, so the distance fits easily.
+    // Computed wide: a base set elsewhere need not lie in the storable range.
     const int32_t oldBase = column->baseHeight;
-    column->setBlock(z - oldBase, block);
+    const int64_t index = int64_t{z} - oldBase;
+    if (index < INT32_MIN || index > INT32_MAX)
+        return;
+    column->setBlock(static_cast<int32_t>(index), block);
 
-    if (z >= oldBase || !world)
+    if (z >= oldBase || column->baseHeight != z || !world)
         return;
     for (int32_t h = z + 1; h < oldBase; ++h) {
         BlockSample s = world->subsurfaceBlock(x, y, h, column->ridge, column->temperature,
@@ -230,7 +233,7 @@ WorldPosition Zone::takeSpawnPosition(int32_t x, int32_t y, int32_t kind)
             return p;
         }
     }
-    const Field* centre = columnAt(size * zoneX + 32, size * zoneY + 32);
+    const Field* centre = &fields[32 * size + 32];
     int64_t top = int64_t{centre->baseHeight} + centre->blockCount();
     return WorldPosition{(int64_t{size} * zoneX + 32) * unitsPerBlock + 32768,
                          (int64_t{size} * zoneY + 32) * unitsPerBlock + 32768,
@@ -262,23 +265,23 @@ bool Zone::placeObjectOnGround(ZoneObject& object, bool requireSupport)
     // An inset of about 0.01 block keeps a footprint off its neighbours.
     // Every block beyond the zone reads solid, so one ring of them answers
     // for all: a footprint wider than that is cut to it.
-    const int32_t zoneX0 = size * zoneX, zoneY0 = size * zoneY;
-    const int32_t x0 = clampedBlock(p.x - hx + 655, zoneX0 - 1, zoneX0 + size);
-    const int32_t x1 = clampedBlock(p.x + hx - 655, zoneX0 - 1, zoneX0 + size);
-    const int32_t y0 = clampedBlock(p.y - hy + 655, zoneY0 - 1, zoneY0 + size);
-    const int32_t y1 = clampedBlock(p.y + hy - 655, zoneY0 - 1, zoneY0 + size);
+    const int64_t zoneX0 = int64_t{size} * zoneX, zoneY0 = int64_t{size} * zoneY;
+    const int64_t x0 = clampedBlock(p.x - hx + 655, zoneX0 - 1, zoneX0 + size);
+    const int64_t x1 = clampedBlock(p.x + hx - 655, zoneX0 - 1, zoneX0 + size);
+    const int64_t y0 = clampedBlock(p.y - hy + 655, zoneY0 - 1, zoneY0 + size);
+    const int64_t y1 = clampedBlock(p.y + hy - 655, zoneY0 - 1, zoneY0 + size);
 
     auto anyFilledAt = [&](int32_t z) {
-        for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t y = y0; y <= y1; ++y)
-                if (getBlock(x, y, z).isFilled())
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                if (getBlock(static_cast<int32_t>(x), static_cast<int32_t>(y), z).isFilled())
                     return true;
         return false;
     };
     auto allFilledAt = [&](int32_t z) {
-        for (int32_t x = x0; x <= x1; ++x)
-            for (int32_t y = y0; y <= y1; ++y)
-                if (!getBlock(x, y, z).isFilled())
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                if (!getBlock(static_cast<int32_t>(x), static_cast<int32_t>(y), z).isFilled())
                     return false;
         return true;
     };
@@ -331,7 +334,7 @@ void Zone::markObjectBlocks()
             setBlock(x, y, z, b);
         }
     }
-    const int32_t zoneX0 = size * zoneX, zoneY0 = size * zoneY;
+    const int64_t zoneX0 = int64_t{size} * zoneX, zoneY0 = int64_t{size} * zoneY;
     for (const ZoneObject& object : objects) {
         const uint32_t k = object.kind;
         if (k == 17 || k == 18 || k == 20 || k == 95 || k == 96 || k == 125)
@@ -358,9 +361,11 @@ void Zone::markObjectBlocks()
             added |= BlockFlag::objectKind15;
         if (k >= 3 && k <= 5)
             added |= BlockFlag::passableObject;
-        for (int32_t x = static_cast<int32_t>(x0); x <= x1; ++x) {
-            for (int32_t y = static_cast<int32_t>(y0); y <= y1; ++y) {
-                for (int32_t z = static_cast<int32_t>(z0); z <= z1; ++z) {
+        for (int64_t wx = x0; wx <= x1; ++wx) {
+            for (int64_t wy = y0; wy <= y1; ++wy) {
+                for (int64_t wz = z0; wz <= z1; ++wz) {
+                    const int32_t x = static_cast<int32_t>(wx), y = static_cast<int32_t>(wy),
+                                  z = static_cast<int32_t>(wz);
                     Block b = getBlock(x, y, z);
                     if (b.hasFlag(BlockFlag::objectBlock))
                         continue;

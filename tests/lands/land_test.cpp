@@ -39,7 +39,7 @@ TEST(Land, SiteCodesByHash)
 
 TEST(Land, PickCreatureVariantMakesNoDraw)
 {
-    srand(17);
+    zarn::srand(17);
     EXPECT_EQ(pickCreatureVariant(37), 37);
-    EXPECT_EQ(randState(), 17u);
+    EXPECT_EQ(zarn::randState(), 17u);
 }

@@ -104,7 +104,7 @@ TEST(Zone, SetBlockCases)
     zone.setBlock(1, 1, 3, grass);
     EXPECT_EQ(f.blockCount(), 9);
     EXPECT_EQ(zone.getBlock(1, 1, 3), grass);
-    EXPECT_EQ(zone.getBlock(1, 1, 2), airBlock); // stored all-zero above 0
+    EXPECT_EQ(zone.getBlock(1, 1, 2), Block{}); // the stored gap, not air
 
     // An empty column takes the height of its first block as its base.
     zone.setBlock(2, 2, 30, grass);
@@ -199,7 +199,7 @@ TEST(Zone, TakeSpawnPositionDrawsRefillsAndFallsBack)
     const WorldPosition only{100 * unit, -100 * unit, 3 * unit};
     zone.spawnPositions[SpawnKey{4, -3, 2}] = {only};
     zone.remainingSpawnPositions = zone.spawnPositions;
-    srand(5);
+    zarn::srand(5);
     EXPECT_EQ(zone.takeSpawnPosition(4, -3, 2), only);
     EXPECT_EQ(zone.takeSpawnPosition(4, -3, 2), only); // refilled
     EXPECT_EQ(zone.spawnPositionCount(4, -3, 2), 1);
@@ -222,7 +222,7 @@ TEST(Zone, TakeSpawnPositionDrawsWithoutRepetition)
         all.push_back(WorldPosition{i * unit, 0, 0});
     zone.spawnPositions[SpawnKey{0, 0, 1}] = all;
     zone.remainingSpawnPositions = zone.spawnPositions;
-    srand(99);
+    zarn::srand(99);
     std::set<int64_t> seen;
     for (int i = 0; i < 5; ++i)
         seen.insert(zone.takeSpawnPosition(0, 0, 1).x);
@@ -427,14 +427,14 @@ TEST(Zone, ForEachColumnVisitsOnlyTheZone)
 
 TEST(ZoneHelpers, PickGroupSize)
 {
-    srand(1);
+    zarn::srand(1);
     EXPECT_EQ(pickGroupSize(0), 0);
-    EXPECT_EQ(randState(), 1u); // no draw
+    EXPECT_EQ(zarn::randState(), 1u); // no draw
     std::set<int> seen;
     for (int i = 0; i < 50; ++i) {
-        uint32_t before = randState();
+        uint32_t before = zarn::randState();
         seen.insert(pickGroupSize(0x14));
-        EXPECT_NE(randState(), before);
+        EXPECT_NE(zarn::randState(), before);
     }
     EXPECT_EQ(seen, (std::set<int>{4, 16}));
     EXPECT_EQ(pickGroupSize(0x08), 8);

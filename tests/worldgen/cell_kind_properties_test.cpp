@@ -105,11 +105,13 @@ TEST(BuildingStyle, FollowsTheBiome)
             int32_t style = buildingStyle(s, 12, b);
             EXPECT_GE(style, 0);
             EXPECT_LE(style, 6);
-            if (style == 5 || style == 6)
+            if (style == 5 || style == 6) {
                 EXPECT_TRUE(b == BiomeKind::Jungle || b == BiomeKind::Desert ||
                             b == BiomeKind::Savannah);
-            if (style == 4)
+            }
+            if (style == 4) {
                 EXPECT_TRUE(b == BiomeKind::DarkWoods || b == BiomeKind::Deadlands);
+            }
             // The faction kind changes nothing.
             EXPECT_EQ(style, buildingStyle(s, 22, b));
         }
