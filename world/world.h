@@ -1,6 +1,7 @@
 #pragma once
 #include "worldgen/biome_kind.h"
 #include "worldgen/biome_sample.h"
+#include "worldgen/cell_kind.h"
 #include "worldgen/grid_point.h"
 #include "worldgen/place_kind.h"
 #include "worldgen/place_sample.h"
@@ -76,8 +77,9 @@ public:
     int32_t realmSeedOfRegion(int32_t rx, int32_t ry) const;
     int32_t placeNameSeed(int32_t rx, int32_t ry) const;
     int32_t placeNameRace(int32_t rx, int32_t ry, PlaceKind kind) const;
-    // A cell kind (69, 70 side structures; 63, 65 lake and mountain pieces) or 0.
-    int32_t placeSideCellKind(PlaceKind kind, int32_t rx, int32_t ry) const;
+    // The structure beside a place: 69 or 70, the lake or mountain piece 63
+    // or 65, or 0.
+    CellKind placeSideCellKind(PlaceKind kind, int32_t rx, int32_t ry) const;
     GridPoint regionCellPoint(int32_t rx, int32_t ry) const;
 
     // ---- Place layout and dungeons (worldgen/place_layout.cpp) -----------

@@ -71,7 +71,7 @@ int32_t World::placeNameRace(int32_t rx, int32_t ry, PlaceKind kind) const
     }
 }
 
-int32_t World::placeSideCellKind(PlaceKind kind, int32_t rx, int32_t ry) const
+CellKind World::placeSideCellKind(PlaceKind kind, int32_t rx, int32_t ry) const
 {
     uint32_t d = hashAt(rx, ry, 11408345) & 3u;
     int32_t side = 69 + static_cast<int32_t>(hashAt(rx, ry, 5703892) & 1u);
