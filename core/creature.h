@@ -113,6 +113,34 @@ public:
     int32_t valueI = 0;
     Item itemB;
     std::list<int64_t> listB;
+
+    // Fighting (creature_classification.cpp).
+    bool mayAttack(const Creature& other) const;
+    bool isHostileTo(const Creature& other) const;
+    bool isTargetableKind() const;
+    bool dealsMagicDamage() const;
+    bool attacksAtRange() const;
+    bool wieldsTwoHandedWeapon() const;
+    bool isBlocking() const;
+    bool canUseItem(const Item& item) const;
+    int isBoss() const;
+    int isGreaterBoss() const;
+    int teamFlag() const;
+
+    // Objects and races.
+    bool isChest() const;
+    bool isCage() const;
+    bool isGate() const;
+    bool isLever() const;
+    bool isNotOreDeposit() const;
+    bool isSolidObstacle() const;
+    bool canBePickedUp() const;
+    bool hasPhysicsFlag12() const;
+    bool isGliding() const;
+
+    // Body geometry: range in blocks, centre in fixed point.
+    float interactionRange() const;
+    WorldPosition bodyCentre() const;
 };
 
 } // namespace zarn
