@@ -41,6 +41,28 @@ public:
     Creature(const Creature&) = delete;
     Creature& operator=(const Creature&) = delete;
 
+    // Status effects, inventory queries, progress and resets.
+    StatusEffect* findStatusEffect(int type);
+    const StatusEffect* findStatusEffect(int type) const;
+    void addStatusEffect(const StatusEffect& effect, bool replace);
+    int64_t threatTarget() const;
+    bool hasItems(const Item& item, int32_t n) const;
+    void removeItems(const Item& item, int32_t n);
+    bool canCarryMore(const Item& item) const;
+    bool hasRegionItem(int32_t subtype) const;
+    float voidStoneCount() const;
+    bool knowsItem(const Item& item) const;
+    bool isTravelDestination(int32_t x, int32_t y) const;
+    bool isPlaceKnown(int32_t x, int32_t y) const;
+    bool isPlaceCleared(int32_t x, int32_t y) const;
+    bool isPlaceCompleted(int32_t x, int32_t y) const;
+    int32_t regionCoinCount() const;
+    // Selecting, loading or respawning a character: the entity reset and
+    // the local state cleared; the inventory is left without bags.
+    void resetState();
+    // Reviving in place: equipment, inventory, level, health and position stay.
+    void clearCombatState();
+
     int64_t id;
     EntityData entity;
     std::list<StatusEffect> statusEffects;

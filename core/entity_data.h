@@ -99,6 +99,11 @@ struct EntityData {
     EntityData(const EntityData& other) { *this = other; }
     // Copies every field, the local ones included.
     EntityData& operator=(const EntityData& other);
+
+    // Clears the dynamic state and keeps identity and place: position,
+    // rotation, kind, race, health, timerA, currentLand, vectorC,
+    // targetPosition and the item in use.
+    void reset();
 };
 
 static_assert(sizeof(EntityData) == 2416);
