@@ -1,5 +1,7 @@
 #include "core/creature.h"
 
+#include "core/item_rules.h"
+
 #include <algorithm>
 
 namespace zarn {
@@ -140,7 +142,7 @@ float Creature::voidStoneCount() const
     float count = 0.0f;
     for (const ItemStack& stack : inventory.bags[1])
         if (stack.count > 0)
-            count += (stack.item.type == 24 && stack.item.subtype == 12) ? 1.0f : 0.0f;
+            count += isVoidStone(stack.item);
     return count;
 }
 

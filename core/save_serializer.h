@@ -15,6 +15,15 @@ class SaveSerializer {
 public:
     explicit SaveSerializer(ByteBuffer& buffer) : buffer(&buffer) {}
 
+    // Appends the character blob of a player creature (version 11).
+    void saveCharacter(const Creature& creature);
+    // Reads a character blob into a creature, which becomes a fresh player.
+    // Older versions and blobs that end early load with defaults for what
+    // they lack. A blob whose counts or lengths the remaining bytes cannot
+    // hold is damaged: nothing past the fault is read and the result is
+    // false, so the caller can refuse the creature.
+    bool loadCharacter(Creature& creature);
+
     void saveWorldState(const WorldState& state);
     // Reads a world-state blob into state. A blob of another version, or one
     // that is damaged (cut short, with a count the remaining bytes cannot

@@ -1,6 +1,8 @@
 #pragma once
+#include "core/vector.h"
 #include "worldgen/biome_kind.h"
 #include "worldgen/biome_sample.h"
+#include "worldgen/block_sample.h"
 #include "worldgen/cell_kind.h"
 #include "worldgen/grid_point.h"
 #include "worldgen/place_kind.h"
@@ -121,6 +123,44 @@ public:
     float outcropWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWeight) const;
     float enchantedWeight(const BiomeSample& sample, PlaceKind placeKind,
                           float placeWeight) const;
+
+    // ---- Terrain colours and surface blocks (worldgen/surface_colours.cpp)
+    //      Colours are on the doubled scale of BlockSample.
+
+    BlockSample surfaceBlockAt(int32_t x, int32_t y, int32_t z) const;
+    BlockSample subsurfaceBlockAt(int32_t x, int32_t y, int32_t z) const;
+    quoral::Vector3f soilColourAt(int32_t x, int32_t y, int32_t z) const;
+    BlockSample surfaceBlock(int32_t x, int32_t y, int32_t z, float temperature, float humidity,
+                             float firelands, float darkLands, float enchanted) const;
+    BlockSample subsurfaceBlock(int32_t x, int32_t y, int32_t z, float ridge, float temperature,
+                                float humidity, float firelands, float darkLands,
+                                float enchanted) const;
+    quoral::Vector3f grassColour(int32_t x, int32_t y) const;
+    quoral::Vector3f rockColour(int32_t x, int32_t y, int32_t z, float temperature,
+                                float firelands, float darkLands) const;
+    // The one colour that differs between worlds: it reads the sand offsets.
+    quoral::Vector3f sandColour(int32_t x, int32_t y) const;
+    quoral::Vector3f lavaColour(int32_t x, int32_t y) const;
+    quoral::Vector3f slimeColour(int32_t x, int32_t y) const;
+    quoral::Vector3f iceColour() const;
+    // 1 where water freezes, else 0; h1, h2 and h3, h4 are the heights of the
+    // two pairs of opposite neighbours.
+    float isIce(int32_t x, int32_t y, float temperature, float h1, float h2, float h3,
+                float h4) const;
+    float noiseOffset(int32_t x, int32_t y, int32_t base, int32_t amplitude) const;
+    quoral::Vector3f soilColour(int32_t x, int32_t y, int32_t z, float temperature,
+                                float humidity, float firelands, float darkLands,
+                                float enchanted) const;
+    quoral::Vector3f groundTint(int32_t x, int32_t y) const;
+
+    // ---- Village layout (worldgen/village_layout.cpp) ----------------------
+
+    // The plot kind of the cell's plot; 0 unless the place is a Village.
+    int32_t villagePlotKind(int32_t cx, int32_t cy, PlaceKind place) const;
+    // The main cell of the plot's building area.
+    GridPoint plotMainCell(int32_t px, int32_t py) const;
+    // 0 … 3 from the plot's main cell; −1 on the street row or column.
+    int32_t plotCellIndex(int32_t cx, int32_t cy) const;
 
 private:
     int32_t seed_ = 0;
