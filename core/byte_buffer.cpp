@@ -1,0 +1,223 @@
+#include "core/byte_buffer.h"
+
+#include "core/item.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <cstring>
+
+namespace zarn {
+namespace {
+
+template <typename U>
+void putLittleEndian(ByteBuffer& buffer, U value)
+{
+    uint8_t bytes[sizeof(U)];
+    for (size_t i = 0; i < sizeof(U); ++i)
+        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+    buffer.write(bytes, sizeof(U));
+}
+
+template <typename U>
+bool getLittleEndian(ByteBuffer& buffer, U& value)
+{
+    uint8_t bytes[sizeof(U)];
+    if (!buffer.read(bytes, sizeof(U)))
+        return false;
+    U v = 0;
+    for (size_t i = 0; i < sizeof(U); ++i)
+        v |= static_cast<U>(bytes[i]) << (8 * i);
+    value = v;
+    return true;
+}
+
+// The offsets by which asset blobs are shuffled; the packer uses the same.
+constexpr std::array<uint32_t, 44> scrambleOffsets = {
+    1259, 3,    877,  41,   2203, 7,    613,  1999, 97,   4421, 13,
+    331,  2957, 59,   1601, 23,   719,  3331, 181,  5,    1031, 271,
+    47,   3779, 149,  911,  17,   2477, 353,  67,   1447, 29,   563,
+    4093, 107,  839,  11,   2671, 199,  1171, 73,   3187, 431,  19,
+};
+
+} // namespace
+
+void ByteBuffer::write(const void* src, int32_t len)
+{
+    // A buffer never outgrows its int32 cursor; nothing we store comes near.
+    if (len <= 0 || len > std::numeric_limits<int32_t>::max() - size())
+        return;
+    const auto* bytes = static_cast<const uint8_t*>(src);
+    data.insert(data.begin() + cursor, bytes, bytes + len);
+    cursor += len;
+}
+
+bool ByteBuffer::read(void* dst, int32_t len)
+{
+    if (len < 0 || len > remaining()) {
+        cursor = size();
+        return false;
+    }
+    if (len > 0)
+        std::memcpy(dst, data.data() + cursor, static_cast<size_t>(len));
+    cursor += len;
+    return true;
+}
+
+void ByteBuffer::writeUint8(uint8_t v) { write(&v, 1); }
+void ByteBuffer::writeInt16(int16_t v) { putLittleEndian(*this, static_cast<uint16_t>(v)); }
+void ByteBuffer::writeInt32(int32_t v) { putLittleEndian(*this, static_cast<uint32_t>(v)); }
+void ByteBuffer::writeUint32(uint32_t v) { putLittleEndian(*this, v); }
+void ByteBuffer::writeInt64(int64_t v) { putLittleEndian(*this, static_cast<uint64_t>(v)); }
+
+void ByteBuffer::writeFloat(float v)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    putLittleEndian(*this, bits);
+}
+
+bool ByteBuffer::readUint8(uint8_t& v) { return read(&v, 1); }
+
+bool ByteBuffer::readInt16(int16_t& v)
+{
+    uint16_t u;
+    if (!getLittleEndian(*this, u))
+        return false;
+    v = static_cast<int16_t>(u);
+    return true;
+}
+
+bool ByteBuffer::readInt32(int32_t& v)
+{
+    uint32_t u;
+    if (!getLittleEndian(*this, u))
+        return false;
+    v = static_cast<int32_t>(u);
+    return true;
+}
+
+bool ByteBuffer::readUint32(uint32_t& v) { return getLittleEndian(*this, v); }
+
+bool ByteBuffer::readInt64(int64_t& v)
+{
+    uint64_t u;
+    if (!getLittleEndian(*this, u))
+        return false;
+    v = static_cast<int64_t>(u);
+    return true;
+}
+
+bool ByteBuffer::readFloat(float& v)
+{
+    uint32_t bits;
+    if (!getLittleEndian(*this, bits))
+        return false;
+    std::memcpy(&v, &bits, 4);
+    return true;
+}
+
+void ByteBuffer::writeItem(const Item& item)
+{
+    uint8_t bytes[Item::byteSize];
+    writeItemBytes(item, bytes);
+    write(bytes, Item::byteSize);
+}
+
+bool ByteBuffer::readItem(Item& item)
+{
+    uint8_t bytes[Item::byteSize];
+    if (!read(bytes, Item::byteSize))
+        return false;
+    item = readItemBytes(bytes);
+    return true;
+}
+
+bool ByteBuffer::readCount(int32_t& count, int32_t entrySize)
+{
+    int32_t n = 0;
+    if (!readInt32(n))
+        return false;
+    if (n < 0 || (entrySize > 0 && n > remaining() / entrySize)) {
+        cursor = size();
+        return false;
+    }
+    count = n;
+    return true;
+}
+
+bool ByteBuffer::compress()
+{
+    cursor = 0;
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::vector<uint8_t> out(length);
+    int result = ::compress(out.data(), &length, data.data(), static_cast<uLong>(data.size()));
+    if (result != Z_OK)
+        return false;
+    out.resize(length);
+    data = std::move(out);
+    return true;
+}
+
+bool ByteBuffer::decompress(size_t maxSize)
+{
+    cursor = 0;
+    std::vector<uint8_t> out;
+    bool clean = inflateAll(out, maxSize);
+    data = std::move(out);
+    return clean;
+}
+
+bool ByteBuffer::inflateAll(std::vector<uint8_t>& out, size_t maxSize) const
+{
+    if (data.empty() || data.size() > std::numeric_limits<uInt>::max())
+        return false;
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+
+    bool clean = false;
+    std::vector<uint8_t> window(inflateWindow);
+    for (;;) {
+        stream.next_out = window.data();
+        stream.avail_out = inflateWindow;
+        int result = inflate(&stream, Z_NO_FLUSH);
+        size_t produced = inflateWindow - stream.avail_out;
+        if (produced > maxSize - out.size())
+            break;
+        out.insert(out.end(), window.begin(), window.begin() + produced);
+        if (result == Z_STREAM_END) {
+            clean = true;
+            break;
+        }
+        // Anything but progress ends the stream: a damaged stream, a wanted
+        // dictionary, no memory, or input that stops before the stream's end
+        // (Z_BUF_ERROR with an output window to spare).
+        if (result != Z_OK)
+            break;
+    }
+    inflateEnd(&stream);
+    return clean;
+}
+
+void ByteBuffer::descramble()
+{
+    size_t n = data.size();
+    for (size_t i = n; i-- > 0;)
+        std::swap(data[i], data[(i + scrambleOffsets[i % scrambleOffsets.size()]) % n]);
+    for (uint8_t& b : data)
+        b = static_cast<uint8_t>(~b);
+}
+
+void ByteBuffer::scramble()
+{
+    size_t n = data.size();
+    for (uint8_t& b : data)
+        b = static_cast<uint8_t>(~b);
+    for (size_t i = 0; i < n; ++i)
+        std::swap(data[i], data[(i + scrambleOffsets[i % scrambleOffsets.size()]) % n]);
+}
+
+} // namespace zarn

@@ -1,0 +1,46 @@
+#include "speech/realm_attributes.h"
+
+#include "core/position_hash.h"
+
+namespace zarn {
+
+namespace {
+
+// Each attribute reads one xorshift step of the seed plus its own offset.
+uint32_t realmDraw(int32_t realmSeed, uint32_t offset)
+{
+    return xorshift32(static_cast<uint32_t>(realmSeed) + offset);
+}
+
+// The eight people races by base kind (male; the female kind is base + 1),
+// then three races without a sex.
+constexpr int32_t peopleRows[11] = {0, 2, 4, 7, 9, 11, 13, 15, 48, 51, 76};
+constexpr int32_t sexedPeopleRows = 8;
+
+} // namespace
+
+int32_t realmFactionKind(int32_t realmSeed)
+{
+    return 12 + static_cast<int32_t>(realmDraw(realmSeed, 8070736u) % 11u);
+}
+
+bool realmIsHostile(int32_t realmSeed)
+{
+    return (realmDraw(realmSeed, 59083u) & 1u) != 0;
+}
+
+int32_t realmFlagBit(int32_t realmSeed)
+{
+    return (realmDraw(realmSeed, 776377u) & 1u) == 0 ? 1 : 0;
+}
+
+int32_t realmPeopleKind(int32_t realmSeed, int32_t randomValue)
+{
+    uint32_t row = realmDraw(realmSeed, 78716u) % 11u;
+    int32_t kind = peopleRows[row];
+    if (static_cast<int32_t>(row) < sexedPeopleRows)
+        kind += static_cast<int32_t>(xorshift32(static_cast<uint32_t>(randomValue)) & 1u);
+    return kind;
+}
+
+} // namespace zarn

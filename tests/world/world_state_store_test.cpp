@@ -1,0 +1,140 @@
+#include "world/world_state_store.h"
+
+#include "core/byte_buffer.h"
+#include "core/database.h"
+#include "core/save_serializer.h"
+#include "world/world_state.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using namespace zarn;
+
+namespace {
+
+class WorldStateStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "dravenmoor-world-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        path = (folder / "world.db").string();
+        ASSERT_TRUE(db.open(path));
+    }
+    void TearDown() override
+    {
+        db.close();
+        fs::remove_all(folder);
+    }
+
+    static WorldState sample()
+    {
+        WorldState s;
+        s.dayCount = 4;
+        s.timeOfDay = 1000.0f;
+        s.deadCreatures = {11, 12};
+        ZoneState& z = s.zoneStates[{3, -2}];
+        z.stateFlags = 2;
+        z.objects.resize(2);
+        z.stateValue = 6;
+        return s;
+    }
+
+    std::vector<uint8_t> blobOfVersion(int32_t version)
+    {
+        ByteBuffer b;
+        SaveSerializer s(b);
+        s.worldStateVersion = version;
+        s.saveWorldState(sample());
+        return b.data;
+    }
+
+    fs::path folder;
+    std::string path;
+    Database db;
+};
+
+} // namespace
+
+TEST_F(WorldStateStoreTest, StoresAndLoadsUncompressedUnderState)
+{
+    WorldState state;
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::absent);
+
+    ASSERT_TRUE(storeWorldState(db, sample()));
+    ByteBuffer raw;
+    ASSERT_TRUE(db.get("state", raw));
+    int32_t version = 0;
+    raw.readInt32(version);
+    EXPECT_EQ(version, 44) << "stored as it stands, not compressed";
+
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::loaded);
+    EXPECT_EQ(state.dayCount, 4);
+    EXPECT_EQ(state.deadCreatures, (std::set<int64_t>{11, 12}));
+    ASSERT_EQ(state.zoneStates.count({3, -2}), 1u);
+    EXPECT_EQ(state.zoneStates.at({3, -2}).objects.size(), 2u);
+}
+
+TEST_F(WorldStateStoreTest, OtherVersionIsKeptAsideBeforeAFreshSave)
+{
+    const std::vector<uint8_t> old = blobOfVersion(43);
+    ASSERT_TRUE(db.put("state", old));
+
+    WorldState state;
+    state.dayCount = 77;
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::refused);
+    EXPECT_EQ(state.dayCount, 77) << "nothing of a refused blob is adopted";
+    EXPECT_TRUE(state.deadCreatures.empty());
+
+    ByteBuffer kept;
+    ASSERT_TRUE(db.get("state.v43", kept));
+    EXPECT_EQ(kept.data, old);
+
+    // The next save writes a fresh state; the old one survives beside it.
+    ASSERT_TRUE(storeWorldState(db, state));
+    ASSERT_TRUE(db.get("state.v43", kept));
+    EXPECT_EQ(kept.data, old);
+
+    // A second refusal of the same version does not overwrite the first.
+    const std::vector<uint8_t> damaged(old.begin(), old.begin() + 30);
+    ASSERT_TRUE(db.put("state", blobOfVersion(43)));
+    ASSERT_TRUE(db.put("state.v43", damaged));
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::refused);
+    ASSERT_TRUE(db.get("state.v43", kept));
+    EXPECT_EQ(kept.data, damaged);
+    ASSERT_TRUE(db.get("state.v43.2", kept));
+    EXPECT_EQ(kept.data, old);
+}
+
+TEST_F(WorldStateStoreTest, DamagedCurrentVersionIsKeptAsideToo)
+{
+    std::vector<uint8_t> cut = blobOfVersion(44);
+    cut.resize(cut.size() - 3);
+    ASSERT_TRUE(db.put("state", cut));
+    WorldState state;
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::refused);
+    EXPECT_TRUE(state.zoneStates.empty());
+    ByteBuffer kept;
+    ASSERT_TRUE(db.get("state.v44", kept));
+    EXPECT_EQ(kept.data, cut);
+}
+
+TEST_F(WorldStateStoreTest, StrandedWhenTheBlobCannotBeKeptAside)
+{
+    ASSERT_TRUE(db.put("state", blobOfVersion(40)));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    WorldState state;
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::stranded);
+    EXPECT_FALSE(storeWorldState(db, state)) << "a locked store reports the failed write";
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ByteBuffer still;
+    ASSERT_TRUE(db.get("state", still));
+    EXPECT_EQ(still.data, blobOfVersion(40));
+}

@@ -1,0 +1,173 @@
+#pragma once
+#include "core/vector.h"
+#include "worldgen/biome_kind.h"
+#include "worldgen/biome_sample.h"
+#include "worldgen/block_sample.h"
+#include "worldgen/cell_kind.h"
+#include "worldgen/grid_point.h"
+#include "worldgen/place_kind.h"
+#include "worldgen/place_sample.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace zarn {
+
+// The live world. Its landscape queries are pure functions of the position
+// (and of the few seed-derived values below): they keep no state and take no
+// lock, so any thread may call them at any time on any world.
+class World {
+public:
+    World();
+
+    // ---- Seed-derived values (world/world.cpp) ---------------------------
+
+    static constexpr int villageLayoutCount = 64;
+    static constexpr int furtherValueCount = 76;
+    using VillageLayout = std::array<int32_t, 16>;
+
+    // Reseeds the calling thread's generator with the seed and draws the
+    // village layouts, the salt and the further values. They depend on the
+    // seed alone, never on the name.
+    void initialise(int32_t seed, const std::string& name);
+
+    int32_t seed() const { return seed_; }
+    const std::string& name() const { return name_; }
+    const VillageLayout& villageLayout(int index) const { return villageLayouts_[index]; }
+    int32_t worldSalt() const { return worldSalt_; }
+    // The further values in the order they were drawn, index 0 … 75.
+    int32_t furtherValue(int index) const { return furtherValues_[index]; }
+    // Offsets of the sand-colour noise (the 63rd and 64th further values).
+    int32_t sandOffsetX() const { return furtherValues_[62]; }
+    int32_t sandOffsetY() const { return furtherValues_[63]; }
+    // Offsets of the detail and branching-tree noises (the 75th and 76th).
+    int32_t detailNoiseOffsetX() const { return furtherValues_[74]; }
+    int32_t detailNoiseOffsetY() const { return furtherValues_[75]; }
+
+    // ---- Biome cells and climate (worldgen/biome_cells.cpp, climate.cpp) --
+
+    GridPoint biomeCellCentre(int32_t cx, int32_t cy) const;
+    BiomeKind biomeKind(int32_t cx, int32_t cy) const;
+    BiomeKind biomeKindOfCell(GridPoint cell) const;
+    GridPoint nearestBiomeCell(int32_t x, int32_t y) const;
+    void sampleBiomes(int32_t x, int32_t y, BiomeSample& out) const;
+    float dryness(int32_t x, int32_t y, float humidity, float hotWeight) const;
+
+    // ---- Regions and special places (worldgen/special_places.cpp) --------
+
+    bool isRegionGrouped(int32_t rx, int32_t ry) const;
+    bool isVillageGroup(int32_t rx, int32_t ry) const;
+    GridPoint placeCentre(int32_t rx, int32_t ry, bool grouped) const;
+    GridPoint placeCentreOfRegion(int32_t rx, int32_t ry) const;
+    PlaceOffset placeDisplacement(int32_t x, int32_t y) const;
+    float placeDistanceSquared(GridPoint centre, int32_t x, int32_t y) const;
+    PlaceKind placeKind(int32_t rx, int32_t ry, bool grouped) const;
+    PlaceKind placeKindOfRegion(int32_t rx, int32_t ry) const;
+    PlaceKind placeKindOfRegion(GridPoint region) const;
+    PlaceSubKind samplePlace(int32_t x, int32_t y, PlaceSample& out) const;
+    void regionPlace(int32_t rx, int32_t ry, PlaceSample& out) const;
+    void placeWeightAt(int32_t x, int32_t y, PlaceSample& sample) const;
+    PlaceSubKind placeSubKind(int32_t rx, int32_t ry, PlaceKind kind, bool grouped) const;
+    GridPoint biomeCellAt(int32_t x, int32_t y) const;
+    float elevationAt(int32_t x, int32_t y) const;
+    float placeCentreElevation(const PlaceSample& place) const;
+
+    // ---- What regions tell the lands and the lore (worldgen/region_lore.cpp)
+
+    int32_t realmSeed(int32_t rx, int32_t ry, bool grouped) const;
+    int32_t realmSeedOfRegion(int32_t rx, int32_t ry) const;
+    int32_t placeNameSeed(int32_t rx, int32_t ry) const;
+    int32_t placeNameRace(int32_t rx, int32_t ry, PlaceKind kind) const;
+    // The structure beside a place: 69 or 70, the lake or mountain piece 63
+    // or 65, or 0.
+    CellKind placeSideCellKind(PlaceKind kind, int32_t rx, int32_t ry) const;
+    GridPoint regionCellPoint(int32_t rx, int32_t ry) const;
+
+    // ---- Place layout and dungeons (worldgen/place_layout.cpp) -----------
+
+    bool isTempleOrArenaPlace(PlaceKind kind) const;
+    bool isInnerPlot(int32_t px, int32_t py, PlaceKind kind, GridPoint anchorCell) const;
+    PlaceKind dungeonKind(int32_t rx, int32_t ry, PlaceKind place, bool grouped) const;
+    GridPoint dungeonAnchorCell(int32_t rx, int32_t ry, PlaceKind place, bool grouped) const;
+
+    // ---- Terrain height (worldgen/terrain_height.cpp, roads.cpp,
+    //      channels.cpp, ridges.cpp) -----------------------------------------
+
+    // Height flags.
+    static constexpr int32_t skipPlaceVariant = 1;
+    static constexpr int32_t skipPlaceLifts = 2; // Mountain lift, variant, ridge lift
+    static constexpr int32_t rockStrata = 4;
+    static constexpr int32_t skipWaterLowering = 8;
+
+    float terrainHeight(int32_t x, int32_t y, int32_t flags) const;
+    float composeHeight(int32_t x, int32_t y, float elevation, float ridge, float river,
+                        float lava, float darkRiver, float dryness, float road,
+                        const PlaceSample& place, int32_t flags) const;
+    float baseElevationAt(int32_t x, int32_t y) const;
+    float roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWeight) const;
+    float riverWeight(int32_t x, int32_t y, float road, float firelands, float darkLands,
+                      float wetlands, const PlaceSample& place) const;
+    float lavaWeight(int32_t x, int32_t y, float road, float firelands, float mountains,
+                     const PlaceSample& place) const;
+    float darkRiverWeight(int32_t x, int32_t y, float road, float darkLands, float mountains,
+                          const PlaceSample& place) const;
+    float ridgeWeight(int32_t x, int32_t y, float elevation, float mountains, float river,
+                      float lava, float darkRiver, float road, const PlaceSample& place) const;
+    float ridgeCrestNoise(int32_t x, int32_t y) const;
+    float levelToPlace(float height, const PlaceSample& place) const;
+    bool isShoreHeight(int32_t x, int32_t y, float height) const;
+
+    // ---- Outcrops and enchanted weight (worldgen/outcrops.cpp) -----------
+
+    float outcropWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWeight) const;
+    float enchantedWeight(const BiomeSample& sample, PlaceKind placeKind,
+                          float placeWeight) const;
+
+    // ---- Terrain colours and surface blocks (worldgen/surface_colours.cpp)
+    //      Colours are on the doubled scale of BlockSample.
+
+    BlockSample surfaceBlockAt(int32_t x, int32_t y, int32_t z) const;
+    BlockSample subsurfaceBlockAt(int32_t x, int32_t y, int32_t z) const;
+    quoral::Vector3f soilColourAt(int32_t x, int32_t y, int32_t z) const;
+    BlockSample surfaceBlock(int32_t x, int32_t y, int32_t z, float temperature, float humidity,
+                             float firelands, float darkLands, float enchanted) const;
+    BlockSample subsurfaceBlock(int32_t x, int32_t y, int32_t z, float ridge, float temperature,
+                                float humidity, float firelands, float darkLands,
+                                float enchanted) const;
+    quoral::Vector3f grassColour(int32_t x, int32_t y) const;
+    quoral::Vector3f rockColour(int32_t x, int32_t y, int32_t z, float temperature,
+                                float firelands, float darkLands) const;
+    // The one colour that differs between worlds: it reads the sand offsets.
+    quoral::Vector3f sandColour(int32_t x, int32_t y) const;
+    quoral::Vector3f lavaColour(int32_t x, int32_t y) const;
+    quoral::Vector3f slimeColour(int32_t x, int32_t y) const;
+    quoral::Vector3f iceColour() const;
+    // 1 where water freezes, else 0; h1, h2 and h3, h4 are the heights of the
+    // two pairs of opposite neighbours.
+    float isIce(int32_t x, int32_t y, float temperature, float h1, float h2, float h3,
+                float h4) const;
+    float noiseOffset(int32_t x, int32_t y, int32_t base, int32_t amplitude) const;
+    quoral::Vector3f soilColour(int32_t x, int32_t y, int32_t z, float temperature,
+                                float humidity, float firelands, float darkLands,
+                                float enchanted) const;
+    quoral::Vector3f groundTint(int32_t x, int32_t y) const;
+
+    // ---- Village layout (worldgen/village_layout.cpp) ----------------------
+
+    // The plot kind of the cell's plot; 0 unless the place is a Village.
+    int32_t villagePlotKind(int32_t cx, int32_t cy, PlaceKind place) const;
+    // The main cell of the plot's building area.
+    GridPoint plotMainCell(int32_t px, int32_t py) const;
+    // 0 … 3 from the plot's main cell; −1 on the street row or column.
+    int32_t plotCellIndex(int32_t cx, int32_t cy) const;
+
+private:
+    int32_t seed_ = 0;
+    std::string name_;
+    std::array<VillageLayout, villageLayoutCount> villageLayouts_{};
+    int32_t worldSalt_ = 0;
+    std::array<int32_t, furtherValueCount> furtherValues_{};
+};
+
+} // namespace zarn

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace zarn {
+
+class Database;
+struct WorldState;
+
+// Keeping a world's state in its database: the blob is stored uncompressed
+// under the key "state".
+inline constexpr const char* worldStateKey = "state";
+
+// Writes the state over the stored one. False when the write did not
+// complete; the stored blob is then the previous one.
+bool storeWorldState(Database& db, const WorldState& state);
+
+enum class WorldStateLoad {
+    absent,   // nothing stored: a new world
+    loaded,   // the stored state was adopted
+    refused,  // another version or damaged: state untouched, blob kept aside
+    stranded, // refused, and the blob could not be kept aside either
+};
+
+// Reads the stored state into state. A refused blob is copied under a backup
+// key ("state.v43", or "state.v43.2" when that is taken) before anything can
+// overwrite it, so the next save may write a fresh state without losing the
+// old one. When even that copy fails the result is stranded, and the caller
+// must not save over "state".
+WorldStateLoad loadStoredWorldState(Database& db, WorldState& state);
+
+// The key under which a refused blob of that version is kept (the first
+// free one).
+std::string worldStateBackupKey(Database& db, int32_t version);
+
+} // namespace zarn

@@ -1,0 +1,153 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/block.h"
+#include "core/field.h"
+#include "core/item.h"
+#include "core/vector.h"
+#include "core/world_position.h"
+#include "core/zone_records.h"
+#include "lands/zone_creature.h"
+#include "world/render_attachments.h"
+
+// One 64 × 64-block area of the world: the unit that is generated, stored,
+// meshed, streamed and unloaded, with everything that stands or lives in it.
+namespace zarn {
+
+class World;
+
+// The heights a block can be stored at. Generation stays well inside them
+// (the ground lies between about −400 and +700, structures and dungeons a
+// few dozen blocks beyond); an edit outside, from a save or a peer, is
+// refused, so a column can neither grow without bound nor overflow the
+// distance to its base.
+inline constexpr int32_t lowestBlockHeight = -1024;
+inline constexpr int32_t highestBlockHeight = 1023;
+
+// A small drawn thing of a zone without behaviour: plants, lanterns, signs,
+// lights, particle sources.
+struct ZoneDecoration {
+    int32_t kind = 0; // names the model that draws it
+    WorldPosition position;
+    float size = 0.0f; // kind 89: its length in blocks
+    float angle = 0.0f; // degrees; kind 89 hands it to its light shaft instead
+    float light = 0.0f; // 0 … 255, written by the mesher
+    quoral::Vector3f colour{1.0f, 1.0f, 1.0f};
+    // Bit 0 gives light, 1 needs support, 2 sways, 3 in water, 4 and 5 swing.
+    uint32_t flags = 2;
+};
+
+// Spawn positions are registered per 16-block cell and kind of place.
+struct SpawnKey {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t kind = 0;
+    friend auto operator<=>(const SpawnKey&, const SpawnKey&) = default;
+};
+
+using SpawnPositionMap = std::map<SpawnKey, std::vector<WorldPosition>>;
+using CellPairMap = std::map<std::pair<int32_t, int32_t>, int32_t>;
+
+class Zone {
+public:
+    static constexpr int32_t size = 64;
+    static constexpr int32_t columnCount = size * size;
+
+    Zone(World* world, int32_t zoneX, int32_t zoneY);
+    virtual ~Zone();
+    Zone(const Zone&) = delete;
+    Zone& operator=(const Zone&) = delete;
+
+    // Outside the zone or below a column's base: solidBlock. Above the stored
+    // blocks: air above height 0, water at or below it; so is a stored empty
+    // block at or below 0 unless it is dry.
+    Block getBlock(int32_t x, int32_t y, int32_t z) const;
+    // Ignored outside the zone and outside the storable heights. Air below 0
+    // becomes water unless dry; a column extended downward is filled between
+    // with subsurface ground.
+    void setBlock(int32_t x, int32_t y, int32_t z, Block block);
+    Field* columnAt(int32_t x, int32_t y);
+    const Field* columnAt(int32_t x, int32_t y) const;
+    bool containsBlock(int32_t x, int32_t y) const;
+    bool containsPosition(const WorldPosition& p) const;
+    // fn(x, y) over the part of [x0, x1) × [y0, y1) inside the zone, x outer,
+    // yielding the processor before each call.
+    void forEachColumn(int32_t x0, int32_t x1, int32_t y0, int32_t y1,
+                       const std::function<void(int32_t, int32_t)>& fn) const;
+
+    bool addObject(const ZoneObject& object);
+    bool addDecorationIfInside(const ZoneDecoration& decoration);
+    // Stores the record under its id, choosing the zone's next free id when
+    // it is 0; a record already stored under that id is destroyed first.
+    ZoneCreature& addCreature(std::unique_ptr<ZoneCreature> record);
+
+    int spawnPositionCount(int32_t x, int32_t y, int32_t kind) const;
+    // Draws without repetition from the remaining positions of the key (one
+    // rand draw), refilling them once used up; the zone's centre on its
+    // centre column when the key has none.
+    WorldPosition takeSpawnPosition(int32_t x, int32_t y, int32_t kind);
+    WorldPosition takeAnySpawnPosition(int32_t x, int32_t y);
+
+    // Settles the object onto the ground below or above it; false when it
+    // lies outside the zone, lacks support (when asked) or would stand in
+    // water or on lava, slime or type-3 blocks.
+    bool placeObjectOnGround(ZoneObject& object, bool requireSupport);
+    void rebuildObjectIndex();
+    void markObjectBlocks();
+
+    World* world = nullptr;
+    int32_t zoneX = 0;
+    int32_t zoneY = 0;
+    std::vector<ZoneDecoration> decorations;
+    std::vector<GroundItem> groundItems;
+    std::vector<GroundItem> generatedGroundItems;
+    std::vector<ZoneObject> objects;
+    std::vector<ZoneObject> generatedObjects;
+    std::vector<ZoneDecoration> lightDecorations;
+    std::vector<ZoneDecoration> particleDecorations;
+    std::vector<ZoneObject> lightObjects;
+    std::vector<BlockEdit> blockEdits; // oldest first
+    std::set<std::tuple<int32_t, int32_t, int32_t>> markedBlocks;
+    uint8_t needsHostData = 1;
+    uint8_t groundItemsChanged = 0;
+    uint8_t objectsChanged = 0;
+    SpawnPositionMap spawnPositions;
+    SpawnPositionMap remainingSpawnPositions;
+    // Made by the view library's factory; null in headless programs.
+    gfx::Chunk* chunk = nullptr;
+    std::map<int32_t, Item> objectItems; // keyed by index into objects
+    std::map<int64_t, std::unique_ptr<ZoneCreature>> creatures;
+    std::vector<int64_t> targetCreatureIds;
+    int32_t defeatedTargets = 0;
+    std::vector<int64_t> attachedCreatureIds;
+    std::vector<WorldPosition> treasurePositions;
+    CellPairMap requiredActivators;
+    CellPairMap activatedActivators;
+    // Records of `creatures` added by the daily respawn; not owned here.
+    std::vector<ZoneCreature*> respawnedCreatures;
+    int32_t lastRespawnDay = -1;
+    std::vector<WorldPosition> residentPositions;
+    // Block column (x, y) at (x − 64·zoneX)·64 + (y − 64·zoneY).
+    std::vector<Field> fields;
+
+private:
+    // −1 outside the zone.
+    int64_t columnIndex(int32_t x, int32_t y) const;
+    int64_t firstFreeCreatureId() const;
+};
+
+// 0, 1 or 2 by a coarse noise: the band of the decoration pass.
+int noiseBand(int32_t x, int32_t y);
+
+// One of 1, 2, 4, 8, 16 whose bit is set, by one rand draw; 0 without a draw
+// when no bit is set.
+int pickGroupSize(int32_t bits);
+
+} // namespace zarn

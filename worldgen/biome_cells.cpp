@@ -1,0 +1,158 @@
+#include "core/float_to_int.h"
+#include "core/position_hash.h"
+#include "world/world.h"
+#include "worldgen/landscape_math.h"
+
+namespace zarn {
+namespace {
+
+using landscape::bits;
+using landscape::floorDiv;
+using landscape::floorDiv64;
+using landscape::noise;
+using landscape::wrapping;
+
+constexpr int32_t biomeCellSize = 8192;
+constexpr int64_t fixedOne = 65536; // fixed-point units per block
+
+// Kinds by hash value mod 50.
+constexpr BiomeKind kindByHash[50] = {
+    BiomeKind::Ocean,      // 0
+    BiomeKind::Hills,      // 1
+    BiomeKind::Hills,      // 2
+    BiomeKind::Hills,      // 3
+    BiomeKind::Hills,      // 4
+    BiomeKind::Plains,     // 5
+    BiomeKind::Plains,     // 6
+    BiomeKind::Plains,     // 7
+    BiomeKind::Desert,     // 8
+    BiomeKind::Desert,     // 9
+    BiomeKind::Savannah,   // 10
+    BiomeKind::Savannah,   // 11
+    BiomeKind::Jungle,     // 12
+    BiomeKind::Jungle,     // 13
+    BiomeKind::Firelands,  // 14
+    BiomeKind::Snowlands,  // 15
+    BiomeKind::Snowlands,  // 16
+    BiomeKind::SnowForest, // 17
+    BiomeKind::SnowForest, // 18
+    BiomeKind::Woodlands,  // 19
+    BiomeKind::Woodlands,  // 20
+    BiomeKind::Woodlands,  // 21
+    BiomeKind::Woodlands,  // 22
+    BiomeKind::Wetlands,   // 23
+    BiomeKind::Wetlands,   // 24
+    BiomeKind::Wetlands,   // 25
+    BiomeKind::Mountains,  // 26
+    BiomeKind::Mountains,  // 27
+    BiomeKind::Deadlands,  // 28
+    BiomeKind::Deadlands,  // 29
+    BiomeKind::DarkWoods,  // 30
+    BiomeKind::DarkWoods,  // 31
+    BiomeKind::Ocean,      // 32
+    BiomeKind::Ocean,      // 33
+    BiomeKind::Ocean,      // 34
+    BiomeKind::Ocean,      // 35
+    BiomeKind::Ocean,      // 36
+    BiomeKind::Ocean,      // 37
+    BiomeKind::Ocean,      // 38
+    BiomeKind::Ocean,      // 39
+    BiomeKind::Ocean,      // 40
+    BiomeKind::Ocean,      // 41
+    BiomeKind::Ocean,      // 42
+    BiomeKind::Ocean,      // 43
+    BiomeKind::Ocean,      // 44
+    BiomeKind::Ocean,      // 45
+    BiomeKind::Ocean,      // 46
+    BiomeKind::Ocean,      // 47
+    BiomeKind::Ocean,      // 48
+    BiomeKind::Ocean,      // 49
+};
+
+// The block displaced by up to about 1,024 blocks, in fixed point, so that
+// cell borders meander.
+struct Warped {
+    int64_t x;
+    int64_t y;
+    int32_t cellX; // the biome cell of the warped block
+    int32_t cellY;
+};
+
+Warped warp(int32_t x, int32_t y)
+{
+    float na = noise(x * 0.0003 + 8432, y * 0.0006 + 9438);
+    float nb = noise(x * 0.0006 + 567, y * 0.0003 + 1223);
+    Warped w;
+    w.x = x * fixedOne + truncateToInt64(na * 0.125f * 8192.0f * 65536.0f);
+    w.y = y * fixedOne + truncateToInt64(nb * 0.125f * 8192.0f * 65536.0f);
+    w.cellX = static_cast<int32_t>(floorDiv64(floorDiv64(w.x, fixedOne), biomeCellSize));
+    w.cellY = static_cast<int32_t>(floorDiv64(floorDiv64(w.y, fixedOne), biomeCellSize));
+    return w;
+}
+
+float squaredDistance(const Warped& w, GridPoint feature)
+{
+    float dx = static_cast<float>(w.x - feature.x * fixedOne) * (1.0f / 65536.0f);
+    float dy = static_cast<float>(w.y - feature.y * fixedOne) * (1.0f / 65536.0f);
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+GridPoint World::biomeCellCentre(int32_t cx, int32_t cy) const
+{
+    uint32_t ox = hashUnsigned(hashAt(cx, cy, 58014)) % 6144u;
+    uint32_t oy = hashUnsigned(hashAt(cx, cy, 460082)) % 6144u;
+    return {wrapping(bits(cx) * 8192u + 1024u + ox), wrapping(bits(cy) * 8192u + 1024u + oy)};
+}
+
+BiomeKind World::biomeKind(int32_t cx, int32_t cy) const
+{
+    // The land around the origin is hilly in every world.
+    if (cx >= -1 && cx <= 1 && cy >= -1 && cy <= 1)
+        return BiomeKind::Hills;
+    return kindByHash[hashUnsigned(hashAt(cx, cy, 737112)) % 50u];
+}
+
+BiomeKind World::biomeKindOfCell(GridPoint cell) const { return biomeKind(cell.x, cell.y); }
+
+GridPoint World::nearestBiomeCell(int32_t x, int32_t y) const
+{
+    Warped w = warp(x, y);
+    GridPoint best = {-1, -1};
+    float bestDistance = -1.0f;
+    for (int32_t cx = w.cellX - 1; cx <= w.cellX + 1; ++cx) {
+        for (int32_t cy = w.cellY - 1; cy <= w.cellY + 1; ++cy) {
+            float d = squaredDistance(w, biomeCellCentre(cx, cy));
+            if (bestDistance < 0.0f || d < bestDistance) {
+                bestDistance = d;
+                best = {cx, cy};
+            }
+        }
+    }
+    return best;
+}
+
+void World::sampleBiomes(int32_t x, int32_t y, BiomeSample& out) const
+{
+    Warped w = warp(x, y);
+    out.x = x;
+    out.y = y;
+    out.nearestDistance = -1.0f;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            int32_t cx = w.cellX - 1 + i;
+            int32_t cy = w.cellY - 1 + j;
+            float d = squaredDistance(w, biomeCellCentre(cx, cy));
+            BiomeKind kind = biomeKind(cx, cy);
+            out.kinds[i * 3 + j] = kind;
+            out.distances[i * 3 + j] = d;
+            if (out.nearestDistance < 0.0f || d < out.nearestDistance) {
+                out.nearestDistance = d;
+                out.nearestKind = kind;
+            }
+        }
+    }
+}
+
+} // namespace zarn

@@ -1,0 +1,164 @@
+#include "world/world.h"
+#include "worldgen/biome_sample.h"
+#include "worldgen/landscape_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarn {
+namespace {
+
+using landscape::clamp01;
+using landscape::noise;
+using landscape::smooth;
+
+constexpr float familyFalloff = 0.0004f;
+constexpr float hotFalloff = 0.0003f;
+
+} // namespace
+
+bool BiomeSample::nearestOfKind(BiomeKind kind, float& distance) const
+{
+    bool found = false;
+    for (int i = 0; i < 9; ++i) {
+        if (kinds[i] == kind && (!found || distances[i] < distance)) {
+            distance = distances[i];
+            found = true;
+        }
+    }
+    return found;
+}
+
+float BiomeSample::familyWeight(std::initializer_list<BiomeKind> family, float k) const
+{
+    bool found = false;
+    float d = 0.0f;
+    for (int i = 0; i < 9; ++i) {
+        if (std::find(family.begin(), family.end(), kinds[i]) == family.end())
+            continue;
+        if (!found || distances[i] < d) {
+            d = distances[i];
+            found = true;
+        }
+    }
+    if (!found || !(d >= nearestDistance))
+        return 0.0f;
+    return std::max(0.0f, 1.0f - (d - nearestDistance) * k * k);
+}
+
+float BiomeSample::mountainsWeight() const
+{
+    return familyWeight({BiomeKind::Mountains}, familyFalloff);
+}
+
+float BiomeSample::wetlandsWeight() const
+{
+    return familyWeight({BiomeKind::Wetlands}, familyFalloff);
+}
+
+float BiomeSample::snowWeight() const
+{
+    return familyWeight({BiomeKind::Snowlands, BiomeKind::SnowForest}, familyFalloff);
+}
+
+float BiomeSample::hotWeight() const
+{
+    return familyWeight({BiomeKind::Desert, BiomeKind::Firelands}, hotFalloff);
+}
+
+float BiomeSample::forestWeight() const
+{
+    return familyWeight({BiomeKind::Woodlands, BiomeKind::Jungle, BiomeKind::DarkWoods,
+                         BiomeKind::SnowForest},
+                        familyFalloff);
+}
+
+float BiomeSample::firelandsWeight(PlaceKind placeKind, float placeWeight) const
+{
+    float w = familyWeight({BiomeKind::Firelands}, familyFalloff);
+    if (placeKind == PlaceKind::Crater)
+        return std::min(1.0f, w + 2.0f * placeWeight);
+    if (placeKind == PlaceKind::Volcano)
+        return std::min(1.0f, w + placeWeight);
+    return w;
+}
+
+float BiomeSample::darkLandsWeight(PlaceKind placeKind, float placeWeight) const
+{
+    float w = familyWeight({BiomeKind::Deadlands, BiomeKind::DarkWoods}, familyFalloff);
+    if (placeKind == PlaceKind::DarkForest)
+        return std::min(1.0f, w + placeWeight);
+    return w;
+}
+
+float BiomeSample::temperature(PlaceKind placeKind, float placeWeight) const
+{
+    float hot = familyWeight(
+        {BiomeKind::Jungle, BiomeKind::Desert, BiomeKind::Savannah, BiomeKind::Firelands},
+        familyFalloff);
+    float cold = familyWeight({BiomeKind::Snowlands, BiomeKind::SnowForest}, familyFalloff);
+    if (placeKind == PlaceKind::Volcano) {
+        hot += placeWeight;
+        cold *= 1.0f - placeWeight;
+    } else if (placeKind == PlaceKind::LavaLake || placeKind == PlaceKind::Crater) {
+        hot += 0.25f * placeWeight;
+        cold *= 1.0f - placeWeight;
+    }
+    float t = 0.35f * noise(x * 0.0002 + 4234234, y * 0.0002 + 55543) + (2.0f * hot + 0.5f) -
+              cold;
+    return clamp01(t);
+}
+
+float BiomeSample::humidity() const
+{
+    float dry = familyWeight({BiomeKind::Desert, BiomeKind::Firelands}, familyFalloff);
+    float savannah = familyWeight({BiomeKind::Savannah}, familyFalloff);
+    float wet = familyWeight({BiomeKind::Jungle, BiomeKind::Wetlands}, familyFalloff);
+    float h = 0.35f * noise(x * 0.0002 + 6654, y * 0.0002 + 98883) + (1.5f * wet + 0.5f) -
+              0.4f * savannah - 2.0f * dry;
+    return clamp01(h);
+}
+
+float BiomeSample::elevation(PlaceKind placeKind, float placeWeight) const
+{
+    float e = 100.0f;
+    float ocean = 0.0f;
+    if (nearestOfKind(BiomeKind::Ocean, ocean)) {
+        // −1 where the nearest cell is Ocean, 1 once the ocean is far enough.
+        float t = std::min(
+            1.0f, 3.0f - 4.0f * std::max(0.0f, 1.0f - (ocean - nearestDistance) *
+                                                         (1.0f / 67108864.0f)));
+        float sign = t > 0.0f ? 1.0f : (t < 0.0f ? -1.0f : 0.0f);
+        e = 100.0f * sign * smooth(std::fabs(t));
+    }
+    float mountains = 0.0f;
+    if (nearestOfKind(BiomeKind::Mountains, mountains)) {
+        float m = std::max(0.0f, 1.0f - (mountains - nearestDistance) * 0.0003f * 0.0003f);
+        e += (noise(x * 0.0015 + 6667, y * 0.0015 + 33322) + 1.0f) * smooth(m) * 100.0f;
+    }
+    e += 20.0f * noise(x * 0.001 + 247412, y * 0.001 + 8128321);
+
+    if (placeKind != PlaceKind::None && placeKind != PlaceKind::Canyon &&
+        placeKind != PlaceKind::Hill && placeWeight > 0.0f) {
+        // The inner half of a place is lifted to at least height 1.
+        float s = std::min(1.0f, 2.0f * placeWeight);
+        if (e < 1.0f)
+            e += smooth(s) * (1.0f - e);
+    } else if (placeKind == PlaceKind::Canyon) {
+        e -= 50.0f * placeWeight;
+    } else if (placeKind == PlaceKind::Hill) {
+        e += 50.0f * placeWeight;
+    }
+    return e;
+}
+
+float World::dryness(int32_t x, int32_t y, float humidity, float hotWeight) const
+{
+    double d = static_cast<double>(0.3f) *
+                   (noise(x * 0.01 + 647646, y * 0.01 + 84373) + (1.5 - humidity)) +
+               hotWeight + 0.2 * noise(x * 0.02 + 43234, y * 0.02 + 5345345) +
+               0.1 * noise(x * 0.05 + 77878, y * 0.05 + 9888);
+    return static_cast<float>(d);
+}
+
+} // namespace zarn

@@ -1,0 +1,137 @@
+#include "core/float_to_int.h"
+#include "core/position_hash.h"
+#include "world/world.h"
+#include "worldgen/landscape_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zarn {
+namespace {
+
+using landscape::clamp01;
+using landscape::floorDiv;
+using landscape::fourth;
+using landscape::noise;
+using landscape::squared;
+
+// Squared distance from p to the segment a–b, all relative to a, in blocks.
+float segmentDistanceSquared(float px, float py, float bx, float by)
+{
+    float lengthSquared = bx * bx + by * by;
+    float t = lengthSquared > 0.0f ? (px * bx + py * by) / lengthSquared : 0.0f;
+    if (t <= 0.0f)
+        return px * px + py * py;
+    if (t >= 1.0f)
+        return squared(px - bx) + squared(py - by);
+    float ex = px - t * bx;
+    float ey = py - t * by;
+    return ex * ex + ey * ey;
+}
+
+// The factor one road puts on the open-ground product: 0 on its line, 1 from
+// 250 blocks away.
+float roadFactor(float s)
+{
+    float u = 1.0f - std::min(1.0f, s / 62500.0f);
+    return 1.0f - u * u * u * u * u * u * u * u;
+}
+
+// Places whose roads fade out toward the centre.
+bool fadesRoads(PlaceKind kind)
+{
+    switch (kind) {
+    case PlaceKind::Mountain:
+    case PlaceKind::Lake:
+    case PlaceKind::LavaLake:
+    case PlaceKind::ManaPump:
+    case PlaceKind::Crater:
+    case PlaceKind::Volcano:
+    case PlaceKind::Rock:
+    case PlaceKind::Plain:
+    case PlaceKind::Hill:
+    case PlaceKind::Grove:
+    case PlaceKind::Glade:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Neighbour {
+    int32_t dx;
+    int32_t dy;
+    bool decidedByNeighbour; // the neighbour's hash decides this road
+    uint32_t seed;
+};
+
+// West, east, south, north. The road between two regions is decided by the
+// same hash from both sides, so both agree that it exists.
+constexpr Neighbour roads[4] = {
+    {-1, 0, false, 531813},
+    {1, 0, true, 531813},
+    {0, -1, false, 2648358},
+    {0, 1, true, 2648358},
+};
+
+} // namespace
+
+float World::roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWeight) const
+{
+    // Roads wander, less so inside places.
+    float g = 1.0f - placeWeight;
+    float wx = (128.0f * noise(x * 0.0025 + 2346, y * 0.005 + 64565) +
+                32.0f * noise(x * 0.005 + 4234, y * 0.01 + 5434545)) *
+               g * 65536.0f;
+    float wy = (128.0f * noise(x * 0.005 + 23432, y * 0.0025 + 2342344) +
+                32.0f * noise(x * 0.01 + 54356, y * 0.005 + 7677)) *
+               g * 65536.0f;
+    int64_t hx = 65536 * static_cast<int64_t>(x) + truncateToInt64(wx);
+    int64_t hy = 65536 * static_cast<int64_t>(y) + truncateToInt64(wy);
+    // The region is taken from the block rounded toward zero, not down.
+    int32_t rx0 = floorDiv(static_cast<int32_t>(hx / 65536), 1024);
+    int32_t ry0 = floorDiv(static_cast<int32_t>(hy / 65536), 1024);
+
+    float o = 1.0f;
+    for (int32_t rx = rx0 - 1; rx <= rx0 + 1; ++rx) {
+        for (int32_t ry = ry0 - 1; ry <= ry0 + 1; ++ry) {
+            GridPoint c = placeCentreOfRegion(rx, ry);
+            // The point relative to c, from the fixed-point difference, so
+            // that far from the origin no precision is lost.
+            float px = static_cast<float>(hx - 65536 * static_cast<int64_t>(c.x)) / 65536.0f;
+            float py = static_cast<float>(hy - 65536 * static_cast<int64_t>(c.y)) / 65536.0f;
+            for (const Neighbour& road : roads) {
+                int32_t nx = rx + road.dx;
+                int32_t ny = ry + road.dy;
+                int32_t hashX = road.decidedByNeighbour ? nx : rx;
+                int32_t hashY = road.decidedByNeighbour ? ny : ry;
+                if (isRegionGrouped(hashX, hashY)) {
+                    hashX = 2 * floorDiv(hashX, 2);
+                    hashY = 2 * floorDiv(hashY, 2);
+                }
+                if ((hashAt(hashX, hashY, road.seed) & 1u) == 0)
+                    continue;
+                GridPoint n = placeCentreOfRegion(nx, ny);
+                if (n == c)
+                    continue; // both regions of one group
+                float bx = static_cast<float>(static_cast<int64_t>(n.x) - c.x);
+                float by = static_cast<float>(static_cast<int64_t>(n.y) - c.y);
+                o *= roadFactor(segmentDistanceSquared(px, py, bx, by));
+            }
+        }
+    }
+
+    if (placeKind == PlaceKind::Village && placeWeight > 0.0001f) {
+        // Streets where the noise is near zero, inside the village's inner half.
+        float t = std::min(1.0f, 2.0f * std::fabs(noise(x * 0.01, y * 0.01)));
+        float u = 1.0f - clamp01((placeWeight - 0.4f) * 10.0f);
+        o *= 1.0f - (1.0f - fourth(t)) * (1.0f - u * u);
+    } else if (fadesRoads(placeKind)) {
+        o = 1.0f - (1.0f - o) * g;
+    }
+
+    float v = 120.0f * o;
+    return std::max(0.0f, 1.0f - (v > 0.5f ? 0.5f + 0.5f * (v - 0.5f) / 119.5f : v));
+}
+
+} // namespace zarn
