@@ -37,5 +37,6 @@ const MapLayer* findLayer(const char* name);
 void drawBiomes(LayerContext& context);
 void drawHeight(LayerContext& context);
 void drawPlaces(LayerContext& context);
+void drawSurface(LayerContext& context);
 
 } // namespace landscape_map

@@ -12,6 +12,8 @@ const std::vector<MapLayer>& mapLayers()
         {"height", "terrain height, coloured by height and shaded from the north-west", 4,
          drawHeight},
         {"places", "special places by kind over a grey relief, centres marked", 8, drawPlaces},
+        {"surface", "colour of the surface block, as stored, with water half tinted", 2,
+         drawSurface},
     };
     return layers;
 }
