@@ -138,6 +138,9 @@ public:
     bool hasPhysicsFlag12() const;
     bool isGliding() const;
 
+    // Looks from the race and, for a player, the look record (race_appearance.cpp).
+    void setAppearanceForType(const PlayerRecord* look, bool team);
+
     // Body geometry: range in blocks, centre in fixed point.
     float interactionRange() const;
     WorldPosition bodyCentre() const;

@@ -11,4 +11,4 @@ mkdir -p out
 if [ $# -eq 0 ]; then
   set -- --out out
 fi
-exec build/release/landscape_map "$@"
+exec build/release/tools/landscape_map "$@"

@@ -42,7 +42,7 @@ PlaceKind World::dungeonKind(int32_t rx, int32_t ry, PlaceKind place, bool group
         return PlaceKind::None;
     uint32_t ox = bits(2 * floorDiv(rx, 2));
     uint32_t oy = bits(2 * floorDiv(ry, 2));
-    uint32_t h = hashValue(ox + 57u * oy + 404176u);
+    uint32_t h = hashUnsigned(hashValue(ox + 57u * oy + 404176u));
     switch (place) {
     case PlaceKind::Village:
         return (h & 7u) == 0 ? PlaceKind::Sewers : PlaceKind::None;

@@ -54,7 +54,7 @@ int32_t World::placeNameSeed(int32_t rx, int32_t ry) const
 
 int32_t World::placeNameRace(int32_t rx, int32_t ry, PlaceKind kind) const
 {
-    uint32_t b = hashAt(rx, ry, 583478);
+    uint32_t b = hashUnsigned(hashAt(rx, ry, 583478));
     switch (kind) {
     case PlaceKind::House:
     case PlaceKind::Farm:
@@ -73,8 +73,8 @@ int32_t World::placeNameRace(int32_t rx, int32_t ry, PlaceKind kind) const
 
 CellKind World::placeSideCellKind(PlaceKind kind, int32_t rx, int32_t ry) const
 {
-    uint32_t d = hashAt(rx, ry, 11408345) & 3u;
-    int32_t side = 69 + static_cast<int32_t>(hashAt(rx, ry, 5703892) & 1u);
+    uint32_t d = hashUnsigned(hashAt(rx, ry, 11408345)) & 3u;
+    int32_t side = 69 + static_cast<int32_t>(hashUnsigned(hashAt(rx, ry, 5703892)) & 1u);
     switch (kind) {
     case PlaceKind::Mountain:
         return d == 1 ? side : d == 2 ? 65 : 0;

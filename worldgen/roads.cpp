@@ -109,7 +109,7 @@ float World::roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWe
                     hashX = 2 * floorDiv(hashX, 2);
                     hashY = 2 * floorDiv(hashY, 2);
                 }
-                if ((hashAt(hashX, hashY, road.seed) & 1u) == 0)
+                if ((hashUnsigned(hashAt(hashX, hashY, road.seed)) & 1u) == 0)
                     continue;
                 GridPoint n = placeCentreOfRegion(nx, ny);
                 if (n == c)

@@ -51,7 +51,7 @@ bool World::isRegionGrouped(int32_t rx, int32_t ry) const
 {
     int32_t gx = floorDiv(rx, 2);
     int32_t gy = floorDiv(ry, 2);
-    if ((hashAt(gx, gy, 3776829) & 1u) == 0)
+    if ((hashUnsigned(hashAt(gx, gy, 3776829)) & 1u) == 0)
         return true;
     return isVillageGroup(rx, ry);
 }

@@ -33,7 +33,7 @@ float spiralMoundRise(float dx, float dy, float E, GridPoint region)
     float L = theta + twoPi * turn / 1e6f;
     if (L > twoPi)
         L -= twoPi;
-    if ((hashAt(region.x, region.y, 1897655455u) & 1u) != 0)
+    if ((hashUnsigned(hashAt(region.x, region.y, 1897655455u)) & 1u) != 0)
         L = twoPi - L; // the sense the ramp turns in
     float Np = static_cast<float>(hashUnsigned(hashAt(region.x, region.y, 5127708u)) % 20u + 25u);
 

@@ -50,6 +50,18 @@ PlaceLift liftForPlace(const World& world, const PlaceSample& p, int32_t flags, 
     float R = static_cast<float>(p.radius);
     float w2 = std::min(1.0f, 2.0f * pw);
     float B = smooth(w2);
+    // The centre's elevation costs a sample; only the levelled kinds and a
+    // pit read it, so only they pay for it.
+    bool levelled = p.kind != PlaceKind::Mountain && p.kind != PlaceKind::Crater &&
+                    p.kind != PlaceKind::Volcano && !keepsOwnGround(p.kind);
+    float u = 10.0f;
+    if (levelled || p.subKind == PlaceSubKind::Pit) {
+        u = world.placeCentreElevation(p);
+        if (u < 10.0f) {
+            u = 10.0f;
+            lift.lowCentre = true;
+        }
+    }
     if (p.kind == PlaceKind::Mountain) {
         if ((flags & World::skipPlaceLifts) == 0)
             h += 180.0f * (pw * pw);
@@ -61,13 +73,7 @@ PlaceLift liftForPlace(const World& world, const PlaceSample& p, int32_t flags, 
         h += 180.0f * cubed(std::min(1.0f, pw / 0.85f)) -
              20.0f * (1.0f - squared(1.0f - std::max(0.0f, (pw - 0.85f) / 0.15f)));
         lift.relief = 1.0f - B;
-    } else if (!keepsOwnGround(p.kind)) {
-        // Only these kinds read the centre's elevation, so only they pay for it.
-        float u = world.placeCentreElevation(p);
-        if (u < 10.0f) {
-            u = 10.0f;
-            lift.lowCentre = true;
-        }
+    } else if (levelled) {
         lift.relief = 1.0f - B;
         if (base > 10.0f)
             base += (10.0f - base) * B;

@@ -123,6 +123,29 @@ TEST_F(SpecialPlaces, NeverChoosesTheKindsThatOnlyDungeonsOrOthersUse)
     EXPECT_GT(seen.size(), 30u); // and a wide variety of the others
 }
 
+TEST_F(SpecialPlaces, TheRareNegativeHashChoosesNoPlace)
+{
+    // The place decision reads H signed: −1 … −3 fall outside both tables.
+    // Read unsigned, a single region would have become a Crater (or a Beach).
+    int single = 0, grouped = 0;
+    for (int rx = -1500; rx < 1500 && (single < 3 || grouped < 3); ++rx) {
+        for (int ry = -1500; ry < 1500; ++ry) {
+            if (hashSigned(hashAt(rx, ry, 2805729)) >= 0)
+                continue;
+            EXPECT_EQ(world.placeKind(rx, ry, false), PlaceKind::None) << rx << "," << ry;
+            ++single;
+            if (rx % 2 == 0 && ry % 2 == 0 && !world.isVillageGroup(rx, ry) && (rx || ry)) {
+                for (int i = 0; i < 2; ++i)
+                    for (int j = 0; j < 2; ++j)
+                        EXPECT_EQ(world.placeKind(rx + i, ry + j, true), PlaceKind::None);
+                ++grouped;
+            }
+        }
+    }
+    EXPECT_GE(single, 3);
+    EXPECT_GE(grouped, 1);
+}
+
 TEST_F(SpecialPlaces, ReachIsTestedOnTheUndisplacedBlock)
 {
     // A block 283 blocks from a single place's centre lies outside its reach

@@ -1,0 +1,29 @@
+#include "map_layer.h"
+
+#include <cstring>
+
+namespace landscape_map {
+
+const std::vector<MapLayer>& mapLayers()
+{
+    static const std::vector<MapLayer> layers = {
+        {"biomes", "biome kind of every block, a colour per kind, feature points in black", 64,
+         drawBiomes},
+        {"height", "terrain height, coloured by height and shaded from the north-west", 4,
+         drawHeight},
+        {"places", "special places by kind over a grey relief, centres marked", 8, drawPlaces},
+        {"surface", "colour of the surface block, as stored, with water half tinted", 2,
+         drawSurface},
+    };
+    return layers;
+}
+
+const MapLayer* findLayer(const char* name)
+{
+    for (const MapLayer& layer : mapLayers())
+        if (std::strcmp(layer.name, name) == 0)
+            return &layer;
+    return nullptr;
+}
+
+} // namespace landscape_map
