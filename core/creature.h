@@ -192,6 +192,9 @@ public:
     // Looks from the race and, for a player, the look record (race_appearance.cpp).
     void setAppearanceForType(const PlayerRecord* look, bool team);
 
+    // Gear, class, special actions and summons (equipment_generation.cpp).
+    void generateEquipment();
+
     // Body geometry: range in blocks, centre in fixed point.
     float interactionRange() const;
     WorldPosition bodyCentre() const;
