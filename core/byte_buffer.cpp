@@ -1,6 +1,7 @@
 #include "core/byte_buffer.h"
 
 #include "core/item.h"
+#include "core/zone_records.h"
 
 #include <zlib.h>
 
@@ -132,6 +133,56 @@ bool ByteBuffer::readItem(Item& item)
     item = readItemBytes(bytes);
     return true;
 }
+
+namespace {
+
+template <typename Record, size_t N>
+void writeRecord(ByteBuffer& b, const Record& record,
+                 void (*encode)(const Record&, std::span<uint8_t, N>))
+{
+    uint8_t bytes[N];
+    encode(record, std::span<uint8_t, N>(bytes, N));
+    b.write(bytes, N);
+}
+
+template <typename Record, size_t N>
+bool readRecord(ByteBuffer& b, Record& record, Record (*decode)(std::span<const uint8_t, N>))
+{
+    uint8_t bytes[N];
+    if (!b.read(bytes, N))
+        return false;
+    record = decode(std::span<const uint8_t, N>(bytes, N));
+    return true;
+}
+
+} // namespace
+
+void ByteBuffer::writeZoneRecord(const ZoneObject& object)
+{
+    writeRecord(*this, object, writeZoneObjectBytes);
+}
+
+void ByteBuffer::writeZoneRecord(const GroundItem& item)
+{
+    writeRecord(*this, item, writeGroundItemBytes);
+}
+
+bool ByteBuffer::readZoneRecord(ZoneObject& object)
+{
+    return readRecord(*this, object, readZoneObjectBytes);
+}
+
+bool ByteBuffer::readZoneRecord(GroundItem& item)
+{
+    return readRecord(*this, item, readGroundItemBytes);
+}
+
+void ByteBuffer::writeBlockEdit(const BlockEdit& edit)
+{
+    writeRecord(*this, edit, writeBlockEditBytes);
+}
+
+bool ByteBuffer::readBlockEdit(BlockEdit& edit) { return readRecord(*this, edit, readBlockEditBytes); }
 
 bool ByteBuffer::readCount(int32_t& count, int32_t entrySize)
 {

@@ -1,5 +1,7 @@
 #pragma once
 #include "core/vector.h"
+#include "core/database.h"
+#include "world/world_state.h"
 #include "worldgen/biome_kind.h"
 #include "worldgen/biome_sample.h"
 #include "worldgen/block_sample.h"
@@ -258,6 +260,28 @@ public:
     GridPoint plotMainCell(int32_t px, int32_t py) const;
     // 0 … 3 from the plot's main cell; −1 on the street row or column.
     int32_t plotCellIndex(int32_t cx, int32_t cy) const;
+
+    // ---- Persistent state (world/world_persistence.cpp) ------------------
+
+    // Copies what changed in a zone since generation into its saved state.
+    void saveZoneState(Zone& zone);
+    // Lays a freshly generated zone's saved state over it: ground items and
+    // objects when flagged, the block edits re-applied oldest first, the
+    // defeated targets and activated activators.
+    void applySavedZoneState(Zone& zone) const;
+    // Stores the world state (uncompressed, under "state") while the
+    // database is open. False when nothing was stored: a replica, no
+    // database, a failed write, or a refused blob that could not be kept
+    // aside and must not be overwritten.
+    bool saveState();
+    // Adopts the stored state when it is whole and of this version; a
+    // refused blob is kept under a backup key and the state stays as it was.
+    void loadState();
+
+    WorldState worldState;
+    Database database; // open while the world has a name
+    uint8_t replica = 0; // mirrors a host: applies and saves no state
+    bool stateSaveBlocked = false;
 
 private:
     int32_t seed_ = 0;
