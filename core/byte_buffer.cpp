@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace zarn {
 namespace {
@@ -230,15 +231,16 @@ bool ByteBuffer::inflateAll(std::vector<uint8_t>& out, size_t maxSize) const
     stream.avail_in = static_cast<uInt>(data.size());
 
     bool clean = false;
-    std::vector<uint8_t> window(inflateWindow);
+    // Left uninitialised: inflate writes before anything is read.
+    std::unique_ptr<uint8_t[]> window(new uint8_t[inflateWindow]);
     for (;;) {
-        stream.next_out = window.data();
+        stream.next_out = window.get();
         stream.avail_out = inflateWindow;
         int result = inflate(&stream, Z_NO_FLUSH);
         size_t produced = inflateWindow - stream.avail_out;
         if (produced > maxSize - out.size())
             break;
-        out.insert(out.end(), window.begin(), window.begin() + produced);
+        out.insert(out.end(), window.get(), window.get() + produced);
         if (result == Z_STREAM_END) {
             clean = true;
             break;
