@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -31,7 +32,9 @@ void generateBatch(benchmark::State& state, int workers)
     constexpr int batch = 16;
     tbb::task_arena arena(workers);
     int32_t row = 0;
+    double totalMs = 0.0;
     for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
         arena.execute([&] {
             tbb::parallel_for(0, batch, 1, [&](int i) {
                 tbb::this_task_arena::isolate([&] {
@@ -40,12 +43,13 @@ void generateBatch(benchmark::State& state, int workers)
                 });
             });
         });
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                       .count();
         ++row;
     }
     state.SetItemsProcessed(state.iterations() * batch);
-    state.counters["ms_per_zone"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * batch) / 1000.0,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Wall-clock milliseconds per zone of the batch.
+    state.counters["ms_per_zone"] = totalMs / static_cast<double>(state.iterations() * batch);
 }
 
 void BM_ZoneGenerationOneWorker(benchmark::State& state)

@@ -9,6 +9,7 @@
 // What the passes of one zone's generation share, computed once at its start.
 namespace zarn {
 
+class Land;
 class World;
 class Zone;
 
@@ -26,6 +27,8 @@ struct ZoneGenerationContext {
     int32_t realmSeed = 0;
     int32_t realmFactionKind = 0;
     BiomeKind placeBiome = BiomeKind::Plains;
+    GridPoint placeBiomeCell; // the biome cell whose land the zone belongs to
+    Land* land = nullptr;     // built for the whole generation, then released
 };
 
 ZoneGenerationContext makeZoneGenerationContext(const World& world, const Zone& zone);
