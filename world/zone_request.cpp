@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <tbb/parallel_for.h>
@@ -58,9 +59,16 @@ Zone* World::generateZone(int32_t zx, int32_t zy)
     auto* zone = new Zone(this, zx, zy);
     zone->generate();
     if (!zones_->replica) {
-        auto saved = zones_->state.zoneStates.find({zx, zy});
-        if (saved != zones_->state.zoneStates.end())
-            applySavedState(*zone, saved->second);
+        // The saved states change under the main lock when zones unload.
+        std::optional<ZoneState> saved;
+        {
+            std::lock_guard mainGuard(zones_->mainLock);
+            auto it = zones_->state.zoneStates.find({zx, zy});
+            if (it != zones_->state.zoneStates.end())
+                saved = it->second;
+        }
+        if (saved)
+            applySavedState(*zone, *saved);
     }
     return zone;
 }

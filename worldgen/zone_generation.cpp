@@ -1,10 +1,12 @@
 #include "worldgen/zone_generation.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/crt_random.h"
 #include "core/float_to_int.h"
 #include "core/position_hash.h"
+#include "lands/land.h"
 #include "speech/realm_attributes.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -80,14 +82,16 @@ ZoneGenerationContext makeZoneGenerationContext(const World& world, const Zone& 
         c.dungeonAnchor = world.dungeonAnchorCell(rx, ry, c.regionPlace.kind, grouped);
     c.realmSeed = world.realmSeed(rx, ry, grouped);
     c.realmFactionKind = realmFactionKind(c.realmSeed);
-    GridPoint biomeCell = world.biomeCellAt(c.placeCentre.x, c.placeCentre.y);
-    c.placeBiome = world.biomeKind(biomeCell.x, biomeCell.y);
+    c.placeBiomeCell = world.biomeCellAt(c.placeCentre.x, c.placeCentre.y);
+    c.placeBiome = world.biomeKind(c.placeBiomeCell.x, c.placeBiomeCell.y);
     return c;
 }
 
-void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& context)
+void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& /*context*/)
 {
-    (void)context;
+    // The passes that build what the cells plan (special structures,
+    // building shells and interiors, fields, plants and rocks) slot in here,
+    // each after the cell's seeding, so adding them shifts no earlier draw.
     for (int32_t dx = -2; dx <= 5; ++dx) {
         for (int32_t dy = -2; dy <= 5; ++dy) {
             int32_t cx = 4 * zone.zoneX + dx, cy = 4 * zone.zoneY + dy;
@@ -109,12 +113,16 @@ void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext
 void Zone::generate()
 {
     ZoneGenerationContext context = makeZoneGenerationContext(*world, *this);
+    auto land = std::make_unique<Land>(world, context.placeBiomeCell.x, context.placeBiomeCell.y);
+    context.land = land.get();
     generateTerrainColumns(*world, *this, context);
     runZoneCellLoop(*world, *this, context);
     generatedObjects = objects;
     generatedGroundItems = groundItems;
     rebuildObjectIndex();
     markObjectBlocks();
+    context.land = nullptr;
+    land.reset();
 }
 
 } // namespace zarn

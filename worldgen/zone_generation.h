@@ -9,6 +9,7 @@
 // What the passes of one zone's generation share, computed once at its start.
 namespace zarn {
 
+class Land;
 class World;
 class Zone;
 
@@ -26,12 +27,18 @@ struct ZoneGenerationContext {
     int32_t realmSeed = 0;
     int32_t realmFactionKind = 0;
     BiomeKind placeBiome = BiomeKind::Plains;
+    GridPoint placeBiomeCell; // the biome cell whose land the zone belongs to
+    Land* land = nullptr;     // built for the whole generation, then released
 };
 
 ZoneGenerationContext makeZoneGenerationContext(const World& world, const Zone& zone);
 
 // The column pass: every column's ground and landscape values.
 void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContext& context);
+// The blocks of one column whose thirteen landscape values are already
+// stored, given its base elevation and the place sample refreshed for it.
+void writeTerrainColumn(const World& world, Zone& zone, int32_t x, int32_t y, float elevation,
+                        const PlaceSample& place, const ZoneGenerationContext& context);
 
 // The cell loop over the zone's cells and the two rings around them.
 void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& context);
