@@ -1,11 +1,13 @@
 #include "core/byte_buffer.h"
 
 #include "core/item.h"
+#include "core/zone_records.h"
 
 #include <zlib.h>
 
 #include <array>
 #include <cstring>
+#include <memory>
 
 namespace zarn {
 namespace {
@@ -133,6 +135,56 @@ bool ByteBuffer::readItem(Item& item)
     return true;
 }
 
+namespace {
+
+template <typename Record, size_t N>
+void writeRecord(ByteBuffer& b, const Record& record,
+                 void (*encode)(const Record&, std::span<uint8_t, N>))
+{
+    uint8_t bytes[N];
+    encode(record, std::span<uint8_t, N>(bytes, N));
+    b.write(bytes, N);
+}
+
+template <typename Record, size_t N>
+bool readRecord(ByteBuffer& b, Record& record, Record (*decode)(std::span<const uint8_t, N>))
+{
+    uint8_t bytes[N];
+    if (!b.read(bytes, N))
+        return false;
+    record = decode(std::span<const uint8_t, N>(bytes, N));
+    return true;
+}
+
+} // namespace
+
+void ByteBuffer::writeZoneRecord(const ZoneObject& object)
+{
+    writeRecord(*this, object, writeZoneObjectBytes);
+}
+
+void ByteBuffer::writeZoneRecord(const GroundItem& item)
+{
+    writeRecord(*this, item, writeGroundItemBytes);
+}
+
+bool ByteBuffer::readZoneRecord(ZoneObject& object)
+{
+    return readRecord(*this, object, readZoneObjectBytes);
+}
+
+bool ByteBuffer::readZoneRecord(GroundItem& item)
+{
+    return readRecord(*this, item, readGroundItemBytes);
+}
+
+void ByteBuffer::writeBlockEdit(const BlockEdit& edit)
+{
+    writeRecord(*this, edit, writeBlockEditBytes);
+}
+
+bool ByteBuffer::readBlockEdit(BlockEdit& edit) { return readRecord(*this, edit, readBlockEditBytes); }
+
 bool ByteBuffer::readCount(int32_t& count, int32_t entrySize)
 {
     int32_t n = 0;
@@ -179,15 +231,16 @@ bool ByteBuffer::inflateAll(std::vector<uint8_t>& out, size_t maxSize) const
     stream.avail_in = static_cast<uInt>(data.size());
 
     bool clean = false;
-    std::vector<uint8_t> window(inflateWindow);
+    // Left uninitialised: inflate writes before anything is read.
+    std::unique_ptr<uint8_t[]> window(new uint8_t[inflateWindow]);
     for (;;) {
-        stream.next_out = window.data();
+        stream.next_out = window.get();
         stream.avail_out = inflateWindow;
         int result = inflate(&stream, Z_NO_FLUSH);
         size_t produced = inflateWindow - stream.avail_out;
         if (produced > maxSize - out.size())
             break;
-        out.insert(out.end(), window.begin(), window.begin() + produced);
+        out.insert(out.end(), window.get(), window.get() + produced);
         if (result == Z_STREAM_END) {
             clean = true;
             break;

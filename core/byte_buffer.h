@@ -8,6 +8,9 @@
 namespace zarn {
 
 struct Item;
+struct ZoneObject;
+struct GroundItem;
+struct BlockEdit;
 
 // A growable array of bytes with one cursor, in which saves and network
 // messages are built and parsed. Values are encoded little-endian whatever
@@ -50,6 +53,14 @@ public:
     // The 160-byte form of an item. A short read leaves the item as it was.
     void writeItem(const Item& item);
     bool readItem(Item& item);
+    // The 224-byte forms of zone objects and ground items, and the 28-byte
+    // block edit, likewise.
+    void writeZoneRecord(const ZoneObject& object);
+    void writeZoneRecord(const GroundItem& item);
+    bool readZoneRecord(ZoneObject& object);
+    bool readZoneRecord(GroundItem& item);
+    void writeBlockEdit(const BlockEdit& edit);
+    bool readBlockEdit(BlockEdit& edit);
 
     int32_t size() const { return static_cast<int32_t>(data.size()); }
     int32_t remaining() const { return cursor < size() ? size() - cursor : 0; }

@@ -308,6 +308,7 @@ bool SaveSerializer::loadCharacter(Creature& creature)
         b.readItem(item);
     setEntityName(e.name, r.string().c_str());
     r.look(p.look);
+    creature.setAppearanceForType(&p, false);
 
     r.bags(creature.inventory);
     b.readInt32(creature.inventory.money);

@@ -8,6 +8,16 @@
 
 namespace zarn {
 
+void copyCharacterForSave(const Creature& from, Creature& to)
+{
+    to.entity = from.entity;
+    to.player = from.player ? std::make_unique<PlayerRecord>(*from.player) : nullptr;
+    to.inventory = from.inventory;
+    to.statusEffects = from.statusEffects;
+    to.savedValueA = from.savedValueA;
+    to.savedValueB = from.savedValueB;
+}
+
 bool CharacterStore::open(const std::string& path)
 {
     std::lock_guard guard(lock);

@@ -10,6 +10,12 @@ namespace zarn {
 
 class Creature;
 
+// Copies what a character save holds (the networked state, the player
+// record, inventory, status effects and the saved values) into a fresh
+// creature, so that the game can leave its world's lock before it
+// serialises and stores the copy.
+void copyCharacterForSave(const Creature& from, Creature& to);
+
 // The game's saved characters: one compressed character blob per character
 // under its decimal index ("0", "1", …), the number of characters under
 // "num" and the selected slot under "slot" (each a little-endian int32).

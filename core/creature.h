@@ -17,6 +17,7 @@
 namespace zarn {
 
 class CreatureDrawer;
+struct WorldUpdate;
 
 // An interaction request that a creature queues for the host.
 struct Interaction {
@@ -57,6 +58,56 @@ public:
     bool isPlaceCleared(int32_t x, int32_t y) const;
     bool isPlaceCompleted(int32_t x, int32_t y) const;
     int32_t regionCoinCount() const;
+    // Stats, recomputed on every call from equipment, class, looks, effects
+    // and inventory (creature_stats.cpp).
+    std::vector<Item> wieldedWeapons() const;
+    std::vector<Item> actionWeapons() const;
+    float weaponPower() const;
+    float maxHitPoints() const;
+    float attackPower(bool allWielded) const;
+    float spellPower(bool allWielded) const;
+    float armor() const;
+    float resistance() const;
+    // Against no target (null) the creature's own chance.
+    float criticalChance(const Creature* target, bool magic) const;
+    float armorDefence() const;
+    float resistanceDefence() const;
+    float haste() const;
+    int weaponChargeLimit() const;
+    float regeneration() const;
+    float manaGeneration() const;
+    float climbingSpeed() const;
+    float swimmingSpeed() const;
+    float divingSkill() const;
+    float ridingSpeed() const;
+    float hangGlidingSpeed() const;
+    float sailingSpeed() const;
+    float lightRadius() const;
+    int skillLevel(int actionId) const;
+    void recountArtifacts();
+    int totalExperience() const;
+
+    // Action timing and choice (creature_actions.cpp). An id below 0 means
+    // the current action.
+    int actionFirstPhase(int id = -1) const;
+    int actionSecondPhase(int id = -1) const;
+    int actionRecoveryPhase(int id = -1) const;
+    int actionDuration() const;
+    int skillCooldown(int id) const;
+    float actionDamageFactor(int id) const;
+    float actionKnockback(int id) const;
+    float manaCost(int id) const;
+    float staminaCost(int id) const;
+    int impactStunTime() const;
+    int ultimateSkillAction() const;
+    int attackAction(bool forced) const;
+    int specialAttackAction(bool forced) const;
+    bool canStartAction(int id) const;
+    bool startAttack(bool forced);
+    bool startSpecialAttack(bool forced);
+    bool rollWeaponChance(float p) const;
+    void grantSpecialisationBonus(WorldUpdate& update);
+
     // Selecting, loading or respawning a character: the entity reset and
     // the local state cleared; the inventory is left without bags.
     void resetState();
@@ -140,6 +191,9 @@ public:
 
     // Looks from the race and, for a player, the look record (race_appearance.cpp).
     void setAppearanceForType(const PlayerRecord* look, bool team);
+
+    // Gear, class, special actions and summons (equipment_generation.cpp).
+    void generateEquipment();
 
     // Body geometry: range in blocks, centre in fixed point.
     float interactionRange() const;

@@ -201,8 +201,7 @@ bool Creature::isBlocking() const
     case 110:
         return true;
     case 95:
-        // The cyclone has no wind-up or recovery and a fixed 20 s active phase.
-        return entity.actionTime < 20000.0f;
+        return entity.actionTime < static_cast<float>(actionDuration());
     case 60:
     case 64:
         return entity.classId == 1 && entity.specialization == 1;

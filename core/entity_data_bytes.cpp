@@ -124,6 +124,8 @@ void readEntityNameBytes(char (&name)[kEntityNameSize], const uint8_t* in)
 
 void writeEntityField(const EntityData& entity, int bit, uint8_t* out)
 {
+    if (bit < 0 || bit >= kEntityFieldCount)
+        return;
     const EntityField& field = entityFields[bit];
     switch (field.kind) {
     case FieldKind::Integer:
@@ -148,6 +150,8 @@ void writeEntityField(const EntityData& entity, int bit, uint8_t* out)
 
 void readEntityField(EntityData& entity, int bit, const uint8_t* in)
 {
+    if (bit < 0 || bit >= kEntityFieldCount)
+        return;
     const EntityField& field = entityFields[bit];
     switch (field.kind) {
     case FieldKind::Integer:
@@ -172,6 +176,8 @@ void readEntityField(EntityData& entity, int bit, const uint8_t* in)
 
 bool entityFieldEquals(const EntityData& a, const EntityData& b, int bit)
 {
+    if (bit < 0 || bit >= kEntityFieldCount)
+        return true; // no such field, nothing to send
     const EntityField& field = entityFields[bit];
     switch (field.kind) {
     case FieldKind::Integer:

@@ -24,7 +24,7 @@ Appearance readAppearanceBytes(const uint8_t* in);
 void readEntityNameBytes(char (&name)[kEntityNameSize], const uint8_t* in);
 
 // One delta field by its bit number (0 … 48): `entityFields[bit].width`
-// bytes, little-endian element by element.
+// bytes, little-endian element by element. Other bit numbers are ignored.
 void writeEntityField(const EntityData& entity, int bit, uint8_t* out);
 void readEntityField(EntityData& entity, int bit, const uint8_t* in);
 // The delta's "changed?" test for one field.

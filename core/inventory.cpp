@@ -1,5 +1,7 @@
 #include "core/inventory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace zarn {
@@ -11,6 +13,13 @@ constexpr uint8_t kManaType = 14;
 constexpr uint8_t kGold = 11;
 
 bool isGoldCoin(const Item& item) { return item.type == kCoinType && item.material == kGold; }
+
+// Counts from peers and saves are not bounded: sums wrap in 32 bits instead of
+// overflowing.
+int32_t wrappingAdd(int32_t a, int32_t b)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
 
 } // namespace
 
@@ -55,11 +64,11 @@ void Inventory::add(const Item& item, int32_t count, int32_t bagIndex)
     if (static_cast<size_t>(bagIndex) >= bags.size())
         bags.resize(bagIndex + 1);
     if (isGoldCoin(item)) {
-        money += count;
+        money = wrappingAdd(money, count);
         return;
     }
     if (item.type == kManaType) {
-        secondCounter += count;
+        secondCounter = wrappingAdd(secondCounter, count);
         return;
     }
     ItemBag& target = bags[bagIndex];
@@ -67,7 +76,7 @@ void Inventory::add(const Item& item, int32_t count, int32_t bagIndex)
     const bool stackable = Item::isStackable(item.type);
     for (ItemStack& stack : target) {
         if (stackable && stack.item.equals(item)) {
-            stack.count = count == -1 ? -1 : stack.count + count;
+            stack.count = count == -1 ? -1 : wrappingAdd(stack.count, count);
             return;
         }
         if (freeStack == nullptr && stack.count == 0)
@@ -89,9 +98,12 @@ void Inventory::remove(const Item& item, int32_t count)
     if (count == 0 || item.type == 0)
         return;
     if (isGoldCoin(item)) {
-        money = money > count ? money - count : 0;
+        const int64_t left = int64_t{money} - count;
+        money = left < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(left, INT32_MAX));
         return;
     }
+    if (count < 0)
+        return; // nothing can be taken out of a stack by a negative amount
     int32_t left = count;
     for (ItemBag& b : bags) {
         for (ItemStack& stack : b) {
@@ -118,7 +130,7 @@ int32_t Inventory::count(const Item& item) const
     int32_t total = 0;
     for (const ItemStack& stack : bags[index])
         if (stack.item.equals(item))
-            total += stack.count;
+            total = wrappingAdd(total, stack.count);
     return total;
 }
 
@@ -127,11 +139,11 @@ bool Inventory::acceptPickup(const Item& item, int32_t count)
     if (item.type == 0 || static_cast<size_t>(bagFor(item)) >= bags.size())
         return false;
     if (isGoldCoin(item)) {
-        money += count;
+        money = wrappingAdd(money, count);
         return true;
     }
     if (item.type == kPlatinumCoinType) {
-        secondCounter += 1;
+        secondCounter = wrappingAdd(secondCounter, 1);
         return true;
     }
     return true;

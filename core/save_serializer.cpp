@@ -22,24 +22,6 @@ void printCount(const char* label, int32_t count)
     std::fflush(stdout);
 }
 
-template <typename Record, size_t N, typename Writer>
-void writeRecord(ByteBuffer& b, const Record& record, Writer writeBytes)
-{
-    uint8_t bytes[N];
-    writeBytes(record, std::span<uint8_t, N>(bytes, N));
-    b.write(bytes, N);
-}
-
-template <typename Record, size_t N, typename Reader>
-bool readRecord(ByteBuffer& b, Record& record, Reader readBytes)
-{
-    uint8_t bytes[N];
-    if (!b.read(bytes, N))
-        return false;
-    record = readBytes(std::span<const uint8_t, N>(bytes, N));
-    return true;
-}
-
 // The smallest zone entry: key, flags, four empty counts and the value.
 constexpr int32_t minimalZoneEntry = 8 + 1 + 4 + 4 + 4 + 4 + 4;
 
@@ -48,13 +30,13 @@ void writeZoneState(ByteBuffer& b, const ZoneState& zone)
     b.writeUint8(zone.stateFlags);
     b.writeInt32(static_cast<int32_t>(zone.groundItems.size()));
     for (const GroundItem& item : zone.groundItems)
-        writeRecord<GroundItem, GroundItem::byteSize>(b, item, writeGroundItemBytes);
+        b.writeZoneRecord(item);
     b.writeInt32(static_cast<int32_t>(zone.objects.size()));
     for (const ZoneObject& object : zone.objects)
-        writeRecord<ZoneObject, ZoneObject::byteSize>(b, object, writeZoneObjectBytes);
+        b.writeZoneRecord(object);
     b.writeInt32(static_cast<int32_t>(zone.blockEdits.size()));
     for (const BlockEdit& edit : zone.blockEdits)
-        writeRecord<BlockEdit, BlockEdit::byteSize>(b, edit, writeBlockEditBytes);
+        b.writeBlockEdit(edit);
     b.writeInt32(static_cast<int32_t>(zone.counters.size()));
     for (const auto& [key, value] : zone.counters) {
         b.writeInt32(key.first);
@@ -71,21 +53,21 @@ bool readZoneState(ByteBuffer& b, ZoneState& zone)
         return false;
     for (int32_t i = 0; i < count; ++i) {
         GroundItem item;
-        readRecord<GroundItem, GroundItem::byteSize>(b, item, readGroundItemBytes);
+        b.readZoneRecord(item);
         zone.groundItems.push_back(item);
     }
     if (!b.readCount(count, ZoneObject::byteSize))
         return false;
     for (int32_t i = 0; i < count; ++i) {
         ZoneObject object;
-        readRecord<ZoneObject, ZoneObject::byteSize>(b, object, readZoneObjectBytes);
+        b.readZoneRecord(object);
         zone.objects.push_back(object);
     }
     if (!b.readCount(count, BlockEdit::byteSize))
         return false;
     for (int32_t i = 0; i < count; ++i) {
         BlockEdit edit;
-        readRecord<BlockEdit, BlockEdit::byteSize>(b, edit, readBlockEditBytes);
+        b.readBlockEdit(edit);
         zone.blockEdits.push_back(edit);
     }
     if (!b.readCount(count, 12))

@@ -1,18 +1,26 @@
 #pragma once
 #include "core/vector.h"
+#include "core/database.h"
+#include "world/world_state.h"
 #include "worldgen/biome_kind.h"
 #include "worldgen/biome_sample.h"
 #include "worldgen/block_sample.h"
 #include "worldgen/cell_kind.h"
+#include "worldgen/dungeon_layout.h"
 #include "worldgen/grid_point.h"
 #include "worldgen/place_kind.h"
 #include "worldgen/place_sample.h"
+#include "world/world_zones.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace zarn {
+
+class Zone;
 
 // The live world. Its landscape queries are pure functions of the position
 // (and of the few seed-derived values below): they keep no state and take no
@@ -118,6 +126,97 @@ public:
     float levelToPlace(float height, const PlaceSample& place) const;
     bool isShoreHeight(int32_t x, int32_t y, float height) const;
 
+    // ---- Cell plan (worldgen/cell_plan.cpp) ------------------------------
+
+    static GridPoint cellPoint(int32_t cx, int32_t cy);
+    CellKind cellKind(int32_t cx, int32_t cy) const;
+    CellKind planCellKind(int32_t cx, int32_t cy, GridPoint point, const PlaceSample& place) const;
+    float branchingTreeNoise(int32_t x, int32_t y, float temperature) const;
+    float detailNoise(int32_t x, int32_t y, float temperature) const;
+
+    // ---- Dungeon layout (worldgen/dungeon_layout.cpp) --------------------
+
+    DungeonCell dungeonCellAt(int32_t cx, int32_t cy) const;
+    static DungeonRoom dungeonRoomAt(int32_t bx, int32_t by, int32_t direction, GridPoint anchorBlock,
+                                     PlaceKind dungeon, int32_t rx, int32_t ry);
+    static DungeonRoom dungeonPathRoom(int32_t bx, int32_t by, int32_t direction,
+                                       GridPoint anchorBlock, PlaceKind dungeon, int32_t rx,
+                                       int32_t ry);
+    static int32_t dungeonPathDepth(int32_t bx, int32_t by, int32_t direction, GridPoint anchorBlock);
+    static int32_t dungeonPathRow(int32_t column, GridPoint anchorBlock);
+    static int32_t dungeonPathColumn(int32_t row, GridPoint anchorBlock);
+    static bool isOnDungeonPath(int32_t bx, int32_t by, int32_t direction, GridPoint anchorBlock);
+    static bool isDungeonExitBlock(int32_t bx, int32_t by, int32_t direction, GridPoint anchorBlock,
+                                   int32_t rx, int32_t ry);
+    static bool isDungeonPreExitBlock(int32_t bx, int32_t by, int32_t direction,
+                                      GridPoint anchorBlock, int32_t rx, int32_t ry);
+    int32_t dungeonLevelOfBlock(int32_t cx, int32_t cy) const;
+    int32_t dungeonFloorHeight(int32_t cx, int32_t cy) const;
+    static int32_t dungeonCeilingHeight(uint32_t packedCell);
+
+    // ---- Place and cell shape queries (worldgen/place_shape.cpp) ---------
+
+    // Lowest block of a stepped place's stone at a column, and the block
+    // above its top (the stone fills floor … terrace − 1).
+    int32_t placeFloorHeight(int32_t x, int32_t y, const PlaceSample& place, GridPoint anchorCell,
+                             float ground, int32_t floorLevel) const;
+    int32_t placeTerraceHeight(int32_t x, int32_t y, const PlaceSample& place,
+                               GridPoint anchorCell, float ground, int32_t floorLevel) const;
+    // Roof height above the roof base; the join mask has 1 west, 2 east,
+    // 4 south, 8 north.
+    static int32_t roofHeight(int32_t lx, int32_t ly, CellKind kind, int32_t joinMask, int32_t style);
+    static constexpr int32_t towerStoreyCount(int32_t /*cell*/) { return 4; }
+    static int32_t towerHeight(int32_t cx, int32_t cy);
+    static int32_t towerRadius(int32_t cx, int32_t cy);
+    static int32_t placeAreaRadius(int32_t cx, int32_t cy);
+    static int32_t buildingRadius(int32_t cx, int32_t cy);
+    // Stone colour of a stepped place (worldgen/place_stone_colour.cpp).
+    quoral::Vector3f placeStoneColour(int32_t x, int32_t y, int32_t z,
+                                      const PlaceSample& place) const;
+    bool isLoreCell(int32_t cx, int32_t cy) const;
+    bool isMarkedCell(int32_t cx, int32_t cy) const;
+
+    // ---- Cell queries (worldgen/cell_queries.cpp) ------------------------
+
+    // 0 gap, 1 gate, 2 wall or feature strip, 3 inner building, 4 courtyard.
+    int32_t castleCellLayout(int32_t cx, int32_t cy) const;
+    static int32_t castleKeepCode(int32_t groupKey); // 2, 3 or 4
+    int32_t castleCellContent(int32_t cx, int32_t cy, int32_t storey) const;
+    bool cellHasStorey(int32_t cx, int32_t cy, int32_t storey) const;
+    int32_t cellFloorOffset(int32_t cx, int32_t cy) const;
+    // kind 0 means the planned kind of the cell.
+    int32_t storeyFloorStyle(int32_t cx, int32_t cy, int32_t storey, CellKind kind) const;
+    bool cellsJoin(int32_t ax, int32_t ay, int32_t bx, int32_t by) const;
+    int32_t cellJoinMask(int32_t cx, int32_t cy) const;
+    static void cellCornerFlags(int32_t cx, int32_t cy, CellKind kind, int32_t& flags);
+    int32_t cellBaseHeight(int32_t cx, int32_t cy, CellKind kind) const;
+    // The block at height z of column (x, y) (worldgen/terrain_block.cpp), given the column's height, its
+    // four neighbours' (west, east, south, north) and its landscape values;
+    // blend lightens subsurface colours toward grey.
+    BlockSample terrainBlock(int32_t x, int32_t y, int32_t z, float height, float hW, float hE,
+                             float hS, float hN, float ridge, float temperature, float humidity,
+                             float dryness, float blend, float road, float firelands,
+                             float darkLands, float enchanted, float lava, float darkRiver) const;
+    // False where no pit floor lies under a road crossing a pit place.
+    bool pitFloorHeight(int32_t x, int32_t y, const PlaceSample& place, float road,
+                        float& pitFloor, float& groundHeight) const;
+
+    // ---- Zones (world/zone_request.cpp) ----------------------------------
+
+    // The loaded zone, or a new one generated, restored from its saved state
+    // and inserted into the zone map.
+    Zone* getOrGenerateZone(int32_t zx, int32_t zy);
+    // The missing ones of these zones at once, one parallel task each.
+    void generateZones(const std::vector<GridPoint>& zoneCoordinates);
+    Zone* findZone(int32_t zx, int32_t zy) const;
+    WorldZones& zoneStore();
+    // A new zone generated and restored but not yet in the map; the caller
+    // owns it until insertZone.
+    Zone* generateZone(int32_t zx, int32_t zy);
+    // Publishes a generated zone; when another thread was first, the zone is
+    // deleted and the published one returned.
+    Zone* insertZone(Zone* zone);
+
     // ---- Outcrops and enchanted weight (worldgen/outcrops.cpp) -----------
 
     float outcropWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWeight) const;
@@ -162,12 +261,35 @@ public:
     // 0 … 3 from the plot's main cell; −1 on the street row or column.
     int32_t plotCellIndex(int32_t cx, int32_t cy) const;
 
+    // ---- Persistent state (world/world_persistence.cpp) ------------------
+
+    // Copies what changed in a zone since generation into its saved state.
+    void saveZoneState(Zone& zone);
+    // Lays a freshly generated zone's saved state over it: ground items and
+    // objects when flagged, the block edits re-applied oldest first, the
+    // defeated targets and activated activators.
+    void applySavedZoneState(Zone& zone) const;
+    // Stores the world state (uncompressed, under "state") while the
+    // database is open. False when nothing was stored: a replica, no
+    // database, a failed write, or a refused blob that could not be kept
+    // aside and must not be overwritten.
+    bool saveState();
+    // Adopts the stored state when it is whole and of this version; a
+    // refused blob is kept under a backup key and the state stays as it was.
+    void loadState();
+
+    WorldState worldState;
+    Database database; // open while the world has a name
+    uint8_t replica = 0; // mirrors a host: applies and saves no state
+    bool stateSaveBlocked = false;
+
 private:
     int32_t seed_ = 0;
     std::string name_;
     std::array<VillageLayout, villageLayoutCount> villageLayouts_{};
     int32_t worldSalt_ = 0;
     std::array<int32_t, furtherValueCount> furtherValues_{};
+    std::unique_ptr<WorldZones> zones_ = std::make_unique<WorldZones>();
 };
 
 } // namespace zarn

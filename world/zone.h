@@ -101,6 +101,9 @@ public:
     bool placeObjectOnGround(ZoneObject& object, bool requireSupport);
     void rebuildObjectIndex();
     void markObjectBlocks();
+    // Fills the freshly constructed zone (worldgen/zone_generation.cpp). The
+    // calling thread's generator must have been seeded for this zone.
+    void generate();
 
     World* world = nullptr;
     int32_t zoneX = 0;

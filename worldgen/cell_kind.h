@@ -86,4 +86,7 @@ constexpr CellKind MarkedVault = 100;
 constexpr CellKind Limit = 101; // one past the largest value
 } // namespace cellkind
 
+// The cells of village houses and the village centre (22 … 26, 92).
+bool isVillageHouseCellKind(CellKind kind);
+
 } // namespace zarn

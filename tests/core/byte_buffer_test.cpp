@@ -1,5 +1,6 @@
 #include "core/byte_buffer.h"
 #include "core/item.h"
+#include "core/zone_records.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -239,4 +240,42 @@ TEST(ByteBuffer, ItemsTravelAs160BytesAndShortReadsKeepTheItem)
     EXPECT_FALSE(b.readItem(kept));
     EXPECT_TRUE(kept.equals(sword));
     EXPECT_EQ(b.cursor, 159);
+}
+
+TEST(ByteBuffer, ZoneRecordsTravelAsTheirByteForms)
+{
+    zarn::ZoneObject chest;
+    chest.kind = 21;
+    chest.position = {1, -2, 3};
+    chest.openState = 0;
+    chest.item.type = 22;
+    zarn::GroundItem dropped;
+    dropped.item.type = 17;
+    dropped.angle = 270.0f;
+    dropped.ownerKey = -9;
+    zarn::BlockEdit edit;
+    edit.x = -5;
+    edit.newBlock = zarn::Block(1, 2, 3, 1, 0, 0);
+
+    ByteBuffer b;
+    b.writeZoneRecord(chest);
+    b.writeZoneRecord(dropped);
+    b.writeBlockEdit(edit);
+    EXPECT_EQ(b.size(), 224 + 224 + 28);
+    b.cursor = 0;
+    zarn::ZoneObject chestBack;
+    zarn::GroundItem droppedBack;
+    zarn::BlockEdit editBack;
+    ASSERT_TRUE(b.readZoneRecord(chestBack) && b.readZoneRecord(droppedBack) &&
+                b.readBlockEdit(editBack));
+    EXPECT_TRUE(chestBack == chest);
+    EXPECT_EQ(droppedBack.angle, 270.0f);
+    EXPECT_EQ(droppedBack.ownerKey, -9);
+    EXPECT_TRUE(editBack == edit);
+
+    b.data.resize(223);
+    b.cursor = 0;
+    zarn::ZoneObject kept = chest;
+    EXPECT_FALSE(b.readZoneRecord(kept));
+    EXPECT_TRUE(kept == chest);
 }

@@ -302,6 +302,24 @@ TEST(CharacterSave, BlobEndingAfterTheEquipmentKeepsDefaults)
     EXPECT_TRUE(loaded.inventory.bags.empty());
     EXPECT_EQ(loaded.inventory.money, 0);
     EXPECT_EQ(loaded.entity.level, 7);
+    EXPECT_EQ(loaded.entity.race, 2) << "the default look record makes a HumanMale";
+}
+
+TEST(CharacterSave, LooksAreRebuiltFromTheLookRecord)
+{
+    Creature original(1);
+    fillCharacter(original); // race choice 3, female: OrcFemale (12)
+    ByteBuffer b = saved(original);
+    Creature loaded(2);
+    ASSERT_TRUE(SaveSerializer(b).loadCharacter(loaded));
+    Creature expected(3);
+    expected.entity.kind = 0;
+    expected.player = std::make_unique<PlayerRecord>();
+    expected.player->look = original.player->look;
+    expected.setAppearanceForType(expected.player.get(), false);
+    EXPECT_EQ(loaded.entity.race, 12);
+    EXPECT_EQ(loaded.entity.race, expected.entity.race);
+    EXPECT_TRUE(appearanceEquals(loaded.entity.appearance, expected.entity.appearance));
 }
 
 TEST(CharacterSave, BagCountsAreTakenAsSaved)

@@ -91,6 +91,27 @@ TEST_F(CharacterStoreTest, SavesCompressedUnderTheDecimalIndex)
     EXPECT_EQ(store.load(0, none), CharacterStore::Load::missing);
 }
 
+TEST_F(CharacterStoreTest, ACopyTakenForSavingSavesTheSameBytes)
+{
+    Creature hero(1);
+    makeHero(hero, 6);
+    hero.player->revealedPlaces = {{1, 2}};
+    hero.inventory.bags[2] = {{3, Item{}}};
+    StatusEffect e;
+    e.type = 9;
+    hero.statusEffects.push_back(e);
+    hero.savedValueB = 2.0f;
+
+    Creature copy(1);
+    copyCharacterForSave(hero, copy);
+    hero.player->revealedPlaces.clear(); // the original plays on
+    ByteBuffer fromCopy, expected;
+    SaveSerializer(fromCopy).saveCharacter(copy);
+    hero.player->revealedPlaces = {{1, 2}};
+    SaveSerializer(expected).saveCharacter(hero);
+    EXPECT_EQ(fromCopy.data, expected.data);
+}
+
 TEST_F(CharacterStoreTest, DamagedBlobsAreRefusedAndKept)
 {
     Creature hero(1);

@@ -182,3 +182,26 @@ TEST(Inventory, MoveTakesBagsAndCopiesCounters)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST(Inventory, HugeAndNegativeCountsStayDefined)
+{
+    Inventory inv;
+    const Item coin = makeItem(12, 0, 11);
+    inv.add(coin, 2147483647);
+    inv.add(coin, 1); // wraps instead of overflowing
+    EXPECT_EQ(inv.money, -2147483647 - 1);
+    inv.money = 5;
+    inv.remove(coin, -2147483647 - 1);
+    EXPECT_EQ(inv.money, 2147483647);
+
+    const Item ring = makeItem(9, 0, 12, 7);
+    inv.add(ring, 1);
+    inv.remove(ring, -5);
+    EXPECT_EQ(inv.bag(0)[0].count, 1);
+}
+
+} // namespace
+} // namespace zarn

@@ -334,6 +334,47 @@ TEST(RaceAppearance, RowsGivenInFull)
     EXPECT_EQ(runestone.partModels[kModelHair], 3579);
 }
 
+TEST(RaceAppearance, ModelsOfRowsGivenInFull)
+{
+    LookRecord look;
+    look.raceChoice = -1;
+    look.face = 1;
+    look.haircut = 2;
+    using Models = std::array<int16_t, 8>;
+    struct Case { int32_t race; Models models; };
+    const std::vector<Case> cases = {
+        {17, {446, 447, 448, 450, 449, -1, -1, -1}},
+        {18, {22, -1, 613, 615, 0, -1, -1, -1}},
+        {44, {21, -1, 613, 615, 0, -1, -1, -1}},
+        {55, {372, -1, -1, 373, 371, -1, -1, 374}},
+        {96, {344, -1, 346, 345, 343, -1, -1, -1}},
+        {97, {2903, 2904, 2905, 615, 1695, -1, -1, 394}},
+        {101, {609, -1, 610, 610, 608, 612, -1, 611}},
+        {120, {-1, -1, -1, -1, 2786, -1, -1, -1}},
+        {148, {1557, 1561, 1563, -1, 1562, -1, -1, -1}},
+        {165, {452, 455, 456, 458, 457, -1, -1, -1}},
+        {236, {1572, 1576, 613, 615, 1, -1, -1, -1}},
+        {257, {19, -1, 613, 615, 1, -1, -1, -1}},
+        {258, {21, -1, 613, 615, 2, -1, -1, -1}},
+        {261, {1521, 1535, 1522, 615, 0, -1, -1, -1}},
+        {264, {3580, 3579, -1, -1, -1, -1, -1, -1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(looksOf(c.race, &look).partModels, c.models) << c.race;
+
+    const Appearance ogre = looksOf(46, &look);
+    EXPECT_EQ(ogre.partModels, (Models{81, -1, 83, 84, 82, -1, -1, -1}));
+    EXPECT_EQ(ogre.partOffsets[kOffsetHand], (Vec3f{7.5f, 0, 3}));
+    EXPECT_EQ(ogre.partScales[kScaleHead], 0.61f);
+    const Appearance vampire = looksOf(97, &look);
+    EXPECT_EQ(vampire.partScales[kScaleWings], 2.0f);
+    EXPECT_EQ(vampire.partAngles[kAngleWings], 60.0f);
+    const Appearance skeleton = looksOf(17, &look);
+    EXPECT_EQ(skeleton.partAngles[kAngleHandY], -90.0f);
+    EXPECT_EQ(skeleton.partOffsets[kOffsetHand], (Vec3f{5, 3, 0}));
+    EXPECT_EQ(looksOf(257, &look).color, RgbColor(1, 1, 1));
+}
+
 TEST(RaceAppearance, UnnamedFieldsKeepTheirValues)
 {
     Appearance a;

@@ -65,7 +65,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    zarn::World world; // the landscape needs no seed
+    zarn::World world; // the landscape needs no seed; the cell plan and zones do
+    world.initialise(options->seed, "map");
     bool ok = true;
     for (const MapLayer& layer : mapLayers()) {
         const auto& wanted = options->layers;

@@ -38,5 +38,9 @@ void drawBiomes(LayerContext& context);
 void drawHeight(LayerContext& context);
 void drawPlaces(LayerContext& context);
 void drawSurface(LayerContext& context);
+void drawCellKinds(LayerContext& context);
+void drawDungeons(LayerContext& context);
+void drawZoneTopDown(LayerContext& context);
+void drawZoneSection(LayerContext& context);
 
 } // namespace landscape_map

@@ -14,6 +14,11 @@ const std::vector<MapLayer>& mapLayers()
         {"places", "special places by kind over a grey relief, centres marked", 8, drawPlaces},
         {"surface", "colour of the surface block, as stored, with water half tinted", 2,
          drawSurface},
+        {"cells", "planned kind of every 16-block cell, a colour per kind", 4, drawCellKinds},
+        {"dungeons", "dungeon rooms, corridors and doors under grouped places", 4, drawDungeons},
+        {"zone", "the generated zone at the centre, from above", 1, drawZoneTopDown},
+        {"section", "the generated zone at the centre, cut along the centre's row", 1,
+         drawZoneSection},
     };
     return layers;
 }

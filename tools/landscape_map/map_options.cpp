@@ -40,6 +40,7 @@ void printUsage(std::ostream& out)
            "  --height H       picture height in pixels, 1 … 8192 (default 1024)\n"
            "  --scale S        blocks per pixel, 1 … 65536 (default: per layer)\n"
            "  --threads N      worker threads, 1 … 64 (default: the machine's, at most 8)\n"
+           "  --seed N         world seed of the cell plan and of generated zones (default 123)\n"
            "  --help           this text\n"
            "\n"
            "layers (default scale in blocks per pixel):\n";
@@ -93,6 +94,8 @@ std::optional<MapOptions> parseOptions(int argc, char** argv, std::ostream& erro
         } else if (arg == "--scale") {
             ok = parseNumber(value, 1, 65536, options.view.scale);
             options.scaleGiven = true;
+        } else if (arg == "--seed") {
+            ok = parseNumber<int32_t>(value, INT32_MIN, INT32_MAX, options.seed);
         } else if (arg == "--threads") {
             ok = parseNumber(value, 1, 64, options.threads);
         } else {

@@ -14,6 +14,7 @@ struct MapOptions {
     MapView view;
     bool scaleGiven = false; // else each layer uses its own default scale
     int threads = 0;         // 0: as many as the machine has, at most 8
+    int32_t seed = 123;      // the world seed of the cell plan and of zones
     bool help = false;
 };
 

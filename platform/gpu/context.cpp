@@ -1,0 +1,419 @@
+#include "platform/gpu/context.h"
+
+#include "platform/gpu/device.h"
+#include "platform/gpu/gl.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace platform::gpu {
+
+namespace {
+
+// Pixel-stage constant buffers share GL's binding points with the vertex
+// stage's; they start here. The GLSL programs declare their blocks so.
+constexpr GLuint pixelBindingBase = 16;
+
+GLenum comparison(Comparison c)
+{
+    switch (c) {
+    case Comparison::Never: return GL_NEVER;
+    case Comparison::Less: return GL_LESS;
+    case Comparison::Equal: return GL_EQUAL;
+    case Comparison::LessEqual: return GL_LEQUAL;
+    case Comparison::Greater: return GL_GREATER;
+    case Comparison::NotEqual: return GL_NOTEQUAL;
+    case Comparison::GreaterEqual: return GL_GEQUAL;
+    case Comparison::Always: return GL_ALWAYS;
+    }
+    return GL_LESS;
+}
+
+GLenum blendFactor(Blend b)
+{
+    switch (b) {
+    case Blend::Zero: return GL_ZERO;
+    case Blend::One: return GL_ONE;
+    case Blend::SrcAlpha: return GL_SRC_ALPHA;
+    case Blend::InvSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case Blend::SrcColor: return GL_SRC_COLOR;
+    case Blend::InvSrcColor: return GL_ONE_MINUS_SRC_COLOR;
+    case Blend::DestAlpha: return GL_DST_ALPHA;
+    case Blend::InvDestAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    }
+    return GL_ONE;
+}
+
+GLenum blendOp(BlendOp op)
+{
+    switch (op) {
+    case BlendOp::Add: return GL_FUNC_ADD;
+    case BlendOp::Subtract: return GL_FUNC_SUBTRACT;
+    case BlendOp::RevSubtract: return GL_FUNC_REVERSE_SUBTRACT;
+    case BlendOp::Min: return GL_MIN;
+    case BlendOp::Max: return GL_MAX;
+    }
+    return GL_FUNC_ADD;
+}
+
+void flipRows(std::vector<uint8_t>& bytes, size_t rowBytes, int rows)
+{
+    std::vector<uint8_t> row(rowBytes);
+    for (int top = 0, bottom = rows - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = bytes.data() + size_t(top) * rowBytes;
+        uint8_t* b = bytes.data() + size_t(bottom) * rowBytes;
+        std::memcpy(row.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, row.data(), rowBytes);
+    }
+}
+
+} // namespace
+
+Context::Context(Device& device) : device_(device) {}
+
+Context::~Context()
+{
+    for (auto& [pair, program] : programs_)
+        if (program)
+            glDeleteProgram(program);
+}
+
+void Context::setVertexBuffer(Buffer* buffer, uint32_t stride, uint32_t offset)
+{
+    vertexBuffer_ = buffer;
+    vertexStride_ = stride;
+    vertexOffset_ = offset;
+}
+
+void Context::setIndexBuffer(Buffer* buffer, Format format, uint32_t offset)
+{
+    indexBuffer_ = buffer;
+    indexFormat_ = format;
+    indexOffset_ = offset;
+}
+
+void Context::setVertexConstantBuffer(int slot, Buffer* buffer)
+{
+    if (slot >= 0 && slot < vertexConstantSlots)
+        vertexConstants_[slot] = buffer;
+}
+
+void Context::setPixelConstantBuffer(int slot, Buffer* buffer)
+{
+    if (slot >= 0 && slot < pixelConstantSlots)
+        pixelConstants_[slot] = buffer;
+}
+
+void Context::setPixelShaderResource(int slot, Texture2D* texture)
+{
+    if (slot >= 0 && slot < pixelResourceSlots)
+        pixelResources_[slot] = texture;
+}
+
+void Context::updateSubresource(Buffer* buffer, const void* data)
+{
+    if (!buffer || !data)
+        return;
+    buffer->realise();
+    glNamedBufferSubData(buffer->glName(), 0, buffer->desc().byteWidth, data);
+    ++stats_.bufferUpdates;
+}
+
+void* Context::mapDiscard(Buffer* buffer)
+{
+    if (!buffer || buffer->desc().usage != Usage::Dynamic)
+        return nullptr;
+    buffer->realise();
+    return buffer->bytes_.data();
+}
+
+void Context::unmap(Buffer* buffer)
+{
+    if (!buffer || buffer->desc().usage != Usage::Dynamic)
+        return;
+    // Respecifying the store orphans what earlier draws may still read.
+    glNamedBufferData(buffer->glName(), buffer->desc().byteWidth, buffer->bytes_.data(), GL_DYNAMIC_DRAW);
+    ++stats_.bufferUpdates;
+}
+
+void Context::setRenderTarget(RenderTarget* target, DepthStencil* depth)
+{
+    target_ = target;
+    depth_ = depth;
+}
+
+void Context::clearRenderTarget(RenderTarget* target, const float rgba[4])
+{
+    if (!target)
+        return;
+    target->realise();
+    glClearTexImage(target->texture()->glName(), 0, GL_RGBA, GL_FLOAT, rgba);
+}
+
+void Context::clearDepth(DepthStencil* depth, float value)
+{
+    if (!depth)
+        return;
+    depth->realise();
+    glClearTexImage(depth->glName(), 0, GL_DEPTH_COMPONENT, GL_FLOAT, &value);
+}
+
+uint32_t Context::program()
+{
+    if (!vertexShader_ || !pixelShader_)
+        return 0;
+    auto key = std::make_pair(vertexShader_, pixelShader_);
+    auto found = programs_.find(key);
+    if (found != programs_.end())
+        return found->second;
+    vertexShader_->realise();
+    pixelShader_->realise();
+    GLuint program = 0;
+    if (vertexShader_->usable() && pixelShader_->usable()) {
+        program = glCreateProgram();
+        glAttachShader(program, vertexShader_->glName());
+        glAttachShader(program, pixelShader_->glName());
+        glLinkProgram(program);
+        glDetachShader(program, vertexShader_->glName());
+        glDetachShader(program, pixelShader_->glName());
+        GLint ok = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            glGetProgramInfoLog(program, sizeof log, nullptr, log);
+            std::printf("shader link failed: %s\n", log);
+            std::fflush(stdout);
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    programs_[key] = program;
+    return program;
+}
+
+void Context::applyTarget()
+{
+    target_->realise();
+    const GLuint fbo = target_->glName();
+    GLuint depthName = 0;
+    uint64_t depthSerial = 0;
+    if (depth_) {
+        depth_->realise();
+        depthName = depth_->glName();
+        depthSerial = depth_->serial_;
+    }
+    if (target_->attachedDepth_ != depthSerial) {
+        glNamedFramebufferTexture(fbo, GL_DEPTH_ATTACHMENT, depthName, 0);
+        target_->attachedDepth_ = depthSerial;
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+    // A flipped target puts Direct3D's top row at memory row 0. The upper-left
+    // origin also flips which winding GL calls front-facing, so the facing
+    // seen on the finished image stays what the rasterizer state asks for.
+    glClipControl(target_->flipped() ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+    const Viewport& v = viewport_;
+    const float y = target_->flipped() ? v.y : float(target_->height()) - (v.y + v.height);
+    glViewportIndexedf(0, v.x, y, v.width, v.height);
+    glDepthRangef(v.minDepth, v.maxDepth);
+}
+
+void Context::applyStates()
+{
+    static const RasterizerDesc defaultRasterizer;
+    static const DepthStencilDesc defaultDepth;
+    static const BlendDesc defaultBlend;
+    const RasterizerDesc& r = rasterizer_ ? rasterizer_->desc() : defaultRasterizer;
+    const DepthStencilDesc& d = depthState_ ? depthState_->desc() : defaultDepth;
+    const BlendDesc& b = blend_ ? blend_->desc() : defaultBlend;
+
+    glPolygonMode(GL_FRONT_AND_BACK, r.fill == FillMode::Solid ? GL_FILL : GL_LINE);
+    if (r.cull == CullMode::None) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        glCullFace(r.cull == CullMode::Front ? GL_FRONT : GL_BACK);
+    }
+    // Counter-clockwise as seen on screen; GL's window y points up like the
+    // screen's, so the windings agree.
+    glFrontFace(r.frontCounterClockwise ? GL_CCW : GL_CW);
+    if (r.depthClipEnable)
+        glDisable(GL_DEPTH_CLAMP);
+    else
+        glEnable(GL_DEPTH_CLAMP);
+
+    if (d.depthEnable) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+        glDepthFunc(comparison(d.depthFunc));
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    if (b.alphaToCoverage)
+        glEnable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    else
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    if (b.enable) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(blendFactor(b.src), blendFactor(b.dest), blendFactor(b.srcAlpha),
+                            blendFactor(b.destAlpha));
+        glBlendEquationSeparate(blendOp(b.op), blendOp(b.opAlpha));
+    } else {
+        glDisable(GL_BLEND);
+    }
+    glColorMask((b.writeMask & 1) != 0, (b.writeMask & 2) != 0, (b.writeMask & 4) != 0,
+                (b.writeMask & 8) != 0);
+}
+
+void Context::applyInput()
+{
+    layout_->realise();
+    vertexBuffer_->realise();
+    indexBuffer_->realise();
+    const GLuint vao = layout_->glName();
+    glBindVertexArray(vao);
+    glVertexArrayVertexBuffer(vao, 0, vertexBuffer_->glName(), GLintptr(vertexOffset_), GLsizei(vertexStride_));
+    glVertexArrayElementBuffer(vao, indexBuffer_->glName());
+}
+
+void Context::applyBindings()
+{
+    for (int slot = 0; slot < vertexConstantSlots; ++slot) {
+        Buffer* b = vertexConstants_[slot];
+        if (b)
+            b->realise();
+        glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(slot), b ? b->glName() : 0);
+    }
+    for (int slot = 0; slot < pixelConstantSlots; ++slot) {
+        Buffer* b = pixelConstants_[slot];
+        if (b)
+            b->realise();
+        glBindBufferBase(GL_UNIFORM_BUFFER, pixelBindingBase + GLuint(slot), b ? b->glName() : 0);
+    }
+    for (int slot = 0; slot < pixelResourceSlots; ++slot) {
+        Texture2D* t = pixelResources_[slot];
+        if (t)
+            t->realise();
+        glBindTextureUnit(GLuint(slot), t ? t->glName() : 0);
+    }
+}
+
+void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
+{
+    ++stats_.draws;
+    if (!target_ || !layout_ || !vertexBuffer_ || !indexBuffer_)
+        return;
+    const GLuint prog = program();
+    if (!prog)
+        return;
+    // Direct3D reads nothing past the end of an index buffer; never let GL.
+    const uint32_t indexBytes = indexFormat_ == Format::R32Uint ? 4 : 2;
+    const uint32_t width = indexBuffer_->desc().byteWidth;
+    const uint32_t available = indexOffset_ >= width ? 0 : (width - indexOffset_) / indexBytes;
+    if (startIndex >= available)
+        return;
+    indexCount = std::min(indexCount, available - startIndex);
+    if (indexCount == 0)
+        return;
+    applyTarget();
+    applyStates();
+    applyInput();
+    applyBindings();
+    glUseProgram(prog);
+    const auto offset = uintptr_t(indexOffset_) + uintptr_t(startIndex) * indexBytes;
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indexCount),
+                             indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(offset), baseVertex);
+}
+
+std::vector<uint8_t> Context::readPixels(RenderTarget* target)
+{
+    if (!target)
+        return {};
+    target->realise();
+    Texture2D* texture = target->texture();
+    const int w = texture->width(), h = texture->height();
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (texture->samples() > 1) {
+        // Resolve through a temporary single-sampled framebuffer.
+        GLuint resolved = 0, fbo = 0;
+        glCreateTextures(GL_TEXTURE_2D, 1, &resolved);
+        glTextureStorage2D(resolved, 1, GL_RGBA8, w, h);
+        glCreateFramebuffers(1, &fbo);
+        glNamedFramebufferTexture(fbo, GL_COLOR_ATTACHMENT0, resolved, 0);
+        glBlitNamedFramebuffer(target->glName(), fbo, 0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glGetTextureImage(resolved, 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(pixels.size()), pixels.data());
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &resolved);
+    } else {
+        glGetTextureImage(texture->glName(), 0, GL_RGBA, GL_UNSIGNED_BYTE, GLsizei(pixels.size()), pixels.data());
+    }
+    if (!target->flipped())
+        flipRows(pixels, size_t(w) * 4, h);
+    return pixels;
+}
+
+std::vector<float> Context::readDepth(DepthStencil* depth)
+{
+    if (!depth || depth->samples() > 1)
+        return {};
+    depth->realise();
+    const int w = depth->width(), h = depth->height();
+    std::vector<float> values(size_t(w) * size_t(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTextureImage(depth->glName(), 0, GL_DEPTH_COMPONENT, GL_FLOAT, GLsizei(values.size() * 4), values.data());
+    std::vector<uint8_t> bytes(values.size() * 4);
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    flipRows(bytes, size_t(w) * 4, h);
+    std::memcpy(values.data(), bytes.data(), bytes.size());
+    return values;
+}
+
+std::vector<uint8_t> Context::readBuffer(Buffer* buffer)
+{
+    if (!buffer)
+        return {};
+    buffer->realise();
+    std::vector<uint8_t> bytes(buffer->desc().byteWidth);
+    glGetNamedBufferSubData(buffer->glName(), 0, GLsizeiptr(bytes.size()), bytes.data());
+    return bytes;
+}
+
+void Context::forget(Resource* resource)
+{
+    auto drop = [resource](auto*& slot) {
+        if (static_cast<Resource*>(slot) == resource)
+            slot = nullptr;
+    };
+    drop(layout_);
+    drop(vertexBuffer_);
+    drop(indexBuffer_);
+    drop(vertexShader_);
+    drop(pixelShader_);
+    for (Buffer*& b : vertexConstants_)
+        drop(b);
+    for (Buffer*& b : pixelConstants_)
+        drop(b);
+    for (Texture2D*& t : pixelResources_)
+        drop(t);
+    drop(rasterizer_);
+    drop(depthState_);
+    drop(blend_);
+    drop(target_);
+    drop(depth_);
+    for (auto it = programs_.begin(); it != programs_.end();) {
+        if (static_cast<Resource*>(it->first.first) == resource ||
+            static_cast<Resource*>(it->first.second) == resource) {
+            if (it->second)
+                glDeleteProgram(it->second);
+            it = programs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace platform::gpu

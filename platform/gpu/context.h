@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/gpu/gpu_types.h"
+#include "platform/gpu/resources.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace platform::gpu {
+
+inline constexpr int vertexConstantSlots = 16;
+inline constexpr int pixelConstantSlots = 16;
+inline constexpr int pixelResourceSlots = 8;
+
+// The immediate context: Direct3D's pipeline state, recorded as it is set and
+// handed to GL at each draw. Render thread only. Bound objects are not
+// referenced; a released object is unbound here before it is deleted.
+class Context {
+public:
+    explicit Context(Device& device);
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
+    void setInputLayout(InputLayout* layout) { layout_ = layout; }
+    void setPrimitiveTopology(Topology) {}
+    void setVertexBuffer(Buffer* buffer, uint32_t stride, uint32_t offset);
+    void setIndexBuffer(Buffer* buffer, Format format, uint32_t offset);
+    void setVertexShader(Shader* shader) { vertexShader_ = shader; }
+    void setPixelShader(Shader* shader) { pixelShader_ = shader; }
+    void setVertexConstantBuffer(int slot, Buffer* buffer);
+    void setPixelConstantBuffer(int slot, Buffer* buffer);
+    void setPixelShaderResource(int slot, Texture2D* texture);
+
+    // Replaces the whole buffer.
+    void updateSubresource(Buffer* buffer, const void* data);
+    // A dynamic buffer written whole: the old contents are discarded.
+    void* mapDiscard(Buffer* buffer);
+    void unmap(Buffer* buffer);
+
+    // Null selects Direct3D's default state.
+    void setRasterizerState(RasterizerState* state) { rasterizer_ = state; }
+    void setDepthStencilState(DepthStencilState* state) { depthState_ = state; }
+    void setBlendState(BlendState* state) { blend_ = state; }
+    void setViewport(const Viewport& viewport) { viewport_ = viewport; }
+    const Viewport& viewport() const { return viewport_; }
+
+    void setRenderTarget(RenderTarget* target, DepthStencil* depth);
+    RenderTarget* renderTarget() const { return target_; }
+    DepthStencil* depthStencil() const { return depth_; }
+    // Clears ignore the blend write mask and depth write flag, as in Direct3D.
+    void clearRenderTarget(RenderTarget* target, const float rgba[4]);
+    void clearDepth(DepthStencil* depth, float value);
+
+    // An indexed triangle list from the bound buffers; without a vertex or an
+    // index buffer, or without usable programs, nothing is drawn.
+    void drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
+
+    // For tests and tools: read back what the GPU holds. Pixel rows come top
+    // row first, as Direct3D numbers them; depth rows likewise, for a depth
+    // buffer drawn together with an unflipped target.
+    std::vector<uint8_t> readPixels(RenderTarget* target);
+    std::vector<float> readDepth(DepthStencil* depth);
+    std::vector<uint8_t> readBuffer(Buffer* buffer);
+
+    struct Stats {
+        uint64_t bufferUpdates = 0;
+        uint64_t draws = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    friend class Device;
+    void forget(Resource* resource);
+    uint32_t program();
+    void applyTarget();
+    void applyInput();
+    void applyStates();
+    void applyBindings();
+
+    Device& device_;
+    InputLayout* layout_ = nullptr;
+    Buffer* vertexBuffer_ = nullptr;
+    uint32_t vertexStride_ = 0, vertexOffset_ = 0;
+    Buffer* indexBuffer_ = nullptr;
+    Format indexFormat_ = Format::R16Uint;
+    uint32_t indexOffset_ = 0;
+    Shader* vertexShader_ = nullptr;
+    Shader* pixelShader_ = nullptr;
+    Buffer* vertexConstants_[vertexConstantSlots] = {};
+    Buffer* pixelConstants_[pixelConstantSlots] = {};
+    Texture2D* pixelResources_[pixelResourceSlots] = {};
+    RasterizerState* rasterizer_ = nullptr;
+    DepthStencilState* depthState_ = nullptr;
+    BlendState* blend_ = nullptr;
+    Viewport viewport_;
+    RenderTarget* target_ = nullptr;
+    DepthStencil* depth_ = nullptr;
+    std::map<std::pair<Shader*, Shader*>, uint32_t> programs_; // 0: link failed
+    Stats stats_;
+};
+
+} // namespace platform::gpu

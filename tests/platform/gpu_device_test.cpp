@@ -1,0 +1,376 @@
+#include "platform/gpu/gl.h"
+#include "tests/platform/gpu_test_rig.h"
+
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace gpu = platform::gpu;
+
+namespace {
+
+const char* const vertexSource = R"(#version 450 core
+layout(location = 0) in vec4 POSITION;
+layout(location = 1) in vec4 COLOR;
+layout(location = 2) in vec2 TEXCOORD;
+layout(std140, binding = 0) uniform Transform { layout(row_major) mat4 transform; };
+layout(location = 0) out vec4 colour;
+layout(location = 1) out vec2 uv;
+void main() { gl_Position = transform * POSITION; colour = COLOR; uv = TEXCOORD; }
+)";
+
+const char* const colourSource = R"(#version 450 core
+layout(location = 0) in vec4 colour;
+layout(location = 1) in vec2 uv;
+layout(location = 0) out vec4 target;
+void main() { target = colour; }
+)";
+
+const char* const textureSource = R"(#version 450 core
+layout(location = 0) in vec4 colour;
+layout(location = 1) in vec2 uv;
+layout(binding = 0) uniform sampler2D tex;
+layout(location = 0) out vec4 target;
+void main() { target = texture(tex, uv); }
+)";
+
+struct Vertex {
+    float position[4];
+    uint8_t colour[4];
+    float uv[2];
+};
+static_assert(sizeof(Vertex) == 28);
+
+using Rgba = std::array<uint8_t, 4>;
+
+Vertex vertex(float x, float y, float z, Rgba c, float u = 0, float v = 0)
+{
+    return {{x, y, z, 1}, {c[0], c[1], c[2], c[3]}, {u, v}};
+}
+
+// Row-major 4 × 4, as the programs receive matrices.
+using Matrix = std::array<float, 16>;
+constexpr Matrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Direct3D's left-handed perspective: view z forward, depth 0 at near.
+Matrix perspective(float nearZ, float farZ)
+{
+    const float q = farZ / (farZ - nearZ);
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, q, -q * nearZ, 0, 0, 1, 0};
+}
+
+class Pipeline {
+public:
+    explicit Pipeline(GpuRig& rig, const char* pixelSource = colourSource) : rig_(rig)
+    {
+        auto& d = *rig.device;
+        const gpu::InputElement elements[] = {
+            {"POSITION", 0, gpu::Format::R32G32B32A32Float, 0, 0},
+            {"COLOR", 0, gpu::Format::R8G8B8A8Unorm, 0, gpu::appendAligned},
+            {"TEXCOORD", 0, gpu::Format::R32G32Float, 0, gpu::appendAligned},
+        };
+        layout_ = d.createInputLayout(elements, 3);
+        vs_ = d.createVertexShader(vertexSource);
+        ps_ = d.createPixelShader(pixelSource);
+        transform_ = d.createBuffer({64, gpu::Usage::Default, gpu::BindFlag::ConstantBuffer}, identity.data());
+        auto& c = rig.context();
+        c.setInputLayout(layout_);
+        c.setVertexShader(vs_);
+        c.setPixelShader(ps_);
+        c.setVertexConstantBuffer(0, transform_);
+    }
+    ~Pipeline()
+    {
+        for (gpu::Resource* r : std::initializer_list<gpu::Resource*>{layout_, vs_, ps_, transform_})
+            r->release();
+        for (gpu::Resource* r : owned_)
+            r->release();
+    }
+    void setTransform(const Matrix& m) { rig_.context().updateSubresource(transform_, m.data()); }
+
+    template <typename Index>
+    void draw(const std::vector<Vertex>& vertices, const std::vector<Index>& indices)
+    {
+        auto& d = *rig_.device;
+        gpu::Buffer* vb = d.createBuffer(
+            {uint32_t(vertices.size() * sizeof(Vertex)), gpu::Usage::Immutable, gpu::BindFlag::VertexBuffer},
+            vertices.data());
+        gpu::Buffer* ib = d.createBuffer(
+            {uint32_t(indices.size() * sizeof(Index)), gpu::Usage::Immutable, gpu::BindFlag::IndexBuffer},
+            indices.data());
+        auto& c = rig_.context();
+        c.setVertexBuffer(vb, sizeof(Vertex), 0);
+        c.setIndexBuffer(ib, sizeof(Index) == 2 ? gpu::Format::R16Uint : gpu::Format::R32Uint, 0);
+        c.drawIndexed(uint32_t(indices.size()), 0, 0);
+        owned_.push_back(vb);
+        owned_.push_back(ib);
+    }
+
+private:
+    GpuRig& rig_;
+    gpu::InputLayout* layout_;
+    gpu::Shader* vs_;
+    gpu::Shader* ps_;
+    gpu::Buffer* transform_;
+    std::vector<gpu::Resource*> owned_;
+};
+
+constexpr Rgba red = {255, 0, 0, 255};
+constexpr Rgba green = {0, 255, 0, 255};
+constexpr Rgba blue = {0, 0, 255, 255};
+constexpr Rgba black = {0, 0, 0, 255};
+
+// Counter-clockwise on screen (y up in clip space).
+std::vector<Vertex> triangleCcw(float x0, float x1, Rgba c)
+{
+    return {vertex(x0, -0.5f, 0.5f, c), vertex(x1, -0.5f, 0.5f, c), vertex((x0 + x1) / 2, 0.5f, 0.5f, c)};
+}
+
+std::vector<Vertex> triangleCw(float x0, float x1, Rgba c)
+{
+    auto t = triangleCcw(x0, x1, c);
+    std::swap(t[1], t[2]);
+    return t;
+}
+
+gpu::RasterizerDesc rasterizer(gpu::CullMode cull, bool frontCcw)
+{
+    gpu::RasterizerDesc r;
+    r.cull = cull;
+    r.frontCounterClockwise = frontCcw;
+    return r;
+}
+
+TEST(GpuDevice, DrawsSixteenAndThirtyTwoBitIndexedGeometryInItsColours)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 64, 64);
+    Pipeline pipeline(rig);
+    auto quad = [](float x0, float x1, Rgba c) {
+        return std::vector<Vertex>{vertex(x0, -1, 0.5f, c), vertex(x1, -1, 0.5f, c), vertex(x1, 1, 0.5f, c),
+                                   vertex(x0, 1, 0.5f, c)};
+    };
+    gpu::RasterizerState* none = rig.device->createRasterizerState(rasterizer(gpu::CullMode::None, false));
+    rig.context().setRasterizerState(none);
+    pipeline.draw(quad(-1, 0, red), std::vector<uint16_t>{0, 1, 2, 0, 2, 3});
+    pipeline.draw(quad(0, 1, blue), std::vector<uint32_t>{0, 1, 2, 0, 2, 3});
+    rig.swapChain->present(false);
+    const auto image = rig.swapChain->readPixels();
+    EXPECT_EQ(rig.pixel(image, 16, 32), red);
+    EXPECT_EQ(rig.pixel(image, 48, 32), blue);
+    none->release();
+}
+
+TEST(GpuDevice, FrontRasterizerKeepsWhatLooksCounterClockwiseOnScreen)
+{
+    struct Case {
+        gpu::RasterizerDesc desc;
+        bool keepsCcw, keepsCw;
+    };
+    const Case cases[] = {
+        {rasterizer(gpu::CullMode::Front, false), true, false}, // the game's "front" state
+        {rasterizer(gpu::CullMode::Front, true), false, true},  // its mirrored "back" state
+        {rasterizer(gpu::CullMode::None, true), true, true},
+        {rasterizer(gpu::CullMode::Back, false), false, true}, // Direct3D's default
+    };
+    for (const Case& c : cases) {
+        GpuRig rig;
+        OPEN_RIG(rig, 64, 64);
+        Pipeline pipeline(rig);
+        gpu::RasterizerState* state = rig.device->createRasterizerState(c.desc);
+        rig.context().setRasterizerState(state);
+        pipeline.draw(triangleCcw(-0.9f, -0.1f, red), std::vector<uint16_t>{0, 1, 2});
+        pipeline.draw(triangleCw(0.1f, 0.9f, green), std::vector<uint16_t>{0, 1, 2});
+        const auto image = rig.swapChain->readPixels();
+        EXPECT_EQ(rig.pixel(image, 16, 32), c.keepsCcw ? red : black);
+        EXPECT_EQ(rig.pixel(image, 48, 32), c.keepsCw ? green : black);
+        state->release();
+    }
+}
+
+TEST(GpuDevice, ClosedBoxLeavesItsNearFaceDepthBetweenZeroAndOne)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 64, 64);
+    Pipeline pipeline(rig);
+    pipeline.setTransform(perspective(1, 10));
+    gpu::RasterizerState* front = rig.device->createRasterizerState(rasterizer(gpu::CullMode::Front, false));
+    gpu::DepthStencilDesc depthDesc;
+    depthDesc.depthFunc = gpu::Comparison::LessEqual;
+    gpu::DepthStencilState* depthState = rig.device->createDepthStencilState(depthDesc);
+    rig.context().setRasterizerState(front);
+    rig.context().setDepthStencilState(depthState);
+
+    // A box from z = 3 to 5 in front of the camera, every face wound
+    // counter-clockwise as seen from outside; the far face is drawn last.
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    struct Face {
+        float n[3], u[3];
+        Rgba colour;
+    };
+    const Face faces[] = {{{0, 0, -1}, {1, 0, 0}, red},  {{1, 0, 0}, {0, 1, 0}, green}, {{-1, 0, 0}, {0, 1, 0}, green},
+                          {{0, 1, 0}, {1, 0, 0}, green}, {{0, -1, 0}, {1, 0, 0}, green}, {{0, 0, 1}, {1, 0, 0}, blue}};
+    for (const Face& f : faces) {
+        const float v[3] = {f.u[1] * f.n[2] - f.u[2] * f.n[1], f.u[2] * f.n[0] - f.u[0] * f.n[2],
+                            f.u[0] * f.n[1] - f.u[1] * f.n[0]};
+        const float centre[3] = {f.n[0], f.n[1], 4 + f.n[2]};
+        const float signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        const auto base = uint16_t(vertices.size());
+        for (const auto& s : signs)
+            vertices.push_back(vertex(centre[0] + s[0] * f.u[0] + s[1] * v[0], centre[1] + s[0] * f.u[1] + s[1] * v[1],
+                                      centre[2] + s[0] * f.u[2] + s[1] * v[2], f.colour));
+        for (uint16_t i : {0, 1, 2, 0, 2, 3})
+            indices.push_back(uint16_t(base + i));
+    }
+    pipeline.draw(vertices, indices);
+    const auto image = rig.swapChain->readPixels();
+    const auto depth = rig.context().readDepth(rig.depth);
+    const float q = 10.0f / 9.0f;
+    EXPECT_NEAR(depth[32 * 64 + 32], (3 * q - q) / 3, 1e-5); // near face, 20/27
+    EXPECT_EQ(rig.pixel(image, 32, 32), red);
+    EXPECT_EQ(depth[0], 1.0f); // outside the box: the clear value
+    front->release();
+    depthState->release();
+}
+
+TEST(GpuDevice, TextureSampledAtItsCentreGivesItsCentreTexel)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 16, 16);
+    std::vector<uint8_t> texels(256 * 256 * 4, 0);
+    for (int row = 127; row <= 128; ++row)
+        for (int col = 127; col <= 128; ++col) {
+            uint8_t* t = &texels[(size_t(row) * 256 + size_t(col)) * 4];
+            t[0] = 200, t[1] = 100, t[2] = 50, t[3] = 255;
+        }
+    // Row 0 is the top of the image: mark the top rows to check orientation.
+    for (int i = 0; i < 256 * 8; ++i)
+        texels[size_t(i) * 4 + 1] = 255, texels[size_t(i) * 4 + 3] = 255;
+    gpu::Texture2D* texture = rig.device->createTexture2D(256, 256, texels.data());
+    Pipeline pipeline(rig, textureSource);
+    rig.context().setPixelShaderResource(0, texture);
+    gpu::RasterizerState* none = rig.device->createRasterizerState(rasterizer(gpu::CullMode::None, false));
+    rig.context().setRasterizerState(none);
+    // Left half samples the centre, right half the top edge (v near 0).
+    pipeline.draw(std::vector<Vertex>{vertex(-1, -1, 0.5f, red, 0.5f, 0.5f), vertex(0, -1, 0.5f, red, 0.5f, 0.5f),
+                                      vertex(0, 1, 0.5f, red, 0.5f, 0.5f), vertex(-1, 1, 0.5f, red, 0.5f, 0.5f),
+                                      vertex(0, -1, 0.5f, red, 0.5f, 0.01f), vertex(1, -1, 0.5f, red, 0.5f, 0.01f),
+                                      vertex(1, 1, 0.5f, red, 0.5f, 0.01f), vertex(0, 1, 0.5f, red, 0.5f, 0.01f)},
+                  std::vector<uint16_t>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7});
+    const auto image = rig.swapChain->readPixels();
+    EXPECT_EQ(rig.pixel(image, 4, 8), (Rgba{200, 100, 50, 255}));
+    EXPECT_EQ(rig.pixel(image, 12, 8), (Rgba{0, 255, 0, 255}));
+    texture->release();
+    none->release();
+}
+
+TEST(GpuDevice, RenderSurfaceHasItsTopRowFirstAndKeepsTheSameWinding)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 32, 32);
+    Pipeline pipeline(rig);
+    gpu::Texture2D* texture = rig.device->createTexture2D(32, 32, nullptr);
+    gpu::RenderTarget* surface = rig.device->createRenderTarget(texture);
+    texture->release(); // the target holds it
+    auto& c = rig.context();
+    c.setRenderTarget(surface, nullptr);
+    const float clear[4] = {0, 0, 0, 1};
+    c.clearRenderTarget(surface, clear);
+    gpu::RasterizerState* front = rig.device->createRasterizerState(rasterizer(gpu::CullMode::Front, false));
+    c.setRasterizerState(front);
+    // In the upper half of clip space: counter-clockwise red on the left is
+    // kept, clockwise green on the right is culled.
+    auto up = [](std::vector<Vertex> t) {
+        for (Vertex& v : t)
+            v.position[1] = v.position[1] * 0.5f + 0.5f;
+        return t;
+    };
+    pipeline.draw(up(triangleCcw(-0.9f, -0.1f, red)), std::vector<uint16_t>{0, 1, 2});
+    pipeline.draw(up(triangleCw(0.1f, 0.9f, green)), std::vector<uint16_t>{0, 1, 2});
+    const auto pixels = c.readPixels(surface);
+    auto at = [&](int x, int y) {
+        const size_t i = (size_t(y) * 32 + size_t(x)) * 4;
+        return Rgba{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    };
+    EXPECT_EQ(at(8, 8), red);    // upper half, top row first
+    EXPECT_EQ(at(8, 24), black); // lower half
+    EXPECT_EQ(at(24, 8), black); // culled
+    c.setRenderTarget(rig.swapChain->backBuffer(), rig.depth);
+    c.setRasterizerState(nullptr);
+    surface->release();
+    front->release();
+}
+
+TEST(GpuDevice, ReleaseFromAWorkerDeletesTheGlObjectAtTheNextFrame)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 8, 8);
+    gpu::Buffer* buffer = nullptr;
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::thread([&] {
+        buffer = rig.device->createBuffer({8, gpu::Usage::Immutable, gpu::BindFlag::VertexBuffer}, bytes);
+    }).join();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_EQ(buffer->glName(), 0u); // no GL object until the render thread uses it
+    EXPECT_EQ(rig.context().readBuffer(buffer), std::vector<uint8_t>(bytes, bytes + 8));
+    const uint32_t name = buffer->glName();
+    ASSERT_NE(name, 0u);
+    std::thread([&] { buffer->release(); }).join();
+    EXPECT_TRUE(glIsBuffer(name));
+    rig.swapChain->present(false);
+    EXPECT_FALSE(glIsBuffer(name));
+}
+
+TEST(GpuDevice, ZeroSizedResourcesAreRefused)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 8, 8);
+    EXPECT_EQ(rig.device->createBuffer({0, gpu::Usage::Immutable, gpu::BindFlag::IndexBuffer}, nullptr), nullptr);
+    EXPECT_EQ(rig.device->createTexture2D(0, 16, nullptr), nullptr);
+}
+
+TEST(GpuDevice, MultisampledFrameIsResolvedAndAnImpossibleCountFallsBack)
+{
+    GpuRig rig;
+    ASSERT_TRUE(rig.open(32, 32, 64));
+    EXPECT_GE(rig.swapChain->sampleCount(), 1);
+    EXPECT_LT(rig.swapChain->sampleCount(), 64);
+    Pipeline pipeline(rig);
+    rig.context().setRasterizerState(nullptr);
+    pipeline.draw(std::vector<Vertex>{vertex(-1, -1, 0.5f, blue), vertex(1, 1, 0.5f, blue), vertex(1, -1, 0.5f, blue)},
+                  std::vector<uint16_t>{0, 1, 2}); // clockwise: Direct3D's default keeps it
+    const auto image = rig.swapChain->readPixels();
+    EXPECT_EQ(rig.pixel(image, 28, 28), blue); // lower right
+    EXPECT_EQ(rig.pixel(image, 3, 3), black);
+}
+
+TEST(GpuDevice, DynamicBufferWrittenThroughADiscardMapIsDrawn)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 16, 16);
+    Pipeline pipeline(rig);
+    auto& d = *rig.device;
+    auto& c = rig.context();
+    gpu::Buffer* vb = d.createBuffer({4 * sizeof(Vertex), gpu::Usage::Dynamic, gpu::BindFlag::VertexBuffer}, nullptr);
+    gpu::Buffer* ib = d.createBuffer({24, gpu::Usage::Dynamic, gpu::BindFlag::IndexBuffer}, nullptr);
+    for (Rgba colour : {red, green}) {
+        const Vertex quad[4] = {vertex(-1, -1, 0.5f, colour), vertex(-1, 1, 0.5f, colour), vertex(1, 1, 0.5f, colour),
+                                vertex(1, -1, 0.5f, colour)};
+        const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+        c.clearDepth(rig.depth, 1.0f);
+        std::memcpy(c.mapDiscard(vb), quad, sizeof quad);
+        c.unmap(vb);
+        std::memcpy(c.mapDiscard(ib), indices, sizeof indices);
+        c.unmap(ib);
+        c.setVertexBuffer(vb, sizeof(Vertex), 0);
+        c.setIndexBuffer(ib, gpu::Format::R32Uint, 0);
+        c.drawIndexed(6, 0, 0);
+        EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), colour);
+    }
+    vb->release();
+    ib->release();
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <unordered_map>
+
+#include "world/world_state.h"
+#include "world/zone_key.h"
+
+namespace zarn {
+
+class Zone;
+
+using ZoneMap = std::unordered_map<ZoneKey, Zone*>;
+
+// The loaded zones of a world and what the zone request needs besides them.
+// Kept apart from the world's landscape so the world stays movable and the
+// landscape code never sees a lock.
+struct WorldZones {
+    WorldZones();
+    ~WorldZones(); // deletes every zone of the map
+    WorldZones(const WorldZones&) = delete;
+    WorldZones& operator=(const WorldZones&) = delete;
+
+    // Taken zone lock first when both are needed. Re-entrant, as the game's
+    // critical sections are.
+    std::recursive_mutex zoneLock; // the zone map
+    std::recursive_mutex mainLock; // creatures, the id map, the tick
+    ZoneMap zones;                 // owned zones
+    // The persistent state whose zone records are re-applied to new zones.
+    WorldState state;
+    uint8_t replica = 0; // mirrors a host: no saved states applied or saved
+};
+
+} // namespace zarn

@@ -1,0 +1,120 @@
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include "core/crt_random.h"
+#include "world/world.h"
+#include "world/world_zones.h"
+#include "world/zone.h"
+
+namespace zarn {
+
+WorldZones::WorldZones() = default;
+
+WorldZones::~WorldZones()
+{
+    for (auto& [key, zone] : zones)
+        delete zone;
+}
+
+namespace {
+
+void applySavedState(Zone& zone, const ZoneState& saved)
+{
+    if (saved.stateFlags & 1) {
+        zone.groundItems = saved.groundItems;
+        zone.groundItemsChanged = 1;
+    }
+    if (saved.stateFlags & 2) {
+        zone.objects = saved.objects;
+        zone.objectsChanged = 1;
+    }
+    zone.blockEdits = saved.blockEdits;
+    for (const BlockEdit& edit : zone.blockEdits)
+        zone.setBlock(edit.x, edit.y, edit.z, edit.newBlock);
+    zone.defeatedTargets = saved.stateValue;
+    zone.activatedActivators = saved.counters;
+}
+
+} // namespace
+
+Zone* World::findZone(int32_t zx, int32_t zy) const
+{
+    // The map may be rehashed by an insertion on another thread, so even a
+    // look-up holds the zone lock (briefly; generation runs outside it).
+    std::lock_guard zoneGuard(zones_->zoneLock);
+    auto it = zones_->zones.find(zoneKey(zx, zy));
+    return it == zones_->zones.end() ? nullptr : it->second;
+}
+
+Zone* World::generateZone(int32_t zx, int32_t zy)
+{
+    // One zone from start to end with no other task's draws in between.
+    uint32_t seed = static_cast<uint32_t>(zy) * 1024u + static_cast<uint32_t>(worldSalt())
+        + static_cast<uint32_t>(zx);
+    zarn::srand(seed);
+    auto* zone = new Zone(this, zx, zy);
+    zone->generate();
+    if (!zones_->replica) {
+        // The saved states change under the main lock when zones unload.
+        std::optional<ZoneState> saved;
+        {
+            std::lock_guard mainGuard(zones_->mainLock);
+            auto it = zones_->state.zoneStates.find({zx, zy});
+            if (it != zones_->state.zoneStates.end())
+                saved = it->second;
+        }
+        if (saved)
+            applySavedState(*zone, *saved);
+    }
+    return zone;
+}
+
+Zone* World::insertZone(Zone* zone)
+{
+    std::lock_guard zoneGuard(zones_->zoneLock);
+    std::lock_guard mainGuard(zones_->mainLock);
+    auto [it, inserted] = zones_->zones.try_emplace(zoneKey(zone->zoneX, zone->zoneY), zone);
+    if (!inserted && it->second != nullptr) {
+        // Another thread generated the same zone meanwhile: keep the one
+        // already published, which others may hold.
+        delete zone;
+        return it->second;
+    }
+    it->second = zone;
+    return zone;
+}
+
+Zone* World::getOrGenerateZone(int32_t zx, int32_t zy)
+{
+    if (Zone* loaded = findZone(zx, zy))
+        return loaded;
+    return insertZone(generateZone(zx, zy));
+}
+
+void World::generateZones(const std::vector<GridPoint>& zoneCoordinates)
+{
+    std::vector<GridPoint> missing;
+    for (GridPoint z : zoneCoordinates) {
+        if (!findZone(z.x, z.y)
+            && std::find(missing.begin(), missing.end(), z) == missing.end())
+            missing.push_back(z);
+    }
+    tbb::parallel_for(size_t(0), missing.size(), size_t(1), [&](size_t i) {
+        // Isolation keeps work stealing from running another zone's task on
+        // this thread in the middle of this zone's draws.
+        tbb::this_task_arena::isolate([&] {
+            insertZone(generateZone(missing[i].x, missing[i].y));
+        });
+    });
+}
+
+WorldZones& World::zoneStore()
+{
+    return *zones_;
+}
+
+} // namespace zarn

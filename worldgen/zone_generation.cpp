@@ -1,0 +1,126 @@
+#include "worldgen/zone_generation.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/crt_random.h"
+#include "core/float_to_int.h"
+#include "core/position_hash.h"
+#include "lands/land.h"
+#include "speech/realm_attributes.h"
+#include "world/world.h"
+#include "world/zone.h"
+#include "worldgen/cell_kind_properties.h"
+#include "worldgen/floor_divide.h"
+
+// The order of a zone's generation passes and every point where the C
+// library generator is reseeded. Each pass continues the sequence the one
+// before left, so the number and order of draws is part of the world.
+namespace zarn {
+
+namespace {
+
+// The castle cell that holds the castle's special content; a later hit
+// replaces an earlier one.
+void findCastleTarget(const World& world, ZoneGenerationContext& c)
+{
+    uint32_t key = static_cast<uint32_t>(c.regionX) + 57u * static_cast<uint32_t>(c.regionY);
+    int32_t n = 15 + static_cast<int32_t>(hashValue(key + 49322u) & 3u);
+    int32_t h = n / 2;
+    int32_t Cx = floorDivide(c.placeCentre.x, 16), Cy = floorDivide(c.placeCentre.y, 16);
+    for (int32_t x = Cx - h; x < Cx + h; ++x) {
+        for (int32_t y = Cy - h; y < Cy + h; ++y) {
+            CellKind k = world.cellKind(x, y);
+            if (k < 45 || k > 47)
+                continue;
+            int32_t content = world.castleCellContent(x, y, 0);
+            if (content >= 2 && content <= 4) {
+                c.castleTargetContent = content;
+                c.castleTargetCell = {x, y};
+            }
+        }
+    }
+}
+
+// Seeds are formed unsigned: the rare negative hashes seed as large values.
+uint32_t cellSeed(int32_t cx, int32_t cy)
+{
+    return hashAt(cx, cy) % 10000000u;
+}
+
+} // namespace
+
+ZoneGenerationContext makeZoneGenerationContext(const World& world, const Zone& zone)
+{
+    ZoneGenerationContext c;
+    int32_t rx = floorDivide(zone.zoneX * Zone::size, 1024);
+    int32_t ry = floorDivide(zone.zoneY * Zone::size, 1024);
+    bool grouped = world.isRegionGrouped(rx, ry);
+    if (grouped) {
+        rx = floorDivide(rx, 2) * 2;
+        ry = floorDivide(ry, 2) * 2;
+    }
+    c.regionX = rx;
+    c.regionY = ry;
+    // The sample starts from a known state: a region without a place leaves
+    // its radius and centre untouched, and the later passes still read them.
+    c.placeCentre = world.placeCentre(rx, ry, grouped);
+    c.regionPlace.grouped = grouped ? 1 : 0;
+    c.regionPlace.centreX = c.placeCentre.x;
+    c.regionPlace.centreY = c.placeCentre.y;
+    world.regionPlace(rx, ry, c.regionPlace);
+    if (c.regionPlace.kind != PlaceKind::None)
+        c.placeCentre = {c.regionPlace.centreX, c.regionPlace.centreY};
+    if (c.regionPlace.kind == PlaceKind::Castle)
+        findCastleTarget(world, c);
+    if (world.isTempleOrArenaPlace(c.regionPlace.kind)) {
+        float level = std::max(10.0f, world.placeCentreElevation(c.regionPlace));
+        c.placeFloorLevel = truncateToInt32(level);
+    }
+    c.dungeonKind = world.dungeonKind(rx, ry, c.regionPlace.kind, grouped);
+    if (c.dungeonKind != PlaceKind::None)
+        c.dungeonAnchor = world.dungeonAnchorCell(rx, ry, c.regionPlace.kind, grouped);
+    c.realmSeed = world.realmSeed(rx, ry, grouped);
+    c.realmFactionKind = realmFactionKind(c.realmSeed);
+    c.placeBiomeCell = world.biomeCellAt(c.placeCentre.x, c.placeCentre.y);
+    c.placeBiome = world.biomeKind(c.placeBiomeCell.x, c.placeBiomeCell.y);
+    return c;
+}
+
+void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& context)
+{
+    (void)context;
+    for (int32_t dx = -2; dx <= 5; ++dx) {
+        for (int32_t dy = -2; dy <= 5; ++dy) {
+            int32_t cx = 4 * zone.zoneX + dx, cy = 4 * zone.zoneY + dy;
+            DungeonCell dungeon = world.dungeonCellAt(cx, cy);
+            bool hasRoom = dungeon.kind != 0;
+            CellKind k = world.cellKind(cx, cy);
+            // A structure planned outside the zone reaches at most its
+            // extent in cells into it.
+            int32_t e = cellKindExtent(k);
+            if ((dx < 0 && e < -dx) || (dx > 3 && e < dx - 3) || (dy < 0 && e < -dy)
+                || (dy > 3 && e < dy - 3))
+                continue;
+            if (k != 0 || hasRoom)
+                zarn::srand(cellSeed(cx, cy));
+        }
+    }
+}
+
+void Zone::generate()
+{
+    ZoneGenerationContext context = makeZoneGenerationContext(*world, *this);
+    auto land = std::make_unique<Land>(world, context.placeBiomeCell.x, context.placeBiomeCell.y);
+    context.land = land.get();
+    generateTerrainColumns(*world, *this, context);
+    runZoneCellLoop(*world, *this, context);
+    generatedObjects = objects;
+    generatedGroundItems = groundItems;
+    rebuildObjectIndex();
+    markObjectBlocks();
+    context.land = nullptr;
+    land.reset();
+}
+
+} // namespace zarn

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+#include "worldgen/biome_kind.h"
+#include "worldgen/grid_point.h"
+#include "worldgen/place_kind.h"
+#include "worldgen/place_sample.h"
+
+// What the passes of one zone's generation share, computed once at its start.
+namespace zarn {
+
+class Land;
+class World;
+class Zone;
+
+struct ZoneGenerationContext {
+    int32_t regionX = 0, regionY = 0; // the group origin when grouped
+    // The region's place; its distance and weight are refreshed per column.
+    PlaceSample regionPlace;
+    GridPoint placeCentre;
+    // A Castle's special content (2 … 4) and the cell that holds it; 0 without.
+    int32_t castleTargetContent = 0;
+    GridPoint castleTargetCell;
+    int32_t placeFloorLevel = 0; // Pyramid, Temple and Arena only
+    PlaceKind dungeonKind = PlaceKind::None;
+    GridPoint dungeonAnchor{INT32_MAX, INT32_MAX};
+    int32_t realmSeed = 0;
+    int32_t realmFactionKind = 0;
+    BiomeKind placeBiome = BiomeKind::Plains;
+    GridPoint placeBiomeCell; // the biome cell whose land the zone belongs to
+    Land* land = nullptr;     // built for the whole generation, then released
+};
+
+ZoneGenerationContext makeZoneGenerationContext(const World& world, const Zone& zone);
+
+// The column pass: every column's ground and landscape values.
+void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContext& context);
+
+// The cell loop over the zone's cells and the two rings around them.
+void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& context);
+
+} // namespace zarn
