@@ -337,7 +337,7 @@ DungeonCell withRoom(uint8_t kind, uint8_t feature, const DungeonRoom& r)
 }
 
 // Rule for a cell on a room's floor.
-DungeonCell floorCell(const World& world, const DungeonSite& site, const DungeonRoom& r,
+DungeonCell floorCell(const DungeonSite& site, const DungeonRoom& r,
                       const RoomShape& s, int32_t bx, int32_t by, int32_t lx, int32_t ly,
                       uint8_t base, uint8_t feature, uint32_t cellKey)
 {
@@ -347,7 +347,6 @@ DungeonCell floorCell(const World& world, const DungeonSite& site, const Dungeon
                    .kind
             != 0;
     };
-    (void)world;
     uint8_t centreFeature = feature == 7 ? 7 : 0;
     bool centre = lx == s.centreX && ly == s.centreY;
     switch (r.kind) {
@@ -472,7 +471,7 @@ DungeonCell World::dungeonCellAt(int32_t cx, int32_t cy) const
         else if (site.dungeon == PlaceKind::Grotto && (e & 1u) == 0)
             feature = 12;
     }
-    return floorCell(*this, site, room, shape, bx, by, lx, ly, base, feature, cellKey);
+    return floorCell(site, room, shape, bx, by, lx, ly, base, feature, cellKey);
 }
 
 int32_t World::dungeonLevelOfBlock(int32_t cx, int32_t cy) const

@@ -87,9 +87,11 @@ ZoneGenerationContext makeZoneGenerationContext(const World& world, const Zone& 
     return c;
 }
 
-void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& context)
+void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& /*context*/)
 {
-    (void)context;
+    // The passes that build what the cells plan (special structures,
+    // building shells and interiors, fields, plants and rocks) slot in here,
+    // each after the cell's seeding, so adding them shifts no earlier draw.
     for (int32_t dx = -2; dx <= 5; ++dx) {
         for (int32_t dy = -2; dy <= 5; ++dy) {
             int32_t cx = 4 * zone.zoneX + dx, cy = 4 * zone.zoneY + dy;

@@ -35,6 +35,10 @@ ZoneGenerationContext makeZoneGenerationContext(const World& world, const Zone& 
 
 // The column pass: every column's ground and landscape values.
 void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContext& context);
+// The blocks of one column whose thirteen landscape values are already
+// stored, given its base elevation and the place sample refreshed for it.
+void writeTerrainColumn(const World& world, Zone& zone, int32_t x, int32_t y, float elevation,
+                        const PlaceSample& place, const ZoneGenerationContext& context);
 
 // The cell loop over the zone's cells and the two rings around them.
 void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& context);

@@ -158,15 +158,14 @@ void maybeHangLight(Zone& zone, const Column& c, int32_t z, int32_t runFloor)
     zone.setBlock(c.x, c.y, z, Block(0, 0, 0, BlockType::empty, 0, 255));
 }
 
-void carveOverhangs(const World& world, Zone& zone, const Column& c, const PlaceSample& place,
-                    const Column& values)
+void carveOverhangs(const World& world, Zone& zone, const Column& c, const PlaceSample& place)
 {
     const Field& f = *c.field;
     float o = world.outcropWeight(c.x, c.y, place.kind, place.weight);
     if (f.ridge <= 0.5f || o <= 0.0f)
         return;
     std::this_thread::yield();
-    float C = world.composeHeight(c.x, c.y, values.elevation, f.ridge, f.river, f.lava, f.darkRiver,
+    float C = world.composeHeight(c.x, c.y, c.elevation, f.ridge, f.river, f.lava, f.darkRiver,
                                   f.dryness, f.road, place, World::skipPlaceLifts);
     int32_t lowest = floorToInt32(C);
     float p = simplexNoise2D(c.x * 0.01 + 7474.0, c.y * 0.01 + 98984.0);
@@ -194,6 +193,20 @@ void carveOverhangs(const World& world, Zone& zone, const Column& c, const Place
 
 } // namespace
 
+void writeTerrainColumn(const World& world, Zone& zone, int32_t x, int32_t y, float elevation,
+                        const PlaceSample& place, const ZoneGenerationContext& context)
+{
+    Column c{x, y, elevation, zone.columnAt(x, y), 0};
+    const Field& f = *c.field;
+    c.b = floorToInt32(f.height);
+    if (f.river > 0.5f && f.height > -5.0f)
+        writeRiverBed(world, zone, c, place);
+    else
+        writeLand(world, zone, c, place, context);
+    writePitBridge(world, zone, c, place);
+    carveOverhangs(world, zone, c, place);
+}
+
 void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContext& context)
 {
     PlaceSample& place = context.regionPlace;
@@ -204,9 +217,8 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
             BiomeSample s;
             world.sampleBiomes(x, y, s);
             world.placeWeightAt(x, y, place);
-            Column c{x, y, 0.0f, zone.columnAt(x, y), 0};
-            Field& f = *c.field;
-            c.elevation = s.elevation(place.kind, place.weight);
+            Field& f = *zone.columnAt(x, y);
+            float elevation = s.elevation(place.kind, place.weight);
             float hot = s.hotWeight();
             f.temperature = s.temperature(place.kind, place.weight);
             f.humidity = s.humidity();
@@ -219,18 +231,12 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
             f.river = world.riverWeight(x, y, f.road, f.firelands, f.darkLands, wetlands, place);
             f.lava = world.lavaWeight(x, y, f.road, f.firelands, f.mountains, place);
             f.darkRiver = world.darkRiverWeight(x, y, f.road, f.darkLands, f.mountains, place);
-            f.ridge = world.ridgeWeight(x, y, c.elevation, f.mountains, f.river, f.lava, f.darkRiver,
+            f.ridge = world.ridgeWeight(x, y, elevation, f.mountains, f.river, f.lava, f.darkRiver,
                                         f.road, place);
             f.dryness = world.dryness(x, y, f.humidity, hot);
-            f.height = world.composeHeight(x, y, c.elevation, f.ridge, f.river, f.lava, f.darkRiver,
+            f.height = world.composeHeight(x, y, elevation, f.ridge, f.river, f.lava, f.darkRiver,
                                            f.dryness, f.road, place, 0);
-            c.b = floorToInt32(f.height);
-            if (f.river > 0.5f && f.height > -5.0f)
-                writeRiverBed(world, zone, c, place);
-            else
-                writeLand(world, zone, c, place, context);
-            writePitBridge(world, zone, c, place);
-            carveOverhangs(world, zone, c, place, c);
+            writeTerrainColumn(world, zone, x, y, elevation, place, context);
         }
     }
 }

@@ -156,6 +156,29 @@ TEST(DungeonLayout, CellsUnderSurfaceEntrancesArePlainFloor)
     EXPECT_GT(entrances, 0u);
 }
 
+TEST(DungeonLayout, CatacombsAreEnteredThroughTheGraveyardCellsOnTheAnchorBlock)
+{
+    const World& w = sharedWorld();
+    size_t catacombs = 0;
+    for (const auto& s : sites()) {
+        if (s.dungeon != PlaceKind::Catacombs)
+            continue;
+        ++catacombs;
+        for (int32_t cx = s.anchor.x - 1; cx <= s.anchor.x; ++cx)
+            for (int32_t cy = s.anchor.y - 1; cy <= s.anchor.y; ++cy) {
+                EXPECT_EQ(w.cellKind(cx, cy), 39) << cx << "," << cy;
+                EXPECT_EQ(floorDivide(cx, 8), floorDivide(s.anchor.x, 8));
+                EXPECT_EQ(floorDivide(cy, 8), floorDivide(s.anchor.y, 8));
+            }
+        // No stairs row: the cells east of the anchor are not stairs.
+        for (int32_t i = 1; i <= 4; ++i) {
+            CellKind k = w.cellKind(s.anchor.x + i, s.anchor.y);
+            EXPECT_FALSE(k >= 71 && k <= 85);
+        }
+    }
+    EXPECT_GT(catacombs, 0u);
+}
+
 TEST(DungeonLayout, SingleRegionsHaveNoDungeon)
 {
     const World& w = sharedWorld();

@@ -163,5 +163,79 @@ TEST(ZoneTerrain, ColumnsKeepTheLandscapeOfTheirGround)
     }
 }
 
+// One column written from chosen landscape values, away from every place.
+struct ColumnCase {
+    float height;
+    float river = 0.0f;
+    float ridge = 0.0f;
+    float elevation = 0.0f; // the level rivers fill to, with no place
+};
+
+struct WrittenColumn {
+    std::unique_ptr<Zone> zone;
+    int32_t x, y;
+    const Field& field() const { return *zone->columnAt(x, y); }
+};
+
+WrittenColumn writeColumn(const ColumnCase& c)
+{
+    World& w = sharedWorld();
+    WrittenColumn out{std::make_unique<Zone>(&w, 0, 0), 20, 30};
+    Field& f = *out.zone->columnAt(out.x, out.y);
+    f.height = c.height;
+    f.river = c.river;
+    f.ridge = c.ridge;
+    f.temperature = 0.5f;
+    f.humidity = 0.5f;
+    f.road = 0.6f; // no ice on a road
+    PlaceSample none;
+    ZoneGenerationContext context;
+    zarn::srand(1);
+    writeTerrainColumn(w, *out.zone, out.x, out.y, c.elevation, none, context);
+    return out;
+}
+
+TEST(ZoneTerrain, StatedColumnCases)
+{
+    {
+        WrittenColumn c = writeColumn({12.3f});
+        EXPECT_EQ(c.field().baseHeight, 12);
+        EXPECT_EQ(c.field().blockCount(), 1);
+        EXPECT_EQ(c.zone->getBlock(c.x, c.y, 5), solidBlock);
+        EXPECT_EQ(c.zone->getBlock(c.x, c.y, 13), airBlock);
+    }
+    {
+        WrittenColumn c = writeColumn({-7.5f});
+        EXPECT_EQ(c.field().baseHeight, -8);
+        EXPECT_TRUE(c.zone->getBlock(c.x, c.y, -8).isFilled());
+        for (int32_t z = -7; z <= 0; ++z)
+            EXPECT_EQ(c.zone->getBlock(c.x, c.y, z), waterBlock) << z;
+        EXPECT_EQ(c.zone->getBlock(c.x, c.y, 1), airBlock);
+    }
+    {
+        // Height 3.2, the level at 7.9: the bed at 2, water at 3, 4 and 5.
+        WrittenColumn c = writeColumn({3.2f, 0.8f, 0.0f, 7.9f});
+        EXPECT_EQ(c.field().baseHeight, 2);
+        EXPECT_EQ(c.field().blockCount(), 4);
+        EXPECT_EQ(c.zone->getBlock(c.x, c.y, 2).type, 3);
+        for (int32_t z = 3; z <= 5; ++z)
+            EXPECT_EQ(c.zone->getBlock(c.x, c.y, z).type, BlockType::water) << z;
+        EXPECT_EQ(c.zone->getBlock(c.x, c.y, 6), airBlock);
+    }
+    for (float h : {-5.0f, -6.5f}) {
+        // A river this deep is land: its surface at ⌊height⌋, no bed.
+        WrittenColumn c = writeColumn({h, 0.8f, 0.0f, 7.9f});
+        EXPECT_EQ(c.field().baseHeight, floorToInt32(h));
+        EXPECT_NE(c.zone->getBlock(c.x, c.y, floorToInt32(h)).type, 3);
+    }
+    {
+        // Ridge weight 0.5 exactly is not a ridge: nothing is carved.
+        WrittenColumn c = writeColumn({40.6f, 0.0f, 0.5f});
+        EXPECT_EQ(c.field().baseHeight, 40);
+        EXPECT_EQ(c.field().blockCount(), 1);
+        EXPECT_TRUE(c.zone->decorations.empty());
+    }
+}
+
 } // namespace
 } // namespace zarn
