@@ -198,15 +198,69 @@ bool ByteBuffer::readCount(int32_t& count, int32_t entrySize)
     return true;
 }
 
+namespace {
+
+// zlib's streams cost a few hundred kilobytes of tables each; messages are
+// compressed and inflated many times a second, so each thread keeps one of
+// each and resets it between uses instead of building it anew.
+struct Deflater {
+    z_stream stream{};
+    bool ready = false;
+    ~Deflater()
+    {
+        if (ready)
+            deflateEnd(&stream);
+    }
+    z_stream* acquire()
+    {
+        if (!ready)
+            ready = deflateInit(&stream, Z_DEFAULT_COMPRESSION) == Z_OK;
+        else if (deflateReset(&stream) != Z_OK)
+            return nullptr;
+        return ready ? &stream : nullptr;
+    }
+};
+
+struct Inflater {
+    z_stream stream{};
+    bool ready = false;
+    // Left uninitialised: inflate writes before anything is read.
+    std::unique_ptr<uint8_t[]> window{new uint8_t[ByteBuffer::inflateWindow]};
+    ~Inflater()
+    {
+        if (ready)
+            inflateEnd(&stream);
+    }
+    z_stream* acquire()
+    {
+        if (!ready)
+            ready = inflateInit(&stream) == Z_OK;
+        else if (inflateReset(&stream) != Z_OK)
+            return nullptr;
+        return ready ? &stream : nullptr;
+    }
+};
+
+thread_local Deflater deflater;
+thread_local Inflater inflater;
+
+} // namespace
+
 bool ByteBuffer::compress()
 {
     cursor = 0;
-    uLongf length = compressBound(static_cast<uLong>(data.size()));
-    std::vector<uint8_t> out(length);
-    int result = ::compress(out.data(), &length, data.data(), static_cast<uLong>(data.size()));
-    if (result != Z_OK)
+    z_stream* stream = deflater.acquire();
+    if (stream == nullptr)
         return false;
-    out.resize(length);
+    // The one-call compression: the whole array in, zlib's bound out.
+    std::vector<uint8_t> out(compressBound(static_cast<uLong>(data.size())));
+    stream->next_in = data.data();
+    stream->avail_in = static_cast<uInt>(data.size());
+    stream->next_out = out.data();
+    stream->avail_out = static_cast<uInt>(out.size());
+    if (deflate(stream, Z_FINISH) != Z_STREAM_END)
+        return false;
+    out.resize(stream->total_out);
     data = std::move(out);
     return true;
 }
@@ -224,35 +278,29 @@ bool ByteBuffer::inflateAll(std::vector<uint8_t>& out, size_t maxSize) const
 {
     if (data.empty() || data.size() > std::numeric_limits<uInt>::max())
         return false;
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
+    z_stream* stream = inflater.acquire();
+    if (stream == nullptr)
         return false;
-    stream.next_in = const_cast<Bytef*>(data.data());
-    stream.avail_in = static_cast<uInt>(data.size());
+    stream->next_in = const_cast<Bytef*>(data.data());
+    stream->avail_in = static_cast<uInt>(data.size());
 
-    bool clean = false;
-    // Left uninitialised: inflate writes before anything is read.
-    std::unique_ptr<uint8_t[]> window(new uint8_t[inflateWindow]);
+    uint8_t* window = inflater.window.get();
     for (;;) {
-        stream.next_out = window.get();
-        stream.avail_out = inflateWindow;
-        int result = inflate(&stream, Z_NO_FLUSH);
-        size_t produced = inflateWindow - stream.avail_out;
+        stream->next_out = window;
+        stream->avail_out = inflateWindow;
+        int result = inflate(stream, Z_NO_FLUSH);
+        size_t produced = inflateWindow - stream->avail_out;
         if (produced > maxSize - out.size())
-            break;
-        out.insert(out.end(), window.get(), window.get() + produced);
-        if (result == Z_STREAM_END) {
-            clean = true;
-            break;
-        }
+            return false;
+        out.insert(out.end(), window, window + produced);
+        if (result == Z_STREAM_END)
+            return true;
         // Anything but progress ends the stream: a damaged stream, a wanted
         // dictionary, no memory, or input that stops before the stream's end
         // (Z_BUF_ERROR with an output window to spare).
         if (result != Z_OK)
-            break;
+            return false;
     }
-    inflateEnd(&stream);
-    return clean;
 }
 
 void ByteBuffer::descramble()

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 using zarn::ByteBuffer;
 
@@ -278,4 +280,38 @@ TEST(ByteBuffer, ZoneRecordsTravelAsTheirByteForms)
     zarn::ZoneObject kept = chest;
     EXPECT_FALSE(b.readZoneRecord(kept));
     EXPECT_TRUE(kept == chest);
+}
+
+TEST(ByteBuffer, StreamsKeptPerThreadGiveTheOneCallResult)
+{
+    // The same bytes as zlib's one-call compression, every time, and a
+    // damaged stream does not spoil the next inflation on the same thread.
+    auto work = [](uint32_t seed, bool& ok) {
+        ok = true;
+        for (size_t n : {size_t(10), size_t(3000), size_t(70000)}) {
+            std::vector<uint8_t> bytes = patterned(n);
+            bytes[0] = static_cast<uint8_t>(seed);
+            uLongf length = compressBound(static_cast<uLong>(n));
+            std::vector<uint8_t> reference(length);
+            ok &= ::compress(reference.data(), &length, bytes.data(), static_cast<uLong>(n)) == Z_OK;
+            reference.resize(length);
+
+            ByteBuffer b(bytes);
+            ok &= b.compress() && b.data == reference;
+            ByteBuffer broken(std::vector<uint8_t>(b.data.begin(), b.data.begin() + b.size() / 2));
+            ok &= !broken.decompress();
+            ok &= b.decompress() && b.data == bytes;
+        }
+    };
+    bool results[4];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back(work, static_cast<uint32_t>(i), std::ref(results[i]));
+    for (std::thread& t : threads)
+        t.join();
+    for (bool ok : results)
+        EXPECT_TRUE(ok);
+    bool here = false;
+    work(9, here);
+    EXPECT_TRUE(here);
 }

@@ -193,3 +193,86 @@ TEST(CellQueries, VillageCentrePlotPlansOnlyItsMainCell)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST(CellQueries, PitFloorOnlyUnderRoadsCrossingAPit)
+{
+    const World& w = testing::sharedWorld();
+    PlaceSample pit;
+    pit.kind = PlaceKind::Hill;
+    pit.subKind = PlaceSubKind::Pit;
+    pit.radius = 250;
+    pit.distance = 150.0f * 150.0f; // √d / r = 0.6: s = 0.25
+    float floor = 0.0f, ground = 0.0f;
+    EXPECT_FALSE(w.pitFloorHeight(10, 20, pit, 0.49f, floor, ground));
+    PlaceSample plain = pit;
+    plain.subKind = PlaceSubKind::Plain;
+    EXPECT_FALSE(w.pitFloorHeight(10, 20, plain, 1.0f, floor, ground));
+    PlaceSample far = pit;
+    far.distance = 251.0f * 251.0f;
+    EXPECT_FALSE(w.pitFloorHeight(10, 20, far, 1.0f, floor, ground));
+    // f = min(1 − (1 − w)/(0.75·s + 0.25), 1) must reach 0.5.
+    EXPECT_FALSE(w.pitFloorHeight(10, 20, pit, 0.7f, floor, ground)); // f = 0.314
+    ASSERT_TRUE(w.pitFloorHeight(10, 20, pit, 1.0f, floor, ground));
+    EXPECT_EQ(ground, w.terrainHeight(10, 20, World::skipPlaceVariant));
+    EXPECT_FLOAT_EQ(floor, ground - 1.0f - (40.0f * 0.25f + 20.0f) * 0.5f);
+}
+
+TEST(CellQueries, TerrainBlockByColumnKind)
+{
+    const World& w = testing::sharedWorld();
+    auto block = [&](float h, int32_t z, float dryness, float road, float lava, float darkRiver,
+                     float west = 0.0f) {
+        return w.terrainBlock(100, 200, z, h, h + west, h, h, h, 0.0f, 0.5f, 0.5f, dryness, 0.0f,
+                              road, 0.0f, 0.0f, 0.0f, lava, darkRiver);
+    };
+    BlockSample lava = block(30.5f, 30, 0, 0, 0.9f, 0);
+    EXPECT_EQ(lava.type, 17);
+    EXPECT_EQ(lava.light, 255);
+    EXPECT_EQ(lava.red, 255.0f);
+    BlockSample slime = block(30.5f, 30, 0, 0, 0, 0.9f);
+    EXPECT_EQ(slime.type, 19);
+    EXPECT_EQ(block(30.5f, 30, 0, 0.8f, 0, 0).type, 13); // a road
+    EXPECT_EQ(block(30.5f, 30, 0.8f, 0, 0, 0).type, 5);  // dry ground shows soil
+    EXPECT_EQ(block(30.5f, 30, 0, 0, 0, 0).type, 4);     // level: the surface
+    EXPECT_EQ(block(30.5f, 20, 0, 0, 0, 0).type, 5);     // buried below every neighbour
+    // A steep step up to the west turns the top block into the soil below.
+    EXPECT_EQ(block(30.5f, 30, 0, 0, 0, 0, 5.0f).type, 5);
+    // A gentle one keeps the surface.
+    EXPECT_EQ(block(30.5f, 30, 0, 0, 0, 0, 1.0f).type, 4);
+}
+
+TEST(CellQueries, PlaceStoneColours)
+{
+    const World& w = testing::sharedWorld();
+    PlaceSample p;
+    p.centreX = 1000;
+    p.centreY = 2000;
+    struct Case {
+        PlaceKind kind;
+        quoral::Vector3f base;
+    };
+    for (Case c : {Case{PlaceKind::Pyramid, {260, 250, 130}}, Case{PlaceKind::Temple, {180, 170, 90}},
+                   Case{PlaceKind::Arena, {180, 170, 120}}}) {
+        p.kind = c.kind;
+        for (int32_t z = 0; z < 40; z += 3) {
+            quoral::Vector3f colour = w.placeStoneColour(1200, 2000, z, p); // outside radius 60
+            float k = colour.x / c.base.x;
+            EXPECT_GE(k, 1.0f);
+            EXPECT_LE(k, 1.1f);
+            EXPECT_FLOAT_EQ(colour.y, c.base.y * k);
+        }
+    }
+    p.kind = PlaceKind::Arena;
+    quoral::Vector3f floor = w.placeStoneColour(1000 - 1000 % 16 + 8, 2000 - 2000 % 16 + 8, 4, p);
+    quoral::Vector3f sand = w.sandColour(1000 - 1000 % 16 + 8, 2000 - 2000 % 16 + 8);
+    EXPECT_GE(floor.x / sand.x, 1.0f);
+    EXPECT_LE(floor.x / sand.x, 1.1f);
+    p.kind = PlaceKind::Castle;
+    EXPECT_EQ(w.placeStoneColour(1, 2, 3, p), (quoral::Vector3f{255, 255, 255}));
+}
+
+} // namespace
+} // namespace zarn
