@@ -9,12 +9,12 @@ using zarn::World;
 // Blocks spread over many regions and biome cells, so that no single kind of
 // place or biome decides the figure.
 struct BlockWalk {
-    int32_t i = 0;
+    int64_t i = 0;
     void next(int32_t& x, int32_t& y)
     {
         ++i;
-        x = (i * 7919) % 200000 - 100000;
-        y = (i * 104729) % 200000 - 100000;
+        x = static_cast<int32_t>((i * 7919) % 200000 - 100000);
+        y = static_cast<int32_t>((i * 104729) % 200000 - 100000);
     }
 };
 

@@ -58,21 +58,58 @@ bool fadesRoads(PlaceKind kind)
     }
 }
 
-struct Neighbour {
-    int32_t dx;
-    int32_t dy;
-    bool decidedByNeighbour; // the neighbour's hash decides this road
-    uint32_t seed;
+// The 5 × 5 regions around the displaced block's region: the 3 × 3 whose
+// roads are walked and the ring their neighbours lie on. Each region's
+// grouping, centre and the two roads its own hash decides are taken once.
+class RegionWindow {
+public:
+    RegionWindow(const World& world, int32_t rx0, int32_t ry0) : rx0_(rx0), ry0_(ry0)
+    {
+        for (int i = 0; i < 5; ++i) {
+            for (int j = 0; j < 5; ++j) {
+                int32_t rx = rx0 - 2 + i, ry = ry0 - 2 + j;
+                Region& r = regions_[i][j];
+                bool grouped = world.isRegionGrouped(rx, ry);
+                r.centre = world.placeCentre(rx, ry, grouped);
+                // A grouped region's roads are decided by its group's origin.
+                int32_t hx = grouped ? 2 * floorDiv(rx, 2) : rx;
+                int32_t hy = grouped ? 2 * floorDiv(ry, 2) : ry;
+                r.roadWest = (hashUnsigned(hashAt(hx, hy, 531813)) & 1u) != 0;
+                r.roadSouth = (hashUnsigned(hashAt(hx, hy, 2648358)) & 1u) != 0;
+            }
+        }
+    }
+
+    GridPoint centre(int32_t rx, int32_t ry) const { return at(rx, ry).centre; }
+    // The road from (rx, ry) to its neighbour (rx + dx, ry + dy): west and
+    // south are decided by the region itself, east and north by the
+    // neighbour, so both sides agree on every road.
+    bool hasRoad(int32_t rx, int32_t ry, int32_t dx, int32_t dy) const
+    {
+        if (dx < 0)
+            return at(rx, ry).roadWest;
+        if (dx > 0)
+            return at(rx + 1, ry).roadWest;
+        if (dy < 0)
+            return at(rx, ry).roadSouth;
+        return at(rx, ry + 1).roadSouth;
+    }
+
+private:
+    struct Region {
+        GridPoint centre;
+        bool roadWest = false;
+        bool roadSouth = false;
+    };
+    const Region& at(int32_t rx, int32_t ry) const { return regions_[rx - rx0_ + 2][ry - ry0_ + 2]; }
+
+    int32_t rx0_;
+    int32_t ry0_;
+    Region regions_[5][5];
 };
 
-// West, east, south, north. The road between two regions is decided by the
-// same hash from both sides, so both agree that it exists.
-constexpr Neighbour roads[4] = {
-    {-1, 0, false, 531813},
-    {1, 0, true, 531813},
-    {0, -1, false, 2648358},
-    {0, 1, true, 2648358},
-};
+// West, east, south, north: the order the factors are applied in.
+constexpr GridPoint roadDirections[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
 } // namespace
 
@@ -92,26 +129,19 @@ float World::roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWe
     int32_t rx0 = floorDiv(static_cast<int32_t>(hx / 65536), 1024);
     int32_t ry0 = floorDiv(static_cast<int32_t>(hy / 65536), 1024);
 
+    RegionWindow window(*this, rx0, ry0);
     float o = 1.0f;
     for (int32_t rx = rx0 - 1; rx <= rx0 + 1; ++rx) {
         for (int32_t ry = ry0 - 1; ry <= ry0 + 1; ++ry) {
-            GridPoint c = placeCentreOfRegion(rx, ry);
+            GridPoint c = window.centre(rx, ry);
             // The point relative to c, from the fixed-point difference, so
             // that far from the origin no precision is lost.
             float px = static_cast<float>(hx - 65536 * static_cast<int64_t>(c.x)) / 65536.0f;
             float py = static_cast<float>(hy - 65536 * static_cast<int64_t>(c.y)) / 65536.0f;
-            for (const Neighbour& road : roads) {
-                int32_t nx = rx + road.dx;
-                int32_t ny = ry + road.dy;
-                int32_t hashX = road.decidedByNeighbour ? nx : rx;
-                int32_t hashY = road.decidedByNeighbour ? ny : ry;
-                if (isRegionGrouped(hashX, hashY)) {
-                    hashX = 2 * floorDiv(hashX, 2);
-                    hashY = 2 * floorDiv(hashY, 2);
-                }
-                if ((hashUnsigned(hashAt(hashX, hashY, road.seed)) & 1u) == 0)
+            for (GridPoint d : roadDirections) {
+                if (!window.hasRoad(rx, ry, d.x, d.y))
                     continue;
-                GridPoint n = placeCentreOfRegion(nx, ny);
+                GridPoint n = window.centre(rx + d.x, ry + d.y);
                 if (n == c)
                     continue; // both regions of one group
                 float bx = static_cast<float>(static_cast<int64_t>(n.x) - c.x);

@@ -49,7 +49,10 @@ void printUsage(std::ostream& out)
             << layer.description << " (" << layer.defaultScale << ")\n";
     out << "\n"
            "With only --out DIR every layer is drawn around the origin at its default\n"
-           "scale: biomes.png, height.png and places.png.\n";
+           "scale, one file each:";
+    for (const MapLayer& layer : mapLayers())
+        out << " " << layer.name << ".png";
+    out << "\n";
 }
 
 std::optional<MapOptions> parseOptions(int argc, char** argv, std::ostream& errors)
