@@ -303,6 +303,7 @@ void Context::applyBindings()
 void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
 {
     ++stats_.draws;
+    stats_.indicesRequested += indexCount;
     if (!target_ || !layout_ || !vertexBuffer_ || !indexBuffer_)
         return;
     const GLuint prog = program();

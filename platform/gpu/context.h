@@ -25,9 +25,19 @@ public:
     Context& operator=(const Context&) = delete;
 
     void setInputLayout(InputLayout* layout) { layout_ = layout; }
+    InputLayout* inputLayout() const { return layout_; }
     void setPrimitiveTopology(Topology) {}
     void setVertexBuffer(Buffer* buffer, uint32_t stride, uint32_t offset);
     void setIndexBuffer(Buffer* buffer, Format format, uint32_t offset);
+    Buffer* vertexBuffer() const { return vertexBuffer_; }
+    uint32_t vertexStride() const { return vertexStride_; }
+    uint32_t vertexOffset() const { return vertexOffset_; }
+    Buffer* indexBuffer() const { return indexBuffer_; }
+    Format indexFormat() const { return indexFormat_; }
+    Shader* vertexShader() const { return vertexShader_; }
+    Shader* pixelShader() const { return pixelShader_; }
+    Buffer* vertexConstantBuffer(int slot) const { return vertexConstants_[slot]; }
+    Buffer* pixelConstantBuffer(int slot) const { return pixelConstants_[slot]; }
     void setVertexShader(Shader* shader) { vertexShader_ = shader; }
     void setPixelShader(Shader* shader) { pixelShader_ = shader; }
     void setVertexConstantBuffer(int slot, Buffer* buffer);
@@ -68,6 +78,7 @@ public:
     struct Stats {
         uint64_t bufferUpdates = 0;
         uint64_t draws = 0;
+        uint64_t indicesRequested = 0; // as asked of drawIndexed
     };
     const Stats& stats() const { return stats_; }
 

@@ -40,7 +40,9 @@ void Buffer::realise()
     if (glName_)
         return;
     glCreateBuffers(1, &glName_);
-    const GLenum hint = desc_.usage == Usage::Immutable ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
+    // Geometry is written once; constants and dynamic buffers often.
+    const bool often = desc_.usage == Usage::Dynamic || desc_.bind == BindFlag::ConstantBuffer;
+    const GLenum hint = often ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
     glNamedBufferData(glName_, desc_.byteWidth, bytes_.data(), hint);
     // A dynamic buffer keeps its bytes as the staging area of its maps.
     if (desc_.usage != Usage::Dynamic)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The renderer's seven GLSL 4.50 programs. Constant buffers keep their
+// registers: vertex b<k> is uniform binding k, pixel b<k> is binding 16 + k;
+// vertex inputs sit at the locations of their semantics (POSITION 0,
+// COLOR 1, TEXCOORD 2); the effect texture is unit 0.
+namespace gfx::shader_programs {
+
+std::string voxelVertex();
+std::string litPixel();
+std::string skyPixel();
+std::string waterPixel();
+std::string cloudPixel();
+std::string effectVertex();
+std::string effectPixel();
+
+} // namespace gfx::shader_programs

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/vector.h"
+#include "core/world_position.h"
+
+#include <cstdint>
+#include <list>
+
+namespace gfx {
+
+class VertexBuffer;
+class IndexBuffer;
+
+// One slab of a zone's mesh: at most 250 block layers drawn with the slab's
+// base height as the world offset. Index lists: 0 solid faces but type 17,
+// 1 water, 3 type-17 faces; 2, 4 and 5 stay empty.
+class ChunkBuffer {
+public:
+    ChunkBuffer() = default;
+    virtual ~ChunkBuffer();
+    ChunkBuffer(const ChunkBuffer&) = delete;
+    ChunkBuffer& operator=(const ChunkBuffer&) = delete;
+
+    VertexBuffer* vertexBuffer = nullptr;     // owned
+    IndexBuffer* indexBuffers[6] = {};        // owned; null for an empty list
+    uint32_t vertexCount = 0;
+    int32_t triangleCounts[6] = {};
+    int32_t baseHeight = 0;                   // block height of local z = 0
+};
+
+// The render-side state a zone carries: its slabs, their bounds, this
+// frame's camera distance and point lights. `buffers` changes only under the
+// World's main lock, so a frame sees the old list or the new one whole.
+class Chunk {
+public:
+    Chunk() = default;
+    virtual ~Chunk();
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+
+    std::list<ChunkBuffer*> buffers;    // drawn; the zone is meshed when not empty
+    std::list<ChunkBuffer*> newBuffers; // built, not yet promoted
+    zarn::WorldPosition boundsMin;
+    zarn::WorldPosition boundsMax;      // 65 blocks wide, not 64
+    zarn::WorldPosition centre;
+    float radius = 0;
+    float cameraDistanceSq = 0;
+    uint8_t needsRemesh = 0;
+    quoral::Vector4f lightPositions[16]; // render space, w = radius in blocks
+    quoral::Vector4f lightColours[16];
+    int32_t lightCount = 0;
+    int32_t triangleCount = 0;          // weighted; 0 until the first mesh
+};
+
+} // namespace gfx

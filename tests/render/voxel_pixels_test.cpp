@@ -1,0 +1,214 @@
+#include "tests/render/device_rig.h"
+
+#include "platform/gpu/gl.h"
+#include "render/device/voxel_vertex.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+namespace gpu = platform::gpu;
+using quoral::Vector3f;
+using quoral::Vector4f;
+using Rgba = std::array<uint8_t, 4>;
+
+// The states of the terrain's render mode: the "front" rasterizer, depth
+// tested and written, opaque.
+struct ModeZero {
+    gpu::RasterizerState* rasterizer;
+    gpu::DepthStencilState* depth;
+    explicit ModeZero(gpu::Device& d)
+    {
+        gpu::RasterizerDesc r;
+        r.cull = gpu::CullMode::Front;
+        r.frontCounterClockwise = false;
+        rasterizer = d.createRasterizerState(r);
+        gpu::DepthStencilDesc z;
+        z.depthFunc = gpu::Comparison::LessEqual;
+        depth = d.createDepthStencilState(z);
+    }
+    ~ModeZero()
+    {
+        rasterizer->release();
+        depth->release();
+    }
+};
+
+// Model units 0 to 4 fill the frame; z does not matter.
+quoral::Matrix frameProjection()
+{
+    quoral::Matrix p;
+    p.m[0] = 0.5f;
+    p.m[5] = 0.5f;
+    p.m[10] = 0.0f;
+    p.m[12] = -1.0f;
+    p.m[13] = -1.0f;
+    p.m[14] = 0.5f;
+    return p;
+}
+
+// Unlit: glow 1 shows twice the vertex colour times the material colour.
+void unlitScene(gfx::D3D11Shader& s)
+{
+    quoral::Matrix identity;
+    s.useLitShaders();
+    s.setMatrices(identity, identity, frameProjection());
+    s.setMaterialColor({1, 1, 1, 1});
+    s.setGlow(1);
+    s.setWhite(0);
+    s.setAlpha(1);
+    s.setDepthOffset(0);
+    s.setFogDistance(1e6f);
+    s.setFogAngle(80);
+    s.setLight({1, 1, 1, 1}, {0, 0, 0, 0}, Vector3f(0, 0, 1), {0, 0, 0, 0});
+    const Vector4f black(0, 0, 0, 1);
+    s.setSkyColors(black, black, black, black);
+}
+
+// A +z quad from (x0, y0) to (x1, y1), counter-clockwise on screen unless
+// `clockwise`.
+void quad(std::vector<uint8_t>& bytes, int x0, int y0, int x1, int y1, float r, float g, float b, bool clockwise)
+{
+    const int corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    for (int i = 0; i < 4; ++i) {
+        const auto& c = corners[clockwise ? (4 - i) % 4 : i];
+        gfx::VoxelVertex v{};
+        gfx::makeVoxelVertex(v, c[0], c[1], 0, 0, 0, 1, r, g, b, 1);
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        bytes.insert(bytes.end(), p, p + 8);
+    }
+}
+
+void expectNear(const Rgba& got, const Rgba& want, const char* what)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LE(std::abs(int(got[i]) - int(want[i])), 2)
+            << what << " channel " << i << ": " << int(got[i]) << " vs " << int(want[i]);
+}
+
+struct Mesh {
+    std::unique_ptr<gfx::VertexBuffer> vertices;
+    std::unique_ptr<gfx::IndexBuffer> indices;
+    int32_t triangles = 0;
+};
+
+TEST(VoxelPixels, WorkerThreadGeometryIsDrawnInItsColoursAndModeZeroCullsClockwise)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 64, 64);
+    ModeZero mode(*rig.device);
+    rig.context().setRasterizerState(mode.rasterizer);
+    rig.context().setDepthStencilState(mode.depth);
+    unlitScene(*rig.shaders);
+
+    // Built on a worker, as the chunk thread builds zone meshes: red with
+    // 32-bit indices, blue with 16-bit ones, and a clockwise green quad.
+    Mesh red, blue, green;
+    std::thread([&] {
+        const float half = 0.5025f; // stored halved: 128, which the program doubles to 1
+        std::vector<uint8_t> bytes;
+        quad(bytes, 0, 0, 2, 2, half, 0, 0, false);
+        red.vertices.reset(rig.graphics->createVertexBuffer(bytes));
+        red.indices.reset(rig.graphics->createIndexBuffer32({0, 1, 2, 0, 2, 3}));
+        bytes.clear();
+        quad(bytes, 2, 0, 4, 2, 0, 0, half, false);
+        blue.vertices.reset(rig.graphics->createVertexBuffer(bytes));
+        blue.indices.reset(rig.graphics->createIndexBuffer16({0, 1, 2, 0, 2, 3}));
+        bytes.clear();
+        quad(bytes, 0, 2, 4, 4, 0, half, 0, true);
+        green.vertices.reset(rig.graphics->createVertexBuffer(bytes));
+        green.indices.reset(rig.graphics->createIndexBuffer16({0, 1, 2, 0, 2, 3}));
+    }).join();
+    for (Mesh* m : {&red, &blue, &green}) {
+        m->vertices->bind();
+        m->indices->bind();
+        rig.graphics->drawIndexed(4, 2);
+    }
+    const auto image = rig.swapChain->readPixels();
+    // Red and blue after the contrast lift and the warm grade.
+    expectNear(rig.pixel(image, 16, 48), {255, 8, 8, 255}, "red");
+    expectNear(rig.pixel(image, 48, 48), {0, 1, 197, 255}, "blue");
+    EXPECT_EQ(rig.pixel(image, 32, 16), (Rgba{0, 0, 0, 255})) << "clockwise quad culled";
+
+    // Meshes released on a worker keep their GL objects until the next frame.
+    const uint32_t name = static_cast<gfx::D3D11VertexBuffer*>(red.vertices.get())->deviceBuffer()->glName();
+    ASSERT_NE(name, 0u);
+    std::thread([&] { red = Mesh{}; }).join();
+    EXPECT_TRUE(glIsBuffer(name));
+    rig.swapChain->present(false);
+    EXPECT_FALSE(glIsBuffer(name));
+}
+
+TEST(VoxelPixels, FaceCodesOutsideTheSixLightAsDownwardFaces)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 16, 16);
+    ModeZero mode(*rig.device);
+    rig.context().setRasterizerState(mode.rasterizer);
+    rig.context().setDepthStencilState(mode.depth);
+    unlitScene(*rig.shaders);
+    rig.shaders->setGlow(0);
+    // Light from straight below: a −z face gets the front light, a +z face
+    // only the sky term, which the ambient colour does not add to here.
+    rig.shaders->setLight({1, 1, 1, 1}, {0, 0, 0, 0}, Vector3f(0, 0, -1), {0, 0, 0, 0});
+    std::vector<Rgba> seen;
+    for (uint8_t face : {uint8_t(5), uint8_t(7), uint8_t(4)}) {
+        std::vector<uint8_t> bytes;
+        quad(bytes, 0, 0, 4, 4, 0.5025f, 0.5025f, 0.5025f, false);
+        for (size_t i = 3; i < bytes.size(); i += 8)
+            bytes[i] = face;
+        std::unique_ptr<gfx::VertexBuffer> v(rig.graphics->createVertexBuffer(bytes));
+        std::unique_ptr<gfx::IndexBuffer> ix(rig.graphics->createIndexBuffer16({0, 1, 2, 0, 2, 3}));
+        rig.context().clearDepth(rig.depth, 1.0f);
+        v->bind();
+        ix->bind();
+        rig.graphics->drawIndexed(4, 2);
+        seen.push_back(rig.pixel(rig.swapChain->readPixels(), 8, 8));
+    }
+    EXPECT_EQ(seen[1], seen[0]); // code 7 is lit as −z
+    EXPECT_GT(int(seen[0][0]), int(seen[2][0]) + 20);
+}
+
+TEST(VoxelPixels, EffectProgramSamplesTheTextureCentreThroughTheDefaultSampler)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 16, 16);
+    std::vector<uint8_t> texels(256 * 256 * 4, 0);
+    for (int row = 127; row <= 128; ++row)
+        for (int col = 127; col <= 128; ++col) {
+            uint8_t* t = &texels[(size_t(row) * 256 + size_t(col)) * 4];
+            t[0] = 90, t[1] = 160, t[2] = 230, t[3] = 255;
+        }
+    gpu::Texture2D* texture = rig.device->createTexture2D(256, 256, texels.data());
+    gpu::RasterizerDesc none;
+    none.cull = gpu::CullMode::None;
+    gpu::RasterizerState* state = rig.device->createRasterizerState(none);
+    auto& c = rig.context();
+    c.setRasterizerState(state);
+    c.setPixelShaderResource(0, texture);
+    quoral::Matrix identity;
+    rig.shaders->useEffectShaders();
+    rig.shaders->setMatrices(identity, identity, identity);
+    rig.shaders->setTextureEnabled(true);
+    gfx::EffectVertex quad[4];
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = {corners[i][0], corners[i][1], 0.5f, 1, 255, 255, 255, 255, 0.5f, 0.5f};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    gpu::Buffer* vb = rig.device->createBuffer({sizeof quad, gpu::Usage::Default, gpu::BindFlag::VertexBuffer}, quad);
+    gpu::Buffer* ib = rig.device->createBuffer({sizeof indices, gpu::Usage::Default, gpu::BindFlag::IndexBuffer},
+                                               indices);
+    c.setVertexBuffer(vb, sizeof(gfx::EffectVertex), 0);
+    c.setIndexBuffer(ib, gpu::Format::R32Uint, 0);
+    c.drawIndexed(6, 0, 0);
+    EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), (Rgba{90, 160, 230, 255}));
+    rig.shaders->setTextureEnabled(false); // the colour alone
+    c.clearDepth(rig.depth, 1.0f);
+    c.drawIndexed(6, 0, 0);
+    EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), (Rgba{255, 255, 255, 255}));
+    for (gpu::Resource* r : std::initializer_list<gpu::Resource*>{vb, ib, texture, state})
+        r->release();
+}
+
+} // namespace
