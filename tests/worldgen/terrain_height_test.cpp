@@ -111,6 +111,66 @@ TEST_F(TerrainHeight, FlagTwoLeavesAMountainUnlifted)
     EXPECT_EQ(compose(900, 900, in, World::skipPlaceVariant), lifted);
 }
 
+TEST_F(TerrainHeight, FlagOneKeepsTheRockRidgesThatFlagTwoSkips)
+{
+    Inputs in;
+    in.elevation = 60.0f;
+    in.ridge = 0.8f;
+    float withRidges = compose(4321, -987, in, World::skipPlaceVariant | World::skipWaterLowering);
+    float without = compose(4321, -987, in, World::skipPlaceLifts | World::skipWaterLowering);
+    // (0.25·N + 0.75)·100·(2·0.3)² lies between 18 and 36 blocks, plus the crest.
+    EXPECT_GE(withRidges - without, 18.0f - 1e-3f);
+    EXPECT_LE(withRidges - without, 36.0f + 16.0f + 1e-3f);
+    EXPECT_EQ(compose(4321, -987, in, 0), compose(4321, -987, in, World::skipPlaceVariant));
+}
+
+TEST_F(TerrainHeight, ChannelsFillLakesCratersAndMoats)
+{
+    // A centre whose biome is Hills and one whose biome is Firelands.
+    GridPoint hills{512, 600};
+    ASSERT_EQ(world.biomeKindOfCell(world.biomeCellAt(hills.x, hills.y)), BiomeKind::Hills);
+    GridPoint fire{};
+    bool found = false;
+    for (int cx = 2; cx < 200 && !found; ++cx) {
+        if (world.biomeKind(cx, 3) != BiomeKind::Firelands)
+            continue;
+        fire = world.biomeCellCentre(cx, 3);
+        found = world.biomeKindOfCell(world.biomeCellAt(fire.x, fire.y)) == BiomeKind::Firelands;
+    }
+    ASSERT_TRUE(found);
+
+    const float ring = 0.75f * 250.0f * 0.75f * 250.0f; // squared distance of the moat's middle
+    struct Case {
+        const char* name;
+        PlaceSample place;
+        float road;
+        float river, lava, darkRiver;
+    };
+    const Case cases[] = {
+        {"lake centre", placeAt(PlaceKind::Lake, hills, 0, PlaceSubKind::Plain), 0, 1, 0, 0},
+        {"lava lake centre", placeAt(PlaceKind::LavaLake, hills, 0, PlaceSubKind::Plain), 0, 0, 1, 0},
+        {"volcano core", placeAt(PlaceKind::Volcano, hills, 0, PlaceSubKind::Plain), 0, 0, 1, 0},
+        {"road over a lake", placeAt(PlaceKind::Lake, hills, 0, PlaceSubKind::Plain), 0.5f, 0, 0, 0},
+        {"water moat", placeAt(PlaceKind::House, hills, ring, PlaceSubKind::Moat), 0, 1, 0, 0},
+        {"lava moat", placeAt(PlaceKind::House, fire, ring, PlaceSubKind::Moat), 0, 0, 1, 0},
+        {"house centre", placeAt(PlaceKind::House, hills, 0, PlaceSubKind::Plain), 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        // Neither firelands nor dark lands here: the channel nets themselves stay out.
+        EXPECT_NEAR(world.riverWeight(70, 80, c.road, 0.6f, 0.6f, 0.0f, c.place), c.river, 1e-6f)
+            << c.name;
+        EXPECT_NEAR(world.lavaWeight(70, 80, c.road, 0.0f, 0.0f, c.place), c.lava, 1e-6f) << c.name;
+        EXPECT_NEAR(world.darkRiverWeight(70, 80, c.road, 0.0f, 0.0f, c.place), c.darkRiver, 1e-6f)
+            << c.name;
+    }
+    // In the Firelands a volcano's core holds more than a full weight of lava.
+    PlaceSample volcano = placeAt(PlaceKind::Volcano, fire, 0, PlaceSubKind::Plain);
+    float most = 0.0f;
+    for (int x = 0; x < 3000; x += 7)
+        most = std::max(most, world.lavaWeight(x, 0, 0.0f, 1.0f, 0.0f, volcano));
+    EXPECT_GT(most, 1.0f);
+}
+
 TEST_F(TerrainHeight, RaisedBaseAndPitShapeTheGroundUnlessSkipped)
 {
     // Centres high and low enough, found by search.
