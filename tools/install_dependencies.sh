@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libpng-dev
   libfreetype-dev libogg-dev libvorbis-dev libpugixml-dev libglu1-mesa-dev
   libsdl2-dev libtbb-dev libenet-dev libsodium-dev
-  libegl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
+  libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
 )
 
 missing=()

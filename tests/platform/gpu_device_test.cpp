@@ -346,6 +346,31 @@ TEST(GpuDevice, MultisampledFrameIsResolvedAndAnImpossibleCountFallsBack)
     EXPECT_EQ(rig.pixel(image, 3, 3), black);
 }
 
+TEST(GpuDevice, ResizedSwapChainDrawsAtItsNewSize)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 8, 8);
+    Pipeline pipeline(rig);
+    auto& c = rig.context();
+    rig.swapChain->resize(24, 12);
+    rig.width = 24; // the rig's pixel lookup follows the frame
+    rig.depth->release();
+    rig.depth = rig.device->createDepthStencil(24, 12, 1);
+    c.setRenderTarget(rig.swapChain->backBuffer(), rig.depth);
+    c.setViewport({0, 0, 24, 12, 0, 1});
+    const float clear[4] = {0, 0, 0, 1};
+    c.clearRenderTarget(rig.swapChain->backBuffer(), clear);
+    c.clearDepth(rig.depth, 1.0f);
+    pipeline.draw(std::vector<Vertex>{vertex(-1, -1, 0.5f, red), vertex(-1, 1, 0.5f, red), vertex(0, 1, 0.5f, red),
+                                      vertex(0, -1, 0.5f, red)},
+                  std::vector<uint16_t>{0, 1, 2, 0, 2, 3}); // clockwise
+    rig.swapChain->present(true);
+    const auto image = rig.swapChain->readPixels();
+    ASSERT_EQ(image.size(), size_t(24 * 12 * 4));
+    EXPECT_EQ(rig.pixel(image, 5, 6), red);
+    EXPECT_EQ(rig.pixel(image, 18, 6), black);
+}
+
 TEST(GpuDevice, DynamicBufferWrittenThroughADiscardMapIsDrawn)
 {
     GpuRig rig;

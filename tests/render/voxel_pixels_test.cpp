@@ -140,6 +140,70 @@ TEST(VoxelPixels, WorkerThreadGeometryIsDrawnInItsColoursAndModeZeroCullsClockwi
     EXPECT_FALSE(glIsBuffer(name));
 }
 
+// A 2-block voxel cube 3 to 5 blocks in front of the camera, its faces
+// wound counter-clockwise as seen from outside, under the game's own
+// perspective (depth 0 at the near plane).
+std::vector<uint8_t> voxelCube()
+{
+    struct Face {
+        int n[3], u[3];
+    };
+    const Face faces[] = {{{0, 0, -1}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{-1, 0, 0}, {0, 1, 0}},
+                          {{0, 1, 0}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}}};
+    std::vector<uint8_t> bytes;
+    for (const Face& f : faces) {
+        const int v[3] = {f.u[1] * f.n[2] - f.u[2] * f.n[1], f.u[2] * f.n[0] - f.u[0] * f.n[2],
+                          f.u[0] * f.n[1] - f.u[1] * f.n[0]};
+        const int signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& s : signs) {
+            int p[3];
+            for (int a = 0; a < 3; ++a)
+                p[a] = 1 + f.n[a] + s[0] * f.u[a] + s[1] * v[a];
+            gfx::VoxelVertex vertex{};
+            // The near face red, the rest green.
+            const bool nearFace = f.n[2] == -1;
+            gfx::makeVoxelVertex(vertex, p[0], p[1], p[2], f.n[0], f.n[1], f.n[2], nearFace ? 0.5025f : 0,
+                                 nearFace ? 0 : 0.5025f, 0, 1);
+            const auto* b = reinterpret_cast<const uint8_t*>(&vertex);
+            bytes.insert(bytes.end(), b, b + 8);
+        }
+    }
+    return bytes;
+}
+
+TEST(VoxelPixels, ClosedCubeLeavesItsNearFaceDepthUnderModeZero)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 32, 32);
+    ModeZero mode(*rig.device);
+    rig.context().setRasterizerState(mode.rasterizer);
+    rig.context().setDepthStencilState(mode.depth);
+    unlitScene(*rig.shaders);
+    quoral::Matrix world, view, projection;
+    world.translate(-1, -1, 3);
+    projection.setPerspective(1.0f, 1.0f, 1.0f, 10.0f);
+    rig.shaders->setMatrices(world, view, projection);
+    std::unique_ptr<gfx::VertexBuffer> v(rig.graphics->createVertexBuffer(voxelCube()));
+    std::vector<uint16_t> indices;
+    for (uint16_t face = 0; face < 6; ++face)
+        for (uint16_t i : {0, 1, 2, 0, 2, 3})
+            indices.push_back(uint16_t(face * 4 + i));
+    std::unique_ptr<gfx::IndexBuffer> ix(rig.graphics->createIndexBuffer16(indices));
+    const Vector3f nearCentre = projection.transformPoint(Vector3f(0, 0, 3));
+    for (float offset : {0.0f, 0.3f}) {
+        rig.shaders->setDepthOffset(offset);
+        rig.context().clearDepth(rig.depth, 1.0f);
+        v->bind();
+        ix->bind();
+        rig.graphics->drawIndexed(24, 12);
+        const auto depth = rig.context().readDepth(rig.depth);
+        // The offset is taken from clip z, before the division by w = 3.
+        EXPECT_NEAR(depth[16 * 32 + 16], nearCentre.z - offset / 3, 1e-5) << offset;
+        EXPECT_EQ(depth[0], 1.0f);
+    }
+    expectNear(rig.pixel(rig.swapChain->readPixels(), 16, 16), {255, 8, 8, 255}, "near face");
+}
+
 TEST(VoxelPixels, FaceCodesOutsideTheSixLightAsDownwardFaces)
 {
     RenderRig rig;
