@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -102,6 +103,35 @@ TEST(LandscapePurity, QueriesDrawNothingFromTheGenerator)
     uint32_t before = zarn::randState();
     answers(world, probeBlocks());
     EXPECT_EQ(zarn::randState(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST(LandscapeEdges, TheInt32ExtremesWrapWithoutOverflow)
+{
+    // Far out the grids wrap in 32 bits; the sanitizer run shows that no
+    // signed arithmetic overflows on the way and every answer is a number.
+    World world;
+    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1000, -1, 0, INT32_MAX - 1000, INT32_MAX};
+    for (int32_t x : edges) {
+        for (int32_t y : edges) {
+            for (int32_t flags : {0, World::rockStrata}) {
+                float h = world.terrainHeight(x, y, flags);
+                EXPECT_TRUE(std::isfinite(h)) << x << "," << y;
+            }
+            BiomeSample s;
+            world.sampleBiomes(x, y, s);
+            PlaceSample p;
+            world.samplePlace(x, y, p);
+            world.biomeCellAt(x, y);
+            world.regionCellPoint(x >> 10, y >> 10);
+            world.realmSeedOfRegion(x >> 10, y >> 10);
+            world.dungeonAnchorCell(x >> 10, y >> 10, PlaceKind::Village, true);
+            EXPECT_TRUE(std::isfinite(s.temperature(p.kind, p.weight)));
+        }
+    }
 }
 
 } // namespace
