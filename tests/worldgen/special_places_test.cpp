@@ -146,6 +146,72 @@ TEST_F(SpecialPlaces, TheRareNegativeHashChoosesNoPlace)
     EXPECT_GE(grouped, 1);
 }
 
+TEST_F(SpecialPlaces, WaterSidePlacesFollowTheCentreElevation)
+{
+    // The rows of the decision that read the centre's elevation, over land and
+    // sea west of the origin: Lake candidates become beaches in shallow water
+    // and nothing (single) or islands (grouped open ground) in deep water.
+    auto byWater = [](float e, PlaceKind land, PlaceKind deep) {
+        return e >= 0 ? land : e > -10 ? PlaceKind::Beach : deep;
+    };
+    int beaches = 0, islands = 0, drowned = 0;
+    for (int rx = -40; rx < 0; ++rx) {
+        for (int ry = -10; ry < 25; ++ry) {
+            GridPoint c = world.placeCentre(rx, ry, false);
+            float e = world.elevationAt(c.x, c.y);
+            bool fire = world.biomeKindOfCell(world.nearestBiomeCell(c.x, c.y)) == BiomeKind::Firelands;
+            int32_t h = hashSigned(hashAt(rx, ry, 2805729));
+            PlaceKind got = world.placeKind(rx, ry, false);
+            if (h % 4 == 0 || ((h & 4) == 0 && e < 10)) {
+                EXPECT_EQ(got, PlaceKind::None);
+                continue;
+            }
+            PlaceKind lake = fire ? PlaceKind::LavaLake : PlaceKind::Lake;
+            switch ((h >> 3) % 24) {
+            case 7:
+                EXPECT_EQ(got, byWater(e, PlaceKind::Crater, PlaceKind::None));
+                break;
+            case 8:
+                EXPECT_EQ(got, byWater(e, lake, PlaceKind::None));
+                drowned += e <= -10;
+                break;
+            case 9:
+                EXPECT_EQ(got, byWater(e, PlaceKind::LavaLake, PlaceKind::None));
+                break;
+            case 14:
+                EXPECT_EQ(got, byWater(e, PlaceKind::Plain, PlaceKind::Island));
+                break;
+            case 17:
+                EXPECT_EQ(got, byWater(e, PlaceKind::Hill, PlaceKind::Island));
+                break;
+            }
+            beaches += got == PlaceKind::Beach;
+            islands += got == PlaceKind::Island;
+
+            if (world.isVillageGroup(rx, ry) || (rx & 1) || (ry & 1))
+                continue;
+            GridPoint g = world.placeCentre(rx, ry, true);
+            float ge = world.elevationAt(g.x, g.y);
+            PlaceKind grouped = world.placeKind(rx, ry, true);
+            switch (hashSigned(hashAt(rx, ry, 2805729)) % 19) {
+            case 9:
+                EXPECT_EQ(grouped, ge >= 10 ? PlaceKind::LavaLake : PlaceKind::None);
+                break;
+            case 13:
+                EXPECT_EQ(grouped, ge >= 50 ? PlaceKind::Canyon : PlaceKind::None);
+                break;
+            case 15:
+                EXPECT_EQ(grouped, byWater(ge, PlaceKind::Plain, PlaceKind::Island));
+                break;
+            case 16:
+                EXPECT_EQ(grouped, byWater(ge, PlaceKind::Hill, PlaceKind::Island));
+                break;
+            }
+        }
+    }
+    EXPECT_GT(beaches + islands + drowned, 0);
+}
+
 TEST_F(SpecialPlaces, ReachIsTestedOnTheUndisplacedBlock)
 {
     // A block 283 blocks from a single place's centre lies outside its reach
