@@ -1,0 +1,154 @@
+#include "tests/render/device_rig.h"
+
+#include "render/device/voxel_vertex.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+namespace gpu = platform::gpu;
+using quoral::Vector3f;
+using quoral::Vector4f;
+using Rgba = std::array<uint8_t, 4>;
+
+// One full-frame +z quad of grey vertices, drawn with no culling; the
+// setup configures the shader set first.
+Rgba drawQuad(RenderRig& rig, float grey, uint8_t light, const std::function<void(gfx::D3D11Shader&)>& setup)
+{
+    gpu::RasterizerDesc none;
+    none.cull = gpu::CullMode::None;
+    gpu::RasterizerState* state = rig.device->createRasterizerState(none);
+    rig.context().setRasterizerState(state);
+    auto& s = *rig.shaders;
+    quoral::Matrix identity, projection;
+    projection.m[0] = 0.5f;
+    projection.m[5] = 0.5f;
+    projection.m[10] = 0.0f;
+    projection.m[12] = -1.0f;
+    projection.m[13] = -1.0f;
+    projection.m[14] = 0.5f;
+    s.useLitShaders();
+    s.setMatrices(identity, identity, projection);
+    s.setMaterialColor({1, 1, 1, 1});
+    s.setGlow(0);
+    s.setWhite(0);
+    s.setAlpha(1);
+    s.setDepthOffset(0);
+    s.setFogDistance(1e6f);
+    s.setFogAngle(80);
+    s.setLight({1, 1, 1, 1}, {0, 0, 0, 0}, Vector3f(0, 0, 1), {0, 0, 0, 0});
+    const Vector4f black(0, 0, 0, 1);
+    s.setSkyColors(black, black, black, black);
+    setup(s);
+    std::vector<uint8_t> bytes;
+    const int corners[4][2] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    for (const auto& c : corners) {
+        gfx::VoxelVertex v{};
+        gfx::makeVoxelVertex(v, c[0], c[1], 0, 0, 0, 1, grey, grey * 0.8f, grey * 0.6f, 1);
+        v.light = light;
+        const auto* p = reinterpret_cast<const uint8_t*>(&v);
+        bytes.insert(bytes.end(), p, p + 8);
+    }
+    std::unique_ptr<gfx::VertexBuffer> vb(rig.graphics->createVertexBuffer(bytes));
+    std::unique_ptr<gfx::IndexBuffer> ib(rig.graphics->createIndexBuffer16({0, 1, 2, 0, 2, 3}));
+    const float clear[4] = {0, 0, 0, 0};
+    rig.context().clearRenderTarget(rig.swapChain->backBuffer(), clear);
+    rig.context().clearDepth(rig.depth, 1.0f);
+    vb->bind();
+    ib->bind();
+    rig.graphics->drawIndexed(4, 2);
+    const Rgba seen = rig.pixel(rig.swapChain->readPixels(), 8, 8);
+    rig.context().setRasterizerState(nullptr);
+    state->release();
+    return seen;
+}
+
+int brightness(const Rgba& c)
+{
+    return int(c[0]) + int(c[1]) + int(c[2]);
+}
+
+TEST(ShaderPrograms, WhiteOneIsPureWhiteAndNegativeGlowIsGrey)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 16, 16);
+    EXPECT_EQ(drawQuad(rig, 0.3f, 255, [](gfx::D3D11Shader& s) { s.setWhite(1); }), (Rgba{255, 255, 255, 255}));
+    const Rgba grey = drawQuad(rig, 0.3f, 255, [](gfx::D3D11Shader& s) { s.setGlow(-1); });
+    EXPECT_NEAR(grey[0], grey[1], 1);
+    EXPECT_NEAR(grey[1], grey[2], 1);
+    EXPECT_GT(grey[0], 20);
+}
+
+TEST(ShaderPrograms, LightByteScalesTheDirectLightOnly)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 16, 16);
+    const Rgba lit = drawQuad(rig, 0.3f, 255, [](gfx::D3D11Shader&) {});
+    const Rgba dark = drawQuad(rig, 0.3f, 0, [](gfx::D3D11Shader&) {});
+    const Rgba ambient = drawQuad(rig, 0.3f, 0, [](gfx::D3D11Shader& s) {
+        s.setLight({1, 1, 1, 1}, {0, 0, 0, 0}, Vector3f(0, 0, 1), {0.5f, 0.5f, 0.5f, 0});
+    });
+    EXPECT_GT(brightness(lit), brightness(ambient));
+    EXPECT_GT(brightness(ambient), brightness(dark));
+    EXPECT_EQ(brightness(dark), 0);
+}
+
+TEST(ShaderPrograms, PointLightsAddWithinTheirRadiusOnly)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 16, 16);
+    auto withLight = [](float radius) {
+        return [radius](gfx::D3D11Shader& s) {
+            Vector4f positions[16], colours[16];
+            positions[0] = {2, 2, 1, radius}; // one block above the quad's centre
+            colours[0] = {1, 1, 1, 0};
+            s.setPointLights(positions, colours);
+        };
+    };
+    // Lighting is per vertex: the corners are 3 blocks from the light.
+    EXPECT_EQ(brightness(drawQuad(rig, 0.3f, 0, withLight(0))), 0);
+    EXPECT_EQ(brightness(drawQuad(rig, 0.3f, 0, withLight(3))), 0);
+    EXPECT_GT(brightness(drawQuad(rig, 0.3f, 0, withLight(4))), 10);
+}
+
+TEST(ShaderPrograms, FullFogShowsTheSkyBackground)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 16, 16);
+    const Rgba fogged = drawQuad(rig, 0.3f, 255, [](gfx::D3D11Shader& s) {
+        const Vector4f grey(0.5f, 0.5f, 0.5f, 1);
+        s.setSkyColors(grey, grey, grey, grey);
+        s.setFogDistance(0.001f);
+    });
+    // Grey stays grey through the grade, and 3·0.5² − 2·0.5³ = 0.5.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(fogged[i], 128, 1) << i;
+}
+
+TEST(ShaderPrograms, EveryVoxelPairCompilesAndDraws)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 16, 16);
+    const Vector4f sky(0.2f, 0.4f, 0.8f, 1);
+    auto sky4 = [&](gfx::D3D11Shader& s) { s.setSkyColors(sky, sky, sky, sky); };
+    const Rgba skyPixel = drawQuad(rig, 0.3f, 255, [&](gfx::D3D11Shader& s) {
+        sky4(s);
+        s.useSkyShaders();
+    });
+    EXPECT_GT(int(skyPixel[2]), int(skyPixel[0]));
+    EXPECT_EQ(skyPixel[3], 255);
+    const Rgba water = drawQuad(rig, 0.3f, 255, [&](gfx::D3D11Shader& s) {
+        sky4(s);
+        s.useWaterShaders();
+    });
+    EXPECT_GT(brightness(water), 0);
+    EXPECT_NEAR(water[3], 191, 2); // 0.75 of the alpha constant near the camera
+    const Rgba cloud = drawQuad(rig, 0.3f, 255, [&](gfx::D3D11Shader& s) {
+        sky4(s);
+        s.useCloudShaders();
+    });
+    EXPECT_GT(brightness(cloud), 0);
+}
+
+} // namespace
