@@ -323,6 +323,23 @@ TEST(GpuDevice, ReleaseFromAWorkerDeletesTheGlObjectAtTheNextFrame)
     EXPECT_FALSE(glIsBuffer(name));
 }
 
+TEST(GpuDevice, IndicesPastTheVertexBufferAreSurvivedAndTheIndexBufferIsNotOverrun)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 16, 16);
+    Pipeline pipeline(rig);
+    rig.context().setRasterizerState(nullptr);
+    // A clockwise full-frame triangle pair; the second triangle points far
+    // past the three vertices there are. Asking for more indices than the
+    // buffer holds draws only what it holds.
+    pipeline.draw(std::vector<Vertex>{vertex(-1, -1, 0.5f, red), vertex(-1, 3, 0.5f, red), vertex(3, -1, 0.5f, red)},
+                  std::vector<uint32_t>{0, 1, 2, 0, 1000000, 2});
+    EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), red);
+    rig.context().drawIndexed(600, 0, 0);
+    rig.context().drawIndexed(3, 6, 0);
+    EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), red);
+}
+
 TEST(GpuDevice, ZeroSizedResourcesAreRefused)
 {
     GpuRig rig;
