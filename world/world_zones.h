@@ -3,7 +3,6 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "world/world_state.h"
 #include "world/zone_key.h"
 
 namespace zarn {
@@ -26,9 +25,6 @@ struct WorldZones {
     std::recursive_mutex zoneLock; // the zone map
     std::recursive_mutex mainLock; // creatures, the id map, the tick
     ZoneMap zones;                 // owned zones
-    // The persistent state whose zone records are re-applied to new zones.
-    WorldState state;
-    uint8_t replica = 0; // mirrors a host: no saved states applied or saved
 };
 
 } // namespace zarn

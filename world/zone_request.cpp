@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include <tbb/parallel_for.h>
@@ -20,27 +19,6 @@ WorldZones::~WorldZones()
         delete zone;
 }
 
-namespace {
-
-void applySavedState(Zone& zone, const ZoneState& saved)
-{
-    if (saved.stateFlags & 1) {
-        zone.groundItems = saved.groundItems;
-        zone.groundItemsChanged = 1;
-    }
-    if (saved.stateFlags & 2) {
-        zone.objects = saved.objects;
-        zone.objectsChanged = 1;
-    }
-    zone.blockEdits = saved.blockEdits;
-    for (const BlockEdit& edit : zone.blockEdits)
-        zone.setBlock(edit.x, edit.y, edit.z, edit.newBlock);
-    zone.defeatedTargets = saved.stateValue;
-    zone.activatedActivators = saved.counters;
-}
-
-} // namespace
-
 Zone* World::findZone(int32_t zx, int32_t zy) const
 {
     // The map may be rehashed by an insertion on another thread, so even a
@@ -58,17 +36,10 @@ Zone* World::generateZone(int32_t zx, int32_t zy)
     zarn::srand(seed);
     auto* zone = new Zone(this, zx, zy);
     zone->generate();
-    if (!zones_->replica) {
+    {
         // The saved states change under the main lock when zones unload.
-        std::optional<ZoneState> saved;
-        {
-            std::lock_guard mainGuard(zones_->mainLock);
-            auto it = zones_->state.zoneStates.find({zx, zy});
-            if (it != zones_->state.zoneStates.end())
-                saved = it->second;
-        }
-        if (saved)
-            applySavedState(*zone, *saved);
+        std::lock_guard mainGuard(zones_->mainLock);
+        applySavedZoneState(*zone);
     }
     return zone;
 }

@@ -77,7 +77,7 @@ TEST(ZoneRequest, SavedStateIsReappliedUnlessReplica)
     saved.blockEdits.push_back({7, 9, 300, airBlock, edit, 0});
     saved.stateValue = 4;
     saved.counters[{1, 2}] = 3;
-    w->zoneStore().state.zoneStates[{0, 0}] = saved;
+    w->worldState.zoneStates[{0, 0}] = saved;
 
     Zone* zone = w->getOrGenerateZone(0, 0);
     EXPECT_EQ(zone->objects.size(), 1u);
@@ -89,8 +89,8 @@ TEST(ZoneRequest, SavedStateIsReappliedUnlessReplica)
     EXPECT_EQ(zone->activatedActivators.at({1, 2}), 3);
 
     auto replica = makeWorld();
-    replica->zoneStore().replica = 1;
-    replica->zoneStore().state.zoneStates[{0, 0}] = saved;
+    replica->replica = 1;
+    replica->worldState.zoneStates[{0, 0}] = saved;
     Zone* plain = replica->getOrGenerateZone(0, 0);
     EXPECT_EQ(plain->objectsChanged, 0);
     EXPECT_TRUE(plain->blockEdits.empty());

@@ -65,12 +65,15 @@ TEST_F(BiomeCells, KindsTakeTheirShareOfFiftyHashValues)
             ++total;
             // Value 0 and 32 … 49 are Ocean: check the exact map at its ends.
             uint32_t m = hashUnsigned(hashAt(cx, cy, 737112)) % 50u;
-            if (m == 0 || m >= 32)
+            if (m == 0 || m >= 32) {
                 ASSERT_EQ(kind, BiomeKind::Ocean);
-            if (m == 14)
+            }
+            if (m == 14) {
                 ASSERT_EQ(kind, BiomeKind::Firelands);
-            if (m >= 1 && m <= 4)
+            }
+            if (m >= 1 && m <= 4) {
                 ASSERT_EQ(kind, BiomeKind::Hills);
+            }
         }
     }
     for (auto [kind, parts] : share) {
