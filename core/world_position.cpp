@@ -1,14 +1,12 @@
 #include "core/world_position.h"
 
 #include "core/float_to_int.h"
+#include "core/floor_divide.h"
 
 #include <cmath>
 
 namespace zarn {
 namespace {
-
-// Floor division for a positive divisor; (b + 1) cannot overflow for b < 0.
-int32_t floorDivide(int32_t b, int32_t n) { return b < 0 ? (b + 1) / n - 1 : b / n; }
 
 int64_t wrappingAdd(int64_t a, int64_t b)
 {

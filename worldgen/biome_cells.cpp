@@ -7,8 +7,6 @@ namespace zarn {
 namespace {
 
 using landscape::bits;
-using landscape::floorDiv;
-using landscape::floorDiv64;
 using landscape::noise;
 using landscape::wrapping;
 
@@ -85,8 +83,8 @@ Warped warp(int32_t x, int32_t y)
     Warped w;
     w.x = x * fixedOne + truncateToInt64(na * 0.125f * 8192.0f * 65536.0f);
     w.y = y * fixedOne + truncateToInt64(nb * 0.125f * 8192.0f * 65536.0f);
-    w.cellX = static_cast<int32_t>(floorDiv64(floorDiv64(w.x, fixedOne), biomeCellSize));
-    w.cellY = static_cast<int32_t>(floorDiv64(floorDiv64(w.y, fixedOne), biomeCellSize));
+    w.cellX = static_cast<int32_t>(floorDivide64(floorDivide64(w.x, fixedOne), biomeCellSize));
+    w.cellY = static_cast<int32_t>(floorDivide64(floorDivide64(w.y, fixedOne), biomeCellSize));
     return w;
 }
 

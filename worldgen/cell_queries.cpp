@@ -6,7 +6,7 @@
 #include "core/simplex_noise.h"
 #include "world/world.h"
 #include "worldgen/cell_kind_properties.h"
-#include "worldgen/floor_divide.h"
+#include "core/floor_divide.h"
 
 // Questions about one cell that need its planned kind, its neighbours' kinds
 // or the castle of its group.

@@ -7,7 +7,7 @@
 #include "core/position_hash.h"
 #include "core/simplex_noise.h"
 #include "world/world.h"
-#include "worldgen/floor_divide.h"
+#include "core/floor_divide.h"
 
 namespace zarn {
 

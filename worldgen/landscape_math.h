@@ -1,4 +1,5 @@
 #pragma once
+#include "core/floor_divide.h"
 #include "core/simplex_noise.h"
 
 #include <algorithm>
@@ -19,26 +20,6 @@ inline float clamp01(float t) { return std::min(1.0f, std::max(0.0f, t)); }
 inline float squared(float t) { return t * t; }
 inline float cubed(float t) { return t * t * t; }
 inline float fourth(float t) { return t * t * t * t; }
-
-// Division of a grid coordinate that rounds toward minus infinity.
-constexpr int32_t floorDiv(int32_t value, int32_t size)
-{
-    int32_t q = value / size;
-    return (value % size != 0 && (value < 0) != (size < 0)) ? q - 1 : q;
-}
-
-constexpr int64_t floorDiv64(int64_t value, int64_t size)
-{
-    int64_t q = value / size;
-    return (value % size != 0 && (value < 0) != (size < 0)) ? q - 1 : q;
-}
-
-// The non-negative remainder.
-constexpr int64_t floorMod64(int64_t value, int64_t size)
-{
-    int64_t r = value % size;
-    return r < 0 ? r + size : r;
-}
 
 // int32 sums that must wrap the way the 32-bit grid arithmetic does, far
 // out where block coordinates approach the int32 limits.

@@ -8,7 +8,6 @@ namespace zarn {
 namespace {
 
 using landscape::bits;
-using landscape::floorDiv;
 
 } // namespace
 
@@ -21,12 +20,12 @@ bool World::isInnerPlot(int32_t px, int32_t py, PlaceKind kind, GridPoint anchor
 {
     if (kind == PlaceKind::None)
         return false;
-    if (px == floorDiv(anchor.x, 3) && py == floorDiv(anchor.y, 3))
+    if (px == floorDivide(anchor.x, 3) && py == floorDivide(anchor.y, 3))
         return false;
     int32_t bx = 48 * px + 16;
     int32_t by = 48 * py + 16;
-    int32_t rx = floorDiv(bx, 1024);
-    int32_t ry = floorDiv(by, 1024);
+    int32_t rx = floorDivide(bx, 1024);
+    int32_t ry = floorDivide(by, 1024);
     bool grouped = isRegionGrouped(rx, ry);
     float d = placeDistanceSquared(placeCentre(rx, ry, grouped), bx, by);
     float r2 = grouped ? 250000.0f : 62500.0f;
@@ -40,8 +39,8 @@ PlaceKind World::dungeonKind(int32_t rx, int32_t ry, PlaceKind place, bool group
 {
     if (!grouped)
         return PlaceKind::None;
-    uint32_t ox = bits(2 * floorDiv(rx, 2));
-    uint32_t oy = bits(2 * floorDiv(ry, 2));
+    uint32_t ox = bits(2 * floorDivide(rx, 2));
+    uint32_t oy = bits(2 * floorDivide(ry, 2));
     uint32_t h = hashUnsigned(hashValue(ox + 57u * oy + 404176u));
     switch (place) {
     case PlaceKind::Village:
@@ -64,16 +63,16 @@ PlaceKind World::dungeonKind(int32_t rx, int32_t ry, PlaceKind place, bool group
 GridPoint World::dungeonAnchorCell(int32_t rx, int32_t ry, PlaceKind place, bool grouped) const
 {
     if (grouped) {
-        rx = 2 * floorDiv(rx, 2);
-        ry = 2 * floorDiv(ry, 2);
+        rx = 2 * floorDivide(rx, 2);
+        ry = 2 * floorDivide(ry, 2);
     }
     GridPoint centre = placeCentre(rx, ry, grouped);
     if (dungeonKind(rx, ry, place, grouped) == PlaceKind::None)
-        return {floorDiv(centre.x, 16), floorDiv(centre.y, 16)};
+        return {floorDivide(centre.x, 16), floorDivide(centre.y, 16)};
 
     // The middle cell of the 8 × 8-cell dungeon block that holds the centre.
-    int32_t ax = floorDiv(centre.x, 128) * 8 + 4;
-    int32_t ay = floorDiv(centre.y, 128) * 8 + 4;
+    int32_t ax = floorDivide(centre.x, 128) * 8 + 4;
+    int32_t ay = floorDivide(centre.y, 128) * 8 + 4;
     if (place == PlaceKind::Village || place == PlaceKind::AncientRuins) {
         uint32_t key = bits(rx) + 57u * bits(ry);
         ax += static_cast<int32_t>(hashUnsigned(hashValue(key + 566485u)) % 5u) * 8 - 16;

@@ -6,7 +6,7 @@
 #include "core/position_hash.h"
 #include "world/world.h"
 #include "worldgen/cell_kind_properties.h"
-#include "worldgen/floor_divide.h"
+#include "core/floor_divide.h"
 
 // The stone body of the stepped places (Pyramid, Temple, Arena), the roof
 // profile of a building cell and the small hashed sizes the builders share.

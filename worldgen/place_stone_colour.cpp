@@ -1,6 +1,6 @@
 #include "core/simplex_noise.h"
 #include "world/world.h"
-#include "worldgen/floor_divide.h"
+#include "core/floor_divide.h"
 
 namespace zarn {
 

@@ -6,7 +6,6 @@ namespace zarn {
 namespace {
 
 using landscape::bits;
-using landscape::floorDiv;
 using landscape::wrapping;
 
 // The neighbouring block of regions a realm choice k (1 … 8) points to.
@@ -27,13 +26,13 @@ constexpr GridPoint realmNeighbour[9] = {
 int32_t World::realmSeed(int32_t rx, int32_t ry, bool grouped) const
 {
     if (grouped) {
-        rx = 2 * floorDiv(rx, 2);
-        ry = 2 * floorDiv(ry, 2);
+        rx = 2 * floorDivide(rx, 2);
+        ry = 2 * floorDivide(ry, 2);
     }
     // Realms are blocks of 16 × 16 regions with frayed borders: 8 regions in
     // 30 belong to a neighbouring realm.
-    int32_t bx = floorDiv(rx, 16);
-    int32_t by = floorDiv(ry, 16);
+    int32_t bx = floorDivide(rx, 16);
+    int32_t by = floorDivide(ry, 16);
     uint32_t k = hashUnsigned(hashAt(rx, ry, 5209343)) % 30u;
     if (k >= 1 && k <= 8) {
         bx += realmNeighbour[k].x;

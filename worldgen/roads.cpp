@@ -10,7 +10,6 @@ namespace zarn {
 namespace {
 
 using landscape::clamp01;
-using landscape::floorDiv;
 using landscape::fourth;
 using landscape::noise;
 using landscape::squared;
@@ -72,8 +71,8 @@ public:
                 bool grouped = world.isRegionGrouped(rx, ry);
                 r.centre = world.placeCentre(rx, ry, grouped);
                 // A grouped region's roads are decided by its group's origin.
-                int32_t hx = grouped ? 2 * floorDiv(rx, 2) : rx;
-                int32_t hy = grouped ? 2 * floorDiv(ry, 2) : ry;
+                int32_t hx = grouped ? 2 * floorDivide(rx, 2) : rx;
+                int32_t hy = grouped ? 2 * floorDivide(ry, 2) : ry;
                 r.roadWest = (hashUnsigned(hashAt(hx, hy, 531813)) & 1u) != 0;
                 r.roadSouth = (hashUnsigned(hashAt(hx, hy, 2648358)) & 1u) != 0;
             }
@@ -126,8 +125,8 @@ float World::roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWe
     int64_t hx = 65536 * static_cast<int64_t>(x) + truncateToInt64(wx);
     int64_t hy = 65536 * static_cast<int64_t>(y) + truncateToInt64(wy);
     // The region is taken from the block rounded toward zero, not down.
-    int32_t rx0 = floorDiv(static_cast<int32_t>(hx / 65536), 1024);
-    int32_t ry0 = floorDiv(static_cast<int32_t>(hy / 65536), 1024);
+    int32_t rx0 = floorDivide(static_cast<int32_t>(hx / 65536), 1024);
+    int32_t ry0 = floorDivide(static_cast<int32_t>(hy / 65536), 1024);
 
     RegionWindow window(*this, rx0, ry0);
     float o = 1.0f;

@@ -8,8 +8,6 @@ namespace zarn {
 namespace {
 
 using landscape::bits;
-using landscape::floorDiv;
-using landscape::floorMod64;
 using landscape::noise;
 using landscape::wrapping;
 
@@ -26,7 +24,7 @@ GridPoint deciding(int32_t rx, int32_t ry, bool grouped)
 {
     if (!grouped)
         return {rx, ry};
-    return {2 * floorDiv(rx, 2), 2 * floorDiv(ry, 2)};
+    return {2 * floorDivide(rx, 2), 2 * floorDivide(ry, 2)};
 }
 
 float weightWithin(float distance, int32_t radius)
@@ -42,15 +40,15 @@ float weightWithin(float distance, int32_t radius)
 
 bool World::isVillageGroup(int32_t rx, int32_t ry) const
 {
-    int64_t gx = floorDiv(rx, 2);
-    int64_t gy = floorDiv(ry, 2);
-    return floorMod64(gx + 5 * gy, 7) == 1;
+    int64_t gx = floorDivide(rx, 2);
+    int64_t gy = floorDivide(ry, 2);
+    return floorModulo64(gx + 5 * gy, 7) == 1;
 }
 
 bool World::isRegionGrouped(int32_t rx, int32_t ry) const
 {
-    int32_t gx = floorDiv(rx, 2);
-    int32_t gy = floorDiv(ry, 2);
+    int32_t gx = floorDivide(rx, 2);
+    int32_t gy = floorDivide(ry, 2);
     if ((hashUnsigned(hashAt(gx, gy, 3776829)) & 1u) == 0)
         return true;
     return isVillageGroup(rx, ry);
@@ -61,8 +59,8 @@ GridPoint World::placeCentre(int32_t rx, int32_t ry, bool grouped) const
     if (rx == 0 && ry == 0)
         return {512, 512};
     if (grouped) {
-        uint32_t gx = bits(floorDiv(rx, 2));
-        uint32_t gy = bits(floorDiv(ry, 2));
+        uint32_t gx = bits(floorDivide(rx, 2));
+        uint32_t gy = bits(floorDivide(ry, 2));
         uint32_t s = 2u * gx + 114u * gy;
         return {wrapping(2048u * gx + 532u + hashUnsigned(hashValue(s + 502572u)) % 984u),
                 wrapping(2048u * gy + 532u + hashUnsigned(hashValue(s + 2561335u)) % 984u)};
@@ -184,8 +182,8 @@ PlaceSubKind World::placeSubKind(int32_t rx, int32_t ry, PlaceKind kind, bool gr
 
 PlaceSubKind World::samplePlace(int32_t x, int32_t y, PlaceSample& out) const
 {
-    int32_t rx = floorDiv(x, regionSize);
-    int32_t ry = floorDiv(y, regionSize);
+    int32_t rx = floorDivide(x, regionSize);
+    int32_t ry = floorDivide(y, regionSize);
     bool grouped = isRegionGrouped(rx, ry);
     GridPoint centre = placeCentre(rx, ry, grouped);
     out.grouped = grouped ? 1 : 0;
@@ -249,8 +247,8 @@ float placeInfluence(PlaceKind kind, bool grouped, float distance)
 
 GridPoint World::biomeCellAt(int32_t x, int32_t y) const
 {
-    int32_t rx = floorDiv(x, regionSize);
-    int32_t ry = floorDiv(y, regionSize);
+    int32_t rx = floorDivide(x, regionSize);
+    int32_t ry = floorDivide(y, regionSize);
     bool grouped = isRegionGrouped(rx, ry);
     if (placeKind(rx, ry, grouped) != PlaceKind::None) {
         GridPoint centre = placeCentre(rx, ry, grouped);

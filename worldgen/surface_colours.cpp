@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/floor_divide.h"
 #include "core/simplex_noise.h"
 #include "world/world.h"
 #include "worldgen/block_sample.h"
@@ -25,12 +26,6 @@ Colour toward(const Colour& c, const Colour& target, float a)
 }
 
 float fifthPower(float t) { return t * t * t * t * t; }
-
-int32_t floorDivide(int32_t a, int32_t b)
-{
-    int32_t q = a / b;
-    return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 } // namespace
 

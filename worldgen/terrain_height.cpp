@@ -13,7 +13,6 @@ namespace {
 using landscape::bits;
 using landscape::clamp01;
 using landscape::cubed;
-using landscape::floorDiv;
 using landscape::fourth;
 using landscape::noise;
 using landscape::smooth;
@@ -154,11 +153,11 @@ float spiralMound(const World& world, int32_t x, int32_t y, float v, const Place
     float dy = static_cast<float>((static_cast<int64_t>(y) - p.centreY) * 65536 +
                                   truncateToInt64(65536.0f * o.y)) *
                (1.0f / 65536.0f);
-    int32_t gx = floorDiv(x, 1024);
-    int32_t gy = floorDiv(y, 1024);
+    int32_t gx = floorDivide(x, 1024);
+    int32_t gy = floorDivide(y, 1024);
     if (p.grouped != 0) {
-        gx = 2 * floorDiv(gx, 2);
-        gy = 2 * floorDiv(gy, 2);
+        gx = 2 * floorDivide(gx, 2);
+        gy = 2 * floorDivide(gy, 2);
     }
     return v + spiralMoundRise(dx, dy, E, {gx, gy});
 }

@@ -7,13 +7,13 @@ namespace zarn {
 
 namespace {
 
-int64_t floorDiv(int64_t a, int64_t b)
+int64_t floorDivide(int64_t a, int64_t b)
 {
     int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-int32_t floorDiv32(int32_t a, int32_t b) { return static_cast<int32_t>(floorDiv(a, b)); }
+int32_t floorDiv32(int32_t a, int32_t b) { return static_cast<int32_t>(floorDivide(a, b)); }
 
 // The rotation of a plot's building area: which of its four cells is main.
 int32_t plotOrientation(int32_t px, int32_t py)
@@ -28,8 +28,8 @@ int32_t World::villagePlotKind(int32_t cx, int32_t cy, PlaceKind place) const
     if (place != PlaceKind::Village)
         return 0;
     const int32_t px = floorDiv32(cx, 3), py = floorDiv32(cy, 3);
-    const int32_t rx = static_cast<int32_t>(floorDiv(int64_t{cx} * 16, 1024));
-    const int32_t ry = static_cast<int32_t>(floorDiv(int64_t{cy} * 16, 1024));
+    const int32_t rx = static_cast<int32_t>(floorDivide(int64_t{cx} * 16, 1024));
+    const int32_t ry = static_cast<int32_t>(floorDivide(int64_t{cy} * 16, 1024));
     const int32_t ox = 2 * floorDiv32(rx, 2), oy = 2 * floorDiv32(ry, 2);
     const bool grouped = isRegionGrouped(ox, oy);
     const GridPoint centre = placeCentre(ox, oy, grouped);

@@ -11,7 +11,7 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
-#include "worldgen/floor_divide.h"
+#include "core/floor_divide.h"
 
 // The order of a zone's generation passes and every point where the C
 // library generator is reseeded. Each pass continues the sequence the one

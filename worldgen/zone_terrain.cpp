@@ -7,7 +7,7 @@
 #include "core/simplex_noise.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/floor_divide.h"
+#include "core/floor_divide.h"
 #include "worldgen/zone_generation.h"
 
 // The first pass of zone generation: every column's ground. It keeps the

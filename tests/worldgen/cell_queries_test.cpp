@@ -5,7 +5,7 @@
 #include "core/position_hash.h"
 #include "dungeon_sites.h"
 #include "world/world.h"
-#include "worldgen/floor_divide.h"
+#include "core/floor_divide.h"
 
 namespace zarn {
 namespace {

@@ -10,7 +10,7 @@ using namespace zarn;
 
 namespace {
 
-int32_t floorDiv(int32_t a, int32_t b)
+int32_t floorDivide(int32_t a, int32_t b)
 {
     int32_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
@@ -38,8 +38,8 @@ TEST(VillageLayout, EveryVillageWindowHoldsKindsTwoToElevenOnce)
         ASSERT_GE(villages.size(), 3u) << seed;
         for (GridPoint o : villages) {
             GridPoint centre = world.placeCentre(o.x, o.y, world.isRegionGrouped(o.x, o.y));
-            int32_t qx = floorDiv(floorDiv(centre.x, 16), 3);
-            int32_t qy = floorDiv(floorDiv(centre.y, 16), 3);
+            int32_t qx = floorDivide(floorDivide(centre.x, 16), 3);
+            int32_t qy = floorDivide(floorDivide(centre.y, 16), 3);
             std::map<int32_t, int> counts;
             for (int32_t px = qx - 2; px <= qx + 1; ++px)
                 for (int32_t py = qy - 2; py <= qy + 1; ++py)
@@ -58,7 +58,7 @@ TEST(VillageLayout, OnlyVillagesHavePlots)
     world.initialise(123, "world");
     for (GridPoint o : villageGroups(world, 40)) {
         GridPoint centre = world.placeCentre(o.x, o.y, world.isRegionGrouped(o.x, o.y));
-        int32_t cx = floorDiv(centre.x, 16), cy = floorDiv(centre.y, 16);
+        int32_t cx = floorDivide(centre.x, 16), cy = floorDivide(centre.y, 16);
         for (int32_t dx = -4; dx <= 4; ++dx)
             for (PlaceKind p : {PlaceKind::None, PlaceKind::House, PlaceKind::Castle})
                 EXPECT_EQ(world.villagePlotKind(cx + dx, cy, p), 0);
@@ -74,8 +74,8 @@ TEST(VillageLayout, OuterPlotsAreHousesFieldsOrGaps)
     std::set<int32_t> outer;
     for (GridPoint o : villageGroups(world, 40)) {
         GridPoint centre = world.placeCentre(o.x, o.y, world.isRegionGrouped(o.x, o.y));
-        int32_t qx = floorDiv(floorDiv(centre.x, 16), 3);
-        int32_t qy = floorDiv(floorDiv(centre.y, 16), 3);
+        int32_t qx = floorDivide(floorDivide(centre.x, 16), 3);
+        int32_t qy = floorDivide(floorDivide(centre.y, 16), 3);
         for (int32_t px = qx - 8; px <= qx + 8; ++px)
             for (int32_t py = qy - 8; py <= qy + 8; ++py)
                 if (px < qx - 2 || px > qx + 1 || py < qy - 2 || py > qy + 1)

@@ -7,7 +7,7 @@
 #include "dungeon_sites.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/floor_divide.h"
+#include "core/floor_divide.h"
 #include "worldgen/zone_generation.h"
 
 namespace zarn {
