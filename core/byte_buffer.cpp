@@ -1,36 +1,34 @@
 #include "core/byte_buffer.h"
 
 #include "core/item.h"
+#include "core/record_bytes.h"
 #include "core/zone_records.h"
 
 #include <zlib.h>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <memory>
 
 namespace zarn {
 namespace {
 
-template <typename U>
-void putLittleEndian(ByteBuffer& buffer, U value)
+template <typename T>
+void putLittleEndian(ByteBuffer& buffer, T value)
 {
-    uint8_t bytes[sizeof(U)];
-    for (size_t i = 0; i < sizeof(U); ++i)
-        bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-    buffer.write(bytes, sizeof(U));
+    uint8_t bytes[sizeof(T)];
+    record_bytes::put(bytes, value);
+    buffer.write(bytes, sizeof(T));
 }
 
-template <typename U>
-bool getLittleEndian(ByteBuffer& buffer, U& value)
+template <typename T>
+bool getLittleEndian(ByteBuffer& buffer, T& value)
 {
-    uint8_t bytes[sizeof(U)];
-    if (!buffer.read(bytes, sizeof(U)))
+    uint8_t bytes[sizeof(T)];
+    if (!buffer.read(bytes, sizeof(T)))
         return false;
-    U v = 0;
-    for (size_t i = 0; i < sizeof(U); ++i)
-        v |= static_cast<U>(bytes[i]) << (8 * i);
-    value = v;
+    value = record_bytes::get<T>(bytes);
     return true;
 }
 
@@ -67,55 +65,29 @@ bool ByteBuffer::read(void* dst, int32_t len)
 }
 
 void ByteBuffer::writeUint8(uint8_t v) { write(&v, 1); }
-void ByteBuffer::writeInt16(int16_t v) { putLittleEndian(*this, static_cast<uint16_t>(v)); }
-void ByteBuffer::writeInt32(int32_t v) { putLittleEndian(*this, static_cast<uint32_t>(v)); }
+void ByteBuffer::writeInt16(int16_t v) { putLittleEndian(*this, v); }
+void ByteBuffer::writeInt32(int32_t v) { putLittleEndian(*this, v); }
 void ByteBuffer::writeUint32(uint32_t v) { putLittleEndian(*this, v); }
-void ByteBuffer::writeInt64(int64_t v) { putLittleEndian(*this, static_cast<uint64_t>(v)); }
+void ByteBuffer::writeInt64(int64_t v) { putLittleEndian(*this, v); }
 
-void ByteBuffer::writeFloat(float v)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    putLittleEndian(*this, bits);
-}
+void ByteBuffer::writeFloat(float v) { putLittleEndian(*this, std::bit_cast<uint32_t>(v)); }
 
 bool ByteBuffer::readUint8(uint8_t& v) { return read(&v, 1); }
 
-bool ByteBuffer::readInt16(int16_t& v)
-{
-    uint16_t u;
-    if (!getLittleEndian(*this, u))
-        return false;
-    v = static_cast<int16_t>(u);
-    return true;
-}
+bool ByteBuffer::readInt16(int16_t& v) { return getLittleEndian(*this, v); }
 
-bool ByteBuffer::readInt32(int32_t& v)
-{
-    uint32_t u;
-    if (!getLittleEndian(*this, u))
-        return false;
-    v = static_cast<int32_t>(u);
-    return true;
-}
+bool ByteBuffer::readInt32(int32_t& v) { return getLittleEndian(*this, v); }
 
 bool ByteBuffer::readUint32(uint32_t& v) { return getLittleEndian(*this, v); }
 
-bool ByteBuffer::readInt64(int64_t& v)
-{
-    uint64_t u;
-    if (!getLittleEndian(*this, u))
-        return false;
-    v = static_cast<int64_t>(u);
-    return true;
-}
+bool ByteBuffer::readInt64(int64_t& v) { return getLittleEndian(*this, v); }
 
 bool ByteBuffer::readFloat(float& v)
 {
     uint32_t bits;
     if (!getLittleEndian(*this, bits))
         return false;
-    std::memcpy(&v, &bits, 4);
+    v = std::bit_cast<float>(bits);
     return true;
 }
 
