@@ -148,7 +148,7 @@ TEST(CreatureClassification, HandsDecideRangeAndMagic)
 
 TEST(CreatureClassification, Blocking)
 {
-    struct Case { uint8_t action; uint8_t classId, spec; float actionTime, exhaustion; bool blocking; };
+    struct Case { uint8_t action; uint8_t classId, specialisation; float actionTime, exhaustion; bool blocking; };
     const std::vector<Case> cases = {
         {9, 0, 0, 0, 0, true},      {9, 0, 0, 0, 100, false},  {110, 0, 0, 0, 0, true},
         {95, 0, 0, 19999, 0, true}, {95, 0, 0, 20000, 0, false}, {60, 1, 0, 0, 0, false},
@@ -159,10 +159,10 @@ TEST(CreatureClassification, Blocking)
         Side s; s.classId = c.classId;
         Made m(s);
         m.entity.action = c.action;
-        m.entity.specialization = c.spec;
+        m.entity.specialization = c.specialisation;
         m.entity.actionTime = c.actionTime;
         m.entity.timerB = c.exhaustion;
-        EXPECT_EQ(m.isBlocking(), c.blocking) << int{c.action} << " class " << int{c.classId} << "/" << int{c.spec};
+        EXPECT_EQ(m.isBlocking(), c.blocking) << int{c.action} << " class " << int{c.classId} << "/" << int{c.specialisation};
     }
 }
 
