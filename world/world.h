@@ -62,7 +62,7 @@ public:
     void sampleBiomes(int32_t x, int32_t y, BiomeSample& out) const;
     float dryness(int32_t x, int32_t y, float humidity, float hotWeight) const;
 
-    // ---- Regions and special places (worldgen/special_places.cpp) --------
+    // ---- Regions and special places (worldgen/region_places.cpp) ---------
 
     bool isRegionGrouped(int32_t rx, int32_t ry) const;
     bool isVillageGroup(int32_t rx, int32_t ry) const;
