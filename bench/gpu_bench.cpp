@@ -1,4 +1,4 @@
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 #include "platform/gpu/context.h"
 #include "platform/gpu/device.h"
 #include "platform/gpu/gl.h"

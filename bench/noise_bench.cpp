@@ -1,4 +1,4 @@
-#include "core/simplex_noise.h"
+#include "core/random/simplex_noise.h"
 
 #include <benchmark/benchmark.h>
 

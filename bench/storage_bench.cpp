@@ -1,5 +1,5 @@
-#include "core/byte_buffer.h"
-#include "core/database.h"
+#include "core/storage/byte_buffer.h"
+#include "core/storage/database.h"
 
 #include <benchmark/benchmark.h>
 

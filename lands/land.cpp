@@ -1,6 +1,6 @@
 #include "lands/land.h"
 
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 
 namespace zarn {
 

@@ -3,7 +3,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/item.h"
+#include "core/records/item.h"
 
 // The lore and mission state of one biome cell, built on demand and never
 // stored. What stands here is the part zone generation reads: the chosen

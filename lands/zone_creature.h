@@ -4,11 +4,11 @@
 #include <set>
 #include <utility>
 
-#include "core/appearance.h"
-#include "core/entity_data.h"
-#include "core/inventory.h"
-#include "core/item.h"
-#include "core/world_position.h"
+#include "core/records/appearance.h"
+#include "core/records/entity_data.h"
+#include "core/records/inventory.h"
+#include "core/records/item.h"
+#include "core/math/world_position.h"
 
 // The stored form of a zone's creature: what generation and the lands record
 // about a creature before the world's population step makes a live creature

@@ -1,7 +1,7 @@
 #include "world/world.h"
 
-#include "core/crt_random.h"
-#include "core/simplex_noise.h"
+#include "core/random/crt_random.h"
+#include "core/random/simplex_noise.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/vector.h"
-#include "core/database.h"
+#include "core/math/vector.h"
+#include "core/storage/database.h"
 #include "world/world_state.h"
 #include "worldgen/biome_kind.h"
 #include "worldgen/biome_sample.h"

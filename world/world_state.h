@@ -1,5 +1,5 @@
 #pragma once
-#include "core/zone_records.h"
+#include "core/records/zone_records.h"
 
 #include <cstdint>
 #include <map>

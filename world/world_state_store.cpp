@@ -1,8 +1,8 @@
 #include "world/world_state_store.h"
 
-#include "core/byte_buffer.h"
-#include "core/database.h"
-#include "core/save_serializer.h"
+#include "core/storage/byte_buffer.h"
+#include "core/storage/database.h"
+#include "core/storage/save_serializer.h"
 #include "world/world_state.h"
 
 #include <cstdio>

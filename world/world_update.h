@@ -1,5 +1,5 @@
 #pragma once
-#include "core/status_effect.h"
+#include "core/records/status_effect.h"
 
 #include <cstdint>
 #include <vector>

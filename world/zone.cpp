@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "core/crt_random.h"
-#include "core/float_to_int.h"
-#include "core/simplex_noise.h"
+#include "core/random/crt_random.h"
+#include "core/math/float_to_int.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "worldgen/block_sample.h"
 

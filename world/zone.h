@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/block.h"
-#include "core/field.h"
-#include "core/item.h"
-#include "core/vector.h"
-#include "core/world_position.h"
-#include "core/zone_records.h"
+#include "core/records/block.h"
+#include "core/records/field.h"
+#include "core/records/item.h"
+#include "core/math/vector.h"
+#include "core/math/world_position.h"
+#include "core/records/zone_records.h"
 #include "lands/zone_creature.h"
 #include "world/render_attachments.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/block.h"
-#include "core/vector.h"
+#include "core/records/block.h"
+#include "core/math/vector.h"
 
 // A sampled terrain block before it is stored. Colours are on a doubled
 // scale: packing halves them, so values up to 510 matter.

@@ -1,6 +1,6 @@
 #include "worldgen/cell_kind_properties.h"
 
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 
 namespace zarn {
 

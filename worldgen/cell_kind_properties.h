@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/vector.h"
+#include "core/math/vector.h"
 #include "worldgen/biome_kind.h"
 #include "worldgen/cell_kind.h"
 

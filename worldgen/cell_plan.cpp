@@ -1,10 +1,10 @@
 #include <cstdlib>
 
-#include "core/position_hash.h"
-#include "core/simplex_noise.h"
+#include "core/random/position_hash.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "worldgen/cell_kind_properties.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 // The plan of every 16 × 16-block cell: an ordered chain of rules, the first
 // that decides wins. Most cells leave after a few hash tests; the biome

@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/float_to_int.h"
-#include "core/position_hash.h"
-#include "core/simplex_noise.h"
+#include "core/math/float_to_int.h"
+#include "core/random/position_hash.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "worldgen/cell_kind_properties.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 // Questions about one cell that need its planned kind, its neighbours' kinds
 // or the castle of its group.

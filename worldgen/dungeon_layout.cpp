@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/float_to_int.h"
-#include "core/position_hash.h"
-#include "core/simplex_noise.h"
+#include "core/math/float_to_int.h"
+#include "core/random/position_hash.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 namespace zarn {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "core/floor_divide.h"
-#include "core/simplex_noise.h"
+#include "core/math/floor_divide.h"
+#include "core/random/simplex_noise.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,11 +2,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/float_to_int.h"
-#include "core/position_hash.h"
+#include "core/math/float_to_int.h"
+#include "core/random/position_hash.h"
 #include "world/world.h"
 #include "worldgen/cell_kind_properties.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 // The stone body of the stepped places (Pyramid, Temple, Arena), the roof
 // profile of a building cell and the small hashed sizes the builders share.

@@ -1,6 +1,6 @@
-#include "core/simplex_noise.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 namespace zarn {
 

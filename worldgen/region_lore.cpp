@@ -1,4 +1,4 @@
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 #include "world/world.h"
 #include "worldgen/landscape_math.h"
 

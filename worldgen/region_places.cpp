@@ -1,5 +1,5 @@
-#include "core/float_to_int.h"
-#include "core/position_hash.h"
+#include "core/math/float_to_int.h"
+#include "core/random/position_hash.h"
 #include "world/world.h"
 #include "worldgen/landscape_math.h"
 #include "worldgen/place_decision.h"

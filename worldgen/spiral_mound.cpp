@@ -1,6 +1,6 @@
 #include "worldgen/spiral_mound.h"
 
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 #include "worldgen/landscape_math.h"
 
 #include <algorithm>

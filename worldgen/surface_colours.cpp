@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/floor_divide.h"
-#include "core/simplex_noise.h"
+#include "core/math/floor_divide.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "worldgen/block_sample.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "core/float_to_int.h"
-#include "core/simplex_noise.h"
+#include "core/math/float_to_int.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
 
 // The block at a height of a column: lava and dark rivers, the rock and soil

@@ -1,6 +1,6 @@
 // The plot grid of villages: 3 × 3-cell plots, the central 4 × 4 following
 // one of the world's 64 layouts, the rest houses or fields by chance.
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 #include "world/world.h"
 
 namespace zarn {

@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "core/zone_records.h"
+#include "core/records/zone_records.h"
 #include "world/zone.h"
 
 namespace zarn {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "core/crt_random.h"
-#include "core/float_to_int.h"
-#include "core/position_hash.h"
+#include "core/random/crt_random.h"
+#include "core/math/float_to_int.h"
+#include "core/random/position_hash.h"
 #include "lands/land.h"
 #include "speech/realm_attributes.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 // The order of a zone's generation passes and every point where the C
 // library generator is reseeded. Each pass continues the sequence the one

@@ -2,12 +2,12 @@
 #include <cmath>
 #include <thread>
 
-#include "core/float_to_int.h"
-#include "core/crt_random.h"
-#include "core/simplex_noise.h"
+#include "core/math/float_to_int.h"
+#include "core/random/crt_random.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 #include "worldgen/zone_generation.h"
 
 // The first pass of zone generation: every column's ground. It keeps the

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/matrix.h"
-#include "core/vector.h"
+#include "core/math/matrix.h"
+#include "core/math/vector.h"
 
 #include <cstdint>
 

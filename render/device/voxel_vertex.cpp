@@ -1,6 +1,6 @@
 #include "render/device/voxel_vertex.h"
 
-#include "core/float_to_int.h"
+#include "core/math/float_to_int.h"
 
 namespace gfx {
 

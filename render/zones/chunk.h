@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/vector.h"
-#include "core/world_position.h"
+#include "core/math/vector.h"
+#include "core/math/world_position.h"
 
 #include <cstdint>
 #include <list>

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/crt_random.h"
-#include "core/position_hash.h"
+#include "core/random/crt_random.h"
+#include "core/random/position_hash.h"
 
 using namespace zarn;
 

@@ -3,7 +3,7 @@
 #include "render/render_attachments_install.h"
 #include "render/zones/chunk.h"
 
-#include "core/creature.h"
+#include "core/records/creature.h"
 #include "world/render_attachments.h"
 #include "world/zone.h"
 

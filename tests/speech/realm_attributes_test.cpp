@@ -1,6 +1,6 @@
 #include "speech/realm_attributes.h"
 
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "world/world.h"
 #include "world/zone.h"
 
-#include "core/byte_buffer.h"
+#include "core/storage/byte_buffer.h"
 
 #include <gtest/gtest.h>
 

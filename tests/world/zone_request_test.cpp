@@ -5,7 +5,7 @@
 
 #include <tbb/task_arena.h>
 
-#include "core/crt_random.h"
+#include "core/random/crt_random.h"
 #include "world/world.h"
 #include "world/world_zones.h"
 #include "world/zone.h"

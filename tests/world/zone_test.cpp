@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/crt_random.h"
-#include "core/simplex_noise.h"
+#include "core/random/crt_random.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "worldgen/block_sample.h"
 

@@ -1,5 +1,5 @@
-#include "core/position_hash.h"
-#include "core/simplex_noise.h"
+#include "core/random/position_hash.h"
+#include "core/random/simplex_noise.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 
 using namespace zarn;
 

@@ -3,10 +3,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 #include "dungeon_sites.h"
 #include "world/world.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 namespace zarn {
 namespace {

@@ -6,7 +6,7 @@
 #include "dungeon_sites.h"
 #include "world/world.h"
 #include "worldgen/dungeon_layout.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 namespace zarn {
 namespace {

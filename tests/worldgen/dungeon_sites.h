@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "world/world.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 // Test help: the grouped places near the origin that have a dungeon.
 namespace zarn::testing {

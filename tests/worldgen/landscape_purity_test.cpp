@@ -1,4 +1,4 @@
-#include "core/crt_random.h"
+#include "core/random/crt_random.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>

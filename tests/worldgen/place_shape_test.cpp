@@ -2,7 +2,7 @@
 
 #include "dungeon_sites.h"
 #include "world/world.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 
 namespace zarn {
 namespace {

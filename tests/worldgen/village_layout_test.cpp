@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/position_hash.h"
+#include "core/random/position_hash.h"
 #include "world/world.h"
 
 using namespace zarn;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "core/crt_random.h"
-#include "core/position_hash.h"
+#include "core/random/crt_random.h"
+#include "core/random/position_hash.h"
 #include "dungeon_sites.h"
 #include "world/world.h"
 #include "world/zone.h"

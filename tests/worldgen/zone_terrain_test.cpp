@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "core/crt_random.h"
+#include "core/random/crt_random.h"
 #include "dungeon_sites.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "core/floor_divide.h"
+#include "core/math/floor_divide.h"
 #include "worldgen/zone_generation.h"
 
 namespace zarn {

@@ -1,0 +1,203 @@
+#pragma once
+#include "core/records/creature_player_record.h"
+#include "core/records/entity_data.h"
+#include "core/records/inventory.h"
+#include "core/records/item.h"
+#include "core/records/status_effect.h"
+#include "core/math/world_position.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zarn {
+
+class CreatureDrawer;
+struct WorldUpdate;
+
+// An interaction request that a creature queues for the host.
+struct Interaction {
+    Item item;
+    int32_t zoneX = 0;
+    int32_t zoneY = 0;
+    int32_t objectIndex = 0;
+    int64_t valueA = 0;
+    int64_t valueB = 0;
+    int32_t value = 0;
+    int32_t kind = 0;
+    uint8_t flag = 0;
+};
+
+// Every living thing of the world: players, characters, monsters, pets and
+// the objects that behave like creatures. `entity` is what the network sends;
+// the rest is kept by each process for itself.
+class Creature {
+public:
+    explicit Creature(int64_t id);
+    virtual ~Creature();
+    Creature(const Creature&) = delete;
+    Creature& operator=(const Creature&) = delete;
+
+    // Status effects, inventory queries, progress and resets.
+    StatusEffect* findStatusEffect(int type);
+    const StatusEffect* findStatusEffect(int type) const;
+    void addStatusEffect(const StatusEffect& effect, bool replace);
+    int64_t threatTarget() const;
+    bool hasItems(const Item& item, int32_t n) const;
+    void removeItems(const Item& item, int32_t n);
+    bool canCarryMore(const Item& item) const;
+    bool hasRegionItem(int32_t subtype) const;
+    float voidStoneCount() const;
+    bool knowsItem(const Item& item) const;
+    bool isTravelDestination(int32_t x, int32_t y) const;
+    bool isPlaceKnown(int32_t x, int32_t y) const;
+    bool isPlaceCleared(int32_t x, int32_t y) const;
+    bool isPlaceCompleted(int32_t x, int32_t y) const;
+    int32_t regionCoinCount() const;
+    // Stats, recomputed on every call from equipment, class, looks, effects
+    // and inventory (creature_stats.cpp).
+    std::vector<Item> wieldedWeapons() const;
+    std::vector<Item> actionWeapons() const;
+    float weaponPower() const;
+    float maxHitPoints() const;
+    float attackPower(bool allWielded) const;
+    float spellPower(bool allWielded) const;
+    float armor() const;
+    float resistance() const;
+    // Against no target (null) the creature's own chance.
+    float criticalChance(const Creature* target, bool magic) const;
+    float armorDefence() const;
+    float resistanceDefence() const;
+    float haste() const;
+    int weaponChargeLimit() const;
+    float regeneration() const;
+    float manaGeneration() const;
+    float climbingSpeed() const;
+    float swimmingSpeed() const;
+    float divingSkill() const;
+    float ridingSpeed() const;
+    float hangGlidingSpeed() const;
+    float sailingSpeed() const;
+    float lightRadius() const;
+    int skillLevel(int actionId) const;
+    void recountArtifacts();
+    int totalExperience() const;
+
+    // Action timing and choice (creature_actions.cpp). An id below 0 means
+    // the current action.
+    int actionFirstPhase(int id = -1) const;
+    int actionSecondPhase(int id = -1) const;
+    int actionRecoveryPhase(int id = -1) const;
+    int actionDuration() const;
+    int skillCooldown(int id) const;
+    float actionDamageFactor(int id) const;
+    float actionKnockback(int id) const;
+    float manaCost(int id) const;
+    float staminaCost(int id) const;
+    int impactStunTime() const;
+    int ultimateSkillAction() const;
+    int attackAction(bool forced) const;
+    int specialAttackAction(bool forced) const;
+    bool canStartAction(int id) const;
+    bool startAttack(bool forced);
+    bool startSpecialAttack(bool forced);
+    bool rollWeaponChance(float p) const;
+    void grantSpecialisationBonus(WorldUpdate& update);
+
+    // Selecting, loading or respawning a character: the entity reset and
+    // the local state cleared; the inventory is left without bags.
+    void resetState();
+    // Reviving in place: equipment, inventory, level, health and position stay.
+    void clearCombatState();
+
+    int64_t id;
+    EntityData entity;
+    std::list<StatusEffect> statusEffects;
+    float easedValue = 0.0f;     // eased toward a target by the world tick
+    float conditionValue = 0.0f; // eased back toward 0 by the conditions update
+    int64_t valueId = 0;
+    float stamina = 1.0f;
+    float savedValueA = 1.0f; // raised back toward 1 by the world tick; saved
+    float savedValueB = 0.0f; // saved
+    std::map<int64_t, float> mapA;
+    std::map<int64_t, float> mapB;
+    int64_t petId = 0;
+    int64_t petValue = 0;
+    int32_t petCounter = 0;
+    Inventory inventory;
+    std::list<Interaction> interactions;
+    std::map<int64_t, int64_t> mapC;
+    int64_t valueIdB = 0;
+    WorldPosition displayPosition{};
+    int32_t values[4] = {0, 0, 0, 0};
+    int32_t skillClimbing = 0;
+    int32_t skillSwimming = 0;
+    int32_t skillDiving = 0;
+    int32_t skillRiding = 0;
+    int32_t skillGliding = 0;
+    int32_t skillSailing = 0;
+    int32_t skillLighting = 0;
+    std::map<int32_t, float> cooldowns; // action id → milliseconds
+    std::map<int64_t, float> threat;    // creature id → threat
+    std::map<int64_t, float> mapD;
+    float consumedMana = 0.0f;
+    uint8_t byteC = 0;
+    int64_t valueIdC = 0;
+    uint8_t byteD = 0;
+    int64_t valueIdD = 0;
+    int32_t valueG = 0;
+    int32_t aiFlags = 0;
+    std::vector<int32_t> specialActions; // action ids the behaviour picks from
+    int32_t summonMode = 1;
+    std::vector<int32_t> summonKinds; // race ids
+    std::set<int64_t> followers;
+    int64_t valueIdE = 0;
+    std::vector<std::string> texts;
+    CreatureDrawer* drawer = nullptr; // null when nothing draws (headless)
+    std::unique_ptr<PlayerRecord> player; // only player characters have one
+    float valueH = 200.0f;
+    uint8_t byteE = 0;
+    int32_t valueI = 0;
+    Item itemB;
+    std::list<int64_t> listB;
+
+    // Fighting (creature_classification.cpp).
+    bool mayAttack(const Creature& other) const;
+    bool isHostileTo(const Creature& other) const;
+    bool isTargetableKind() const;
+    bool dealsMagicDamage() const;
+    bool attacksAtRange() const;
+    bool wieldsTwoHandedWeapon() const;
+    bool isBlocking() const;
+    bool canUseItem(const Item& item) const;
+    int isBoss() const;
+    int isGreaterBoss() const;
+    int teamFlag() const;
+
+    // Objects and races.
+    bool isChest() const;
+    bool isCage() const;
+    bool isGate() const;
+    bool isLever() const;
+    bool isNotOreDeposit() const;
+    bool isSolidObstacle() const;
+    bool canBePickedUp() const;
+    bool hasPhysicsFlag12() const;
+    bool isGliding() const;
+
+    // Looks from the race and, for a player, the look record (race_appearance.cpp).
+    void setAppearanceForType(const PlayerRecord* look, bool team);
+
+    // Gear, class, special actions and summons (equipment_generation.cpp).
+    void generateEquipment();
+
+    // Body geometry: range in blocks, centre in fixed point.
+    float interactionRange() const;
+    WorldPosition bodyCentre() const;
+};
+
+} // namespace zarn

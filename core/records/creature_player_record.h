@@ -1,0 +1,57 @@
+#pragma once
+#include "core/records/item.h"
+#include "core/math/rgb_color.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A player character's chosen look and progress, owned by its creature.
+namespace zarn {
+
+using CellPair = std::pair<int32_t, int32_t>; // (x, y)
+
+// Saved as these 20 bytes, padding included.
+struct LookRecord {
+    int32_t raceChoice = 0; // 0 … 7
+    uint8_t gender = 0;     // bit 0: female
+    int32_t face = 0;
+    int32_t haircut = 0;
+    RgbColor hairColor{255, 255, 255};
+};
+static_assert(sizeof(LookRecord) == 20);
+
+struct PlayerRecord {
+    LookRecord look;
+    std::vector<Item> items; // the items the player has come to know
+    std::set<CellPair> travelDestinations;
+    std::set<CellPair> visitedPlaces;
+    std::set<CellPair> placeSetB;
+    std::set<CellPair> placeSetC;
+    std::set<CellPair> unsavedPlaces; // not saved
+    std::map<int64_t, int32_t> unsavedMapA; // not saved
+    std::map<CellPair, int32_t> placeValuesA;
+    std::map<CellPair, int32_t> placeValuesB;
+    std::set<CellPair> placeSetD;
+    std::set<CellPair> revealedPlaces; // told by characters
+    std::set<CellPair> missionPlacesA; // cleared by the mission check
+    std::set<CellPair> missionPlacesB; // cleared by the mission check and for each new world
+    std::map<int64_t, int32_t> keyedValues;
+    std::map<CellPair, int32_t> regionCoins;
+    std::map<int64_t, int64_t> sixteenByteEntries; // saved as 16 bytes an entry
+    std::vector<int64_t> idList;
+    std::map<int64_t, int32_t> unsavedMapB; // not saved
+    std::map<int64_t, std::vector<Item>> itemLists;
+    Item quickUseItem;
+    Item secondItem;
+    int64_t value64 = 0;
+    std::string unsavedText; // not saved
+    int32_t worldSeed = 0;
+    std::string worldName;
+};
+
+} // namespace zarn

@@ -1,0 +1,66 @@
+#include "core/records/field.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zarn {
+
+namespace {
+
+constexpr Block belowBase{0, 0, 0, BlockType::solid, 0, 0};
+
+} // namespace
+
+Block Field::getBlock(int32_t index) const
+{
+    if (index < 0)
+        return belowBase;
+    if (index >= blockCount())
+        return Block{};
+    return blocks[static_cast<size_t>(index)];
+}
+
+void Field::setBlock(int32_t index, Block block)
+{
+    int64_t count = blockCount();
+    if (index < 0) {
+        int64_t grown = count - static_cast<int64_t>(index);
+        if (grown > std::numeric_limits<int32_t>::max())
+            return;
+        resize(static_cast<int32_t>(grown), -index);
+        blocks[0] = block;
+        return;
+    }
+    if (index >= count) {
+        if (index == std::numeric_limits<int32_t>::max())
+            return;
+        resize(index + 1, 0);
+    }
+    blocks[static_cast<size_t>(index)] = block;
+}
+
+void Field::resize(int32_t count, int32_t shift)
+{
+    int32_t old = blockCount();
+    if (count == old)
+        return;
+    if (count > 0) {
+        std::vector<Block> grown(static_cast<size_t>(count));
+        if (count >= old) {
+            for (int32_t i = 0; i < old; ++i) {
+                int64_t to = static_cast<int64_t>(i) + shift;
+                if (to >= 0 && to < count)
+                    grown[static_cast<size_t>(to)] = blocks[static_cast<size_t>(i)];
+            }
+        } else {
+            std::copy(blocks.begin(), blocks.begin() + count, grown.begin());
+        }
+        blocks = std::move(grown);
+    } else {
+        blocks.clear();
+    }
+    // Wraps like the 32-bit base it is rather than overflowing.
+    baseHeight = static_cast<int32_t>(static_cast<uint32_t>(baseHeight) - static_cast<uint32_t>(shift));
+}
+
+} // namespace zarn

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "core/records/block.h"
+
+// One vertical column of a zone: blocks stacked upward from a base height,
+// plus the landscape values of its ground that the zone's column pass keeps.
+namespace zarn {
+
+class Field {
+public:
+    Field() = default;
+    virtual ~Field() = default;
+
+    // Counted from the base (index = height − baseHeight). Below the base the
+    // ground is solid (black); above the stored blocks it is all-zero empty.
+    Block getBlock(int32_t index) const;
+    // Stores at an index from the base, growing the column up or down so that
+    // the index exists. An index that would make the column longer than an
+    // int32 count can hold is refused.
+    void setBlock(int32_t index, Block block);
+    // Makes `count` blocks. When growing, old block i moves to i + shift and
+    // the base falls by shift; when shrinking the first `count` stay. The
+    // caller guarantees count ≥ old count + shift when it shifts.
+    void resize(int32_t count, int32_t shift);
+    int blockCount() const { return static_cast<int>(blocks.size()); }
+
+    // The landscape values of the column's ground.
+    float height = 0;
+    float temperature = 0;
+    float humidity = 0;
+    float ridge = 0;
+    float firelands = 0;
+    float darkLands = 0;
+    float enchanted = 0;
+    float mountains = 0;
+    float dryness = 0;
+    float river = 0;
+    float lava = 0;
+    float darkRiver = 0;
+    float road = 0;
+
+    int32_t baseHeight = 0; // height of blocks[0]
+    std::vector<Block> blocks;
+};
+
+} // namespace zarn

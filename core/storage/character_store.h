@@ -1,0 +1,66 @@
+#pragma once
+#include "core/storage/database.h"
+
+#include <cstdint>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace zarn {
+
+class Creature;
+
+// Copies what a character save holds (the networked state, the player
+// record, inventory, status effects and the saved values) into a fresh
+// creature, so that the game can leave its world's lock before it
+// serialises and stores the copy.
+void copyCharacterForSave(const Creature& from, Creature& to);
+
+// The game's saved characters: one compressed character blob per character
+// under its decimal index ("0", "1", …), the number of characters under
+// "num" and the selected slot under "slot" (each a little-endian int32).
+// Calls may come from the main thread and from the periodic save on the
+// generation thread; the store's own lock serialises them.
+class CharacterStore {
+public:
+    static constexpr const char* defaultPath = "Save/characters.db";
+
+    bool open(const std::string& path = defaultPath);
+    void close();
+
+    // Compresses and stores the character blob of a player creature, which
+    // the caller has copied out of its world. False when the write did not
+    // complete (the stored blob is then the previous one) or when the index
+    // holds a damaged blob that could not be kept aside.
+    bool save(int32_t index, const Creature& character);
+
+    enum class Load {
+        loaded,
+        missing,
+        // The stored blob does not inflate cleanly or its counts are
+        // impossible: the creature is untouched and the blob is kept as it
+        // was, plus a copy under "<index>.damaged".
+        damaged,
+    };
+    Load load(int32_t index, Creature& character);
+
+    bool saveCount(int32_t count) { return putInt("num", count); }
+    bool loadCount(int32_t& count) { return getInt("num", count); }
+    bool saveSlot(int32_t slot) { return putInt("slot", slot); }
+    bool loadSlot(int32_t& slot) { return getInt("slot", slot); }
+
+    static std::string keyOf(int32_t index) { return std::to_string(index); }
+
+private:
+    bool putInt(const char* key, int32_t value);
+    bool getInt(const char* key, int32_t& value);
+    bool keepDamaged(int32_t index, const std::vector<uint8_t>& blob);
+
+    std::mutex lock;
+    Database db;
+    // Indices whose damaged blob could not be copied aside: saving over them
+    // would lose it.
+    std::set<int32_t> guarded;
+};
+
+} // namespace zarn
