@@ -41,6 +41,11 @@ struct ZoneObjectsUpdate {
 struct WorldUpdate {
     std::vector<StatusEffectEvent> statusEffects;
     std::vector<BlockChange> blockChanges;
+    // How many of blockChanges the world has already written into their
+    // zones' edits. A frame runs several steps before it empties the batch,
+    // and each change must be recorded once; a batch that is replaced or
+    // swapped carries its own count.
+    size_t blockChangesRecorded = 0;
     std::vector<ZoneGroundItemsUpdate> groundItemUpdates;
     std::vector<ZoneObjectsUpdate> objectUpdates;
     // An entry 0 marks a new day.

@@ -138,7 +138,12 @@ void World::removeFarCreatures()
 
 void World::recordBlockChanges()
 {
-    for (const BlockChange& change : worldUpdate.blockChanges) {
+    const auto& changes = worldUpdate.blockChanges;
+    size_t& recorded = worldUpdate.blockChangesRecorded;
+    if (recorded > changes.size())
+        recorded = 0; // the list was emptied on its own
+    for (; recorded < changes.size(); ++recorded) {
+        const BlockChange& change = changes[recorded];
         if (Zone* zone = findZone(blockToZone(change.x), blockToZone(change.y)))
             zone->blockEdits.push_back(change);
     }
