@@ -224,6 +224,7 @@ public:
     Zone* getOrGenerateZone(int32_t zx, int32_t zy);
     // The missing ones of these zones at once, one parallel task each.
     void generateZones(const std::vector<GridPoint>& zoneCoordinates);
+    // The caller holds the zone lock or the main lock.
     Zone* findZone(int32_t zx, int32_t zy) const;
     WorldZones& zoneStore();
     // A new zone generated and restored but not yet in the map; the caller
