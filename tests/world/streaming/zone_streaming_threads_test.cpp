@@ -59,9 +59,10 @@ TEST(ZoneStreamingThreads, GenerationAndUnloadingBesideTheTick)
                 std::lock_guard zoneGuard(w.zoneMutex());
                 std::lock_guard mainGuard(w.mainMutex());
                 long sum = 0;
+                // The rows the tick edits, over the whole zone.
                 for (const auto& [key, zone] : w.zoneStore().zones)
-                    for (int32_t y = 0; y < 64; y += 7)
-                        sum += zone->getBlock(zone->zoneX * 64 + 5, zone->zoneY * 64 + y, 3).red;
+                    for (int32_t x = zone->zoneX * 64; x < zone->zoneX * 64 + 64; ++x)
+                        sum += zone->getBlock(x, 10, 40).red + zone->getBlock(x, 11, 0).red;
                 readSum += sum;
             }
             std::this_thread::yield();
