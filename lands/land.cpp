@@ -53,6 +53,15 @@ struct Passes {
     void remove(const LandPlace& p) { places.erase(p); }
     void assign(const LandPlace& p, int32_t kind) { land.missionKinds[{p.x, p.y}] = kind; }
     void level(const LandPlace& p, int32_t value) { land.missionLevels[{p.x, p.y}] = value; }
+    // Picks a place of the list, takes it out of the working set and gives
+    // it the mission.
+    LandPlace take(const PlaceList& list, int32_t kind)
+    {
+        LandPlace place = pick(list);
+        remove(place);
+        assign(place, kind);
+        return place;
+    }
     void artifact(const LandPlace& p)
     {
         remove(p);
@@ -141,9 +150,7 @@ void witch(Passes& p)
     PlaceList huts = p.placesOf({PlaceKind::OldHut});
     if (villages.size() < 2 || huts.empty())
         return;
-    LandPlace hut = p.pick(huts);
-    p.remove(hut);
-    p.assign(hut, 19);
+    LandPlace hut = p.take(huts, 19);
     const uint32_t n = static_cast<uint32_t>(villages.size());
     p.level(hut, static_cast<int32_t>(xorshift32(p.s) % std::min(n, 5u)));
     const LandPlace& village = villages[xorshift32(p.s + 1u) % n];
@@ -156,9 +163,7 @@ void demonPortal(Passes& p)
     PlaceList altars = p.placesOf({PlaceKind::Altar});
     if (altars.empty())
         return;
-    LandPlace altar = p.pick(altars);
-    p.remove(altar);
-    p.assign(altar, 20);
+    LandPlace altar = p.take(altars, 20);
     p.level(altar, static_cast<int32_t>(xorshift32(p.s) % 5u));
     p.s += 1u;
     p.land.hasAltarMission = true;
@@ -197,11 +202,8 @@ void placePreferring(Passes& p, int32_t kind, Kinds preferred)
     PlaceList list = p.placesOf(preferred);
     if (list.empty())
         list = p.nonVillagePlaces();
-    if (list.empty())
-        return;
-    LandPlace place = p.pick(list);
-    p.remove(place);
-    p.assign(place, kind);
+    if (!list.empty())
+        p.take(list, kind);
 }
 
 // Up to four captors of the missing gnome. The list is taken once, so a
@@ -210,12 +212,8 @@ void missingSupplier(Passes& p)
 {
     PlaceList list = p.nonVillagePlaces();
     for (int32_t turn = 0; turn < 4; ++turn) {
-        if (list.empty())
-            continue;
-        LandPlace place = p.pick(list);
-        p.remove(place);
-        p.assign(place, 1);
-        p.level(place, turn);
+        if (!list.empty())
+            p.level(p.take(list, 1), turn);
     }
 }
 
@@ -226,12 +224,8 @@ void toolMissions(Passes& p)
         PlaceList list = p.nonVillagePlaces();
         if (list.size() < 8 && (p.draw() & 1u) != 0)
             continue;
-        if (list.empty())
-            continue;
-        LandPlace place = p.pick(list);
-        p.remove(place);
-        p.assign(place, turn + 2);
-        p.level(place, turn);
+        if (!list.empty())
+            p.level(p.take(list, turn + 2), turn);
     }
 }
 
@@ -243,11 +237,8 @@ void itemMissions(Passes& p, BiomeKind biome)
     kinds.insert(kinds.end(), {10, 11, 13, 8, 12});
     for (int32_t kind : kinds) {
         PlaceList list = p.nonVillagePlaces();
-        if (list.empty())
-            continue;
-        LandPlace place = p.pick(list);
-        p.remove(place);
-        p.assign(place, kind);
+        if (!list.empty())
+            p.take(list, kind);
     }
 }
 
