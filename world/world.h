@@ -227,11 +227,12 @@ public:
     // The caller holds the zone lock or the main lock.
     Zone* findZone(int32_t zx, int32_t zy) const;
     WorldZones& zoneStore();
-    // A new zone generated and restored but not yet in the map; the caller
-    // owns it until insertZone.
+    // A new zone generated but not yet in the map; the caller owns it until
+    // insertZone.
     Zone* generateZone(int32_t zx, int32_t zy);
-    // Publishes a generated zone; when another thread was first, the zone is
-    // deleted and the published one returned.
+    // Restores a generated zone's saved changes and publishes it; when
+    // another thread was first, the zone is deleted and the published one
+    // returned.
     Zone* insertZone(Zone* zone);
 
     // ---- Outcrops and enchanted weight (worldgen/outcrops.cpp) -----------

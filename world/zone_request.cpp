@@ -46,11 +46,6 @@ Zone* World::generateZone(int32_t zx, int32_t zy)
     zarn::srand(seed);
     auto* zone = new Zone(this, zx, zy);
     zone->generate();
-    {
-        // The saved states change under the main lock when zones unload.
-        std::lock_guard mainGuard(zones_->mainLock);
-        applySavedZoneState(*zone);
-    }
     return zone;
 }
 
@@ -65,6 +60,11 @@ Zone* World::insertZone(Zone* zone)
         delete zone;
         return it->second;
     }
+    // The saved changes are laid over the zone only now, under both locks:
+    // taken earlier, they could miss what an unload of the same zone saved
+    // while this one was generating, and its next unload would then write
+    // over them.
+    applySavedZoneState(*zone);
     it->second = zone;
     return zone;
 }

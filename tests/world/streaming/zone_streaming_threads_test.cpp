@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -72,7 +73,9 @@ TEST(ZoneStreamingThreads, GenerationAndUnloadingBesideTheTick)
     // The tick: walk east across four zones, a block edit a frame, moving on
     // only once the zone underfoot is there.
     int edits = 0;
-    for (int frame = 0; frame < 100000 && edits < 4 * 16; ++frame) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (edits < 4 * 16 && std::chrono::steady_clock::now() < deadline) {
+        bool waiting = false;
         {
             std::lock_guard guard(w.mainMutex());
             WorldPosition& p = w.localPlayer->entity.position;
@@ -85,11 +88,16 @@ TEST(ZoneStreamingThreads, GenerationAndUnloadingBesideTheTick)
                 w.removeBlock(bx, 11, 0);
                 ++edits;
                 p.x += 4 * fixedOne;
+            } else {
+                waiting = true;
             }
             w.advanceFrame(32.0f);
             w.worldUpdate = WorldUpdate{};
         }
-        std::this_thread::yield();
+        if (waiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            std::this_thread::yield();
     }
     done = true;
     first.join();
