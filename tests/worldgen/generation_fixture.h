@@ -114,6 +114,12 @@ inline std::vector<GridPoint> chooseFixtureZones(const World& world, int32_t see
         }
     }
 
+    // Beyond the reach of a place whose roads fade, a column sampled under
+    // its zone's place comes out a last bit away from the plain height.
+    for (GridPoint z : {GridPoint{-40, 30}, GridPoint{-40, 32}, GridPoint{-35, 22},
+                        GridPoint{-34, 25}})
+        add(z.x, z.y);
+
     uint32_t state = 0x9E3779B9u ^ static_cast<uint32_t>(seed);
     for (int i = 0; i < 10; ++i)
         add(fixtureSpread(state, 100000), fixtureSpread(state, 100000));
