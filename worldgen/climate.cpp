@@ -15,6 +15,13 @@ using landscape::smooth;
 constexpr float familyFalloff = 0.0004f;
 constexpr float hotFalloff = 0.0003f;
 
+// A kind as one bit of a family mask.
+constexpr uint32_t kindBit(BiomeKind kind)
+{
+    auto k = static_cast<uint32_t>(kind);
+    return k < 32u ? 1u << k : 0u;
+}
+
 } // namespace
 
 bool BiomeSample::nearestOfKind(BiomeKind kind, float& distance) const
@@ -31,10 +38,13 @@ bool BiomeSample::nearestOfKind(BiomeKind kind, float& distance) const
 
 float BiomeSample::familyWeight(std::initializer_list<BiomeKind> family, float k) const
 {
+    uint32_t members = 0;
+    for (BiomeKind kind : family)
+        members |= kindBit(kind);
     bool found = false;
     float d = 0.0f;
     for (int i = 0; i < 9; ++i) {
-        if (std::find(family.begin(), family.end(), kinds[i]) == family.end())
+        if ((members & kindBit(kinds[i])) == 0)
             continue;
         if (!found || distances[i] < d) {
             d = distances[i];

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "dungeon_sites.h"
+#include "world/world.h"
+#include "world/zone.h"
+#include "core/math/floor_divide.h"
+#include "worldgen/landscape_math.h"
+#include "worldgen/zone_generation.h"
+#include "worldgen/zone_landscape.h"
+
+namespace zarn {
+namespace {
+
+using testing::sharedWorld;
+
+uint32_t bitsOf(float v)
+{
+    return std::bit_cast<uint32_t>(v);
+}
+
+bool sameBlock(const BlockSample& a, const BlockSample& b)
+{
+    return bitsOf(a.red) == bitsOf(b.red) && bitsOf(a.green) == bitsOf(b.green)
+        && bitsOf(a.blue) == bitsOf(b.blue) && a.light == b.light && a.type == b.type
+        && a.flags == b.flags;
+}
+
+// A zone's columns settled as the column pass settles them.
+void settleZone(const World& w, const Zone& zone, ZoneLandscape& landscape)
+{
+    ZoneGenerationContext context = makeZoneGenerationContext(w, zone);
+    PlaceSample place = context.regionPlace;
+    landscape::NoiseMemo memo;
+    for (int32_t i = 0; i < Zone::size; ++i) {
+        for (int32_t j = 0; j < Zone::size; ++j) {
+            int32_t x = zone.zoneX * Zone::size + i, y = zone.zoneY * Zone::size + j;
+            memo.forget();
+            ColumnLandscape values;
+            sampleColumnLandscape(w, x, y, place, values);
+            landscape.settle(x, y, place, values);
+        }
+    }
+}
+
+// What the zone answers for its columns is what the plain queries answer:
+// in open land, at a place's centre, around the origin, and beyond the reach
+// of a place whose roads fade, where the zone's own sample gives a height a
+// last bit away from the plain one.
+TEST(ZoneLandscape, AnswersAsThePlainQueriesForTheZoneAndItsRing)
+{
+    World& w = sharedWorld();
+    std::vector<GridPoint> zones = {{0, 0}, {1, 1}, {-40, 30}, {-34, 25}, {-93, -86}};
+    for (const auto& site : testing::findDungeonSites(w, 3)) {
+        GridPoint c = w.placeCentre(site.rx, site.ry, true);
+        zones.push_back({floorDivide(c.x, Zone::size), floorDivide(c.y, Zone::size)});
+    }
+    for (GridPoint z : zones) {
+        Zone zone(&w, z.x, z.y);
+        ZoneLandscape landscape(w, z.x, z.y);
+        settleZone(w, zone, landscape);
+        int mismatches = 0;
+        for (int32_t i = -1; i <= Zone::size; ++i) {
+            for (int32_t j = -1; j <= Zone::size; ++j) {
+                int32_t x = z.x * Zone::size + i, y = z.y * Zone::size + j;
+                float h = w.terrainHeight(x, y, 0);
+                mismatches += bitsOf(landscape.height(x, y)) != bitsOf(h);
+                bool inside = i >= 0 && j >= 0 && i < Zone::size && j < Zone::size;
+                if (!inside || (i * 7 + j) % 5 != 0)
+                    continue;
+                int32_t top = static_cast<int32_t>(std::floor(h));
+                for (int32_t zb : {top - 4, top}) {
+                    mismatches += !sameBlock(landscape.surfaceBlockAt(x, y, zb),
+                                             w.surfaceBlockAt(x, y, zb));
+                    mismatches += !sameBlock(landscape.subsurfaceBlockAt(x, y, zb),
+                                             w.subsurfaceBlockAt(x, y, zb));
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "zone " << z.x << "," << z.y;
+    }
+}
+
+// A memo hands back each noise as computed, on every thread, and forgets
+// nothing another thread asks.
+TEST(ZoneLandscape, NoiseMemoReturnsTheNoiseItselfOnEveryThread)
+{
+    auto sweep = [](float* out) {
+        for (int i = 0; i < 400; ++i)
+            out[i] = landscape::noise((i % 37) * 0.01 + 7474.0, (i / 37) * 0.02 + 904.0);
+    };
+    std::vector<float> plain(400);
+    sweep(plain.data());
+    std::vector<std::vector<float>> memoised(4, std::vector<float>(400));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            landscape::NoiseMemo memo;
+            sweep(memoised[t].data()); // misses
+            if (t % 2 == 0)
+                memo.forget();
+            sweep(memoised[t].data()); // hits, or misses again after forgetting
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    for (int t = 0; t < 4; ++t)
+        for (int i = 0; i < 400; ++i)
+            ASSERT_EQ(bitsOf(memoised[t][i]), bitsOf(plain[i])) << t << " " << i;
+    EXPECT_EQ(landscape::activeNoiseMemo, nullptr);
+}
+
+} // namespace
+} // namespace zarn
