@@ -8,6 +8,7 @@
 #include <tbb/task_arena.h>
 
 #include "world/world.h"
+#include "worldgen/grid_point.h"
 #include "world/zone.h"
 
 // Milliseconds per generated zone (the terrain pass and the cell loop as
@@ -62,7 +63,33 @@ void BM_ZoneGenerationAllWorkers(benchmark::State& state)
     generateBatch(state, tbb::this_task_arena::max_concurrency());
 }
 
+// A world opening: the 11 × 11 zones around a start position generated at
+// once on eight workers, as the world asks for them. Each iteration opens a
+// fresh world at a start never generated before; the zones are inserted into
+// it as in play and freed with it, outside the timing.
+void BM_WorldEntry(benchmark::State& state)
+{
+    tbb::task_arena arena(8);
+    int32_t startX = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<zarn::World>();
+        world->initialise(123, "world");
+        std::vector<zarn::GridPoint> zones;
+        for (int32_t dx = -5; dx <= 5; ++dx)
+            for (int32_t dy = -5; dy <= 5; ++dy)
+                zones.push_back({startX + dx, 7 + dy});
+        state.ResumeTiming();
+        arena.execute([&] { world->generateZones(zones); });
+        state.PauseTiming();
+        world.reset();
+        startX += 11;
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ZoneGenerationOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoneGenerationAllWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorldEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
