@@ -154,6 +154,41 @@ const RoadWindow& roadWindow(const World& world, int32_t rx0, int32_t ry0)
     return w;
 }
 
+// The product of the road factors at the displaced block (hx, hy), in
+// fixed point. A column is often read twice in a row, under its zone's place
+// and under its own, with the same displacement: each thread keeps the last
+// product.
+float roadNetwork(const World& world, int64_t hx, int64_t hy)
+{
+    thread_local struct {
+        bool filled;
+        int64_t hx, hy;
+        float o;
+    } last{};
+    if (last.filled && last.hx == hx && last.hy == hy)
+        return last.o;
+    // The region is taken from the block rounded toward zero, not down.
+    int32_t rx0 = floorDivide(static_cast<int32_t>(hx / 65536), 1024);
+    int32_t ry0 = floorDivide(static_cast<int32_t>(hy / 65536), 1024);
+
+    const RoadWindow& window = roadWindow(world, rx0, ry0);
+    float o = 1.0f;
+    for (int k = 0; k < 9; ++k) {
+        GridPoint c = window.centres[k];
+        // The point relative to c, from the fixed-point difference, so that
+        // far from the origin no precision is lost.
+        float px = static_cast<float>(hx - 65536 * static_cast<int64_t>(c.x)) / 65536.0f;
+        float py = static_cast<float>(hy - 65536 * static_cast<int64_t>(c.y)) / 65536.0f;
+        for (int r = 0; r < window.roadCounts[k]; ++r) {
+            const Road& road = window.roads[k][r];
+            if (!road.isFar(px, py))
+                o *= roadFactor(segmentDistanceSquared(px, py, road.bx, road.by));
+        }
+    }
+    last = {true, hx, hy, o};
+    return o;
+}
+
 } // namespace
 
 float World::roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWeight) const
@@ -168,24 +203,7 @@ float World::roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWe
                g * 65536.0f;
     int64_t hx = 65536 * static_cast<int64_t>(x) + truncateToInt64(wx);
     int64_t hy = 65536 * static_cast<int64_t>(y) + truncateToInt64(wy);
-    // The region is taken from the block rounded toward zero, not down.
-    int32_t rx0 = floorDivide(static_cast<int32_t>(hx / 65536), 1024);
-    int32_t ry0 = floorDivide(static_cast<int32_t>(hy / 65536), 1024);
-
-    const RoadWindow& window = roadWindow(*this, rx0, ry0);
-    float o = 1.0f;
-    for (int k = 0; k < 9; ++k) {
-        GridPoint c = window.centres[k];
-        // The point relative to c, from the fixed-point difference, so that
-        // far from the origin no precision is lost.
-        float px = static_cast<float>(hx - 65536 * static_cast<int64_t>(c.x)) / 65536.0f;
-        float py = static_cast<float>(hy - 65536 * static_cast<int64_t>(c.y)) / 65536.0f;
-        for (int r = 0; r < window.roadCounts[k]; ++r) {
-            const Road& road = window.roads[k][r];
-            if (!road.isFar(px, py))
-                o *= roadFactor(segmentDistanceSquared(px, py, road.bx, road.by));
-        }
-    }
+    float o = roadNetwork(*this, hx, hy);
 
     if (placeKind == PlaceKind::Village && placeWeight > 0.0001f) {
         // Streets where the noise is near zero, inside the village's inner half.

@@ -4,7 +4,6 @@
 
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/biome_sample.h"
 
 namespace zarn {
 namespace {
@@ -19,11 +18,9 @@ bool samePlace(const PlaceSample& a, const PlaceSample& b)
 
 } // namespace
 
-float sampleColumnLandscape(const World& world, int32_t x, int32_t y, PlaceSample& place,
-                            ColumnLandscape& out)
+float sampleColumnLandscape(const World& world, int32_t x, int32_t y, const BiomeSample& s,
+                            PlaceSample& place, ColumnLandscape& out)
 {
-    BiomeSample s;
-    world.sampleBiomes(x, y, s);
     world.placeWeightAt(x, y, place);
     float elevation = s.elevation(place.kind, place.weight);
     float hot = s.hotWeight();
@@ -52,8 +49,8 @@ ZoneLandscape::ZoneLandscape(const World& world, int32_t zoneX, int32_t zoneY)
 {
 }
 
-void ZoneLandscape::settle(int32_t x, int32_t y, const PlaceSample& zonePlace,
-                           const ColumnLandscape& values)
+void ZoneLandscape::settle(int32_t x, int32_t y, const BiomeSample& biomes,
+                           const PlaceSample& zonePlace, const ColumnLandscape& values)
 {
     ColumnLandscape& own = own_[static_cast<size_t>(x - x0_) * Zone::size + static_cast<size_t>(y - y0_)];
     // The sample the plain queries take. Under the same sample every value
@@ -64,7 +61,7 @@ void ZoneLandscape::settle(int32_t x, int32_t y, const PlaceSample& zonePlace,
     if (samePlace(place, zonePlace))
         own = values;
     else
-        sampleColumnLandscape(world_, x, y, place, own);
+        sampleColumnLandscape(world_, x, y, biomes, place, own);
 }
 
 const ColumnLandscape& ZoneLandscape::own(int32_t x, int32_t y) const

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "worldgen/biome_sample.h"
 #include "worldgen/block_sample.h"
 #include "worldgen/place_sample.h"
 
@@ -31,10 +32,10 @@ struct ColumnLandscape {
     float height = 0.0f;
 };
 
-// The column's values with the place sample's distance and weight refreshed
-// for it; returns its base elevation.
-float sampleColumnLandscape(const World& world, int32_t x, int32_t y, PlaceSample& place,
-                            ColumnLandscape& out);
+// The column's values from its biome sample, with the place sample's
+// distance and weight refreshed for it; returns its base elevation.
+float sampleColumnLandscape(const World& world, int32_t x, int32_t y, const BiomeSample& biomes,
+                            PlaceSample& place, ColumnLandscape& out);
 
 class ZoneLandscape {
 public:
@@ -44,7 +45,8 @@ public:
     // out its own: the same values where the column's own sample is the
     // zone's, else sampled again. Called right after sampling the zone's
     // values, while a noise memo still holds the column's noises.
-    void settle(int32_t x, int32_t y, const PlaceSample& zonePlace, const ColumnLandscape& values);
+    void settle(int32_t x, int32_t y, const BiomeSample& biomes, const PlaceSample& zonePlace,
+                const ColumnLandscape& values);
 
     // World::terrainHeight(x, y, 0), for the zone (settled) and its ring.
     float height(int32_t x, int32_t y);

@@ -282,11 +282,13 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
             std::this_thread::yield();
             for (int32_t y = y0; y < y0 + Zone::size; ++y) {
                 memo.forget();
+                BiomeSample biomes;
+                world.sampleBiomes(x, y, biomes);
                 ColumnLandscape values;
-                float elevation = sampleColumnLandscape(world, x, y, place, values);
+                float elevation = sampleColumnLandscape(world, x, y, biomes, place, values);
                 storeColumn(*zone.columnAt(x, y), values);
                 columns[columnIndex(x, y)] = {elevation, place.distance, place.weight};
-                landscape.settle(x, y, place, values);
+                landscape.settle(x, y, biomes, place, values);
             }
         }
     }

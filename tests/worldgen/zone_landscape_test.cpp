@@ -40,9 +40,11 @@ void settleZone(const World& w, const Zone& zone, ZoneLandscape& landscape)
         for (int32_t j = 0; j < Zone::size; ++j) {
             int32_t x = zone.zoneX * Zone::size + i, y = zone.zoneY * Zone::size + j;
             memo.forget();
+            BiomeSample biomes;
+            w.sampleBiomes(x, y, biomes);
             ColumnLandscape values;
-            sampleColumnLandscape(w, x, y, place, values);
-            landscape.settle(x, y, place, values);
+            sampleColumnLandscape(w, x, y, biomes, place, values);
+            landscape.settle(x, y, biomes, place, values);
         }
     }
 }
