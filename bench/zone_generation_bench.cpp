@@ -13,8 +13,9 @@
 
 // Milliseconds per generated zone (the terrain pass and the cell loop as
 // they stand), on one worker and on every worker of the machine. Each
-// iteration generates a fresh batch of zones never seen before, so nothing
-// is cached between them.
+// iteration generates a fresh batch of zones never seen before; only the
+// small per-thread tables of region answers stay warm, as they do in play
+// when a player walks into neighbouring land.
 namespace {
 
 zarn::World& benchWorld()
