@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -277,11 +278,16 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
         return static_cast<size_t>(x - x0) * Zone::size + static_cast<size_t>(y - y0);
     };
     {
-        landscape::NoiseMemo memo;
+        // Only a zone with a place has columns whose own place sample
+        // differs from the zone's and that are read a second time.
+        std::optional<landscape::NoiseMemo> memo;
+        if (place.kind != PlaceKind::None)
+            memo.emplace();
         for (int32_t x = x0; x < x0 + Zone::size; ++x) {
             std::this_thread::yield();
             for (int32_t y = y0; y < y0 + Zone::size; ++y) {
-                memo.forget();
+                if (memo)
+                    memo->forget();
                 BiomeSample biomes;
                 world.sampleBiomes(x, y, biomes);
                 ColumnLandscape values;
