@@ -30,7 +30,7 @@ float NoiseMemo::noise(double u, double v)
 {
     uint64_t ub = std::bit_cast<uint64_t>(u);
     uint64_t vb = std::bit_cast<uint64_t>(v);
-    uint64_t h = ub * 0x9E3779B97F4A7C15ull ^ vb * 0xC2B2AE3D27D4EB4Full;
+    uint64_t h = (ub ^ std::rotl(vb, 29)) * 0x9E3779B97F4A7C15ull;
     Entry& e = entries_[h >> (64 - entryBits)];
     if (e.epoch == epoch_ && e.u == ub && e.v == vb)
         return e.value;
