@@ -6,7 +6,7 @@
 
 namespace zarn::landscape {
 
-NoiseMemo::NoiseMemo() : entries_{}, previous_(activeNoiseMemo)
+NoiseMemo::NoiseMemo() : previous_(activeNoiseMemo)
 {
     activeNoiseMemo = this;
 }
@@ -18,24 +18,36 @@ NoiseMemo::~NoiseMemo()
 
 void NoiseMemo::forget()
 {
-    if (++epoch_ != 0)
-        return;
-    // After four billion columns the epochs wrap: start clean.
-    for (Entry& e : entries_)
-        e.epoch = 0;
-    epoch_ = 1;
+    count_ = 0;
+    cursor_ = 0;
+}
+
+void NoiseMemo::rewind()
+{
+    cursor_ = 0;
 }
 
 float NoiseMemo::noise(double u, double v)
 {
     uint64_t ub = std::bit_cast<uint64_t>(u);
     uint64_t vb = std::bit_cast<uint64_t>(v);
-    uint64_t h = (ub ^ std::rotl(vb, 29)) * 0x9E3779B97F4A7C15ull;
-    Entry& e = entries_[h >> (64 - entryBits)];
-    if (e.epoch == epoch_ && e.u == ub && e.v == vb)
-        return e.value;
+    // A second reading asks in the first one's order, skipping what its
+    // other branches leave out.
+    for (int i = cursor_; i < count_; ++i) {
+        if (entries_[i].u == ub && entries_[i].v == vb) {
+            cursor_ = i + 1;
+            return entries_[i].value;
+        }
+    }
     float value = simplexNoise2D(u, v);
-    e = {ub, vb, value, epoch_};
+    if (count_ < capacity) {
+        // While logging, the look-ups keep starting at the end; a noise the
+        // first reading never asked leaves the second's place as it was.
+        bool logging = cursor_ == count_;
+        entries_[count_++] = {ub, vb, value};
+        if (logging)
+            cursor_ = count_;
+    }
     return value;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 #include <cstdint>
 
-// A short memory of landscape noise values, for work that asks the same
-// noises twice in a row: a column's landscape under its zone's place and
+// A short log of landscape noise values, for work that reads the same
+// position twice in a row: a column's landscape under its zone's place and
 // again under its own place differ in a few place terms, while their noises,
-// which read the position alone, are the same calls with the same arguments.
-// The noise is a pure function of its two doubles, so a remembered value is
-// the value itself, bit for bit.
+// which read the position alone, are mostly the same calls with the same
+// arguments in the same order. The noise is a pure function of its two
+// doubles, so a logged value is the value itself, bit for bit.
 namespace zarn::landscape {
 
 class NoiseMemo {
@@ -17,20 +17,23 @@ public:
     NoiseMemo(const NoiseMemo&) = delete;
     NoiseMemo& operator=(const NoiseMemo&) = delete;
 
-    // Drops everything remembered (the next column's noises are others).
+    // Drops the log (the next position's noises are others).
     void forget();
+    // Starts the next look-ups from the first logged noise, for a second
+    // reading of the same position.
+    void rewind();
     float noise(double u, double v);
 
 private:
     struct Entry {
-        uint64_t u;
+        uint64_t u; // the arguments' bits
         uint64_t v;
         float value;
-        uint32_t epoch; // remembered in this epoch; 0 never
     };
-    static constexpr int entryBits = 8;
-    Entry entries_[1 << entryBits];
-    uint32_t epoch_ = 1;
+    static constexpr int capacity = 128;
+    Entry entries_[capacity];
+    int count_ = 0;
+    int cursor_ = 0; // where the next look-up starts
     NoiseMemo* previous_;
 };
 

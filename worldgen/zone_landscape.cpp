@@ -4,6 +4,7 @@
 
 #include "world/world.h"
 #include "world/zone.h"
+#include "worldgen/noise_memo.h"
 
 namespace zarn {
 namespace {
@@ -56,12 +57,19 @@ void ZoneLandscape::settle(int32_t x, int32_t y, const BiomeSample& biomes,
     // The sample the plain queries take. Under the same sample every value
     // is the same computation; where they differ (beyond the place's reach,
     // or in the group around the origin), the column is read again.
+    // The noises the zone's reading logged come first, in order.
+    landscape::NoiseMemo* memo = landscape::activeNoiseMemo;
+    if (memo)
+        memo->rewind();
     PlaceSample place;
     world_.samplePlace(x, y, place);
-    if (samePlace(place, zonePlace))
+    if (samePlace(place, zonePlace)) {
         own = values;
-    else
-        sampleColumnLandscape(world_, x, y, biomes, place, own);
+        return;
+    }
+    if (memo)
+        memo->rewind();
+    sampleColumnLandscape(world_, x, y, biomes, place, own);
 }
 
 const ColumnLandscape& ZoneLandscape::own(int32_t x, int32_t y) const

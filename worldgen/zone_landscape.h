@@ -44,7 +44,7 @@ public:
     // Takes a zone column's values under the zone's place sample and works
     // out its own: the same values where the column's own sample is the
     // zone's, else sampled again. Called right after sampling the zone's
-    // values, while a noise memo still holds the column's noises.
+    // values, while the thread's noise memo, if any, still logs them.
     void settle(int32_t x, int32_t y, const BiomeSample& biomes, const PlaceSample& zonePlace,
                 const ColumnLandscape& values);
 

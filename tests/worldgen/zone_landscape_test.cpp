@@ -3,12 +3,14 @@
 #include <bit>
 #include <cmath>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "dungeon_sites.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "core/math/floor_divide.h"
+#include "core/random/simplex_noise.h"
 #include "worldgen/landscape_math.h"
 #include "worldgen/zone_generation.h"
 #include "worldgen/zone_landscape.h"
@@ -87,32 +89,37 @@ TEST(ZoneLandscape, AnswersAsThePlainQueriesForTheZoneAndItsRing)
     }
 }
 
-// A memo hands back each noise as computed, on every thread, and forgets
-// nothing another thread asks.
-TEST(ZoneLandscape, NoiseMemoReturnsTheNoiseItselfOnEveryThread)
+// A memo hands back each noise as computed, whatever the order of the
+// second reading (calls left out, calls added, more than it logs), on every
+// thread, and serves only the thread that made it.
+TEST(ZoneLandscape, NoiseMemoReturnsTheNoiseItselfInAnyOrder)
 {
-    auto sweep = [](float* out) {
-        for (int i = 0; i < 400; ++i)
-            out[i] = landscape::noise((i % 37) * 0.01 + 7474.0, (i / 37) * 0.02 + 904.0);
+    auto at = [](int i) {
+        return std::pair{(i % 37) * 0.01 + 7474.0, (i / 37) * 0.02 + 904.0};
     };
-    std::vector<float> plain(400);
-    sweep(plain.data());
-    std::vector<std::vector<float>> memoised(4, std::vector<float>(400));
+    auto plain = [&](int i) { return simplexNoise2D(at(i).first, at(i).second); };
+    auto memoised = [&](int i) { return landscape::noise(at(i).first, at(i).second); };
+    std::vector<int> mismatches(4, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             landscape::NoiseMemo memo;
-            sweep(memoised[t].data()); // misses
-            if (t % 2 == 0)
+            for (int round = 0; round < 3; ++round) {
                 memo.forget();
-            sweep(memoised[t].data()); // hits, or misses again after forgetting
+                for (int i = 0; i < 60 + 50 * t; ++i) // beyond the log when t > 1
+                    mismatches[t] += bitsOf(memoised(i)) != bitsOf(plain(i));
+                memo.rewind();
+                for (int i = 0; i < 200; ++i) {
+                    int asked = i % 3 == 1 ? 1000 + i : i; // every third one new
+                    mismatches[t] += bitsOf(memoised(asked)) != bitsOf(plain(asked));
+                }
+            }
         });
     }
     for (std::thread& th : threads)
         th.join();
     for (int t = 0; t < 4; ++t)
-        for (int i = 0; i < 400; ++i)
-            ASSERT_EQ(bitsOf(memoised[t][i]), bitsOf(plain[i])) << t << " " << i;
+        EXPECT_EQ(mismatches[t], 0) << t;
     EXPECT_EQ(landscape::activeNoiseMemo, nullptr);
 }
 
