@@ -7,9 +7,12 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include "render/device/graphics.h"
+#include "render/render_attachments_install.h"
+#include "render/zones/chunk_pass.h"
 #include "world/world.h"
-#include "worldgen/grid_point.h"
 #include "world/zone.h"
+#include "worldgen/grid_point.h"
 
 // Milliseconds per generated zone (the terrain pass and the cell loop as
 // they stand), on one worker and on every worker of the machine. Each
@@ -65,11 +68,18 @@ void BM_ZoneGenerationAllWorkers(benchmark::State& state)
 }
 
 // A world opening: the 11 × 11 zones around a start position generated at
-// once on eight workers, as the world asks for them. Each iteration opens a
-// fresh world at a start never generated before; the zones are inserted into
-// it as in play and freed with it, outside the timing.
-void BM_WorldEntry(benchmark::State& state)
+// once on eight workers, as the world asks for them, then (with mesh set)
+// lit and meshed on the same workers into plain buffers. Each iteration
+// opens a fresh world at a start never generated before; the zones are
+// inserted into it as in play and freed with it, outside the timing.
+void worldEntry(benchmark::State& state, bool mesh)
 {
+    static const bool attachmentsInstalled = [] {
+        gfx::installRenderAttachments();
+        return true;
+    }();
+    (void)attachmentsInstalled;
+    gfx::Graphics graphics;
     tbb::task_arena arena(8);
     int32_t startX = 0;
     for (auto _ : state) {
@@ -81,7 +91,11 @@ void BM_WorldEntry(benchmark::State& state)
             for (int32_t dy = -5; dy <= 5; ++dy)
                 zones.push_back({startX + dx, 7 + dy});
         state.ResumeTiming();
-        arena.execute([&] { world->generateZones(zones); });
+        arena.execute([&] {
+            world->generateZones(zones);
+            if (mesh)
+                gfx::meshZones(*world, graphics, zones);
+        });
         state.PauseTiming();
         world.reset();
         startX += 11;
@@ -89,8 +103,19 @@ void BM_WorldEntry(benchmark::State& state)
     }
 }
 
+void BM_WorldEntryGeneration(benchmark::State& state)
+{
+    worldEntry(state, false);
+}
+
+void BM_WorldEntry(benchmark::State& state)
+{
+    worldEntry(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_ZoneGenerationOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoneGenerationAllWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorldEntryGeneration)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorldEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
