@@ -11,6 +11,12 @@ namespace {
 // positive ids.
 constexpr int64_t lowestIdBand = std::numeric_limits<int64_t>::min() + 1000;
 
+auto entryOf(std::list<std::unique_ptr<Creature>>& creatures, const Creature* creature)
+{
+    return std::find_if(creatures.begin(), creatures.end(),
+                        [&](const auto& held) { return held.get() == creature; });
+}
+
 } // namespace
 
 Creature* World::getCreature(int64_t id) const
@@ -45,8 +51,7 @@ void World::removeCreature(Creature* creature)
 {
     if (!creature)
         return;
-    auto entry = std::find_if(creatures.begin(), creatures.end(),
-                              [&](const auto& held) { return held.get() == creature; });
+    auto entry = entryOf(creatures, creature);
     if (entry != creatures.end()) {
         deleteCreatureEntry(entry);
         return;
@@ -95,8 +100,7 @@ void World::changeLocalPlayerId(int64_t newId)
     creaturesById.erase(localPlayer->id);
     localPlayer->id = newId;
     if (Creature* holder = getCreature(newId); holder && holder != localPlayer) {
-        auto entry = std::find_if(creatures.begin(), creatures.end(),
-                                  [&](const auto& held) { return held.get() == holder; });
+        auto entry = entryOf(creatures, holder);
         if (entry != creatures.end())
             deleteCreatureEntry(entry);
         else
