@@ -16,13 +16,35 @@ class Sprite;
 class ModelGenerator {
 public:
     static constexpr int32_t gridSize = 24;
-
-    // `target` must be a fresh model.
-    void generate(Sprite& target, int32_t kind, int32_t seed);
-
-private:
     using Colour = quoral::Vector3f;
 
+    explicit ModelGenerator(Sprite* target = nullptr) : target(target) {}
+
+    // `model` must be a fresh model; it becomes the target.
+    void generate(Sprite& model, int32_t kind, int32_t seed);
+
+    // The fill primitives, on the target's grid. Positions outside it are
+    // skipped; later writes replace earlier ones. Gradients run from p to q
+    // with the parameter each primitive names.
+    void fillBox(int32_t x0, int32_t y0, int32_t z0, int32_t sx, int32_t sy, int32_t sz, const Colour& p,
+                 const Colour& q);
+    void fillCylinder(int32_t cx, int32_t cy, int32_t z0, int32_t r, int32_t h, const Colour& p, const Colour& q);
+    void fillCylinderAcross(int32_t cx, int32_t y0, int32_t cz, int32_t r, int32_t length, const Colour& p,
+                            const Colour& q);
+    void fillTube(int32_t cx, int32_t y0, int32_t cz, int32_t r, int32_t length, int32_t wall, const Colour& p,
+                  const Colour& q);
+    // Between the squared distances inner2 and r² from the axis along y.
+    void fillRingAcross(int32_t cx, int32_t y0, int32_t cz, int32_t r, int32_t length, float inner2,
+                        const Colour& p, const Colour& q);
+    void fillHalfDiscA(int32_t cx, int32_t y0, int32_t z0, int32_t r, int32_t length, const Colour& p,
+                       const Colour& q);
+    void fillHalfDiscB(int32_t x0, int32_t cy, int32_t z0, int32_t r, int32_t length, const Colour& p,
+                       const Colour& q);
+    void fillSphere(int32_t cx, int32_t cy, int32_t cz, int32_t r, const Colour& p, const Colour& q);
+    void fillBevelledBox(int32_t cx, int32_t cy, int32_t cz, int32_t r, const Colour& p, const Colour& q, float w1,
+                         float w2, float w3, float w4);
+
+private:
     // D(n): one xorshift step of the counter value itself.
     static uint32_t draw(uint32_t n);
     // Red from D(n + 2), green from D(n + 1), blue from D(n).
@@ -46,27 +68,9 @@ private:
     void putGradient(int32_t x, int32_t y, int32_t z, const Colour& p, const Colour& q, float t);
     bool isEmpty(int32_t x, int32_t y, int32_t z) const;
 
-    void fillBox(int32_t x0, int32_t y0, int32_t z0, int32_t sx, int32_t sy, int32_t sz, const Colour& p,
-                 const Colour& q);
-    void fillCylinder(int32_t cx, int32_t cy, int32_t z0, int32_t r, int32_t h, const Colour& p, const Colour& q);
-    void fillCylinderAcross(int32_t cx, int32_t y0, int32_t cz, int32_t r, int32_t length, const Colour& p,
-                            const Colour& q);
-    void fillTube(int32_t cx, int32_t y0, int32_t cz, int32_t r, int32_t length, int32_t wall, const Colour& p,
-                  const Colour& q);
-    // Between the squared distances inner2 and r² from the axis along y.
-    void fillRingAcross(int32_t cx, int32_t y0, int32_t cz, int32_t r, int32_t length, float inner2,
-                        const Colour& p, const Colour& q);
-    void fillHalfDiscA(int32_t cx, int32_t y0, int32_t z0, int32_t r, int32_t length, const Colour& p,
-                       const Colour& q);
-    void fillHalfDiscB(int32_t x0, int32_t cy, int32_t z0, int32_t r, int32_t length, const Colour& p,
-                       const Colour& q);
-    void fillSphere(int32_t cx, int32_t cy, int32_t cz, int32_t r, const Colour& p, const Colour& q);
-    void fillBevelledBox(int32_t cx, int32_t cy, int32_t cz, int32_t r, const Colour& p, const Colour& q, float w1,
-                         float w2, float w3, float w4);
-
     Colour colourA, colourB, colourC, colourD;
     uint32_t counter = 0;
-    Sprite* target = nullptr;
+    Sprite* target;
     int32_t kind = 0;
     int32_t seed = 0;
 };
