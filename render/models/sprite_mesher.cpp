@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zarn {
 
@@ -34,7 +35,7 @@ constexpr FaceCorners faces[6] = {
 // the sums run in one fixed order (x outermost, z innermost) so every
 // caller gets the same bits.
 template <class IsEmpty>
-float occlusionOf(int32_t radius, int32_t x, int32_t y, int32_t z, const Vector3i& normal, IsEmpty isEmpty)
+float occlusionOf(int32_t radius, int32_t x, int32_t y, int32_t z, const Vector3i& normal, const IsEmpty& isEmpty)
 {
     int32_t low[3], high[3];
     const int32_t n[3] = {normal.x, normal.y, normal.z};
@@ -150,33 +151,42 @@ void Sprite::buildMesh(int32_t margin)
     std::vector<uint8_t> vertexBytes;
     if (voxels) {
         const EmptyCells empty(*this, std::max(occlusionRadius, 1));
-        for (int32_t x = margin; x <= sizeX - margin - 1; ++x)
-            for (int32_t y = margin; y <= sizeY - margin - 1; ++y)
-                for (int32_t z = 0; z < sizeZ; ++z) {
-                    const uint8_t* v = voxelAt(x, y, z);
-                    if (isSpecialVoxelColour(v, plain))
-                        continue;
-                    const Vector3f base(float(v[0]) / 255.0f, float(v[1]) / 255.0f, float(v[2]) / 255.0f);
-                    // The meshed region's x and y borders always show their faces.
-                    const bool border[6] = {x == margin, x == sizeX - margin - 1, y == margin,
-                                            y == sizeY - margin - 1, false, false};
-                    for (int f = 0; f < 6; ++f) {
-                        const FaceCorners& face = faces[f];
-                        const Vector3i normal(face.normal[0], face.normal[1], face.normal[2]);
-                        if (!border[f] && !empty(x + normal.x, y + normal.y, z + normal.z))
+        // Visits every emitted face: the voxel, its colour and the face.
+        auto forEachFace = [&](auto&& emit) {
+            for (int32_t x = margin; x <= sizeX - margin - 1; ++x)
+                for (int32_t y = margin; y <= sizeY - margin - 1; ++y)
+                    for (int32_t z = 0; z < sizeZ; ++z) {
+                        const uint8_t* v = voxelAt(x, y, z);
+                        if (isSpecialVoxelColour(v, plain))
                             continue;
-                        for (const auto& corner : face.corners) {
-                            const int32_t cx = x + corner[0], cy = y + corner[1], cz = z + corner[2];
-                            const Vector4f c = shadeCorner(occlusionOf(occlusionRadius, cx, cy, cz, normal, empty),
-                                                           base, tint, bright);
-                            gfx::VoxelVertex vertex{};
-                            gfx::makeVoxelVertex(vertex, cx, cy, cz, normal.x, normal.y, normal.z, c.x, c.y, c.z,
-                                                 c.w);
-                            const auto* bytes = reinterpret_cast<const uint8_t*>(&vertex);
-                            vertexBytes.insert(vertexBytes.end(), bytes, bytes + sizeof vertex);
+                        // The meshed region's x and y borders always show their faces.
+                        const bool border[6] = {x == margin, x == sizeX - margin - 1, y == margin,
+                                                y == sizeY - margin - 1, false, false};
+                        for (const int f : {0, 1, 2, 3, 4, 5}) {
+                            const int32_t* n = faces[f].normal;
+                            if (border[f] || empty(x + n[0], y + n[1], z + n[2]))
+                                emit(x, y, z, v, faces[f]);
                         }
                     }
-                }
+        };
+        // Counted first, so the vertices go straight into one buffer.
+        size_t quadCount = 0;
+        forEachFace([&](int32_t, int32_t, int32_t, const uint8_t*, const FaceCorners&) { ++quadCount; });
+        vertexBytes.resize(quadCount * 4 * sizeof(gfx::VoxelVertex));
+        uint8_t* out = vertexBytes.data();
+        forEachFace([&](int32_t x, int32_t y, int32_t z, const uint8_t* v, const FaceCorners& face) {
+            const Vector3f base(float(v[0]) / 255.0f, float(v[1]) / 255.0f, float(v[2]) / 255.0f);
+            const Vector3i normal(face.normal[0], face.normal[1], face.normal[2]);
+            for (const auto& corner : face.corners) {
+                const int32_t cx = x + corner[0], cy = y + corner[1], cz = z + corner[2];
+                const Vector4f c =
+                    shadeCorner(occlusionOf(occlusionRadius, cx, cy, cz, normal, empty), base, tint, bright);
+                gfx::VoxelVertex vertex;
+                gfx::makeVoxelVertex(vertex, cx, cy, cz, normal.x, normal.y, normal.z, c.x, c.y, c.z, c.w);
+                std::memcpy(out, &vertex, sizeof vertex);
+                out += sizeof vertex;
+            }
+        });
     }
     const size_t n = vertexBytes.size() / sizeof(gfx::VoxelVertex);
     vertexCount = int32_t(n);
