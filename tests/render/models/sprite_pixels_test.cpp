@@ -1,4 +1,5 @@
 #include "tests/render/device_rig.h"
+#include "tests/render/unlit_frame.h"
 
 #include "render/device/voxel_vertex.h"
 #include "render/models/sprite.h"
@@ -7,37 +8,6 @@ namespace {
 
 namespace gpu = platform::gpu;
 using Rgba = std::array<uint8_t, 4>;
-
-// Model units 0 to 4 fill the frame, every depth at the middle.
-quoral::Matrix frameProjection()
-{
-    quoral::Matrix p;
-    p.m[0] = 0.5f;
-    p.m[5] = 0.5f;
-    p.m[10] = 0.0f;
-    p.m[12] = -1.0f;
-    p.m[13] = -1.0f;
-    p.m[14] = 0.5f;
-    return p;
-}
-
-// Glow 1: the frame shows the doubled vertex colour whatever the face.
-void unlitScene(gfx::D3D11Shader& s)
-{
-    quoral::Matrix identity;
-    s.useLitShaders();
-    s.setMatrices(identity, identity, frameProjection());
-    s.setMaterialColor({1, 1, 1, 1});
-    s.setGlow(1);
-    s.setWhite(0);
-    s.setAlpha(1);
-    s.setDepthOffset(0);
-    s.setFogDistance(1e6f);
-    s.setFogAngle(80);
-    s.setLight({1, 1, 1, 1}, {0, 0, 0, 0}, quoral::Vector3f(0, 0, 1), {0, 0, 0, 0});
-    const quoral::Vector4f black(0, 0, 0, 1);
-    s.setSkyColors(black, black, black, black);
-}
 
 TEST(SpritePixels, AMeshedModelIsDrawnInItsColoursWithItsHolesOpen)
 {
