@@ -274,7 +274,7 @@ void ModelGenerator::buildVase()
     const bool bottomRim = (draw(u + 3) & 1) != 0;
     const bool handleColour = (draw(u + 4) & 1) != 0;
     counter = u + 5;
-    Colour hsv = rgbToHsv(scaled(colourA, 1.0f / 255.0f));
+    Colour hsv = rgbToHsv(Colour(colourA.x / 255.0f, colourA.y / 255.0f, colourA.z / 255.0f));
     hsv.x += 180.0f;
     colourC = scaled(hsvToRgb(hsv), 255.0f);
 
