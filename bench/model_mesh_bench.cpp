@@ -4,6 +4,7 @@
 #include "render/models/sprite.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <vector>
@@ -11,6 +12,15 @@
 namespace {
 
 constexpr int size = 32;
+
+// Both meshers build buffers of a few hundred kilobytes per run. Keep freed
+// memory in the process, so what is timed is meshing and not the first
+// touch of fresh pages, which is costly on virtual machines.
+[[maybe_unused]] const bool keepFreedMemory = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
 
 // A 32³ model like the larger ones of the game: a rough ball of mottled
 // colours with hollows, about half of the volume filled.

@@ -30,39 +30,49 @@ constexpr FaceCorners faces[6] = {
     {{0, 0, 1}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
 };
 
-// The sampled layer in front of a corner: one voxel deep along the normal,
-// 2R wide across it. The weights fall off by ring around the corner, and
-// the sums run in one fixed order (x outermost, z innermost) so every
-// caller gets the same bits.
-template <class IsEmpty>
-float occlusionOf(int32_t radius, int32_t x, int32_t y, int32_t z, const Vector3i& normal, const IsEmpty& isEmpty)
-{
-    int32_t low[3], high[3];
-    const int32_t n[3] = {normal.x, normal.y, normal.z};
-    for (int a = 0; a < 3; ++a) {
-        if (n[a] > 0)
-            low[a] = high[a] = 0;
-        else if (n[a] < 0)
-            low[a] = high[a] = -1;
-        else
-            low[a] = -radius, high[a] = radius - 1;
+// The samples of a face corner's occlusion: one layer of voxels in front of
+// the face, 2R wide across it, weighted by ring around the corner. Every
+// caller sums them in this one order (x outermost, z innermost), so the
+// mesher and occlusionAt agree to the bit.
+struct OcclusionStencil {
+    std::vector<Vector3i> offsets;
+    std::vector<float> weights;
+    float total = 0.0f;
+
+    OcclusionStencil(int32_t radius, const Vector3i& normal)
+    {
+        int32_t low[3], high[3];
+        const int32_t n[3] = {normal.x, normal.y, normal.z};
+        for (int a = 0; a < 3; ++a) {
+            if (n[a] > 0)
+                low[a] = high[a] = 0;
+            else if (n[a] < 0)
+                low[a] = high[a] = -1;
+            else
+                low[a] = -radius, high[a] = radius - 1;
+        }
+        const float r = float(radius);
+        for (int32_t i = low[0]; i <= high[0]; ++i)
+            for (int32_t j = low[1]; j <= high[1]; ++j)
+                for (int32_t k = low[2]; k <= high[2]; ++k) {
+                    const float ring = std::max({std::fabs(float(i) + 0.5f), std::fabs(float(j) + 0.5f),
+                                                 std::fabs(float(k) + 0.5f)});
+                    const float w = (r - ring) / r;
+                    offsets.emplace_back(i, j, k);
+                    weights.push_back(w);
+                    total += w;
+                }
     }
-    const float r = float(radius);
-    float total = 0.0f, open = 0.0f;
-    for (int32_t i = low[0]; i <= high[0]; ++i)
-        for (int32_t j = low[1]; j <= high[1]; ++j)
-            for (int32_t k = low[2]; k <= high[2]; ++k) {
-                const float ring = std::max({std::fabs(float(i) + 0.5f), std::fabs(float(j) + 0.5f),
-                                             std::fabs(float(k) + 0.5f)});
-                const float w = (r - ring) / r;
-                total += w;
-                if (isEmpty(x + i, y + j, z + k))
-                    open += w;
-            }
-    if (!(total > 0.0f))
-        return 0.0f;
-    return std::max(0.5f, open / total);
-}
+
+    // From the summed weights of the empty samples: at least one half, or 0
+    // when nothing was sampled.
+    float factor(float open) const
+    {
+        if (!(total > 0.0f))
+            return 0.0f;
+        return std::max(0.5f, open / total);
+    }
+};
 
 Vector4f shadeCorner(float occlusion, const Vector3f& base, const uint8_t tint[3], bool bright)
 {
@@ -110,12 +120,19 @@ public:
 
     // Valid from −border to size + border − 1 on each axis.
     bool operator()(int32_t x, int32_t y, int32_t z) const { return cells[index(x, y, z)] != 0; }
+    bool at(size_t i) const { return cells[i] != 0; }
 
-private:
     size_t index(int32_t x, int32_t y, int32_t z) const
     {
         return size_t(x + border) + strideX * (size_t(y + border) + strideY * size_t(z + border));
     }
+    // How far an offset moves an index.
+    ptrdiff_t step(const Vector3i& d) const
+    {
+        return ptrdiff_t(d.x) + ptrdiff_t(strideX) * (ptrdiff_t(d.y) + ptrdiff_t(strideY) * ptrdiff_t(d.z));
+    }
+
+private:
 
     int32_t border;
     size_t strideX, strideY;
@@ -137,8 +154,14 @@ std::vector<Index> quadIndices(size_t vertexCount)
 
 float Sprite::occlusionAt(int32_t x, int32_t y, int32_t z, const Vector3i& normal) const
 {
-    return occlusionOf(occlusionRadius, x, y, z, normal,
-                       [this](int32_t i, int32_t j, int32_t k) { return isEmptyAt(i, j, k); });
+    const OcclusionStencil stencil(occlusionRadius, normal);
+    float open = 0.0f;
+    for (size_t e = 0; e < stencil.offsets.size(); ++e) {
+        const Vector3i& d = stencil.offsets[e];
+        if (isEmptyAt(x + d.x, y + d.y, z + d.z))
+            open += stencil.weights[e];
+    }
+    return stencil.factor(open);
 }
 
 Vector4f Sprite::vertexColour(int32_t x, int32_t y, int32_t z, const Vector3f& base, const Vector3i& normal) const
@@ -151,6 +174,15 @@ void Sprite::buildMesh(int32_t margin)
     std::vector<uint8_t> vertexBytes;
     if (voxels) {
         const EmptyCells empty(*this, std::max(occlusionRadius, 1));
+        // Per face: the stencil and its samples as index steps in `empty`.
+        std::vector<OcclusionStencil> stencils;
+        std::vector<std::vector<ptrdiff_t>> steps;
+        for (const FaceCorners& face : faces) {
+            stencils.emplace_back(occlusionRadius, Vector3i(face.normal[0], face.normal[1], face.normal[2]));
+            steps.emplace_back();
+            for (const Vector3i& d : stencils.back().offsets)
+                steps.back().push_back(empty.step(d));
+        }
         // Visits every emitted face: the voxel, its colour and the face.
         auto forEachFace = [&](auto&& emit) {
             for (int32_t x = margin; x <= sizeX_ - margin - 1; ++x)
@@ -165,22 +197,29 @@ void Sprite::buildMesh(int32_t margin)
                         for (const int f : {0, 1, 2, 3, 4, 5}) {
                             const int32_t* n = faces[f].normal;
                             if (border[f] || empty(x + n[0], y + n[1], z + n[2]))
-                                emit(x, y, z, v, faces[f]);
+                                emit(x, y, z, v, f);
                         }
                     }
         };
         // Counted first, so the vertices go straight into one buffer.
         size_t quadCount = 0;
-        forEachFace([&](int32_t, int32_t, int32_t, const uint8_t*, const FaceCorners&) { ++quadCount; });
+        forEachFace([&](int32_t, int32_t, int32_t, const uint8_t*, int) { ++quadCount; });
         vertexBytes.resize(quadCount * 4 * sizeof(gfx::VoxelVertex));
         uint8_t* out = vertexBytes.data();
-        forEachFace([&](int32_t x, int32_t y, int32_t z, const uint8_t* v, const FaceCorners& face) {
+        forEachFace([&](int32_t x, int32_t y, int32_t z, const uint8_t* v, int f) {
             const Vector3f base(float(v[0]) / 255.0f, float(v[1]) / 255.0f, float(v[2]) / 255.0f);
+            const FaceCorners& face = faces[f];
             const Vector3i normal(face.normal[0], face.normal[1], face.normal[2]);
+            const OcclusionStencil& stencil = stencils[size_t(f)];
+            const std::vector<ptrdiff_t>& step = steps[size_t(f)];
             for (const auto& corner : face.corners) {
                 const int32_t cx = x + corner[0], cy = y + corner[1], cz = z + corner[2];
-                const Vector4f c =
-                    shadeCorner(occlusionOf(occlusionRadius, cx, cy, cz, normal, empty), base, tint, bright);
+                const size_t at = empty.index(cx, cy, cz);
+                float open = 0.0f;
+                for (size_t e = 0; e < step.size(); ++e)
+                    if (empty.at(size_t(ptrdiff_t(at) + step[e])))
+                        open += stencil.weights[e];
+                const Vector4f c = shadeCorner(stencil.factor(open), base, tint, bright);
                 gfx::VoxelVertex vertex;
                 gfx::makeVoxelVertex(vertex, cx, cy, cz, normal.x, normal.y, normal.z, c.x, c.y, c.z, c.w);
                 std::memcpy(out, &vertex, sizeof vertex);

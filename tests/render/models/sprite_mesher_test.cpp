@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <tuple>
 
 namespace {
@@ -203,6 +204,45 @@ TEST(SpriteMesher, OccludedCornersAreDarkerAndGreysStayGrey)
     // A coloured corner gets more saturated as it darkens.
     const quoral::Vector4f red = s.vertexColour(3, 3, 3, Vector3f(0.6f, 0.3f, 0.3f), Vector3i(1, 0, 0));
     EXPECT_GT(red.x / red.y, 2.0f);
+}
+
+TEST(SpriteMesher, EveryCornerCarriesItsVertexColourOnARaggedTintedModel)
+{
+    RecordingGraphics g;
+    Sprite s(&g, false);
+    const uint8_t tint[] = {40, 0, 20};
+    s.setTint(tint);
+    const int n = 7;
+    s.resize(n, n, n);
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x)
+                if ((x * 7 + y * 13 + z * 5) % 3 != 0) {
+                    const uint8_t c[] = {uint8_t(40 * x + 3), uint8_t(30 * y + 5), uint8_t(35 * z + 7)};
+                    s.setVoxel(x, y, z, c);
+                }
+    s.buildMesh(0);
+    ASSERT_GT(g.vertices.size(), 0u);
+    const Vector3i normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (size_t q = 0; q < g.vertices.size(); q += 4) {
+        // The voxel behind the face: its lowest corner is the least of the four.
+        const gfx::VoxelVertex* quad = &g.vertices[q];
+        int low[3] = {255, 255, 255};
+        for (int i = 0; i < 4; ++i)
+            for (int a = 0; a < 3; ++a)
+                low[a] = std::min(low[a], int((&quad[i].x)[a]));
+        const Vector3i& normal = normals[quad[0].face];
+        const int vx = low[0] - (normal.x > 0), vy = low[1] - (normal.y > 0), vz = low[2] - (normal.z > 0);
+        const uint8_t* v = s.voxelAt(vx, vy, vz);
+        const Vector3f base(float(v[0]) / 255.0f, float(v[1]) / 255.0f, float(v[2]) / 255.0f);
+        for (int i = 0; i < 4; ++i) {
+            const quoral::Vector4f c = s.vertexColour(quad[i].x, quad[i].y, quad[i].z, base, normal);
+            gfx::VoxelVertex want{};
+            gfx::makeVoxelVertex(want, quad[i].x, quad[i].y, quad[i].z, normal.x, normal.y, normal.z, c.x, c.y, c.z,
+                                 c.w);
+            EXPECT_EQ(std::memcmp(&want, &quad[i], sizeof want), 0) << "quad " << q / 4 << " corner " << i;
+        }
+    }
 }
 
 TEST(SpriteMesher, AnEmptyMeshKeepsTheOldBuffersWithZeroCounts)
