@@ -191,9 +191,11 @@ float Sprite::rayHit(const quoral::Vector3f& origin, const quoral::Vector3f& dir
     const int32_t size[3] = {sizeX_, sizeY_, sizeZ_};
     if (!lineCrossesBox(o, d, size))
         return maxDistance;
+    // Voxel indices wrap rather than overflow: a far origin may start at the
+    // edge of the int range.
     int32_t v[3];
     for (int a = 0; a < 3; ++a)
-        v[a] = truncateToInt32(o[a]) - (o[a] < 0.0f ? 1 : 0);
+        v[a] = int32_t(uint32_t(truncateToInt32(o[a])) - (o[a] < 0.0f ? 1u : 0u));
     hitVoxel = quoral::Vector3i(v[0], v[1], v[2]);
     float t = 0.0f;
     while (t < maxDistance) {
@@ -205,7 +207,7 @@ float Sprite::rayHit(const quoral::Vector3f& origin, const quoral::Vector3f& dir
             if (d[a] == 0.0f)
                 continue;
             const float p = o[a] + d[a] * t;
-            const float boundary = float(d[a] > 0.0f ? v[a] + 1 : v[a]);
+            const float boundary = float(d[a] > 0.0f ? int64_t(v[a]) + 1 : int64_t(v[a]));
             const float s = (boundary - p) / d[a];
             if (s < step) {
                 step = s;
@@ -213,7 +215,6 @@ float Sprite::rayHit(const quoral::Vector3f& origin, const quoral::Vector3f& dir
             }
         }
         int32_t n[3] = {0, 0, 0};
-        // Wrapping: a far origin may start at the edge of the int range.
         if (d[axis] > 0.0f) {
             v[axis] = int32_t(uint32_t(v[axis]) + 1u);
             n[axis] = -1;
