@@ -11,13 +11,13 @@ namespace {
 std::vector<uint8_t> fileOf(const zarn::Sprite& model)
 {
     std::vector<uint8_t> voxels;
-    for (int32_t z = 0; z < model.sizeZ(); ++z)
-        for (int32_t y = 0; y < model.sizeY(); ++y)
-            for (int32_t x = 0; x < model.sizeX(); ++x) {
+    for (int32_t z = 0; z < model.getSizeZ(); ++z)
+        for (int32_t y = 0; y < model.getSizeY(); ++y)
+            for (int32_t x = 0; x < model.getSizeX(); ++x) {
                 const uint8_t* v = model.voxelAt(x, y, z);
                 voxels.insert(voxels.end(), v, v + 3);
             }
-    return zarn::encodeModelFile(model.sizeX(), model.sizeY(), model.sizeZ(), voxels.data());
+    return zarn::encodeModelFile(model.getSizeX(), model.getSizeY(), model.getSizeZ(), voxels.data());
 }
 
 } // namespace

@@ -43,7 +43,7 @@ Sprite::Sprite(const Sprite& other)
     : graphics(other.graphics), plain(other.plain), bright(other.bright), occlusionRadius(other.occlusionRadius)
 {
     std::memcpy(tint, other.tint, 3);
-    setVoxels(other.sizeX_, other.sizeY_, other.sizeZ_, other.voxels.get(), false);
+    setVoxels(other.sizeX, other.sizeY, other.sizeZ, other.voxels.get(), false);
 }
 
 Sprite::~Sprite() = default;
@@ -66,12 +66,12 @@ void Sprite::load(const std::string& path, bool plainFlag, bool noMesh)
 
 void Sprite::setVoxels(int32_t newSizeX, int32_t newSizeY, int32_t newSizeZ, const uint8_t* rgb, bool noMesh)
 {
-    sizeX_ = newSizeX;
-    sizeY_ = newSizeY;
-    sizeZ_ = newSizeZ;
+    sizeX = newSizeX;
+    sizeY = newSizeY;
+    sizeZ = newSizeZ;
     voxels.reset();
-    if (hasPositiveSizes(sizeX_, sizeY_, sizeZ_)) {
-        const uint64_t bytes = voxelBytes(sizeX_, sizeY_, sizeZ_);
+    if (hasPositiveSizes(sizeX, sizeY, sizeZ)) {
+        const uint64_t bytes = voxelBytes(sizeX, sizeY, sizeZ);
         voxels.reset(new uint8_t[bytes]);
         std::memcpy(voxels.get(), rgb, bytes);
     }
@@ -81,22 +81,22 @@ void Sprite::setVoxels(int32_t newSizeX, int32_t newSizeY, int32_t newSizeZ, con
 
 void Sprite::resize(int32_t newSizeX, int32_t newSizeY, int32_t newSizeZ)
 {
-    sizeX_ = newSizeX;
-    sizeY_ = newSizeY;
-    sizeZ_ = newSizeZ;
+    sizeX = newSizeX;
+    sizeY = newSizeY;
+    sizeZ = newSizeZ;
     voxels.reset();
-    if (hasPositiveSizes(sizeX_, sizeY_, sizeZ_))
-        voxels.reset(new uint8_t[voxelBytes(sizeX_, sizeY_, sizeZ_)]());
+    if (hasPositiveSizes(sizeX, sizeY, sizeZ))
+        voxels.reset(new uint8_t[voxelBytes(sizeX, sizeY, sizeZ)]());
 }
 
 bool Sprite::inGrid(int32_t x, int32_t y, int32_t z) const
 {
-    return voxels && x >= 0 && y >= 0 && z >= 0 && x < sizeX_ && y < sizeY_ && z < sizeZ_;
+    return voxels && x >= 0 && y >= 0 && z >= 0 && x < sizeX && y < sizeY && z < sizeZ;
 }
 
 size_t Sprite::voxelOffset(int32_t x, int32_t y, int32_t z) const
 {
-    return 3u * (size_t(x) + size_t(sizeX_) * (size_t(y) + size_t(sizeY_) * size_t(z)));
+    return 3u * (size_t(x) + size_t(sizeX) * (size_t(y) + size_t(sizeY) * size_t(z)));
 }
 
 bool Sprite::isEmptyAt(int32_t x, int32_t y, int32_t z) const
@@ -188,7 +188,7 @@ float Sprite::rayHit(const quoral::Vector3f& origin, const quoral::Vector3f& dir
 {
     const float o[3] = {origin.x, origin.y, origin.z};
     const float d[3] = {direction.x, direction.y, direction.z};
-    const int32_t size[3] = {sizeX_, sizeY_, sizeZ_};
+    const int32_t size[3] = {sizeX, sizeY, sizeZ};
     if (!lineCrossesBox(o, d, size))
         return maxDistance;
     // Voxel indices wrap rather than overflow: a far origin may start at the

@@ -46,9 +46,9 @@ public:
     void setVoxelFromFloat(int32_t x, int32_t y, int32_t z, float r, float g, float b);
     const uint8_t* voxelAt(int32_t x, int32_t y, int32_t z) const;
 
-    int32_t sizeX() const { return sizeX_; }
-    int32_t sizeY() const { return sizeY_; }
-    int32_t sizeZ() const { return sizeZ_; }
+    int32_t getSizeX() const { return sizeX; }
+    int32_t getSizeY() const { return sizeY; }
+    int32_t getSizeZ() const { return sizeZ; }
     bool hasGrid() const { return voxels != nullptr; }
     bool isPlain() const { return plain; }
     bool isBright() const { return bright; }
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<gfx::IndexBuffer> indexBuffer;
     int32_t vertexCount = 0;
     int32_t triangleCount = 0;
-    int32_t sizeX_ = 0, sizeY_ = 0, sizeZ_ = 0; // read through sizeX() … sizeZ()
+    int32_t sizeX = 0, sizeY = 0, sizeZ = 0;
     bool plain = true;
     bool bright;
     int32_t occlusionRadius = 3;

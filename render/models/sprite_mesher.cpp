@@ -106,13 +106,13 @@ Vector4f shadeCorner(float occlusion, const Vector3f& base, const uint8_t tint[3
 class EmptyCells {
 public:
     EmptyCells(const Sprite& sprite, int32_t border)
-        : border(border), strideX(size_t(sprite.sizeX()) + 2 * size_t(border)),
-          strideY(size_t(sprite.sizeY()) + 2 * size_t(border)),
-          cells(strideX * strideY * (size_t(sprite.sizeZ()) + 2 * size_t(border)), 1)
+        : border(border), strideX(size_t(sprite.getSizeX()) + 2 * size_t(border)),
+          strideY(size_t(sprite.getSizeY()) + 2 * size_t(border)),
+          cells(strideX * strideY * (size_t(sprite.getSizeZ()) + 2 * size_t(border)), 1)
     {
-        for (int32_t z = 0; z < sprite.sizeZ(); ++z)
-            for (int32_t y = 0; y < sprite.sizeY(); ++y)
-                for (int32_t x = 0; x < sprite.sizeX(); ++x) {
+        for (int32_t z = 0; z < sprite.getSizeZ(); ++z)
+            for (int32_t y = 0; y < sprite.getSizeY(); ++y)
+                for (int32_t x = 0; x < sprite.getSizeX(); ++x) {
                     const uint8_t* v = sprite.voxelAt(x, y, z);
                     cells[index(x, y, z)] = (v[0] | v[1] | v[2]) == 0;
                 }
@@ -185,15 +185,15 @@ void Sprite::buildMesh(int32_t margin)
         }
         // Visits every emitted face: the voxel, its colour and the face.
         auto forEachFace = [&](auto&& emit) {
-            for (int32_t x = margin; x <= sizeX_ - margin - 1; ++x)
-                for (int32_t y = margin; y <= sizeY_ - margin - 1; ++y)
-                    for (int32_t z = 0; z < sizeZ_; ++z) {
+            for (int32_t x = margin; x <= sizeX - margin - 1; ++x)
+                for (int32_t y = margin; y <= sizeY - margin - 1; ++y)
+                    for (int32_t z = 0; z < sizeZ; ++z) {
                         const uint8_t* v = voxelAt(x, y, z);
                         if (isSpecialVoxelColour(v, plain))
                             continue;
                         // The meshed region's x and y borders always show their faces.
-                        const bool border[6] = {x == margin, x == sizeX_ - margin - 1, y == margin,
-                                                y == sizeY_ - margin - 1, false, false};
+                        const bool border[6] = {x == margin, x == sizeX - margin - 1, y == margin,
+                                                y == sizeY - margin - 1, false, false};
                         for (const int f : {0, 1, 2, 3, 4, 5}) {
                             const int32_t* n = faces[f].normal;
                             if (border[f] || empty(x + n[0], y + n[1], z + n[2]))

@@ -75,8 +75,8 @@ TEST_F(ModelGeneratorTest, SameKindAndSeedGiveTheSameVoxelsInsideTheGrid)
     for (int32_t kind : {0, 1, 2, 3, 4, 5, 6, 7, -1})
         for (int32_t seed : {0, 1, 12345, -77, 2147483647}) {
             const auto a = generated(kind, seed), b = generated(kind, seed);
-            EXPECT_EQ(a->sizeX(), N);
-            EXPECT_EQ(a->sizeZ(), N);
+            EXPECT_EQ(a->getSizeX(), N);
+            EXPECT_EQ(a->getSizeZ(), N);
             EXPECT_EQ(gridOf(*a), gridOf(*b)) << kind << " " << seed;
             EXPECT_GT(boundsOf(*a).filled, 0) << kind << " " << seed;
             EXPECT_GT(a->getVertexCount(), 0) << kind << " " << seed;

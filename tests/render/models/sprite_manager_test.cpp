@@ -35,7 +35,7 @@ TEST(SpriteManager, OneBrightModelPerKindAndSeed)
     Sprite* first = m.getGeneratedSprite(4, 12345);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isBright());
-    EXPECT_EQ(first->sizeX(), 24);
+    EXPECT_EQ(first->getSizeX(), 24);
     EXPECT_GT(first->getVertexCount(), 0) << "meshed";
     EXPECT_EQ(m.getGeneratedSprite(4, 12345), first);
     Sprite* other = m.getGeneratedSprite(4, 12346);

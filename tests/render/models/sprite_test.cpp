@@ -49,9 +49,9 @@ TEST_F(ModelFile, ReadsTheGridInFileOrderAndIgnoresTrailingBytes)
     Sprite s(&graphics, false);
     s.load(write("a.zud", bytes), false, false);
     ASSERT_TRUE(s.hasGrid());
-    EXPECT_EQ(s.sizeX(), 2);
-    EXPECT_EQ(s.sizeY(), 1);
-    EXPECT_EQ(s.sizeZ(), 2);
+    EXPECT_EQ(s.getSizeX(), 2);
+    EXPECT_EQ(s.getSizeY(), 1);
+    EXPECT_EQ(s.getSizeZ(), 2);
     EXPECT_FALSE(s.isPlain());
     EXPECT_EQ(colourAt(s, 0, 0, 0), (Rgb{1, 2, 3}));
     EXPECT_EQ(colourAt(s, 1, 0, 0), (Rgb{4, 5, 6}));
@@ -78,7 +78,7 @@ TEST_F(ModelFile, ShortVoxelDataLeavesTheMissingVoxelsEmpty)
         Sprite s(&graphics, false);
         s.load(write("short.zud", bytes), true, false);
         ASSERT_TRUE(s.hasGrid()) << c.name;
-        EXPECT_EQ(s.sizeX(), 2) << c.name;
+        EXPECT_EQ(s.getSizeX(), 2) << c.name;
         EXPECT_EQ(colourAt(s, 0, 0, 0), c.first) << c.name;
         EXPECT_EQ(colourAt(s, 1, 0, 0), c.second) << c.name;
     }
@@ -130,13 +130,13 @@ TEST_F(ModelFile, TheLargestAxisIsAcceptedAndAMissingFileChangesNothingQuietly)
     Sprite s(&graphics, false);
     s.load(write("long.zud", header(255, 1, 2)), true, true);
     EXPECT_TRUE(s.hasGrid());
-    EXPECT_EQ(s.sizeX(), 255);
+    EXPECT_EQ(s.getSizeX(), 255);
     EXPECT_EQ(graphics.buffersMade, 0) << "no mesh asked for";
 
     testing::internal::CaptureStdout();
     s.load(files.pathOf("absent.zud"), true, false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(s.sizeX(), 255);
+    EXPECT_EQ(s.getSizeX(), 255);
 }
 
 TEST(Sprite, SetVoxelFromFloatHalvesClampsAndTruncates)
