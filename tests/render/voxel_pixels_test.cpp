@@ -1,5 +1,4 @@
 #include "tests/render/device_rig.h"
-#include "tests/render/unlit_frame.h"
 
 #include "platform/gpu/gl.h"
 #include "render/device/voxel_vertex.h"
@@ -35,6 +34,37 @@ struct ModeZero {
         depth->release();
     }
 };
+
+// Model units 0 to 4 fill the frame; z does not matter.
+quoral::Matrix frameProjection()
+{
+    quoral::Matrix p;
+    p.m[0] = 0.5f;
+    p.m[5] = 0.5f;
+    p.m[10] = 0.0f;
+    p.m[12] = -1.0f;
+    p.m[13] = -1.0f;
+    p.m[14] = 0.5f;
+    return p;
+}
+
+// Unlit: glow 1 shows twice the vertex colour times the material colour.
+void unlitScene(gfx::D3D11Shader& s)
+{
+    quoral::Matrix identity;
+    s.useLitShaders();
+    s.setMatrices(identity, identity, frameProjection());
+    s.setMaterialColor({1, 1, 1, 1});
+    s.setGlow(1);
+    s.setWhite(0);
+    s.setAlpha(1);
+    s.setDepthOffset(0);
+    s.setFogDistance(1e6f);
+    s.setFogAngle(80);
+    s.setLight({1, 1, 1, 1}, {0, 0, 0, 0}, Vector3f(0, 0, 1), {0, 0, 0, 0});
+    const Vector4f black(0, 0, 0, 1);
+    s.setSkyColors(black, black, black, black);
+}
 
 // A +z quad from (x0, y0) to (x1, y1), counter-clockwise on screen unless
 // `clockwise`.

@@ -1,5 +1,4 @@
 #include "tests/render/device_rig.h"
-#include "tests/render/unlit_frame.h"
 
 #include "render/device/voxel_vertex.h"
 #include "render/models/sprite.h"
@@ -9,6 +8,24 @@ namespace {
 namespace gpu = platform::gpu;
 using Rgba = std::array<uint8_t, 4>;
 
+// The model's own matrix fits its 4 × 4 units to the frame at depth 0.5;
+// glow 1 shows twice the vertex colour, whatever the face.
+void placeModelUnlit(gfx::D3D11Shader& s)
+{
+    quoral::Matrix world, identity;
+    world.translate(-1.0f, -1.0f, 0.5f);
+    world.scale(0.5f, 0.5f, 0.0f);
+    s.useLitShaders();
+    s.setMatrices(world, identity, identity);
+    s.setMaterialColor({1, 1, 1, 1});
+    s.setGlow(1);
+    s.setWhite(0);
+    s.setAlpha(1);
+    s.setDepthOffset(0);
+    s.setFogDistance(1e6f);
+    s.setLight({1, 1, 1, 1}, {0, 0, 0, 0}, quoral::Vector3f(0, 0, 1), {0, 0, 0, 0});
+}
+
 TEST(SpritePixels, AMeshedModelIsDrawnInItsColoursWithItsHolesOpen)
 {
     RenderRig rig;
@@ -17,7 +34,7 @@ TEST(SpritePixels, AMeshedModelIsDrawnInItsColoursWithItsHolesOpen)
     none.cull = gpu::CullMode::None;
     gpu::RasterizerState* state = rig.device->createRasterizerState(none);
     rig.context().setRasterizerState(state);
-    unlitScene(*rig.shaders);
+    placeModelUnlit(*rig.shaders);
 
     // A 4 × 4 slab of one colour with its corner voxel (3, 3) left empty.
     const uint8_t colour[] = {200, 60, 30};
