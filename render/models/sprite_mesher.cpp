@@ -215,10 +215,18 @@ void Sprite::buildMesh(int32_t margin)
             for (const auto& corner : face.corners) {
                 const int32_t cx = x + corner[0], cy = y + corner[1], cz = z + corner[2];
                 const size_t at = empty.index(cx, cy, cz);
-                float open = 0.0f;
-                for (size_t e = 0; e < step.size(); ++e)
-                    if (empty.at(size_t(ptrdiff_t(at) + step[e])))
-                        open += stencil.weights[e];
+                // Corners in front of open space (most of a model's surface)
+                // sum every weight in order: the stencil's own total.
+                size_t e = 0;
+                while (e < step.size() && empty.at(size_t(ptrdiff_t(at) + step[e])))
+                    ++e;
+                float open = stencil.total;
+                if (e < step.size()) {
+                    open = 0.0f;
+                    for (e = 0; e < step.size(); ++e)
+                        if (empty.at(size_t(ptrdiff_t(at) + step[e])))
+                            open += stencil.weights[e];
+                }
                 const Vector4f c = shadeCorner(stencil.factor(open), base, tint, bright);
                 gfx::VoxelVertex vertex;
                 gfx::makeVoxelVertex(vertex, cx, cy, cz, normal.x, normal.y, normal.z, c.x, c.y, c.z, c.w);
