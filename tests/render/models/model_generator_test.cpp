@@ -2,7 +2,7 @@
 #include "core/random/simplex_noise.h"
 #include "render/models/model_generator.h"
 #include "render/models/sprite.h"
-#include "tests/render/models/recording_graphics.h"
+#include "tests/render/models/last_mesh_graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ protected:
         return s;
     }
 
-    RecordingGraphics graphics;
+    LastMeshGraphics graphics;
 };
 
 TEST_F(ModelGeneratorTest, SameKindAndSeedGiveTheSameVoxelsInsideTheGrid)

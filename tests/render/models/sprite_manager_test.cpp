@@ -1,7 +1,7 @@
 #include "core/records/item.h"
 #include "render/models/sprite.h"
 #include "render/models/sprite_manager.h"
-#include "tests/render/models/recording_graphics.h"
+#include "tests/render/models/last_mesh_graphics.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using zarn::SpriteManager;
 
 TEST(SpriteManager, LookupsOutsideTheTablesAreNull)
 {
-    RecordingGraphics g;
+    LastMeshGraphics g;
     SpriteManager m(&g);
     EXPECT_EQ(m.getSprite(-1), nullptr);
     EXPECT_EQ(m.getSprite(3652), nullptr);
@@ -30,7 +30,7 @@ TEST(SpriteManager, LookupsOutsideTheTablesAreNull)
 
 TEST(SpriteManager, OneBrightModelPerKindAndSeed)
 {
-    RecordingGraphics g;
+    LastMeshGraphics g;
     SpriteManager m(&g);
     Sprite* first = m.getGeneratedSprite(4, 12345);
     ASSERT_NE(first, nullptr);
@@ -51,7 +51,7 @@ TEST(SpriteManager, OneBrightModelPerKindAndSeed)
 
 TEST(SpriteManager, ItemSpritesComeFromTheirSlotsAndItemsWithoutAModelGetNull)
 {
-    RecordingGraphics g;
+    LastMeshGraphics g;
     SpriteManager m(&g);
     zarn::Item coin;
     coin.type = 12;
@@ -65,7 +65,7 @@ TEST(SpriteManager, ItemSpritesComeFromTheirSlotsAndItemsWithoutAModelGetNull)
 
 TEST(SpriteManager, TwoThreadsAskingForTheSamePairGetTheSameModel)
 {
-    RecordingGraphics g;
+    LastMeshGraphics g;
     SpriteManager m(&g);
     for (int32_t seed = 0; seed < 4; ++seed) {
         Sprite* seen[2] = {};

@@ -1,5 +1,5 @@
 #include "render/models/sprite.h"
-#include "tests/render/models/recording_graphics.h"
+#include "tests/render/models/last_mesh_graphics.h"
 #include "tests/render/models/temp_model_files.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,13 @@ using zarn::Sprite;
 const uint8_t grey[] = {90, 90, 90};
 const uint8_t blue[] = {0, 0, 255};
 
-int quads(const RecordingGraphics& g) { return int(g.vertices.size() / 4); }
+int quads(const LastMeshGraphics& g) { return int(g.vertices.size() / 4); }
 
 uint8_t halvedByte(int channel) { return uint8_t(int(float(channel) / 255.0f * 0.5f * 255.0f)); }
 
 TEST(SpriteMesher, OneVoxelGivesSixQuadsInFaceOrderWithItsOwnColourHalved)
 {
-    RecordingGraphics g;
+    LastMeshGraphics g;
     Sprite s(&g, false);
     const uint8_t colour[] = {200, 100, 50};
     s.setVoxels(1, 1, 1, colour, false);
@@ -73,7 +73,7 @@ TEST(SpriteMesher, SharedFacesAndMarkerNeighboursAreNotMeshed)
     TempModelFiles files;
     ASSERT_TRUE(files.ok());
     for (const Case& c : cases) {
-        RecordingGraphics g;
+        LastMeshGraphics g;
         Sprite s(&g, false);
         std::vector<uint8_t> voxels(grey, grey + 3);
         voxels.insert(voxels.end(), c.second, c.second + 3);
@@ -115,7 +115,7 @@ TEST(SpriteMesher, IndicesTurn32BitAtSixtyFiveThousandFiveHundredAndThirtySixVer
     TempModelFiles files;
     ASSERT_TRUE(files.ok());
     for (const auto& [target, wide] : {std::pair{16384, true}, std::pair{16383, false}}) {
-        RecordingGraphics g;
+        LastMeshGraphics g;
         Sprite s(&g, false);
         files.load(s, 64, 64, 10, gridWithQuads(target), false);
         EXPECT_EQ(quads(g), target);
@@ -127,7 +127,7 @@ TEST(SpriteMesher, IndicesTurn32BitAtSixtyFiveThousandFiveHundredAndThirtySixVer
 
 TEST(SpriteMesher, MarginMeshesTheInnerPartAndAlwaysShowsItsBordersWhileTheBorderStillShades)
 {
-    RecordingGraphics g;
+    LastMeshGraphics g;
     Sprite s(&g, false);
     std::vector<uint8_t> voxels(10 * 10 * 4 * 3, 90);
     s.setVoxels(10, 10, 4, voxels.data(), true);
@@ -159,7 +159,7 @@ TEST(SpriteMesher, MarginMeshesTheInnerPartAndAlwaysShowsItsBordersWhileTheBorde
 TEST(SpriteMesher, LightByteIsTheLowByteOfTheDoubledScale)
 {
     for (const auto& [bright, light, colour] : {std::tuple{false, 255, 127}, std::tuple{true, 254, 255}}) {
-        RecordingGraphics g;
+        LastMeshGraphics g;
         Sprite s(&g, bright);
         const uint8_t tint[] = {255, 255, 255}, white[] = {255, 255, 255};
         s.setTint(tint);
@@ -208,7 +208,7 @@ TEST(SpriteMesher, OccludedCornersAreDarkerAndGreysStayGrey)
 
 TEST(SpriteMesher, EveryCornerCarriesItsVertexColourOnARaggedTintedModel)
 {
-    RecordingGraphics g;
+    LastMeshGraphics g;
     Sprite s(&g, false);
     const uint8_t tint[] = {40, 0, 20};
     s.setTint(tint);
@@ -247,7 +247,7 @@ TEST(SpriteMesher, EveryCornerCarriesItsVertexColourOnARaggedTintedModel)
 
 TEST(SpriteMesher, AnEmptyMeshKeepsTheOldBuffersWithZeroCounts)
 {
-    RecordingGraphics g;
+    LastMeshGraphics g;
     Sprite s(&g, false);
     s.setVoxels(1, 1, 1, grey, false);
     const gfx::VertexBuffer* before = s.getVertexBuffer();

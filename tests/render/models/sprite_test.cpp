@@ -1,6 +1,6 @@
 #include "render/models/model_file.h"
 #include "render/models/sprite.h"
-#include "tests/render/models/recording_graphics.h"
+#include "tests/render/models/last_mesh_graphics.h"
 #include "tests/render/models/temp_model_files.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ protected:
     std::string write(const std::string& name, const std::vector<uint8_t>& bytes) { return files.write(name, bytes); }
 
     TempModelFiles files;
-    RecordingGraphics graphics;
+    LastMeshGraphics graphics;
 };
 
 TEST_F(ModelFile, ReadsTheGridInFileOrderAndIgnoresTrailingBytes)
@@ -245,7 +245,7 @@ TEST(Sprite, RayMissingTheBoxOrStartingInsideAFilledVoxelLeavesTheOutputsAlone)
 
 TEST(Sprite, DrawsOnlyWithBothBuffersAndDrawAgainSkipsTheBinding)
 {
-    RecordingGraphics graphics;
+    LastMeshGraphics graphics;
     Sprite s(&graphics, false);
     s.draw();
     s.drawAgain();
@@ -262,7 +262,7 @@ TEST(Sprite, DrawsOnlyWithBothBuffersAndDrawAgainSkipsTheBinding)
 
 TEST(Sprite, CopyTakesGridAndSettingsWithAMeshOfItsOwnButNoAttachments)
 {
-    RecordingGraphics graphics;
+    LastMeshGraphics graphics;
     Sprite original(&graphics, true);
     const uint8_t tint[] = {10, 20, 30}, grey[] = {90, 90, 90};
     original.setTint(tint);

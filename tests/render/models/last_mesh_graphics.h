@@ -7,7 +7,7 @@
 #include <vector>
 
 // A headless device that keeps what the last mesh handed it and counts draws.
-struct RecordingGraphics : gfx::Graphics {
+struct LastMeshGraphics : gfx::Graphics {
     std::vector<gfx::VoxelVertex> vertices;
     std::vector<uint32_t> indices;
     bool indices32 = false;
