@@ -41,7 +41,7 @@ void name(const std::array<uint8_t, zarn::kEntityNameSize>& in)
     char name[zarn::kEntityNameSize];
     zarn::readEntityNameBytes(name, in.data());
     fuzz::checkName(name);
-    FUZZ_CHECK(std::equal(name, name + zarn::kEntityNameSize - 1, in.begin()));
+    FUZZ_CHECK(std::memcmp(name, in.data(), zarn::kEntityNameSize - 1) == 0);
     FUZZ_CHECK(zarn::sameEntityName(name, name));
     char copy[zarn::kEntityNameSize];
     std::memset(copy, 0x5A, sizeof copy);

@@ -57,14 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const zarn::Block block{e[13], e[14], e[15], e[17], e[18], e[16]};
         const int32_t bx = static_cast<int32_t>(x), by = static_cast<int32_t>(y),
                       bz = static_cast<int32_t>(z);
-        const int64_t before = storedBlocks(zone);
-        zone.setBlock(bx, by, bz, block);
         const bool storable = zone.containsBlock(bx, by) && bz >= zarn::lowestBlockHeight &&
                               bz <= zarn::highestBlockHeight;
         if (!storable) {
+            const int64_t before = storedBlocks(zone);
+            zone.setBlock(bx, by, bz, block);
             FUZZ_CHECK(storedBlocks(zone) == before);
             continue;
         }
+        zone.setBlock(bx, by, bz, block);
         if (block.type != zarn::BlockType::empty)
             FUZZ_CHECK(zone.getBlock(bx, by, bz) == block);
     }
