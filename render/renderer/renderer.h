@@ -18,10 +18,8 @@ class Zone;
 namespace gfx {
 
 // Bits of the pass flags given to drawDrawList and drawTranslucentList.
-enum PassFlags : int32_t {
-    passOnScreen = 1,   // place each instance at its screen position
-    passZoneLights = 2, // give each instance the point lights of its zone
-};
+inline constexpr int32_t passOnScreen = 1;   // place each instance at its screen position
+inline constexpr int32_t passZoneLights = 2; // give each instance the point lights of its zone
 
 // The drawing core of the game world. It holds the frame's state (camera,
 // matrices, view distances, eased colours), the lists the scene collection
