@@ -1,0 +1,133 @@
+#include "tests/render/device_rig.h"
+#include "tests/render/quad_model.h"
+
+#include "render/device/d3d11_renderer.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using quoral::Matrix;
+using quoral::Vector3f;
+using quoral::Vector4f;
+using Rgba = std::array<uint8_t, 4>;
+
+constexpr int width = 160, height = 120;
+
+// A plate with a nose: the nose's near face red, the plate's near face
+// yellow, every other face blue. 8 × 8 × 4 model units.
+void figure(QuadModel& model, gfx::Graphics& graphics)
+{
+    QuadModelBuilder b;
+    const float yellow[3] = {0.45f, 0.4f, 0.05f}, red[3] = {0.5f, 0.08f, 0.05f}, blue[3] = {0.1f, 0.15f, 0.4f};
+    float plate[6][3], nose[6][3];
+    for (int f = 0; f < 6; ++f)
+        for (int c = 0; c < 3; ++c) {
+            plate[f][c] = f == 0 ? yellow[c] : blue[c];
+            nose[f][c] = f == 0 ? red[c] : blue[c];
+        }
+    const int plateLo[3] = {0, 0, 2}, plateHi[3] = {8, 8, 4}, noseLo[3] = {2, 2, 0}, noseHi[3] = {6, 6, 2};
+    b.box(plateLo, plateHi, plate);
+    b.box(noseLo, noseHi, nose);
+    b.build(model, graphics, 8, 8, 4);
+}
+
+Matrix placed(float x, float y, float z, bool mirrored)
+{
+    Matrix m;
+    m.translate(x, y, z);
+    if (mirrored) {
+        m.translate(8, 0, 0);
+        m.scale(-1, 1, 1);
+    }
+    return m;
+}
+
+// Pixel of a point in view space under the projection.
+std::pair<int, int> pixelOf(const Matrix& projection, const Vector3f& p)
+{
+    const Vector3f ndc = projection.transformPoint(p);
+    return {int((ndc.x + 1) / 2 * width), int((1 - ndc.y) / 2 * height)};
+}
+
+bool writePng(const std::string& path, const std::vector<uint8_t>& rgba)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+}
+
+void expectNear(const Rgba& got, const Rgba& want, int tolerance, const char* what)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LE(std::abs(int(got[i]) - int(want[i])), tolerance)
+            << what << " channel " << i << ": " << int(got[i]) << " vs " << int(want[i]);
+}
+
+TEST(DrawListPixels, ModelsDrawnThroughListsShowOpaqueMirroredTranslucentAndOnScreen)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, width, height);
+    gfx::D3D11Renderer r(nullptr, nullptr, nullptr, *rig.device, rig.context());
+    QuadModel model;
+    figure(model, *rig.graphics);
+
+    // A near plane close enough for the screen pass, which moves depth half
+    // the range nearer.
+    Matrix projection;
+    projection.setPerspective(1.0f, float(width) / float(height), 0.05f, 100.0f);
+    r.screenWidth = width;
+    r.screenHeight = height;
+    r.projectionMatrix = projection;
+    r.setMatrices(Matrix(), Matrix(), projection);
+    r.setFogDistance(1e6f);
+    r.setFogAngle(80);
+    r.setLight({0.9f, 0.9f, 0.8f, 1}, {0.3f, 0.3f, 0.35f, 1}, Vector3f(0.4f, 0.5f, 1.0f), {0.2f, 0.2f, 0.25f, 1});
+    const Vector4f black(0, 0, 0, 1);
+    r.setSkyColors(black, black, black, black);
+
+    // Left opaque, right mirrored, middle half transparent, and a small
+    // marker on the screen at (24, 20).
+    const Vector4f white(1, 1, 1, 1);
+    gfx::BasicDrawList<QuadModel> worldList, screenList;
+    worldList.addSprite(&model, placed(-16, -4, 20, false), white, 1, 0, 0, 0, 0);
+    worldList.addMirroredSprite(&model, placed(8, -4, 20, true), white, 1, 0, 0, 0, 0);
+    worldList.addSprite(&model, placed(-4, -4, 16, false), white, 0.5f, 0, 0, 0, 0);
+    screenList.addMarker(&model, 24, 20, Vector3f(0, 0, 0), 0.01f, white, 0, 0, 0);
+    r.drawDrawList(worldList, gfx::passZoneLights);
+    r.drawTranslucentList(worldList, gfx::passZoneLights);
+    r.setProjectionMatrix(projection);
+    r.drawDrawList(screenList, gfx::passOnScreen);
+
+    const auto image = rig.swapChain->readPixels();
+    const std::string path = "draw_list_models.png";
+    EXPECT_TRUE(writePng(path, image)) << path;
+    std::printf("drawn models written to %s\n", path.c_str());
+
+    // The noses' near faces: the mirrored instance shows the same red face,
+    // so mode 1 removed the right winding; the translucent one is half of
+    // it over black.
+    const auto [lx, ly] = pixelOf(projection, Vector3f(-12, 0, 20));
+    const auto [rx, ry] = pixelOf(projection, Vector3f(12, 0, 20));
+    const auto [mx, my] = pixelOf(projection, Vector3f(0, 0, 16));
+    const Rgba left = rig.pixel(image, lx, ly), right = rig.pixel(image, rx, ry), middle = rig.pixel(image, mx, my);
+    EXPECT_GT(int(left[0]), 2 * int(left[2])) << "red";
+    expectNear(right, left, 2, "mirrored");
+    expectNear(middle, {uint8_t(left[0] / 2), uint8_t(left[1] / 2), uint8_t(left[2] / 2), 255}, 2, "translucent");
+    expectNear(rig.pixel(image, 24, 20), left, 2, "marker");
+    // The plates' yellow beside the noses, and black sky between.
+    const auto [px, py] = pixelOf(projection, Vector3f(-15.5f, 3.5f, 22));
+    const Rgba plate = rig.pixel(image, px, py);
+    EXPECT_GT(int(plate[1]), int(plate[2]) + 40) << "yellow";
+    EXPECT_EQ(rig.pixel(image, width / 2, 5), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(rig.pixel(image, 24, 30), (Rgba{0, 0, 0, 255})) << "the marker is small";
+}
+
+} // namespace
