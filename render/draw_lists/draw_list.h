@@ -22,9 +22,9 @@ concept DrawableModel = requires(Model& m) {
     { m.bindBuffers() } -> std::convertible_to<bool>;
     m.draw();
     m.drawAgain();
-    { m.sizeX() } -> std::convertible_to<int>;
-    { m.sizeY() } -> std::convertible_to<int>;
-    { m.sizeZ() } -> std::convertible_to<int>;
+    { m.getSizeX() } -> std::convertible_to<int>;
+    { m.getSizeY() } -> std::convertible_to<int>;
+    { m.getSizeZ() } -> std::convertible_to<int>;
 };
 
 // One instance of a model: its world matrix and the shader values it is
@@ -109,7 +109,8 @@ public:
         m.rotateY(rotation.y);
         m.rotateZ(rotation.z);
         m.scale(scale, scale, scale);
-        m.translate(-float(model->sizeX()) * 0.5f, -float(model->sizeY()) * 0.5f, -float(model->sizeZ()) * 0.5f);
+        m.translate(-float(model->getSizeX()) * 0.5f, -float(model->getSizeY()) * 0.5f,
+                    -float(model->getSizeZ()) * 0.5f);
         DrawInstance instance{m, colour, 1.0f, glow, shininess, 0.0f, depthOffset, x, y};
         if (colour.w < 1.0f) {
             instance.colour.w = 1.0f;

@@ -156,7 +156,7 @@ private:
 template <DrawableModel Model>
 quoral::Vector3f modelCentre(const Model& model)
 {
-    return {float(model.sizeX()) * 0.5f, float(model.sizeY()) * 0.5f, float(model.sizeZ()) * 0.5f};
+    return {float(model.getSizeX()) * 0.5f, float(model.getSizeY()) * 0.5f, float(model.getSizeZ()) * 0.5f};
 }
 
 template <DrawableModel Model>

@@ -28,9 +28,9 @@ struct QuadModel {
         if (vertices && indices)
             graphics->drawIndexed(vertexCount, triangleCount);
     }
-    int sizeX() const { return sx; }
-    int sizeY() const { return sy; }
-    int sizeZ() const { return sz; }
+    int getSizeX() const { return sx; }
+    int getSizeY() const { return sy; }
+    int getSizeZ() const { return sz; }
 };
 
 // Gathers quads, then makes the model's buffers.

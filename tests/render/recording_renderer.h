@@ -22,9 +22,9 @@ struct LoggedModel {
     }
     void draw() { log->push_back("draw " + name); }
     void drawAgain() { log->push_back("again " + name); }
-    int sizeX() const { return sx; }
-    int sizeY() const { return sy; }
-    int sizeZ() const { return sz; }
+    int getSizeX() const { return sx; }
+    int getSizeY() const { return sy; }
+    int getSizeZ() const { return sz; }
 };
 
 class RecordingRenderer : public gfx::Renderer {
