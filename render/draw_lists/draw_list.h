@@ -79,8 +79,8 @@ public:
         screenY = 0;
     }
 
-    // Nothing for alpha 0 or below; alpha below 1 is translucent; 1, above
-    // and NaN are opaque.
+    // Nothing for alpha 0 or below, or without a model (an item may have
+    // none); alpha below 1 is translucent; 1, above and NaN are opaque.
     void addSprite(Model* model, const quoral::Matrix& matrix, const quoral::Vector4f& colour, float alpha,
                    float glow, float shininess, float white, float depthOffset)
     {
@@ -142,7 +142,7 @@ private:
              const quoral::Matrix& matrix, const quoral::Vector4f& colour, float alpha, float glow,
              float shininess, float white, float depthOffset)
     {
-        if (alpha <= 0.0f)
+        if (!model || alpha <= 0.0f)
             return;
         quoral::Matrix m = baseMatrix;
         m.multiply(matrix);

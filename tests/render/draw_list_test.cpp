@@ -48,6 +48,11 @@ TEST(DrawList, AlphaDecidesWhereAnInstanceGoes)
             EXPECT_EQ(entries.size(), c.where == Translucent ? 1u : 0u) << c.alpha << " " << mirrored;
             EXPECT_TRUE(others.empty() && otherEntries.empty());
         }
+    // No model, nothing to draw later.
+    List list;
+    list.addSprite(nullptr, Matrix(), {1, 1, 1, 1}, 1, 0, 0, 0, 0);
+    list.addMirroredSprite(nullptr, Matrix(), {1, 1, 1, 1}, 0.5f, 0, 0, 0, 0);
+    EXPECT_TRUE(list.opaqueGroups.empty() && list.mirroredTranslucent.empty());
 }
 
 TEST(DrawList, InstancesKeepTheirValuesTheBaseMatrixAndTheScreenPosition)
