@@ -26,7 +26,17 @@ void Renderer::setZonePointLights(const quoral::Matrix& matrix, const quoral::Ve
     };
     const int32_t zx = zarn::fixedToZone(absolute(p.x, originOffsetX));
     const int32_t zy = zarn::fixedToZone(absolute(p.y, originOffsetY));
-    const zarn::Zone* zone = world ? world->findZone(zx, zy) : nullptr;
+    if (!world) {
+        clearPointLights();
+        return;
+    }
+    // The frame holds the world's main lock, which every change of the zone
+    // map takes as well, so the map is read without the zone lock: taking it
+    // here, inside the main lock, would invert the order in which a zone
+    // being inserted takes the two.
+    const zarn::ZoneMap& zones = world->zoneStore().zones;
+    const auto found = zones.find(zarn::zoneKey(zx, zy));
+    const zarn::Zone* zone = found == zones.end() ? nullptr : found->second;
     if (zone && zone->chunk)
         setPointLights(zone->chunk->lightPositions, zone->chunk->lightColours);
     else
