@@ -16,19 +16,6 @@ using quoral::Vector3f;
 using quoral::Vector4f;
 using Rgba = std::array<uint8_t, 4>;
 
-// Model units 0 to 4 fill the frame at depth 0.5.
-Matrix frameProjection()
-{
-    Matrix p;
-    p.m[0] = 0.5f;
-    p.m[5] = 0.5f;
-    p.m[10] = 0.0f;
-    p.m[12] = -1.0f;
-    p.m[13] = -1.0f;
-    p.m[14] = 0.5f;
-    return p;
-}
-
 // Lit by a white front light, no fog, black sky.
 void plainScene(gfx::Renderer& r, const Matrix& projection)
 {
@@ -84,18 +71,29 @@ bool sameColour(const Rgba& a, const Rgba& b)
     return true;
 }
 
-TEST(D3D11Renderer, EveryModeWritesDepthAndColourAsItsStatesSay)
-{
-    RenderRig rig;
-    OPEN_RENDER_RIG(rig, 16, 16);
-    gfx::D3D11Renderer r(nullptr, nullptr, nullptr, *rig.device, rig.context());
+// A 16 × 16 frame with the grey square over it, cleared to a blue-grey.
+class RenderModes : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        OPEN_RENDERER_RIG(rig, 16, 16);
+        frameSquare(square, *rig.graphics);
+        plainScene(*rig.renderer, frameProjection());
+    }
+
+    Frame drawIn(int mode, const float clearTo[4]) { return drawInMode(rig, *rig.renderer, square, mode, clearTo); }
+    Frame drawIn(int mode) { return drawIn(mode, clear); }
+
+    RendererRig rig;
     QuadModel square;
-    frameSquare(square, *rig.graphics);
-    plainScene(r, frameProjection());
     const float clear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+};
+
+TEST_F(RenderModes, EveryModeWritesDepthAndColourAsItsStatesSay)
+{
     const Rgba cleared{51, 102, 153, 255};
     for (int mode = 0; mode <= 10; ++mode) {
-        const Frame f = drawInMode(rig, r, square, mode, clear);
+        const Frame f = drawIn(mode);
         const bool colourWritten = mode < 3 || mode > 5;
         const bool depthWritten = mode != 8; // the sky is drawn behind everything
         EXPECT_EQ(!sameColour(f.centre, cleared), colourWritten) << "mode " << mode;
@@ -103,30 +101,24 @@ TEST(D3D11Renderer, EveryModeWritesDepthAndColourAsItsStatesSay)
     }
     // Blended modes mix by the alpha constant: half of each.
     const float black[4] = {0, 0, 0, 1};
-    const Rgba opaque = drawInMode(rig, r, square, 0, black).centre;
-    r.setAlpha(0.5f);
+    const Rgba opaque = drawIn(0, black).centre;
+    rig.renderer->setAlpha(0.5f);
     const float white[4] = {1, 1, 1, 1};
-    const Rgba blended = drawInMode(rig, r, square, 6, white).centre;
+    const Rgba blended = drawIn(6, white).centre;
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(blended[i], (opaque[i] + 255) / 2.0, 1.5) << i;
 }
 
-TEST(D3D11Renderer, ModesOutsideZeroToTenChangeNothing)
+TEST_F(RenderModes, ModesOutsideZeroToTenChangeNothing)
 {
-    RenderRig rig;
-    OPEN_RENDER_RIG(rig, 16, 16);
-    gfx::D3D11Renderer r(nullptr, nullptr, nullptr, *rig.device, rig.context());
-    QuadModel square;
-    frameSquare(square, *rig.graphics);
-    plainScene(r, frameProjection());
-    const float clear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    gfx::D3D11Renderer& r = *rig.renderer;
     for (int bad : {11, -1}) {
         // Mode 3 writes depth and no colour; mode 8 colour and no depth.
         for (int kept : {3, 8}) {
             r.setRenderMode(kept);
-            const Frame want = drawInMode(rig, r, square, kept, clear);
+            const Frame want = drawIn(kept);
             const gpu::Shader* pixelShader = rig.context().pixelShader();
-            const Frame seen = drawInMode(rig, r, square, bad, clear);
+            const Frame seen = drawIn(bad);
             EXPECT_EQ(seen.centre, want.centre) << bad << " after " << kept;
             EXPECT_EQ(seen.depth, want.depth) << bad << " after " << kept;
             EXPECT_EQ(rig.context().pixelShader(), pixelShader);
@@ -150,9 +142,9 @@ void closedBox(QuadModel& model, gfx::Graphics& graphics)
 
 TEST(D3D11Renderer, ClosedBoxKeepsItsNearFaceInModeZeroAndMirroredInModeOne)
 {
-    RenderRig rig;
-    OPEN_RENDER_RIG(rig, 32, 32);
-    gfx::D3D11Renderer r(nullptr, nullptr, nullptr, *rig.device, rig.context());
+    RendererRig rig;
+    OPEN_RENDERER_RIG(rig, 32, 32);
+    gfx::D3D11Renderer& r = *rig.renderer;
     QuadModel box;
     closedBox(box, *rig.graphics);
     Matrix projection;
@@ -228,9 +220,9 @@ TEST(EffectTextures, DiscAndRingHoldTheirShades)
 
 TEST(D3D11Renderer, OwnsTheSkyQuadDynamicBuffersAndTexturesOnTheDevice)
 {
-    RenderRig rig;
-    OPEN_RENDER_RIG(rig, 16, 16);
-    gfx::D3D11Renderer r(nullptr, nullptr, nullptr, *rig.device, rig.context());
+    RendererRig rig;
+    OPEN_RENDERER_RIG(rig, 16, 16);
+    gfx::D3D11Renderer& r = *rig.renderer;
     auto& c = rig.context();
     const std::vector<uint8_t> sky = c.readBuffer(r.skyVertices);
     const std::vector<uint8_t> skyWant = {0, 0, 0, 4, 255, 255, 255, 255, 1, 0, 0, 4, 255, 255, 255, 255,

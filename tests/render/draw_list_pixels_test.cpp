@@ -73,9 +73,9 @@ void expectNear(const Rgba& got, const Rgba& want, int tolerance, const char* wh
 
 TEST(DrawListPixels, ModelsDrawnThroughListsShowOpaqueMirroredTranslucentAndOnScreen)
 {
-    RenderRig rig;
-    OPEN_RENDER_RIG(rig, width, height);
-    gfx::D3D11Renderer r(nullptr, nullptr, nullptr, *rig.device, rig.context());
+    RendererRig rig;
+    OPEN_RENDERER_RIG(rig, width, height);
+    gfx::D3D11Renderer& r = *rig.renderer;
     QuadModel model;
     figure(model, *rig.graphics);
 

@@ -30,17 +30,8 @@ float ndcY(const Pixel& p) { return 1.0f - (float(p.y) + 0.5f) / frameSize * 2.0
 // A +z quad over model units 0 to 4 drawn over the whole frame, the model
 // scaled by s in x and y: view position (x, y, 0) blocks.
 struct Scene {
-    RenderRig rig;
-    std::unique_ptr<gfx::D3D11Renderer> renderer;
+    RendererRig rig;
     float scale = 1;
-
-    bool open()
-    {
-        if (!rig.openRender(frameSize, frameSize))
-            return false;
-        renderer = std::make_unique<gfx::D3D11Renderer>(nullptr, nullptr, nullptr, *rig.device, rig.context());
-        return true;
-    }
 
     Vector3f viewPosition(const Pixel& p) const
     {
@@ -51,14 +42,10 @@ struct Scene {
     std::vector<uint8_t> draw(int mode, uint8_t face, const Vector3f& colourBytes, uint8_t light,
                               const ref::Constants& k)
     {
-        gfx::D3D11Renderer& r = *renderer;
-        Matrix world, projection;
+        gfx::D3D11Renderer& r = *rig.renderer;
+        Matrix world;
         world.scale(scale, scale, 1);
-        projection.m[0] = projection.m[5] = 0.5f / scale;
-        projection.m[10] = 0.0f;
-        projection.m[12] = projection.m[13] = -1.0f;
-        projection.m[14] = 0.5f;
-        r.setMatrices(world, Matrix(), projection);
+        r.setMatrices(world, Matrix(), frameProjection(scale));
         r.setMaterialColor(k.material);
         r.setGlow(k.glow);
         r.setWhite(k.white);
@@ -97,6 +84,16 @@ struct Scene {
     }
 };
 
+// A day sky: blue above, paler below, a warm fog.
+ref::Constants daySky()
+{
+    ref::Constants k;
+    k.sky1 = {0.2f, 0.3f, 0.8f, 1};
+    k.sky2 = {0.6f, 0.7f, 0.9f, 1};
+    k.fog = {0.7f, 0.6f, 0.5f, 1};
+    return k;
+}
+
 uint8_t toByte(float v) { return uint8_t(std::lround(ref::sat(v) * 255.0f)); }
 
 void expectColour(const Rgba& got, const Vector3f& want, const std::string& what)
@@ -115,16 +112,13 @@ Vector3f faceNormal(uint8_t face)
 TEST(ShaderMaths, LitProgramMatchesTheFormulasAtChosenPixels)
 {
     Scene scene;
-    ASSERT_TRUE(scene.open()) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    OPEN_RENDERER_RIG(scene.rig, frameSize, frameSize);
 
-    ref::Constants base;
+    ref::Constants base = daySky();
     base.front = {0.9f, 0.8f, 0.7f, 1};
     base.back = {0.2f, 0.25f, 0.3f, 1};
     base.ambient = {0.15f, 0.1f, 0.2f, 0.6f};
     base.lightDirection = Vector3f(0.3f, -0.2f, 0.9f).normalized();
-    base.sky1 = {0.2f, 0.3f, 0.8f, 1};
-    base.sky2 = {0.6f, 0.7f, 0.9f, 1};
-    base.fog = {0.7f, 0.6f, 0.5f, 1};
     base.sun = {1.0f, 0.9f, 0.6f, 1};
 
     struct Case {
@@ -170,7 +164,7 @@ TEST(ShaderMaths, LitProgramMatchesTheFormulasAtChosenPixels)
 TEST(ShaderMaths, GlowWhiteAndLightByteShowTheirStatedLooks)
 {
     Scene scene;
-    ASSERT_TRUE(scene.open()) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    OPEN_RENDERER_RIG(scene.rig, frameSize, frameSize);
     ref::Constants k;
     k.front = {0.8f, 0.8f, 0.8f, 1};
     k.back = {0.3f, 0.3f, 0.3f, 1};
@@ -213,11 +207,8 @@ TEST(ShaderMaths, GlowWhiteAndLightByteShowTheirStatedLooks)
 TEST(ShaderMaths, FullFogShowsExactlyTheSkyBackgroundFromOneOverFogScale)
 {
     Scene scene;
-    ASSERT_TRUE(scene.open()) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
-    ref::Constants k;
-    k.sky1 = {0.2f, 0.3f, 0.8f, 1};
-    k.sky2 = {0.6f, 0.7f, 0.9f, 1};
-    k.fog = {0.7f, 0.6f, 0.5f, 1};
+    OPEN_RENDERER_RIG(scene.rig, frameSize, frameSize);
+    ref::Constants k = daySky();
     k.fogScale = 1.0f / 3.0f;
     const auto image = scene.draw(0, 4, {120, 60, 30}, 255, k);
     int beyond = 0, within = 0;
@@ -242,11 +233,8 @@ TEST(ShaderMaths, FullFogShowsExactlyTheSkyBackgroundFromOneOverFogScale)
 TEST(ShaderMaths, SunDiscOnlyWhenItsVisibilityIsOne)
 {
     Scene scene;
-    ASSERT_TRUE(scene.open()) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
-    ref::Constants k;
-    k.sky1 = {0.2f, 0.3f, 0.8f, 1};
-    k.sky2 = {0.6f, 0.7f, 0.9f, 1};
-    k.fog = {0.7f, 0.6f, 0.5f, 1};
+    OPEN_RENDERER_RIG(scene.rig, frameSize, frameSize);
+    ref::Constants k = daySky();
     k.sun = {1.0f, 0.2f, 0.1f, 1};
     const Pixel sunPixel{10, 5};
     for (float w : {0.0f, 1.0f}) {
@@ -266,7 +254,7 @@ TEST(ShaderMaths, SunDiscOnlyWhenItsVisibilityIsOne)
 TEST(ShaderMaths, WaterAlphaRisesFromThreeQuartersToFullByOneHundredBlocks)
 {
     Scene scene;
-    ASSERT_TRUE(scene.open()) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    OPEN_RENDERER_RIG(scene.rig, frameSize, frameSize);
     scene.scale = 50; // the quad reaches 200 blocks out
     ref::Constants k;
     for (float alpha : {1.0f, 0.6f}) {
