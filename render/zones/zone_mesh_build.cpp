@@ -6,6 +6,8 @@
 #include "worldgen/block_sample.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace gfx {
@@ -28,6 +30,7 @@ constexpr Face faces[6] = {
     {0, 0, 1, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
 };
 constexpr int topFace = 5;
+constexpr int32_t ringWidth = zarn::Zone::size + 2;
 
 const quoral::Vector4f waterColour(0.25f, 0.5f, 0.5f, 1.0f);
 const quoral::Vector3i up(0, 0, 1);
@@ -42,8 +45,17 @@ int32_t columnTop(const zarn::Field& column)
 ZoneMeshBuild::ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& neighbourhood,
                              const FieldGrid& G)
     : world_(world), n_(neighbourhood), G_(G), x0_(neighbourhood.centreX * zarn::Zone::size),
-      y0_(neighbourhood.centreY * zarn::Zone::size)
+      y0_(neighbourhood.centreY * zarn::Zone::size),
+      groundHeights_(size_t(ringWidth * ringWidth), std::numeric_limits<float>::quiet_NaN())
 {
+}
+
+float ZoneMeshBuild::groundHeight(int32_t x, int32_t y)
+{
+    float& h = groundHeights_[size_t((y - y0_ + 1) * ringWidth + (x - x0_ + 1))];
+    if (std::isnan(h))
+        h = world_.terrainHeight(x, y, 0);
+    return h;
 }
 
 bool ZoneMeshBuild::exposedThrough(const zarn::Block& block, int32_t x, int32_t y, int32_t z, int face) const
@@ -152,20 +164,15 @@ void ZoneMeshBuild::meshColumn(int32_t x, int32_t y)
         return;
     const int32_t top = columnTop(*column);
     const int32_t low = lowestBaseAround(x, y);
-    // The ground heights around are needed only to colour a visible block
-    // below the base; they are pure, so they are fetched on first need.
-    bool groundFetched = false;
-    float ground[4] = {};
     for (int32_t z = low - 1; z < top; ++z) {
-        const bool filled = meshBlock(x, y, z, *column, groundFetched, ground);
+        const bool filled = meshBlock(x, y, z, *column);
         // Over deep ground the sea surface at height 0 is meshed too.
         if (z == top - 1 && filled && top < 1)
-            meshBlock(x, y, 0, *column, groundFetched, ground);
+            meshBlock(x, y, 0, *column);
     }
 }
 
-bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column, bool& groundFetched,
-                              float ground[4])
+bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column)
 {
     const zarn::Block B = n_.blockAt(x, y, z);
     const uint8_t t = B.type;
@@ -188,15 +195,11 @@ bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field
             list = 3;
         zarn::Block source = B;
         if (z < column.baseHeight) {
-            if (!groundFetched) {
-                ground[0] = world_.terrainHeight(x - 1, y, 0);
-                ground[1] = world_.terrainHeight(x + 1, y, 0);
-                ground[2] = world_.terrainHeight(x, y - 1, 0);
-                ground[3] = world_.terrainHeight(x, y + 1, 0);
-                groundFetched = true;
-            }
+            // Heights are pure: fetching them only for a visible block below
+            // the base changes nothing but the time spent.
             source = zarn::packBlock(world_.terrainBlock(
-                x, y, z, column.height, ground[0], ground[1], ground[2], ground[3], column.ridge,
+                x, y, z, column.height, groundHeight(x - 1, y), groundHeight(x + 1, y), groundHeight(x, y - 1),
+                groundHeight(x, y + 1), column.ridge,
                 column.temperature, column.humidity, column.dryness, 0.0f, column.road, column.firelands,
                 column.darkLands, column.enchanted, 0.0f, 0.0f));
         }

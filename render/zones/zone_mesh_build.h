@@ -43,8 +43,10 @@ private:
     void emitOpenSeaQuad();
     void meshColumn(int32_t x, int32_t y);
     // False for an empty block.
-    bool meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column, bool& groundFetched,
-                   float ground[4]);
+    bool meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column);
+    // The landscape's ground height at a column of the zone or its one-column
+    // ring, computed once: neighbouring columns ask for the same ones.
+    float groundHeight(int32_t x, int32_t y);
     void emitFace(SlabLists& slab, int list, int face, int32_t x, int32_t y, int32_t z, int32_t base,
                   const quoral::Vector4f& colour, const quoral::Vector3i& normal, bool glow);
 
@@ -53,6 +55,7 @@ private:
     const FieldGrid& G_;
     int32_t x0_ = 0;
     int32_t y0_ = 0;
+    std::vector<float> groundHeights_; // 66 × 66, NaN until asked
 };
 
 } // namespace gfx
