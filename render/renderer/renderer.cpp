@@ -1,10 +1,13 @@
 #include "render/renderer/renderer.h"
 
+#include "render/models/sprite.h"
 #include "render/zones/chunk.h"
 #include "world/world.h"
 #include "world/zone.h"
 
 namespace gfx {
+
+static_assert(DrawableModel<zarn::Sprite>, "the game's lists draw its voxel models");
 
 Renderer::Renderer(zarn::World* world, zarn::WorldMap* worldMap) : world(world), worldMap(worldMap) {}
 

@@ -126,8 +126,8 @@ TEST_F(RenderModes, ModesOutsideZeroToTenChangeNothing)
     }
 }
 
-// A closed 2-block box 3 to 5 blocks in front of the camera, faces wound
-// counter-clockwise from outside; the near face red, the others green.
+// A closed 2-block box 3 to 5 blocks in front of the camera, faces wound as
+// models are; the near face red, the others green.
 void closedBox(QuadModel& model, gfx::Graphics& graphics)
 {
     QuadModelBuilder b;
@@ -147,8 +147,8 @@ TEST(D3D11Renderer, ClosedBoxKeepsItsNearFaceInModeZeroAndMirroredInModeOne)
     gfx::D3D11Renderer& r = *rig.renderer;
     QuadModel box;
     closedBox(box, *rig.graphics);
-    Matrix projection;
-    projection.setPerspective(1.0f, 1.0f, 1.0f, 10.0f);
+    Matrix projection; // the game's: x mirrored by a negative aspect
+    projection.setPerspective(1.0f, -1.0f, 1.0f, 10.0f);
     plainScene(r, projection);
     r.setGlow(1);
     Matrix plain;

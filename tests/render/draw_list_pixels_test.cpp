@@ -2,6 +2,7 @@
 #include "tests/render/quad_model.h"
 
 #include "render/device/d3d11_renderer.h"
+#include "render/models/sprite.h"
 
 #include <png.h>
 
@@ -79,10 +80,10 @@ TEST(DrawListPixels, ModelsDrawnThroughListsShowOpaqueMirroredTranslucentAndOnSc
     QuadModel model;
     figure(model, *rig.graphics);
 
-    // A near plane close enough for the screen pass, which moves depth half
-    // the range nearer.
+    // The game's perspective mirrors x; its near plane is close enough for
+    // the screen pass, which moves depth half the range nearer.
     Matrix projection;
-    projection.setPerspective(1.0f, float(width) / float(height), 0.05f, 100.0f);
+    projection.setPerspective(1.0f, -float(width) / float(height), 0.05f, 100.0f);
     r.screenWidth = width;
     r.screenHeight = height;
     r.projectionMatrix = projection;
@@ -107,9 +108,6 @@ TEST(DrawListPixels, ModelsDrawnThroughListsShowOpaqueMirroredTranslucentAndOnSc
     r.drawDrawList(screenList, gfx::passOnScreen);
 
     const auto image = rig.swapChain->readPixels();
-    const std::string path = "draw_list_models.png";
-    EXPECT_TRUE(writePng(path, image)) << path;
-    std::printf("drawn models written to %s\n", path.c_str());
 
     // The noses' near faces: the mirrored instance shows the same red face,
     // so mode 1 removed the right winding; the translucent one is half of
@@ -128,6 +126,96 @@ TEST(DrawListPixels, ModelsDrawnThroughListsShowOpaqueMirroredTranslucentAndOnSc
     EXPECT_GT(int(plate[1]), int(plate[2]) + 40) << "yellow";
     EXPECT_EQ(rig.pixel(image, width / 2, 5), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(rig.pixel(image, 24, 30), (Rgba{0, 0, 0, 255})) << "the marker is small";
+}
+
+// An 8-block voxel cube standing on z: blue below, a white band, green
+// above, with a yellow patch in the middle of its +y side. Symmetric in x.
+std::unique_ptr<zarn::Sprite> voxelFigure(gfx::Graphics& graphics)
+{
+    constexpr int n = 8;
+    std::vector<uint8_t> rgb;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const bool patch = y == n - 1 && x >= 2 && x <= 5 && z >= 2 && z <= 5;
+                const uint8_t* colour;
+                static const uint8_t blue[3] = {40, 60, 200}, white[3] = {230, 230, 230}, green[3] = {50, 180, 60},
+                                     yellow[3] = {240, 200, 30};
+                colour = patch ? yellow : z < 3 ? blue : z < 5 ? white : green;
+                rgb.insert(rgb.end(), colour, colour + 3);
+            }
+    auto sprite = std::make_unique<zarn::Sprite>(&graphics, false);
+    sprite->setVoxels(n, n, n, rgb.data(), false);
+    return sprite;
+}
+
+// Standing up with its +y side to the camera: model z is up (view y), model
+// y comes toward the viewer (view −z).
+Matrix standing(float x, float y, float z, bool mirrored)
+{
+    Matrix m;
+    m.translate(x, y, z);
+    if (mirrored) {
+        m.translate(8, 0, 0);
+        m.scale(-1, 1, 1);
+    }
+    m.rotateX(-90);
+    return m;
+}
+
+TEST(DrawListPixels, VoxelModelsThroughTheRenderersOwnListsAreWrittenToAPicture)
+{
+    RendererRig rig;
+    OPEN_RENDERER_RIG(rig, width, height);
+    gfx::D3D11Renderer& r = *rig.renderer;
+    const std::unique_ptr<zarn::Sprite> figure = voxelFigure(*rig.graphics);
+    ASSERT_TRUE(figure->bindBuffers());
+
+    Matrix projection;
+    projection.setPerspective(1.0f, -float(width) / float(height), 0.05f, 100.0f);
+    r.screenWidth = width;
+    r.screenHeight = height;
+    r.projectionMatrix = projection;
+    r.setMatrices(Matrix(), Matrix(), projection);
+    r.setFogDistance(1e6f);
+    r.setFogAngle(80);
+    r.setLight({0.9f, 0.9f, 0.8f, 1}, {0.3f, 0.3f, 0.35f, 1}, Vector3f(0.4f, 0.5f, 1.0f), {0.25f, 0.25f, 0.3f, 1});
+    const Vector4f black(0, 0, 0, 1);
+    r.setSkyColors(black, black, black, black);
+
+    const Vector4f white(1, 1, 1, 1);
+    r.worldList.clear();
+    r.screenList.clear();
+    r.worldList.addSprite(figure.get(), standing(-16, -4, 28, false), white, 1, 0, 0, 0, 0);
+    r.worldList.addMirroredSprite(figure.get(), standing(8, -4, 28, true), white, 1, 0, 0, 0, 0);
+    r.worldList.addSprite(figure.get(), standing(-4, -4, 24, false), white, 0.5f, 0, 0, 0, 0);
+    r.screenList.addMarker(figure.get(), 24, 20, Vector3f(-90, 0, 0), 0.01f, white, 0, 0, 0);
+    r.drawDrawList(r.worldList, gfx::passZoneLights);
+    r.drawTranslucentList(r.worldList, gfx::passZoneLights);
+    r.setProjectionMatrix(projection);
+    r.drawDrawList(r.screenList, gfx::passOnScreen);
+
+    const auto image = rig.swapChain->readPixels();
+    const std::string path = "draw_list_models.png";
+    EXPECT_TRUE(writePng(path, image)) << path;
+    std::printf("drawn models written to %s\n", path.c_str());
+
+    // The yellow patch in the middle of each front side (8 blocks nearer
+    // than the model's origin).
+    const auto [lx, ly] = pixelOf(projection, Vector3f(-12, 0, 20));
+    const auto [rx, ry] = pixelOf(projection, Vector3f(12, 0, 20));
+    const auto [mx, my] = pixelOf(projection, Vector3f(0, 0, 16));
+    const Rgba left = rig.pixel(image, lx, ly), right = rig.pixel(image, rx, ry), middle = rig.pixel(image, mx, my);
+    EXPECT_GT(int(left[1]), int(left[2]) + 60) << "yellow";
+    expectNear(right, left, 3, "mirrored");
+    expectNear(middle, {uint8_t(left[0] / 2), uint8_t(left[1] / 2), uint8_t(left[2] / 2), 255}, 3, "translucent");
+    expectNear(rig.pixel(image, 24, 20), left, 3, "marker");
+    // Green above the patch, blue below it.
+    const Rgba top = rig.pixel(image, lx, pixelOf(projection, Vector3f(-12, 3.5f, 20)).second);
+    const Rgba bottom = rig.pixel(image, lx, pixelOf(projection, Vector3f(-12, -3.5f, 20)).second);
+    EXPECT_GT(int(top[1]), int(top[2]) + 30) << "green";
+    EXPECT_GT(int(bottom[2]), int(bottom[0]) + 30) << "blue";
+    EXPECT_EQ(rig.pixel(image, width / 2, 5), (Rgba{0, 0, 0, 255}));
 }
 
 } // namespace

@@ -54,9 +54,10 @@ public:
     }
 
     // The six faces of the box [x0, x1] × [y0, y1] × [z0, z1], each in its
-    // own colour (−z, +x, −x, +y, −y, +z), wound as the game's meshes are:
-    // counter-clockwise on the screen seen from outside, with the view
-    // looking along +z, x to the right and y up.
+    // own colour (−z, +x, −x, +y, −y, +z), wound as the model mesher winds
+    // faces: counter-clockwise seen from outside in the world's right-handed
+    // axes. The game's projection mirrors x, so on its screen they turn
+    // counter-clockwise too.
     void box(const int lo[3], const int hi[3], const float colours[6][3])
     {
         struct Face {
@@ -68,12 +69,12 @@ public:
             int normal[3] = {0, 0, 0};
             normal[a] = faces[f].side ? 1 : -1;
             const int plane = faces[f].side ? hi[a] : lo[a];
-            // (u, v, normal) is right-handed, so u then v turns clockwise on
-            // a screen that looks at the face from the normal's side.
+            // (u, v, normal) is right-handed, so u then v turns
+            // counter-clockwise seen from the normal's side.
             const int uv[4][2] = {{lo[u], lo[v]}, {hi[u], lo[v]}, {hi[u], hi[v]}, {lo[u], hi[v]}};
             int corners[4][3];
             for (int i = 0; i < 4; ++i) {
-                const int k = faces[f].side ? 3 - i : i; // the low face turns the other way
+                const int k = faces[f].side ? i : 3 - i; // the low face turns the other way
                 corners[i][a] = plane;
                 corners[i][u] = uv[k][0];
                 corners[i][v] = uv[k][1];
