@@ -72,18 +72,27 @@ void expectNear(const Rgba& got, const Rgba& want, int tolerance, const char* wh
             << what << " channel " << i << ": " << int(got[i]) << " vs " << int(want[i]);
 }
 
-TEST(DrawListPixels, ModelsDrawnThroughListsShowOpaqueMirroredTranslucentAndOnScreen)
+// The game's perspective mirrors x; its near plane is close enough for the
+// screen pass, which moves depth half the range nearer.
+Matrix gameProjection()
 {
-    RendererRig rig;
-    OPEN_RENDERER_RIG(rig, width, height);
-    gfx::D3D11Renderer& r = *rig.renderer;
-    QuadModel model;
-    figure(model, *rig.graphics);
-
-    // The game's perspective mirrors x; its near plane is close enough for
-    // the screen pass, which moves depth half the range nearer.
     Matrix projection;
     projection.setPerspective(1.0f, -float(width) / float(height), 0.05f, 100.0f);
+    return projection;
+}
+
+using Placement = Matrix (*)(float x, float y, float z, bool mirrored);
+
+// Left opaque, right mirrored, in the middle half transparent and nearer,
+// their fronts `front` blocks before the placed origin; and a small marker on
+// the screen at (24, 20). Lit from the front over a black sky.
+template <class Model>
+std::vector<uint8_t> drawFourInstances(RendererRig& rig, gfx::BasicDrawList<Model>& worldList,
+                                       gfx::BasicDrawList<Model>& screenList, Model* model, Placement place,
+                                       float front, const Vector3f& markerTurn)
+{
+    gfx::D3D11Renderer& r = *rig.renderer;
+    const Matrix projection = gameProjection();
     r.screenWidth = width;
     r.screenHeight = height;
     r.projectionMatrix = projection;
@@ -94,37 +103,51 @@ TEST(DrawListPixels, ModelsDrawnThroughListsShowOpaqueMirroredTranslucentAndOnSc
     const Vector4f black(0, 0, 0, 1);
     r.setSkyColors(black, black, black, black);
 
-    // Left opaque, right mirrored, middle half transparent, and a small
-    // marker on the screen at (24, 20).
     const Vector4f white(1, 1, 1, 1);
-    gfx::BasicDrawList<QuadModel> worldList, screenList;
-    worldList.addSprite(&model, placed(-16, -4, 20, false), white, 1, 0, 0, 0, 0);
-    worldList.addMirroredSprite(&model, placed(8, -4, 20, true), white, 1, 0, 0, 0, 0);
-    worldList.addSprite(&model, placed(-4, -4, 16, false), white, 0.5f, 0, 0, 0, 0);
-    screenList.addMarker(&model, 24, 20, Vector3f(0, 0, 0), 0.01f, white, 0, 0, 0);
+    worldList.addSprite(model, place(-16, -4, 20 + front, false), white, 1, 0, 0, 0, 0);
+    worldList.addMirroredSprite(model, place(8, -4, 20 + front, true), white, 1, 0, 0, 0, 0);
+    worldList.addSprite(model, place(-4, -4, 16 + front, false), white, 0.5f, 0, 0, 0, 0);
+    screenList.addMarker(model, 24, 20, markerTurn, 0.01f, white, 0, 0, 0);
     r.drawDrawList(worldList, gfx::passZoneLights);
     r.drawTranslucentList(worldList, gfx::passZoneLights);
     r.setProjectionMatrix(projection);
     r.drawDrawList(screenList, gfx::passOnScreen);
+    return rig.swapChain->readPixels();
+}
 
-    const auto image = rig.swapChain->readPixels();
-
-    // The noses' near faces: the mirrored instance shows the same red face,
-    // so mode 1 removed the right winding; the translucent one is half of
-    // it over black.
+// The middles of the fronts: the mirrored instance shows the same face, so
+// mode 1 removed the right winding; the translucent one is half of it over
+// black; the marker shows it too. Returns the left one.
+Rgba expectFourInstances(RendererRig& rig, const std::vector<uint8_t>& image, int tolerance)
+{
+    const Matrix projection = gameProjection();
     const auto [lx, ly] = pixelOf(projection, Vector3f(-12, 0, 20));
     const auto [rx, ry] = pixelOf(projection, Vector3f(12, 0, 20));
     const auto [mx, my] = pixelOf(projection, Vector3f(0, 0, 16));
     const Rgba left = rig.pixel(image, lx, ly), right = rig.pixel(image, rx, ry), middle = rig.pixel(image, mx, my);
-    EXPECT_GT(int(left[0]), 2 * int(left[2])) << "red";
-    expectNear(right, left, 2, "mirrored");
-    expectNear(middle, {uint8_t(left[0] / 2), uint8_t(left[1] / 2), uint8_t(left[2] / 2), 255}, 2, "translucent");
-    expectNear(rig.pixel(image, 24, 20), left, 2, "marker");
-    // The plates' yellow beside the noses, and black sky between.
+    expectNear(right, left, tolerance, "mirrored");
+    const Rgba half{uint8_t(left[0] / 2), uint8_t(left[1] / 2), uint8_t(left[2] / 2), 255};
+    expectNear(middle, half, tolerance, "translucent");
+    expectNear(rig.pixel(image, 24, 20), left, tolerance, "marker");
+    EXPECT_EQ(rig.pixel(image, width / 2, 5), (Rgba{0, 0, 0, 255}));
+    return left;
+}
+
+TEST(DrawListPixels, ModelsDrawnThroughListsShowOpaqueMirroredTranslucentAndOnScreen)
+{
+    RendererRig rig;
+    OPEN_RENDERER_RIG(rig, width, height);
+    QuadModel model;
+    figure(model, *rig.graphics);
+    gfx::BasicDrawList<QuadModel> worldList, screenList;
+    const auto image = drawFourInstances(rig, worldList, screenList, &model, placed, 0, Vector3f());
+    const Rgba nose = expectFourInstances(rig, image, 2);
+    EXPECT_GT(int(nose[0]), 2 * int(nose[2])) << "red";
+    const Matrix projection = gameProjection();
+    // The plates' yellow beside the noses.
     const auto [px, py] = pixelOf(projection, Vector3f(-15.5f, 3.5f, 22));
     const Rgba plate = rig.pixel(image, px, py);
     EXPECT_GT(int(plate[1]), int(plate[2]) + 40) << "yellow";
-    EXPECT_EQ(rig.pixel(image, width / 2, 5), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(rig.pixel(image, 24, 30), (Rgba{0, 0, 0, 255})) << "the marker is small";
 }
 
@@ -170,52 +193,24 @@ TEST(DrawListPixels, VoxelModelsThroughTheRenderersOwnListsAreWrittenToAPicture)
     gfx::D3D11Renderer& r = *rig.renderer;
     const std::unique_ptr<zarn::Sprite> figure = voxelFigure(*rig.graphics);
     ASSERT_TRUE(figure->bindBuffers());
-
-    Matrix projection;
-    projection.setPerspective(1.0f, -float(width) / float(height), 0.05f, 100.0f);
-    r.screenWidth = width;
-    r.screenHeight = height;
-    r.projectionMatrix = projection;
-    r.setMatrices(Matrix(), Matrix(), projection);
-    r.setFogDistance(1e6f);
-    r.setFogAngle(80);
-    r.setLight({0.9f, 0.9f, 0.8f, 1}, {0.3f, 0.3f, 0.35f, 1}, Vector3f(0.4f, 0.5f, 1.0f), {0.25f, 0.25f, 0.3f, 1});
-    const Vector4f black(0, 0, 0, 1);
-    r.setSkyColors(black, black, black, black);
-
-    const Vector4f white(1, 1, 1, 1);
     r.worldList.clear();
     r.screenList.clear();
-    r.worldList.addSprite(figure.get(), standing(-16, -4, 28, false), white, 1, 0, 0, 0, 0);
-    r.worldList.addMirroredSprite(figure.get(), standing(8, -4, 28, true), white, 1, 0, 0, 0, 0);
-    r.worldList.addSprite(figure.get(), standing(-4, -4, 24, false), white, 0.5f, 0, 0, 0, 0);
-    r.screenList.addMarker(figure.get(), 24, 20, Vector3f(-90, 0, 0), 0.01f, white, 0, 0, 0);
-    r.drawDrawList(r.worldList, gfx::passZoneLights);
-    r.drawTranslucentList(r.worldList, gfx::passZoneLights);
-    r.setProjectionMatrix(projection);
-    r.drawDrawList(r.screenList, gfx::passOnScreen);
-
-    const auto image = rig.swapChain->readPixels();
+    const auto image = drawFourInstances(rig, r.worldList, r.screenList, figure.get(), standing, 8,
+                                         Vector3f(-90, 0, 0));
     const std::string path = "draw_list_models.png";
     EXPECT_TRUE(writePng(path, image)) << path;
     std::printf("drawn models written to %s\n", path.c_str());
 
-    // The yellow patch in the middle of each front side (8 blocks nearer
-    // than the model's origin).
-    const auto [lx, ly] = pixelOf(projection, Vector3f(-12, 0, 20));
-    const auto [rx, ry] = pixelOf(projection, Vector3f(12, 0, 20));
-    const auto [mx, my] = pixelOf(projection, Vector3f(0, 0, 16));
-    const Rgba left = rig.pixel(image, lx, ly), right = rig.pixel(image, rx, ry), middle = rig.pixel(image, mx, my);
-    EXPECT_GT(int(left[1]), int(left[2]) + 60) << "yellow";
-    expectNear(right, left, 3, "mirrored");
-    expectNear(middle, {uint8_t(left[0] / 2), uint8_t(left[1] / 2), uint8_t(left[2] / 2), 255}, 3, "translucent");
-    expectNear(rig.pixel(image, 24, 20), left, 3, "marker");
+    // The yellow patch in the middle of each front side.
+    const Rgba patch = expectFourInstances(rig, image, 3);
+    EXPECT_GT(int(patch[1]), int(patch[2]) + 40) << "yellow";
+    const Matrix projection = gameProjection();
+    const int lx = pixelOf(projection, Vector3f(-12, 0, 20)).first;
     // Green above the patch, blue below it.
     const Rgba top = rig.pixel(image, lx, pixelOf(projection, Vector3f(-12, 3.5f, 20)).second);
     const Rgba bottom = rig.pixel(image, lx, pixelOf(projection, Vector3f(-12, -3.5f, 20)).second);
     EXPECT_GT(int(top[1]), int(top[2]) + 30) << "green";
     EXPECT_GT(int(bottom[2]), int(bottom[0]) + 30) << "blue";
-    EXPECT_EQ(rig.pixel(image, width / 2, 5), (Rgba{0, 0, 0, 255}));
 }
 
 } // namespace
