@@ -11,6 +11,7 @@
 #include "worldgen/place_kind.h"
 #include "worldgen/place_sample.h"
 #include "world/world_zones.h"
+#include "worldgen/population/creature_spawn_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -281,6 +282,8 @@ public:
     WorldState worldState;
     Database database; // open while the world has a name
     uint8_t replica = 0; // mirrors a host: applies and saves no state
+    // Which wild creatures live where; built with the world, never changed.
+    const CreatureSpawnTables creatureSpawnTables{this};
     bool stateSaveBlocked = false;
 
 private:
