@@ -1,5 +1,6 @@
 #include "lands/population/population_region.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/math/floor_divide.h"
@@ -101,6 +102,20 @@ void populationShuffle(std::vector<GridPoint>& cells)
         if (o != t)
             std::swap(cells[t], cells[o]);
     }
+}
+
+BossGroupSize bossGroupSize(size_t openCellCount)
+{
+    BossGroupSize size;
+    size.kept = std::max(openCellCount / 8, size_t{8});
+    size.real = std::min(openCellCount, size.kept);
+    size.requiredKills = std::max(std::min(static_cast<int32_t>(size.real / 2), 20), 1);
+    return size;
+}
+
+int32_t objectSiteCount(int32_t N, int32_t a, int32_t b)
+{
+    return std::min(std::max(std::max(std::min(a, N / 2), N / 20), 1), b);
 }
 
 GridPoint hashedChoice(const PopulationRegion& region, const std::vector<GridPoint>& cells)

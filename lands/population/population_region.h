@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,20 @@ void populationShuffle(std::vector<GridPoint>& cells);
 GridPoint hashedChoice(const PopulationRegion& region, const std::vector<GridPoint>& cells);
 // The drawn choice: one draw.
 GridPoint drawnChoice(const std::vector<GridPoint>& cells);
+
+// A boss group keeps an eighth of its open cells for followers, at least 8
+// (a short list is padded with cell (0, 0)); its leader waits for half the
+// followers that really stand at the place, 1 to 20.
+struct BossGroupSize {
+    size_t kept = 0;
+    size_t real = 0;
+    int32_t requiredKills = 0;
+};
+BossGroupSize bossGroupSize(size_t openCellCount);
+
+// How many objects a site of N open cells gets, from its two draws a
+// (1 … 5) and b (8 … 12): 1 to 12.
+int32_t objectSiteCount(int32_t openCellCount, int32_t a, int32_t b);
 
 // Kinds {0 … 5, 10 … 12, 99}: open kinds a site may stand on.
 bool isOpenCellKind(int32_t kind);

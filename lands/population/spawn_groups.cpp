@@ -81,7 +81,7 @@ void Land::spawnObjectSite(Zone& zone, int32_t objectKind, const std::vector<int
     const int32_t N = static_cast<int32_t>(open.size());
     const int32_t a = zarn::rand() % 5 + 1;
     const int32_t b = zarn::rand() % 5 + 8;
-    const int32_t n = std::min(std::max(std::max(std::min(a, N / 2), N / 20), 1), b);
+    const int32_t n = objectSiteCount(N, a, b);
     for (int32_t k = 0; k < n; ++k)
         zone.linkedZones.insert({floorDivide(open[static_cast<size_t>(k)].x, 4),
                                  floorDivide(open[static_cast<size_t>(k)].y, 4)});
@@ -141,11 +141,10 @@ void Land::spawnBossGroup(Zone& zone, int32_t leaderKind, uint32_t leaderFlags,
     const GridPoint leaderCell = drawnChoice(siteCells(*world, *this, r));
     std::vector<GridPoint> cells = openCells(*world, *this, r);
     populationShuffle(cells);
-    const size_t kept = std::max(cells.size() / 8, size_t{8});
     // Cells of a short list are padded with cell (0, 0); no follower of the
     // place stands there, so the leader waits only for the real ones.
-    const size_t real = std::min(cells.size(), kept);
-    cells.resize(kept, GridPoint{0, 0});
+    const BossGroupSize size = bossGroupSize(cells.size());
+    cells.resize(size.kept, GridPoint{0, 0});
     zone.attachedCreatureIds.clear();
 
     if (isCellInZone(zone, leaderCell)) {
@@ -155,7 +154,7 @@ void Land::spawnBossGroup(Zone& zone, int32_t leaderKind, uint32_t leaderFlags,
         c->appearance.flags = leaderFlags | 0x3000;
         c->behaviourFlags = 48;
         c->position = zone.takeAnySpawnPosition(leaderCell.x, leaderCell.y);
-        c->requiredKills = std::max(std::min(static_cast<int32_t>(real / 2), 20), 1);
+        c->requiredKills = size.requiredKills;
         const Item quest = questItemAt(r.rx, r.ry);
         if (quest.type != 0) {
             c->inventory.add(quest, 1, -1);
