@@ -66,7 +66,46 @@ void carryQuestItem(ZoneCreature& c, const Item& item)
         c.inventory.add(item, 1, -1);
 }
 
+// A carrier of the quest item shows it by the given look flags.
+void carryQuestItemShown(ZoneCreature& c, const Item& item, uint32_t flags)
+{
+    if (item.type == 0)
+        return;
+    c.inventory.add(item, 1, -1);
+    c.appearance.flags |= flags;
+}
+
 std::pair<int32_t, int32_t> homeOf(const PopulationRegion& r) { return {r.rx, r.ry}; }
+
+// A guard or follower of the place at its cell; returns its id.
+int64_t addGuard(Zone& zone, const PopulationRegion& r, GridPoint cell,
+                 const std::vector<int32_t>& kinds, int32_t faction, uint8_t creatureClass,
+                 uint32_t extraFlags)
+{
+    auto g = record(1, r.level);
+    g->race = pickCreatureVariant(pickKind(kinds));
+    g->faction = faction;
+    g->behaviourFlags = 48;
+    g->appearance.flags = extraFlags | 0x2000;
+    g->creatureClass = creatureClass;
+    g->homeRegion = homeOf(r);
+    g->outfit();
+    placeGuard(zone, *g, cell);
+    return zone.addCreature(std::move(g)).id;
+}
+
+// A lone creature the mission is about: it carries the region's quest item,
+// or else it is the zone's mission target.
+void addMissionCreature(Zone& zone, std::unique_ptr<ZoneCreature> c, const Item& quest,
+                        GridPoint cell)
+{
+    carryQuestItem(*c, quest);
+    c->outfit();
+    c->position = zone.takeAnySpawnPosition(cell.x, cell.y);
+    const int64_t id = zone.addCreature(std::move(c)).id;
+    if (quest.type == 0)
+        zone.targetCreatureIds.push_back(id);
+}
 
 } // namespace
 
@@ -119,16 +158,7 @@ void Land::spawnObjectSite(Zone& zone, int32_t objectKind, const std::vector<int
         }
         if (!guarded || guardKinds.empty())
             continue;
-        auto g = record(1, r.level);
-        g->race = pickCreatureVariant(pickKind(guardKinds));
-        g->faction = faction;
-        g->behaviourFlags = 48;
-        g->appearance.flags = extraGuardFlags | 0x2000;
-        g->creatureClass = guardClass;
-        g->homeRegion = homeOf(r);
-        g->outfit();
-        placeGuard(zone, *g, cell);
-        zone.addCreature(std::move(g));
+        addGuard(zone, r, cell, guardKinds, faction, guardClass, extraGuardFlags);
     }
 }
 
@@ -156,10 +186,7 @@ void Land::spawnBossGroup(Zone& zone, int32_t leaderKind, uint32_t leaderFlags,
         c->position = zone.takeAnySpawnPosition(leaderCell.x, leaderCell.y);
         c->requiredKills = size.requiredKills;
         const Item quest = questItemAt(r.rx, r.ry);
-        if (quest.type != 0) {
-            c->inventory.add(quest, 1, -1);
-            c->appearance.flags |= 0x20000;
-        }
+        carryQuestItemShown(*c, quest, 0x20000);
         c->outfit();
         const int64_t id = zone.addCreature(std::move(c)).id;
         if (quest.type == 0)
@@ -170,16 +197,8 @@ void Land::spawnBossGroup(Zone& zone, int32_t leaderKind, uint32_t leaderFlags,
         if (!isCellInZone(zone, cell))
             continue;
         cellSeed(cell);
-        auto f = record(1, r.level);
-        f->race = pickCreatureVariant(pickKind(followerKinds));
-        f->faction = faction;
-        f->behaviourFlags = 48;
-        f->appearance.flags = extraFollowerFlags | 0x2000;
-        f->creatureClass = followerClass;
-        f->homeRegion = homeOf(r);
-        f->outfit();
-        placeGuard(zone, *f, cell);
-        zone.attachedCreatureIds.push_back(zone.addCreature(std::move(f)).id);
+        zone.attachedCreatureIds.push_back(addGuard(zone, r, cell, followerKinds, faction,
+                                                    followerClass, extraFollowerFlags));
 
         if (zarn::rand() % 10 != 0)
             continue;
@@ -229,13 +248,8 @@ void Land::spawnSiteBoss(Zone& zone, int32_t kind, int32_t faction, uint8_t crea
     c->behaviourFlags = 48;
     c->appearance.flags = 0x2000 | extraFlags | 0x200;
     c->homeRegion = homeOf(r);
-    carryQuestItem(*c, quest);
-    c->outfit();
-    c->position = zone.takeAnySpawnPosition(cell.x, cell.y);
     c->guardedCells.insert({cell.x, cell.y});
-    const int64_t id = zone.addCreature(std::move(c)).id;
-    if (quest.type == 0)
-        zone.targetCreatureIds.push_back(id);
+    addMissionCreature(zone, std::move(c), quest, cell);
 }
 
 void Land::spawnPlaceMonster(Zone& zone)
@@ -252,12 +266,7 @@ void Land::spawnPlaceMonster(Zone& zone)
     c->behaviourFlags = 48;
     c->appearance.flags = 0x2000 | 0x40000;
     c->homeRegion = homeOf(r);
-    carryQuestItem(*c, quest);
-    c->outfit();
-    c->position = zone.takeAnySpawnPosition(cell.x, cell.y);
-    const int64_t id = zone.addCreature(std::move(c)).id;
-    if (quest.type == 0)
-        zone.targetCreatureIds.push_back(id);
+    addMissionCreature(zone, std::move(c), quest, cell);
 }
 
 namespace {
@@ -299,11 +308,7 @@ void Land::spawnLeaderWithFollowers(Zone& zone, int32_t leaderKind, int32_t foll
     c->appearance.flags = 0x2000;
     c->homeRegion = homeOf(r);
     c->position = zone.takeAnySpawnPosition(cell.x, cell.y);
-    const Item quest = questItemAt(r.rx, r.ry);
-    if (quest.type != 0) {
-        c->inventory.add(quest, 1, -1);
-        c->appearance.flags |= 0x20200;
-    }
+    carryQuestItemShown(*c, questItemAt(r.rx, r.ry), 0x20200);
     c->outfit();
     const int64_t id = zone.addCreature(std::move(c)).id;
     zone.targetCreatureIds.push_back(id);
