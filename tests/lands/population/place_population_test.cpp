@@ -92,10 +92,11 @@ TEST(PlacePopulation, ObjectSitesHaveOneCharacterAndGuardsOnlyWhereTheyBelong)
 {
     struct Case {
         int32_t rx, ry, site;
-        bool guarded;
+        std::set<int32_t> guardRaces; // none: an unguarded site
     } cases[] = {
-        {-1, -6, 8, false}, // hornets' nests
-        {-4, 1, 2, true},   // a mana machine, guarded by empire soldiers
+        {-1, -6, 8, {}},          // hornets' nests
+        {-4, 1, 2, {236, 237}},   // a mana machine, guarded by empire soldiers
+        {-16, 4, 4, {96, 230}},   // unholy tombs, guarded by zombies and necromancers
     };
     for (const Case& c : cases) {
         PlaceRecords r = populatePlaceZones(c.rx, c.ry);
@@ -107,10 +108,10 @@ TEST(PlacePopulation, ObjectSitesHaveOneCharacterAndGuardsOnlyWhereTheyBelong)
         for (const auto& z : r.zonesWithObjects)
             EXPECT_TRUE(r.linkedZones.count(z)) << c.site;
         const size_t guards = countWhere(r.creatures, [](auto& x) { return x.kind == 1; });
-        if (c.guarded) {
+        if (!c.guardRaces.empty()) {
             EXPECT_GE(guards, objects);
-            EXPECT_EQ(countWhere(r.creatures, [](auto& x) {
-                          return x.kind == 1 && x.race != 236 && x.race != 237;
+            EXPECT_EQ(countWhere(r.creatures, [&](auto& x) {
+                          return x.kind == 1 && !c.guardRaces.count(x.race);
                       }),
                       0u);
         } else {
