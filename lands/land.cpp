@@ -341,6 +341,4 @@ void Land::createMissionItem(PlaceKind, int32_t rx, int32_t ry, uint32_t& seed)
     seed += 2u;
 }
 
-void Land::populateZone(Zone&) {}
-
 } // namespace zarn

@@ -81,8 +81,49 @@ public:
     // changing nothing, when the place has no named owner.
     bool makePlaceOwner(ZoneCreature& creature, int32_t rx, int32_t ry, PlaceKind place) const;
 
-    // The land's population pass over a freshly generated zone.
+    // ---- Population (lands/population/): the creatures, characters and
+    //      items of the region's place and mission, stored in a freshly
+    //      generated zone. Every zone of a place makes the same choices and
+    //      keeps the records whose cell lies in it. A land built without a
+    //      world populates nothing.
+
     void populateZone(Zone& zone);
+    // The missions populateZone does not arrange itself: by the site kind.
+    void populatePlace(Zone& zone);
+
+    // Cell tests on a 16-block cell.
+    bool isOpenDryCell(int32_t cx, int32_t cy) const;
+    bool isRiverCell(int32_t cx, int32_t cy) const;
+    bool isLavaCell(int32_t cx, int32_t cy) const;
+    bool isSiteCell(PlaceKind place, int32_t cx, int32_t cy) const;
+    bool isCampCell(PlaceKind place, int32_t cx, int32_t cy) const;
+    bool isQuestToolCell(PlaceKind place, int32_t cx, int32_t cy, int32_t side) const;
+
+    // Spawners of the place's population.
+    void spawnObjectSite(Zone& zone, int32_t objectKind, const std::vector<int32_t>& guardKinds,
+                         int32_t faction, uint8_t guardClass, uint32_t extraGuardFlags);
+    void spawnBossGroup(Zone& zone, int32_t leaderKind, uint32_t leaderFlags,
+                        const std::vector<int32_t>& followerKinds, int32_t faction,
+                        uint8_t followerClass, uint32_t extraFollowerFlags);
+    void spawnSiteBoss(Zone& zone, int32_t kind, int32_t faction, uint8_t creatureClass,
+                       uint32_t extraFlags);
+    void spawnPlaceMonster(Zone& zone);
+    void spawnLeaderWithFollowers(Zone& zone, int32_t leaderKind, int32_t followerKind,
+                                  int32_t faction);
+    void spawnObjectWithFollowers(Zone& zone, int32_t objectKind, int32_t followerKind,
+                                  int32_t faction);
+    // Camps, guarded chests, arena waves and stashes, and the places whose
+    // mission arranges them (the witch's hut, the tower, the circle of
+    // power, the mana pump): not populated yet.
+    void spawnCamp(Zone& zone, int32_t residentKind, uint8_t residentClass,
+                   int32_t residentFaction, int32_t guardKind, int32_t faction);
+    void spawnGuardedChest(Zone& zone);
+    void spawnArenaWaves(Zone& zone);
+    void spawnCollectibleStash(Zone& zone);
+    void populateWitchHut(Zone& zone);
+    void populateTower(Zone& zone);
+    void populateCircleOfPower(Zone& zone);
+    void populateManaPump(Zone& zone);
 
     World* world = nullptr; // not owned
     int32_t cellX = 0;

@@ -16,6 +16,7 @@
 #include "core/records/field.h"
 #include "world/world_update.h"
 #include "world/zone_object_ref.h"
+#include "worldgen/population/creature_spawn_tables.h"
 
 #include <array>
 #include <cstdint>
@@ -299,6 +300,8 @@ public:
     WorldState worldState;
     Database database; // open while the world has a name
     uint8_t replica = 0; // mirrors a host: applies and saves no state
+    // Which wild creatures live where; built with the world, never changed.
+    const CreatureSpawnTables creatureSpawnTables{this};
     bool stateSaveBlocked = false;
 
     // ---- Locks (world/world_lifetime.cpp) --------------------------------

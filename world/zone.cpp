@@ -193,17 +193,24 @@ bool Zone::addDecorationIfInside(const ZoneDecoration& decoration)
 
 int64_t Zone::firstFreeCreatureId() const
 {
-    // ((zoneY + 0x1FFFFFF) << 32 | (zoneX + 0x1FFFFFF), low part sign-extended) << 6,
-    // all of it wrapping as the 32- and 64-bit values it is made of.
+    // The zone's x and y, each biased into 0 … 2^26 − 1, sit in bits 6–31
+    // and 38–63; a zone's first 64 ids count up in bits 0–5, and a zone with
+    // more creatures goes on in bits 32–37, which no zone's first ids use.
+    // So a zone has 4,096 ids of its own and no two zones ever share one.
+    // Computed unsigned: ids of zones north of row 0 have the top bit set
+    // and read negative, so nothing may assume a sign.
     constexpr uint32_t bias = 33554431u;
-    auto extended = [](int32_t v) {
-        return static_cast<uint64_t>(static_cast<int64_t>(
-            static_cast<int32_t>(static_cast<uint32_t>(v) + bias)));
-    };
-    uint64_t id = ((extended(zoneY) << 32) | extended(zoneX)) << 6;
-    while (creatures.count(static_cast<int64_t>(id)))
-        ++id;
-    return static_cast<int64_t>(id);
+    constexpr uint64_t coordinateMask = (uint64_t{1} << 26) - 1;
+    const uint64_t x = (static_cast<uint32_t>(zoneX) + bias) & coordinateMask;
+    const uint64_t y = (static_cast<uint32_t>(zoneY) + bias) & coordinateMask;
+    const uint64_t base = (y << 38) | (x << 6);
+    constexpr uint64_t idsPerZone = 4096;
+    uint64_t n = 0;
+    auto idOf = [base](uint64_t i) { return static_cast<int64_t>(base | ((i >> 6) << 32) | (i & 63)); };
+    while (n + 1 < idsPerZone && creatures.count(idOf(n)))
+        ++n;
+    // A zone never holds that many; past them the last id is replaced.
+    return idOf(n);
 }
 
 ZoneCreature& Zone::addCreature(std::unique_ptr<ZoneCreature> record)

@@ -16,11 +16,13 @@
 #include "core/records/zone_records.h"
 #include "lands/zone_creature.h"
 #include "world/render_attachments.h"
+#include "worldgen/grid_point.h"
 
 // One 64 × 64-block area of the world: the unit that is generated, stored,
 // meshed, streamed and unloaded, with everything that stands or lives in it.
 namespace zarn {
 
+class Land;
 class World;
 
 // The heights a block can be stored at. Generation stays well inside them
@@ -97,6 +99,12 @@ public:
     // centre column when the key has none.
     WorldPosition takeSpawnPosition(int32_t x, int32_t y, int32_t kind);
     WorldPosition takeAnySpawnPosition(int32_t x, int32_t y);
+    // The registered position of the key nearest the cell's centre
+    // (horizontally, the first of equals), not removed; takeSpawnPosition
+    // when the key has none.
+    WorldPosition nearestSpawnPosition(int32_t cx, int32_t cy, int32_t kind);
+    // getBlock of the block that holds the fixed-point position.
+    Block getBlockAt(const WorldPosition& p) const;
 
     // Settles the object onto the ground below or above it; false when it
     // lies outside the zone, lacks support (when asked) or would stand in
@@ -107,6 +115,16 @@ public:
     // Fills the freshly constructed zone (worldgen/zone_generation.cpp). The
     // calling thread's generator must have been seeded for this zone.
     void generate();
+
+    // Spawners of the population pass (worldgen/population/). The wild
+    // creatures of a cell, at its slime-ground spots when asked, else at its
+    // open-ground ones.
+    void spawnWildCreatures(int32_t cx, int32_t cy, bool kind5Spots);
+    void spawnDungeonCreatures(int32_t cx, int32_t cy);
+    // The lord, soldiers and gate guards of a Castle place's cell; content
+    // is the keep's code (2 … 4) and keep its cell.
+    void spawnCellResidents(int32_t cx, int32_t cy, const Land& land, int32_t content,
+                            GridPoint keep);
 
     World* world = nullptr;
     int32_t zoneX = 0;
@@ -130,9 +148,14 @@ public:
     gfx::Chunk* chunk = nullptr;
     std::map<int32_t, Item> objectItems; // keyed by index into objects
     std::map<int64_t, std::unique_ptr<ZoneCreature>> creatures;
+    // The zone's mission targets, recorded by the land's population.
     std::vector<int64_t> targetCreatureIds;
     int32_t defeatedTargets = 0;
+    // Creatures whose deaths other records wait for (a boss group's
+    // followers, a site's objects).
     std::vector<int64_t> attachedCreatureIds;
+    // The zones that hold the objects of the zone's place.
+    std::set<std::pair<int32_t, int32_t>> linkedZones;
     std::vector<WorldPosition> treasurePositions;
     CellPairMap requiredActivators;
     CellPairMap activatedActivators;

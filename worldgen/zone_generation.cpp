@@ -11,6 +11,7 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
+#include "worldgen/population/zone_population.h"
 #include "core/math/floor_divide.h"
 
 // The order of a zone's generation passes and every point where the C
@@ -117,8 +118,13 @@ void Zone::generate()
     context.land = land.get();
     generateTerrainColumns(*world, *this, context);
     runZoneCellLoop(*world, *this, context);
+    // Street lights, spawn positions, treasures, the surface decoration, the
+    // land's population and every cell's creatures and items.
+    runZonePopulationPass(*world, *this, context);
     generatedObjects = objects;
     generatedGroundItems = groundItems;
+    // The generated copy keeps the items as they were placed.
+    tagGroundItemLands(*world, *this);
     rebuildObjectIndex();
     markObjectBlocks();
     context.land = nullptr;

@@ -177,9 +177,31 @@ TEST(Zone, AddCreatureChoosesFreeIdsAndReplacesRecords)
     EXPECT_EQ(destroyed, 1);
     EXPECT_EQ(zone.creatures.size(), 3u);
 
-    // The low part is sign-extended before the OR: here it is −1.
-    Zone west(nullptr, -33554432, 0);
-    EXPECT_EQ(west.addCreature(std::make_unique<ZoneCreature>()).id, int64_t{-1} << 6);
+}
+
+TEST(Zone, CreatureIdsNeverCollideAcrossZones)
+{
+    // Beyond 64 creatures a zone goes on in its own further pages, where a
+    // neighbour's ids used to begin.
+    Zone zone(nullptr, 0, 0), east(nullptr, 1, 0);
+    std::set<int64_t> ids;
+    for (int i = 0; i < 200; ++i)
+        ids.insert(zone.addCreature(std::make_unique<ZoneCreature>()).id);
+    for (int i = 0; i < 64; ++i)
+        ids.insert(east.addCreature(std::make_unique<ZoneCreature>()).id);
+    EXPECT_EQ(ids.size(), 264u);
+    const int64_t first = ((int64_t{33554431} << 32) | 33554431) << 6;
+    EXPECT_TRUE(ids.count(first + 63) && ids.count(first + (int64_t{1} << 32)));
+
+    // The westmost column of zones and the rows north of 0 get ids of their
+    // own too; those of the north rows read negative.
+    Zone west(nullptr, -33554432, 0), westNorth(nullptr, -33554432, 1), north(nullptr, 0, 1);
+    const int64_t a = west.addCreature(std::make_unique<ZoneCreature>()).id;
+    const int64_t b = westNorth.addCreature(std::make_unique<ZoneCreature>()).id;
+    const int64_t c = north.addCreature(std::make_unique<ZoneCreature>()).id;
+    EXPECT_NE(a, b);
+    EXPECT_LT(c, 0);
+    EXPECT_EQ(static_cast<uint64_t>(c), (uint64_t{33554432} << 38) | (uint64_t{33554431} << 6));
 }
 
 TEST(Zone, DestroyingTheZoneFreesItsCreatures)

@@ -7,6 +7,7 @@
 
 namespace zarn {
 class World;
+class Zone;
 }
 
 namespace landscape_map {
@@ -42,5 +43,10 @@ void drawCellKinds(LayerContext& context);
 void drawDungeons(LayerContext& context);
 void drawZoneTopDown(LayerContext& context);
 void drawZoneSection(LayerContext& context);
+
+// Squares for the zone's creatures and ground items on its picture from
+// above, where each of its 64 columns takes size pixels.
+void markZonePopulation(LayerContext& context, const zarn::Zone& zone, int32_t x0, int32_t y0,
+                        int size);
 
 } // namespace landscape_map

@@ -76,6 +76,7 @@ void drawZoneTopDown(LayerContext& c)
     }
     c.key << "zone (" << (g.x0 >> 6) << ", " << (g.y0 >> 6) << ") from above, " << size
           << " pixels per column, north up; blocks in their own colours, water blue\n";
+    markZonePopulation(c, *g.zone, g.x0, g.y0, size);
 }
 
 void drawZoneSection(LayerContext& c)

@@ -1,0 +1,88 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include "world/world.h"
+#include "world/zone.h"
+
+// Milliseconds per whole generated zone, every pass included (terrain, cell
+// loop, spawn positions, treasures, the land's population and every cell's
+// creatures), by the kind of zone: the wild, a village, a castle and the
+// place above a dungeon; on one worker and on every worker of the machine.
+namespace {
+
+zarn::World& benchWorld()
+{
+    static zarn::World* world = [] {
+        auto* w = new zarn::World();
+        w->initialise(123, "world");
+        return w;
+    }();
+    return *world;
+}
+
+struct ZoneKind {
+    const char* name;
+    int32_t zx, zy; // a zone near the middle of such a place in world 123
+};
+
+constexpr ZoneKind zoneKinds[] = {
+    {"wild", 5, 140}, {"village", -16, -18}, {"castle", -143, -182}, {"dungeon", 52, 53}};
+
+// Eight zones of the kind: a 4 × 2 block round the middle one.
+std::vector<std::pair<int32_t, int32_t>> zonesOf(const ZoneKind& kind)
+{
+    std::vector<std::pair<int32_t, int32_t>> zones;
+    for (int32_t i = -2; i < 2; ++i)
+        for (int32_t j = -1; j < 1; ++j)
+            zones.push_back({kind.zx + i, kind.zy + j});
+    return zones;
+}
+
+void generateKind(benchmark::State& state, int workers)
+{
+    const ZoneKind& kind = zoneKinds[state.range(0)];
+    state.SetLabel(kind.name);
+    zarn::World& world = benchWorld();
+    const auto zones = zonesOf(kind);
+    tbb::task_arena arena(workers);
+    double totalMs = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        arena.execute([&] {
+            tbb::parallel_for(size_t{0}, zones.size(), size_t{1}, [&](size_t i) {
+                tbb::this_task_arena::isolate([&] {
+                    std::unique_ptr<zarn::Zone> zone(
+                        world.generateZone(zones[i].first, zones[i].second));
+                    benchmark::DoNotOptimize(zone->creatures.size());
+                });
+            });
+        });
+        totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                       .count();
+    }
+    const auto count = static_cast<double>(state.iterations() * static_cast<int64_t>(zones.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(zones.size()));
+    // Wall-clock milliseconds per zone of the batch.
+    state.counters["ms_per_zone"] = totalMs / count;
+}
+
+void BM_WholeZoneOneWorker(benchmark::State& state)
+{
+    generateKind(state, 1);
+}
+
+void BM_WholeZoneAllWorkers(benchmark::State& state)
+{
+    generateKind(state, tbb::this_task_arena::max_concurrency());
+}
+
+} // namespace
+
+BENCHMARK(BM_WholeZoneOneWorker)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeZoneAllWorkers)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "worldgen/grid_point.h"
+#include "worldgen/place_kind.h"
+
+// What every populating routine of a place shares: the zone's region with
+// its place, the region's cell square, the place weight of a cell, the lists
+// of cells the spawners choose from, and the shuffle of those lists.
+namespace zarn {
+
+class Land;
+class World;
+class Zone;
+
+struct PopulationRegion {
+    int32_t rawX = 0, rawY = 0; // before snapping to a group's corner
+    int32_t rx = 0, ry = 0;
+    bool grouped = false;
+    PlaceKind place = PlaceKind::None;
+    GridPoint centre;
+    int32_t level = 0;
+
+    uint32_t key() const { return static_cast<uint32_t>(rx) + 57u * static_cast<uint32_t>(ry); }
+    GridPoint centreCell() const;
+};
+
+PopulationRegion populationRegionOf(const World& world, const Land& land, const Zone& zone);
+
+// The region's cells (64 × 64, or 128 × 128 grouped), cx outer, cy inner.
+std::vector<GridPoint> regionCells(const PopulationRegion& region);
+// (1 − d² / R²)² of the place at the cell's centre, 0 without a place or
+// beyond its reach.
+float cellPlaceWeight(const World& world, const PopulationRegion& region, int32_t cx, int32_t cy);
+
+bool isCellInZone(const Zone& zone, GridPoint cell);
+
+// Cells whose place weight exceeds 0.5 and that pass the site test; the
+// centre cell alone when none does.
+std::vector<GridPoint> siteCells(const World& world, const Land& land,
+                                 const PopulationRegion& region);
+// Cells whose place weight exceeds 0.5, of an open kind, on open dry ground;
+// the centre cell alone when none is.
+std::vector<GridPoint> openCells(const World& world, const Land& land,
+                                 const PopulationRegion& region);
+
+// Shuffles in place with one draw per step (more when a draw is refused).
+void populationShuffle(std::vector<GridPoint>& cells);
+
+// The hashed choice of a list (never empty).
+GridPoint hashedChoice(const PopulationRegion& region, const std::vector<GridPoint>& cells);
+// The drawn choice: one draw.
+GridPoint drawnChoice(const std::vector<GridPoint>& cells);
+
+// A boss group keeps an eighth of its open cells for followers, at least 8
+// (a short list is padded with cell (0, 0)); its leader waits for half the
+// followers that really stand at the place, 1 to 20.
+struct BossGroupSize {
+    size_t kept = 0;
+    size_t real = 0;
+    int32_t requiredKills = 0;
+};
+BossGroupSize bossGroupSize(size_t openCellCount);
+
+// How many objects a site of N open cells gets, from its two draws a
+// (1 … 5) and b (8 … 12): 1 to 12.
+int32_t objectSiteCount(int32_t openCellCount, int32_t a, int32_t b);
+
+// Kinds {0 … 5, 10 … 12, 99}: open kinds a site may stand on.
+bool isOpenCellKind(int32_t kind);
+
+} // namespace zarn
