@@ -139,6 +139,12 @@ int32_t XAudio2Engine::loadSound(const std::string& name)
     return id;
 }
 
+const XAudio2Engine::Sound* XAudio2Engine::sound(int32_t id) const
+{
+    auto found = sounds_.find(id);
+    return found != sounds_.end() ? found->second.get() : nullptr;
+}
+
 std::unique_ptr<XAudio2Engine::Sound> XAudio2Engine::readSound(const std::string& name) const
 {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(filePath(name).c_str(), "rb"));

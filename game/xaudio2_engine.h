@@ -48,6 +48,8 @@ public:
     platform::audio::Engine* engine() const { return engine_.get(); }
     Music* music(int stream) const { return stream == 0 ? music_.get() : secondMusic_.get(); }
     size_t playingVoiceCount() const { return voices_.size(); }
+    // The loaded sound of an id; null for an id never handed out.
+    const Sound* sound(int32_t id) const;
 
 private:
     std::unique_ptr<Sound> readSound(const std::string& name) const;

@@ -19,3 +19,10 @@ std::array<uint8_t, 3> shownPixel(SDL_Window* window, int x, int y)
     XDestroyImage(image);
     return {uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
 }
+
+// SDL's video start-up connects to D-Bus, and libdbus keeps a buffer it never
+// frees even after SDL quits: not ours to find.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}

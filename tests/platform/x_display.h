@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -57,6 +58,8 @@ private:
 
     ~XDisplay()
     {
+        // SDL lets go of the display (and of D-Bus) only when it quits.
+        SDL_Quit();
         if (server_ > 0) {
             kill(server_, SIGTERM);
             waitpid(server_, nullptr, 0);
