@@ -1,7 +1,8 @@
 #include "game/control_bindings.h"
 
+#include "game/settings_file.h"
+
 #include <cstdio>
-#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -74,9 +75,7 @@ void ControlBindings::setDefaults()
 
 void ControlBindings::read(const std::string& path)
 {
-    std::ifstream in(path);
-    if (in)
-        readFrom(in);
+    readSettingsFile(path, [this](std::istream& in) { readFrom(in); });
 }
 
 void ControlBindings::readFrom(std::istream& in)
@@ -99,12 +98,7 @@ void ControlBindings::readFrom(std::istream& in)
 
 bool ControlBindings::write(const std::string& path) const
 {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out)
-        return false;
-    writeTo(out);
-    out.flush();
-    return bool(out);
+    return writeSettingsFile(path, [this](std::ostream& out) { writeTo(out); });
 }
 
 void ControlBindings::writeTo(std::ostream& out) const

@@ -169,9 +169,22 @@ std::u16string decimal(int64_t number)
     return text;
 }
 
-bool isUnassigned(const ControlBinding& binding)
+struct BindingWords {
+    const char16_t* unassigned;
+    const char16_t* mouse;
+    const char16_t* unknown;
+};
+
+std::u16string describe(const ControlBinding& binding, const std::map<int32_t, std::u16string>& names,
+                        const BindingWords& words)
 {
-    return binding.code == 0 && binding.device == 0;
+    if (binding.code == 0 && binding.device == 0)
+        return words.unassigned;
+    // Counted in 64 bits: a code read from the file may be the largest int.
+    if (binding.device == mouseDevice)
+        return words.mouse + decimal(int64_t(binding.code) + 1);
+    auto found = names.find(binding.code);
+    return found != names.end() ? found->second : words.unknown;
 }
 
 } // namespace
@@ -186,23 +199,12 @@ KeyNameTable::KeyNameTable()
 
 std::u16string KeyNameTable::bindingText(const ControlBinding& binding) const
 {
-    if (isUnassigned(binding))
-        return u"Unassigned";
-    // Counted in 64 bits: a code read from the file may be the largest int.
-    if (binding.device == mouseDevice)
-        return u"Mouse " + decimal(int64_t(binding.code) + 1);
-    auto found = fullNames_.find(binding.code);
-    return found != fullNames_.end() ? found->second : u"Unknown";
+    return describe(binding, fullNames_, {u"Unassigned", u"Mouse ", u"Unknown"});
 }
 
 std::u16string KeyNameTable::shortBindingText(const ControlBinding& binding) const
 {
-    if (isUnassigned(binding))
-        return u"?";
-    if (binding.device == mouseDevice)
-        return u"M" + decimal(int64_t(binding.code) + 1);
-    auto found = shortNames_.find(binding.code);
-    return found != shortNames_.end() ? found->second : u"?";
+    return describe(binding, shortNames_, {u"?", u"M", u"?"});
 }
 
 } // namespace zarn

@@ -1,7 +1,8 @@
 #include "game/options.h"
 
+#include "game/settings_file.h"
+
 #include <cstdio>
-#include <fstream>
 #include <istream>
 #include <ostream>
 #include <variant>
@@ -53,9 +54,7 @@ const OptionKey* findKey(const std::string& token)
 
 void Options::read(const std::string& path)
 {
-    std::ifstream in(path);
-    if (in)
-        readFrom(in);
+    readSettingsFile(path, [this](std::istream& in) { readFrom(in); });
 }
 
 void Options::readFrom(std::istream& in)
@@ -86,12 +85,7 @@ void Options::readFrom(std::istream& in)
 
 bool Options::write(const std::string& path) const
 {
-    std::ofstream out(path, std::ios::trunc);
-    if (!out)
-        return false;
-    writeTo(out);
-    out.flush();
-    return bool(out);
+    return writeSettingsFile(path, [this](std::ostream& out) { writeTo(out); });
 }
 
 void Options::writeTo(std::ostream& out) const

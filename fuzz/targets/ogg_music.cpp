@@ -1,33 +1,11 @@
 #include "fuzz/fuzz_check.h"
-#include "fuzz/memory_file.h"
+#include "fuzz/sound_input.h"
 #include "game/xaudio2_engine.h"
-
-#include <SDL.h>
-
-#include <memory>
-
-namespace {
-
-// The engine on SDL's dummy device, paused, made once: streams are opened
-// and refilled as the music thread does.
-zarn::XAudio2Engine* audio()
-{
-    static std::unique_ptr<zarn::XAudio2Engine> engine = [] {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        auto made = std::make_unique<zarn::XAudio2Engine>();
-        if (!made->init(false))
-            made.reset();
-        return made;
-    }();
-    return engine.get();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static fuzz::MemoryFile file;
-    zarn::XAudio2Engine* engine = audio();
+    zarn::XAudio2Engine* engine = fuzz::silentAudio();
     const std::string path = file.write(data, size);
     if (!engine || path.empty())
         return 0;

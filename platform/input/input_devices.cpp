@@ -1,5 +1,6 @@
 #include "platform/input/input_devices.h"
 
+#include "platform/input/mouse_buttons.h"
 #include "platform/input/scan_codes.h"
 
 #include <algorithm>
@@ -10,22 +11,6 @@ namespace {
 
 constexpr uint8_t down = 0x80;
 constexpr int32_t wheelStep = 120;
-
-int mouseButtonIndex(uint8_t sdlButton)
-{
-    switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-        return 0;
-    case SDL_BUTTON_RIGHT:
-        return 1;
-    case SDL_BUTTON_MIDDLE:
-        return 2;
-    case SDL_BUTTON_X1:
-        return 3;
-    default:
-        return -1;
-    }
-}
 
 // SDL's sticks point down for +y; the game's point up. -32768 has no
 // positive twin and becomes 32767.
@@ -129,7 +114,7 @@ void InputDevices::handleEvent(const SDL_Event& event)
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (int index = mouseButtonIndex(event.button.button); index >= 0)
+        if (int index = mouseButtonNumber(event.button.button); index >= 0)
             mouse_.buttons[size_t(index)] = event.type == SDL_MOUSEBUTTONDOWN ? down : 0;
         break;
     case SDL_MOUSEWHEEL:

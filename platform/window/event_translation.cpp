@@ -1,5 +1,6 @@
 #include "platform/window/event_translation.h"
 
+#include "platform/input/mouse_buttons.h"
 #include "platform/window/virtual_keys.h"
 
 #include <string>
@@ -26,18 +27,11 @@ int32_t controlCharacter(SDL_Scancode key)
     }
 }
 
+// The window procedure hears of the first three buttons only.
 int32_t mouseButton(uint8_t sdlButton)
 {
-    switch (sdlButton) {
-    case SDL_BUTTON_LEFT:
-        return 0;
-    case SDL_BUTTON_RIGHT:
-        return 1;
-    case SDL_BUTTON_MIDDLE:
-        return 2;
-    default:
-        return -1;
-    }
+    const int number = input::mouseButtonNumber(sdlButton);
+    return number <= 2 ? number : -1;
 }
 
 void translateWindowEvent(const SDL_WindowEvent& event, std::vector<WindowEvent>& out)

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "game/xaudio2_engine.h"
+
+#include <SDL.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -37,5 +42,19 @@ public:
 private:
     int fd_;
 };
+
+// One audio engine on SDL's dummy device, paused, for the whole run: what
+// the inputs play is mixed by hand. Null without SDL audio.
+inline zarn::XAudio2Engine* silentAudio()
+{
+    static std::unique_ptr<zarn::XAudio2Engine> engine = [] {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        auto made = std::make_unique<zarn::XAudio2Engine>();
+        if (!made->init(false))
+            made.reset();
+        return made;
+    }();
+    return engine.get();
+}
 
 } // namespace fuzz
