@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -250,7 +251,14 @@ TEST(AudioEngine, DeviceWritesTheMix)
         ASSERT_TRUE(engine->createMasteringVoice()) << SDL_GetError();
         const auto bytes = sinePcm16(48000, 800.0, 0.5, 48000 / 4);
         ASSERT_TRUE(play(*engine, WaveFormat::pcm16(1, 48000), bytes, 0.8f));
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // The device plays in real time: wait for the whole sound and more.
+        const uintmax_t wanted = 48000 / 2 * 2 * sizeof(float);
+        for (int i = 0; i < 500; ++i) {
+            std::error_code error;
+            if (std::filesystem::file_size(path, error) >= wanted && !error)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
 
@@ -260,9 +268,13 @@ TEST(AudioEngine, DeviceWritesTheMix)
     while (in.read(reinterpret_cast<char*>(&sample), sizeof sample))
         written.samples.push_back(sample);
     std::remove(path.c_str());
-    ASSERT_GE(written.frames(), 9600u);
-    EXPECT_NEAR(written.frequency(0, 0, 9600), 800.0, 8.0);
-    EXPECT_NEAR(written.peak(1, 0, 9600), 0.4f, 0.01f);
+    // The device may have played silence before the voice started.
+    size_t start = 0;
+    while (start < written.frames() && written.samples[2 * start] == 0.0f)
+        ++start;
+    ASSERT_GE(written.frames(), start + 9600);
+    EXPECT_NEAR(written.frequency(0, start, 9600), 800.0, 8.0);
+    EXPECT_NEAR(written.peak(1, start, 9600), 0.4f, 0.01f);
 }
 
 } // namespace

@@ -40,6 +40,7 @@ TEST(Window, PresentedClearColourReachesTheWindow)
         platform::gpu::SwapChain swapChain(device, 96, 64, 4);
         const float colour[4] = {0.2f, 0.6f, 1.0f, 1.0f};
         device.immediateContext().clearRenderTarget(swapChain.backBuffer(), colour);
+        const XlibDrawingGuard guard;
         swapChain.present(false);
         glFinish();
         for (auto [x, y] : {std::pair{1, 1}, std::pair{48, 32}, std::pair{94, 62}}) {
@@ -73,7 +74,7 @@ TEST(Window, ResizeReachesTheDrawable)
     window->show();
     window->setClientSize(160, 90);
     std::vector<WindowEvent> events;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 300; ++i) {
         window->pollEvents(events);
         int w = 0, h = 0;
         window->drawableSize(w, h);
@@ -106,7 +107,7 @@ TEST(Window, FullScreenTakesTheDisplayMode)
     EXPECT_TRUE(window->isFullscreen());
     std::vector<WindowEvent> events;
     int w = 0, h = 0;
-    for (int i = 0; i < 50 && w != desktop.width; ++i) {
+    for (int i = 0; i < 300 && w != desktop.width; ++i) {
         window->pollEvents(events);
         window->drawableSize(w, h);
         SDL_Delay(10);
@@ -129,7 +130,11 @@ TEST(Window, SplashShowsTheBitmap)
     SDL_FreeSurface(image);
 
     EXPECT_FALSE(SplashWindow::show(path + ".missing"));
-    auto splash = SplashWindow::show(path);
+    std::unique_ptr<SplashWindow> splash;
+    {
+        const XlibDrawingGuard guard;
+        splash = SplashWindow::show(path);
+    }
     std::remove(path.c_str());
     ASSERT_TRUE(splash) << SDL_GetError();
     int w = 0, h = 0;

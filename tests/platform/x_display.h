@@ -34,10 +34,11 @@ private:
             problem_ = "no pipe for Xvfb";
             return;
         }
+        // Made before the fork: the child may only exec.
+        const std::string fd = std::to_string(pipeFds[1]);
         server_ = fork();
         if (server_ == 0) {
             close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
@@ -78,6 +79,16 @@ private:
     } while (false)
 
 struct SDL_Window;
+
+// Xlib keeps two small blocks for good the first time an image is put into a
+// window, and our code never sees them: drawing calls made under this guard
+// are left out of the leak check.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+using XlibDrawingGuard = __lsan::ScopedDisabler;
+#else
+struct XlibDrawingGuard {};
+#endif
 
 // What the X server shows at a point of an SDL window, as red, green, blue;
 // all zero when it cannot be read.
