@@ -87,7 +87,10 @@ struct SDL_Window;
 #include <sanitizer/lsan_interface.h>
 using XlibDrawingGuard = __lsan::ScopedDisabler;
 #else
-struct XlibDrawingGuard {};
+struct XlibDrawingGuard {
+    XlibDrawingGuard() {}
+    ~XlibDrawingGuard() {}
+};
 #endif
 
 // What the X server shows at a point of an SDL window, as red, green, blue;
