@@ -32,6 +32,7 @@ public:
 
     void setRenderMode(int32_t mode) override;
     void drawWidgets() override;
+    void drawSky() override;
 
     void setWorldMatrix(const quoral::Matrix& m) override;
     void setViewMatrix(const quoral::Matrix& m) override;

@@ -4,6 +4,7 @@
 #include "core/math/vector.h"
 #include "core/math/world_position.h"
 #include "render/draw_lists/draw_list.h"
+#include "render/frame/particle.h"
 
 #include <array>
 #include <cstdint>
@@ -100,6 +101,33 @@ public:
     // and 7), so that only the nearest translucent surface of a pixel shows.
     template <DrawableModel Model>
     void drawTranslucentList(BasicDrawList<Model>& list, int32_t passFlags);
+
+    // ---- Culling and view distance (render/frame/renderer_culling.cpp) ---
+
+    // From this frame's view and projection.
+    void updateFrustumPlanes();
+    bool isBoxVisible(const zarn::WorldPosition& lo, const zarn::WorldPosition& hi, float distance) const;
+    bool isSphereVisible(const zarn::WorldPosition& p, float radius, float distance) const;
+    float distanceFade(const zarn::WorldPosition& p, float range) const;
+    // Eases viewDistance toward what the meshed zones around the camera allow
+    // and sets the cave tint; needs the frame's camera and frustum.
+    void updateViewDistance(float elapsed);
+    void resetViewDistance() { viewDistance = 0; }
+
+    // ---- Zone passes (render/frame/zone_passes.cpp) ------------------------
+
+    // The meshed slabs of the visible zones; type-17 faces in their own light.
+    void drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f& back,
+                     const quoral::Vector3f& direction, const quoral::Vector4f& ambient);
+    // Water surfaces: depth first, then blended, so only the nearest shows.
+    void drawWater();
+    void drawParticles(const std::vector<zarn::Particle>& particles);
+
+    // ---- Zone meshing (render/zones/renderer_meshing.cpp) ------------------
+
+    // On the chunk thread's workers; see render/zones/zone_mesher.h.
+    void buildZoneMesh(int32_t zoneX, int32_t zoneY);
+    bool isZoneNeighbourhoodLoaded(int32_t zoneX, int32_t zoneY) const;
 
     // ---- Frame state -------------------------------------------------------
 

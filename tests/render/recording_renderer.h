@@ -47,6 +47,12 @@ public:
         lastProjection = m;
         log.push_back("projection");
     }
+    void setViewMatrix(const quoral::Matrix&) override { log.push_back("view"); }
+    void setLight(const quoral::Vector4f& front, const quoral::Vector4f&, const quoral::Vector3f&,
+                  const quoral::Vector4f&) override
+    {
+        log.push_back(front == quoral::Vector4f(1, 1, 0.5f, 1) ? "light lava" : "light");
+    }
     void setMaterialColor(const quoral::Vector4f&) override { log.push_back("material"); }
     void setShininess(float) override { log.push_back("shininess"); }
     void setGlow(float) override { log.push_back("glow"); }
