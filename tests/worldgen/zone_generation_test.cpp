@@ -84,3 +84,31 @@ TEST(ZoneGeneration, SetUpFindsTheRegionPlaceAndItsDungeon)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+// Generated zones carry what the cells plan and the surface pass strews.
+TEST(ZoneGeneration, ZonesGrowPlantsRocksAndDecorations)
+{
+    World& w = testing::sharedWorld();
+    int wood = 0, leaves = 0, rock = 0;
+    size_t decorations = 0;
+    for (int32_t zx = 0; zx < 4; ++zx) {
+        std::unique_ptr<Zone> zone(w.generateZone(zx, 3));
+        for (const Field& f : zone->fields)
+            for (const Block& b : f.blocks) {
+                wood += b.type == 7;
+                leaves += b.type == 8 || b.type == 11;
+                rock += b.type == 6;
+            }
+        decorations += zone->decorations.size();
+    }
+    EXPECT_GT(wood, 0);
+    EXPECT_GT(leaves, 0);
+    EXPECT_GT(rock, 0);
+    EXPECT_GT(decorations, 0u);
+}
+
+} // namespace
+} // namespace zarn
