@@ -100,7 +100,7 @@ void BlockPainter::clearLitCylinder(int32_t cx, int32_t cy, int32_t z, int32_t r
                 continue;
             yieldColumn();
             const quoral::Vector2i w = toWorldXY(i, j);
-            const float lit = std::max(0.0f, (1.5f * N(0.05 * w.x, 0.05 * w.y) + 0.5f) * 127.5f);
+            const float lit = std::clamp((1.5f * N(0.05 * w.x, 0.05 * w.y) + 0.5f) * 127.5f, 0.0f, 255.0f);
             const Block cleared = emptyBlock(flags, static_cast<uint8_t>(lit));
             for (int32_t k = z; k < z + h; ++k)
                 setBlock(i, j, k, cleared);
