@@ -65,31 +65,22 @@ void fireLandRule(Site& s)
     s.add(s.make(20, angle, size, 2));
 }
 
-void darkLandRule(Site& s)
-{
-    const float angle = anyAngle();
-    ZoneDecoration d = s.make(0, angle, 0.075f, 6);
-    if (s.noise.u1() > 0.0f) {
-        d.kind = s.noise.u2() > 0.0f ? 9 : 10;
-    } else {
-        d.kind = s.noise.u2() > 0.5f ? 13 : 14;
-        d.flags = 2;
-        d.size = 0.05f + 0.05f * unitDraw();
-    }
-    if (s.B.type == 4 || d.kind == 9 || d.kind == 10)
-        s.add(d);
-}
-
-void hotDryRule(Site& s)
+// Dark lands and hot dry land: a grass pair where u1 > 0, else a plant pair
+// with a size of its own; the grasses stand on any ground, the plants only
+// on surface blocks.
+void grassOrPlantRule(Site& s, int32_t grassA, int32_t grassB, int32_t plantA, int32_t plantB,
+                      uint32_t plantFlags)
 {
     ZoneDecoration d = s.make(0, anyAngle(), 0.075f, 6);
-    if (s.noise.u1() > 0.0f) {
-        d.kind = s.noise.u2() > 0.0f ? 7 : 8;
+    const bool grass = s.noise.u1() > 0.0f;
+    if (grass) {
+        d.kind = s.noise.u2() > 0.0f ? grassA : grassB;
     } else {
-        d.kind = s.noise.u2() > 0.5f ? 11 : 12;
+        d.kind = s.noise.u2() > 0.5f ? plantA : plantB;
+        d.flags = plantFlags;
         d.size = 0.05f + 0.05f * unitDraw();
     }
-    if (s.B.type == 4 || d.kind == 7 || d.kind == 8)
+    if (s.B.type == 4 || grass)
         s.add(d);
 }
 
@@ -157,9 +148,9 @@ void landRules(Site& s)
     if (s.B.type == 10)
         return;
     if (s.f.darkLands > 0.3f)
-        return darkLandRule(s);
+        return grassOrPlantRule(s, 9, 10, 13, 14, 2);
     if (s.f.temperature >= 0.8f && s.f.humidity < 0.3f)
-        return hotDryRule(s);
+        return grassOrPlantRule(s, 7, 8, 11, 12, 6);
     if (s.f.temperature >= 0.8f)
         return hotHumidRule(s);
     temperateRule(s);

@@ -164,6 +164,13 @@ TEST(GenerationPredicates, EdgesOfTheSmallTests)
     EXPECT_FLOAT_EQ(segmentDistanceSquared({0, 0}, {10, 0}, -3 * 65536, 4 * 65536), 25.0f);
     EXPECT_FLOAT_EQ(segmentDistanceSquared({0, 0}, {10, 0}, 5 * 65536, 2 * 65536), 4.0f);
     EXPECT_FLOAT_EQ(segmentParameter({0, 0}, {10, 0}, 15 * 65536, 0), 1.5f);
+    for (int type = 0; type < 40; ++type) {
+        Item item;
+        item.type = static_cast<uint8_t>(type);
+        const bool expected = (type >= 2 && type <= 9) || type == 15 || type == 22 || type == 24
+            || type == 26 || type == 30;
+        EXPECT_EQ(Item::belongsToLand(item), expected) << type;
+    }
 }
 
 TEST(GenerationPredicates, HeadroomRingsStartHigherByTheirDistance)
