@@ -1,54 +1,120 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "core/records/item.h"
+#include "lands/land_landscape.h"
+#include "worldgen/place_kind.h"
 
-// The lore and mission state of one biome cell, built on demand and never
-// stored. What stands here is the part zone generation reads: the chosen
-// village, the flag word and the queries below, answered as a land with no
-// site codes and no missions answers them. The lands' own code (the lore,
-// the missions, the zone population pass) fills the site codes and missions
-// and replaces populateZone when it arrives.
+// The lore and mission state of one biome cell (8,192 × 8,192 blocks). It is
+// never stored: whoever needs it builds it on the stack from the world and
+// the cell, asks a few questions and drops it. Construction is a pure
+// function of the world's seed and the cell, so every thread, process and
+// moment agrees on which place carries which mission, at which level, with
+// which artifact.
 namespace zarn {
 
 class World;
 class Zone;
+struct ZoneCreature;
+
+// A region (units of 1,024 blocks), or a biome cell, as (x, y). A grouped
+// region is named by its group's even corner.
+using RegionPair = std::pair<int32_t, int32_t>;
+
+// One special place found in a land. Ordered by kind, then x, then y: the
+// passes that hand out missions walk places in this order.
+struct LandPlace {
+    PlaceKind kind = PlaceKind::None;
+    int32_t x = 0;
+    int32_t y = 0;
+
+    friend auto operator<=>(const LandPlace&, const LandPlace&) = default;
+};
 
 class Land {
 public:
-    static constexpr int32_t noVillage = std::numeric_limits<int32_t>::max();
+    static constexpr int32_t noRegion = std::numeric_limits<int32_t>::max();
+    static constexpr RegionPair noRegionPair{noRegion, noRegion};
 
-    Land(World* world, int32_t biomeCellX, int32_t biomeCellY);
-    virtual ~Land() = default;
+    // The land of a live world's biome cell.
+    Land(World* world, int32_t cellX, int32_t cellY);
+    // The land of a biome cell of any landscape; the landscape outlives it.
+    Land(const LandLandscape& landscape, int32_t cellX, int32_t cellY);
+    Land(const Land&) = delete;
+    Land& operator=(const Land&) = delete;
 
+    // ---- Queries: pure reads; absent entries read as 0, an empty item,
+    //      −1 or noRegionPair.
+
+    int32_t missionKind(int32_t rx, int32_t ry) const;
+    int32_t missionLevel(int32_t rx, int32_t ry) const;
+    // The region's artifact, or an empty item; valid as long as the land.
+    const Item& missionItem(int32_t rx, int32_t ry) const;
+    // The tool of a kind 2 … 5 mission (tagged with the land's cell), the
+    // artifact of a kind-14 one, else an empty item.
+    Item questItemAt(int32_t rx, int32_t ry) const;
+    // What populates the region's special place, 0 … 32. Takes raw region
+    // coordinates and snaps them itself. Places without a quest item change
+    // their population with the day.
+    int32_t siteKind(int32_t rx, int32_t ry) const;
     // −1 without site codes; else the code of index H(x + 57·y + 564,613)
     // mod count. Generation passes cell coordinates.
     int32_t siteCodeAt(int32_t x, int32_t y) const;
-    // 8 without site codes or when H(x + 57·y + 171,940) & 3 is 0; else
-    // siteCodeAt. Generation passes region coordinates.
+    // 8 without site codes and for one building in four; else siteCodeAt.
+    // Generation passes region coordinates.
     int32_t siteCodeOrDefault(int32_t x, int32_t y) const;
-    int32_t missionKind(int32_t rx, int32_t ry) const;
-    int32_t missionLevel(int32_t rx, int32_t ry) const;
-    Item questItemAt(int32_t rx, int32_t ry) const;
+    RegionPair randomMissionRegion(uint32_t seed) const;
+    // One of the artifact regions owned by the realm, or noRegionPair.
+    RegionPair randomRegionOfRealm(uint32_t seed, int32_t realmSeed) const;
+    // Whether the local player has fulfilled a mission of kind kindIndex + 1
+    // here for good; index 0 always counts as done. False without a local
+    // player. Runs under the world lock.
+    bool isMissionKindCleared(int32_t kindIndex) const;
+    // The land's kind-1 places the local player has fulfilled, at most 4.
+    int32_t countClearedMissionPlaces() const;
+    // Makes a spawned character the owner the place is named after: its
+    // race, the owner's class for a House, Farm or Inn, and its name. False,
+    // changing nothing, when the place has no named owner.
+    bool makePlaceOwner(ZoneCreature& creature, int32_t rx, int32_t ry, PlaceKind place) const;
+
     // The land's population pass over a freshly generated zone.
     void populateZone(Zone& zone);
 
-    World* world = nullptr;
-    int32_t biomeCellX = 0;
-    int32_t biomeCellY = 0;
-    // The region of the land's village; noVillage in both when it has none.
-    int32_t villageX = noVillage;
-    int32_t villageY = noVillage;
-    // Non-zero: the population gives some creatures extra strength.
-    int32_t flags = 0;
+    World* world = nullptr; // not owned
+    int32_t cellX = 0;
+    int32_t cellY = 0;
+    std::map<RegionPair, int32_t> missionKinds;
+    std::map<RegionPair, Item> missionItems; // the artifact of every kind-14 region
+    // Regions whose mission sends the player somewhere (not 13, 14, 15, 17,
+    // 21, 22 or 23), in key order.
+    std::vector<RegionPair> missionRegions;
+    std::vector<RegionPair> artifactRegions; // kind 14, in key order
+    std::map<RegionPair, int32_t> missionLevels;
+    // Places paired by a shared mission. No place yields the site kind that
+    // would pair it, so this stays empty.
+    std::map<RegionPair, RegionPair> pairedRegions;
+    // The village a kind-19 witch has petrified.
+    RegionPair villageRegion = noRegionPair;
+    // An Altar carries the demon portal; generation strengthens creatures.
+    bool hasAltarMission = false;
+    // Building content codes: 16 per kind-10, 15 per kind-12 and 14 per
+    // kind-21 mission, in key order.
     std::vector<int32_t> siteCodes;
-};
 
-// The member of a race's variant group to spawn: one rand draw picks it when
-// the race has a group. No race has a group yet, so this returns the race
-// without drawing.
-int32_t pickCreatureVariant(int32_t race);
+    // Used only while the land is built: stores the region's artifact (type
+    // 23, its realm in the field after the rarity) from two seed values and
+    // moves the seed counter on by two. The place kind plays no part.
+    void createMissionItem(PlaceKind place, int32_t rx, int32_t ry, uint32_t& seed);
+
+private:
+    void build();
+
+    WorldLandscape worldLandscape_;
+    const LandLandscape* landscape_;
+};
 
 } // namespace zarn

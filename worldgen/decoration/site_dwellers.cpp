@@ -3,7 +3,7 @@
 #include <span>
 
 #include "core/random/crt_random.h"
-#include "lands/land.h"
+#include "lands/creature_kind_pools.h"
 #include "lands/zone_creature.h"
 #include "speech/realm_attributes.h"
 

@@ -2,6 +2,7 @@
 
 #include "../flat_zone.h"
 #include "core/random/crt_random.h"
+#include "lands/creature_kind_pools.h"
 #include "lands/zone_creature.h"
 #include "speech/realm_attributes.h"
 #include "worldgen/decoration/generation_predicates.h"
@@ -105,14 +106,16 @@ TEST(SiteDwellers, PeacefulRealmsDrawOnceFromTheList)
     const int32_t realm = realmWhere(false);
     const int32_t sewers[] = {75, 37, 96, 17, 173, 51, 229, 73};
     for (uint32_t seed = 1; seed < 20; ++seed) {
+        // The list pick, then the variant pick.
         zarn::srand(seed);
         const int r = zarn::rand();
+        const int32_t race = pickCreatureVariant(sewers[r % 8]);
         const uint32_t after = zarn::randState();
         zarn::srand(seed);
         ZoneCreature c;
         pickSiteDweller(41, realm, c);
         EXPECT_EQ(zarn::randState(), after);
-        EXPECT_EQ(c.race, sewers[r % 8]);
+        EXPECT_EQ(c.race, race);
         EXPECT_EQ(c.realmSeed, 0);
     }
 }
@@ -126,17 +129,20 @@ TEST(SiteDwellers, HostileRealmsSendTheirPeopleOneTimeInEight)
         zarn::srand(seed);
         const int first = zarn::rand();
         const int second = zarn::rand();
+        const int32_t race = pickCreatureVariant(first % 8 == 0 ? realmPeopleKind(realm, second)
+                                                               : vault[second % 9]);
+        const uint32_t after = zarn::randState();
         zarn::srand(seed);
         ZoneCreature c;
         pickSiteDweller(47, realm, c);
+        EXPECT_EQ(zarn::randState(), after);
+        EXPECT_EQ(c.race, race);
         if (first % 8 == 0) {
             ++people;
-            EXPECT_EQ(c.race, realmPeopleKind(realm, second));
             EXPECT_EQ(c.faction, realmFactionKind(realm));
             EXPECT_EQ(c.realmSeed, realm);
             EXPECT_EQ((c.appearance.flags & 0x100000u) != 0, realmFlagBit(realm) == 0);
         } else {
-            EXPECT_EQ(c.race, vault[second % 9]);
             EXPECT_EQ(c.realmSeed, 0);
         }
     }
