@@ -130,6 +130,10 @@ private:
     int32_t groundSearch(int32_t i, int32_t j, int32_t k0) const;
     int32_t rampGroundSearch(int32_t i, int32_t j, int32_t k0) const;
     bool inDisc(int32_t i, int32_t j, int32_t cx, int32_t cy, int32_t r) const;
+    void fillTube(int32_t start, int32_t centre, int32_t z0, int32_t z1, int32_t length, int32_t r,
+                  bool alongX);
+    void fillAlternatingRow(int32_t start, int32_t across, int32_t z, int32_t length, int32_t w,
+                            int32_t h, bool alongX);
     void fillLiquidBox(int32_t x, int32_t y, int32_t z, int32_t w, int32_t d, int32_t h,
                        int yieldsPerColumn, Block (BlockPainter::*blockAt)(int32_t, int32_t, int32_t, uint8_t) const,
                        uint8_t flags);

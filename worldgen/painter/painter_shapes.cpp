@@ -260,39 +260,32 @@ void BlockPainter::fillInvertedCone(int32_t cx, int32_t cy, int32_t z, int32_t r
 void BlockPainter::fillTubeX(int32_t x, int32_t cy, int32_t z0, int32_t z1, int32_t length,
                              int32_t r)
 {
-    const float rr = static_cast<float>(r) * static_cast<float>(r);
-    for (int32_t i = x; i < x + length; ++i) {
-        const int32_t zc = z0 + (i - x) * (z1 - z0) / length;
-        const float f = 0.9f + 0.1f * static_cast<float>(i % 2);
-        for (int32_t j = cy - r; j <= cy + r; ++j) {
-            if (!columnInZone(i, j))
-                continue;
-            for (int32_t k = zc - r; k <= zc + r; ++k) {
-                const float a = static_cast<float>(j - cy) - 0.5f;
-                const float b = static_cast<float>(k - zc) - 0.5f;
-                if (a * a + b * b <= rr)
-                    setBlock(i, j, k,
-                             packColour(scaled(colourAt(i, j, k), f),
-                                        static_cast<uint8_t>(blockType), 0));
-            }
-        }
-    }
+    fillTube(x, cy, z0, z1, length, r, true);
 }
 
 void BlockPainter::fillTubeY(int32_t cx, int32_t y, int32_t z0, int32_t z1, int32_t length,
                              int32_t r)
 {
+    fillTube(y, cx, z0, z1, length, r, false);
+}
+
+// A tube running from `start` along one local axis, its centre line sloping
+// from z0 to z1, alternate rings a little darker.
+void BlockPainter::fillTube(int32_t start, int32_t centre, int32_t z0, int32_t z1, int32_t length,
+                            int32_t r, bool alongX)
+{
     const float rr = static_cast<float>(r) * static_cast<float>(r);
-    for (int32_t j = y; j < y + length; ++j) {
-        const int32_t zc = z0 + (j - y) * (z1 - z0) / length;
-        const float f = 0.9f + 0.1f * static_cast<float>(j % 2);
-        for (int32_t i = cx - r; i <= cx + r; ++i) {
+    for (int32_t a = start; a < start + length; ++a) {
+        const int32_t zc = z0 + (a - start) * (z1 - z0) / length;
+        const float f = 0.9f + 0.1f * static_cast<float>(a % 2);
+        for (int32_t b = centre - r; b <= centre + r; ++b) {
+            const int32_t i = alongX ? a : b, j = alongX ? b : a;
             if (!columnInZone(i, j))
                 continue;
             for (int32_t k = zc - r; k <= zc + r; ++k) {
-                const float a = static_cast<float>(i - cx) - 0.5f;
-                const float b = static_cast<float>(k - zc) - 0.5f;
-                if (a * a + b * b <= rr)
+                const float u = static_cast<float>(b - centre) - 0.5f;
+                const float v = static_cast<float>(k - zc) - 0.5f;
+                if (u * u + v * v <= rr)
                     setBlock(i, j, k,
                              packColour(scaled(colourAt(i, j, k), f),
                                         static_cast<uint8_t>(blockType), 0));
@@ -304,29 +297,26 @@ void BlockPainter::fillTubeY(int32_t cx, int32_t y, int32_t z0, int32_t z1, int3
 void BlockPainter::fillAlternatingRowX(int32_t x, int32_t y, int32_t z, int32_t length, int32_t w,
                                        int32_t h)
 {
-    if (w == 0)
-        return; // no width: no runs to alternate
-    for (int32_t i = x; i < x + length; ++i) {
-        if (((i - x) / w) % 2 != 0)
-            continue;
-        for (int32_t j = y; j < y + w; ++j) {
-            if (!columnInZone(i, j))
-                continue;
-            for (int32_t k = z; k < z + h; ++k)
-                setBlock(i, j, k, packColour(colourAt(i, j, k), 6, 0));
-        }
-    }
+    fillAlternatingRow(x, y, z, length, w, h, true);
 }
 
 void BlockPainter::fillAlternatingRowY(int32_t x, int32_t y, int32_t z, int32_t length, int32_t w,
                                        int32_t h)
 {
+    fillAlternatingRow(y, x, z, length, w, h, false);
+}
+
+// Runs of w blocks along one local axis, every other run left out.
+void BlockPainter::fillAlternatingRow(int32_t start, int32_t across, int32_t z, int32_t length,
+                                      int32_t w, int32_t h, bool alongX)
+{
     if (w == 0)
-        return;
-    for (int32_t j = y; j < y + length; ++j) {
-        if (((j - y) / w) % 2 != 0)
+        return; // no width: no runs to alternate
+    for (int32_t a = start; a < start + length; ++a) {
+        if (((a - start) / w) % 2 != 0)
             continue;
-        for (int32_t i = x; i < x + w; ++i) {
+        for (int32_t b = across; b < across + w; ++b) {
+            const int32_t i = alongX ? a : b, j = alongX ? b : a;
             if (!columnInZone(i, j))
                 continue;
             for (int32_t k = z; k < z + h; ++k)

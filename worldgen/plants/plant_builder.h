@@ -76,6 +76,11 @@ private:
     void setGradient(int32_t low, int32_t high, const Colour& lowColour, const Colour& highColour);
     Block wood(int32_t x, int32_t y, int32_t z, float brightness = 1.0f) const;
     void roots(int32_t x, int32_t y, int32_t z, float r, int32_t steps);
+    // Leaves only into open blocks; with vines hanging from some of them.
+    void leaves(int32_t x, int32_t y, int32_t z, float rh, float rv, uint8_t type, bool vines);
+    void hangVine(int32_t x, int32_t y, int32_t z, Block leaf);
+    // Fruit at one crown end in three … one in ten, by an xorshift counter.
+    void dropFruitAt(Point end, uint32_t& counter);
     // Fruit (kinds 78 … 80) or a glow (77), only when inside the zone.
     void dropObject(uint32_t kind, Point p, const Colour& tint);
     void log(int32_t x, int32_t y, int32_t z, float r, int32_t length, bool hollow, bool alongX);

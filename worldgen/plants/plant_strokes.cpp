@@ -214,27 +214,16 @@ void PlantBuilder::flaredTrunk(int32_t x, int32_t y, int32_t z, float r0, float 
 
 void PlantBuilder::leafBall(int32_t x, int32_t y, int32_t z, float rh, float rv, bool snowy)
 {
-    const uint8_t type = snowy ? 11 : 8;
-    const int32_t reach = truncateToInt32(rh) + 1;
-    const int32_t dz0 = truncateToInt32(-rv - 2.0f);
-    zone->forEachColumn(x - reach, x + reach + 1, y - reach, y + reach + 1, [&](int32_t bx, int32_t by) {
-        const float s = simplexNoise2D(2.0f * static_cast<float>(bx) / rh,
-                                       2.0f * static_cast<float>(by) / rh);
-        const float a = (static_cast<float>(bx - x) + 0.5f) / rh;
-        const float b = (static_cast<float>(by - y) + 0.5f) / rh;
-        for (int32_t dz = dz0; static_cast<float>(dz) <= rv + 2.0f; ++dz) {
-            const float c = static_cast<float>(dz) / rv + 0.3f * s;
-            if (a * a + b * b + c * c > 1.0f)
-                continue;
-            const int32_t h = z + dz;
-            if (zone->getBlock(bx, by, h).isFilled())
-                continue;
-            putBlock(bx, by, h, leafBlock(colourAt(bx, by, h), type, BlockFlag::notGround));
-        }
-    });
+    leaves(x, y, z, rh, rv, snowy ? 11 : 8, false);
 }
 
 void PlantBuilder::vineBall(int32_t x, int32_t y, int32_t z, float rh, float rv)
+{
+    leaves(x, y, z, rh, rv, 8, true);
+}
+
+void PlantBuilder::leaves(int32_t x, int32_t y, int32_t z, float rh, float rv, uint8_t type,
+                          bool vines)
 {
     const int32_t reach = truncateToInt32(rh) + 1;
     const int32_t dz0 = truncateToInt32(-rv - 2.0f);
@@ -250,20 +239,26 @@ void PlantBuilder::vineBall(int32_t x, int32_t y, int32_t z, float rh, float rv)
             const int32_t h = z + dz;
             if (zone->getBlock(bx, by, h).isFilled())
                 continue;
-            const Block leaf = leafBlock(colourAt(bx, by, h), 8, BlockFlag::notGround);
+            const Block leaf = leafBlock(colourAt(bx, by, h), type, BlockFlag::notGround);
             putBlock(bx, by, h, leaf);
-            // Now and then a vine hangs from the leaf.
-            const uint32_t p = static_cast<uint32_t>(by) + X(static_cast<uint32_t>(h));
-            const uint32_t q = static_cast<uint32_t>(bx) + X(p);
-            if (X(q) % 20u != 0)
-                continue;
-            uint32_t n = X(q + 738u) % 10u;
-            if ((X2(X(p + 1993u) + static_cast<uint32_t>(bx)) & 3u) == 0)
-                n *= 2;
-            for (uint32_t v = 1; v <= n; ++v)
-                putBlock(bx, by, h - static_cast<int32_t>(v), leaf);
+            if (vines)
+                hangVine(bx, by, h, leaf);
         }
     });
+}
+
+// Now and then a vine hangs from a leaf, overwriting all but structures.
+void PlantBuilder::hangVine(int32_t bx, int32_t by, int32_t h, Block leaf)
+{
+    const uint32_t p = static_cast<uint32_t>(by) + X(static_cast<uint32_t>(h));
+    const uint32_t q = static_cast<uint32_t>(bx) + X(p);
+    if (X(q) % 20u != 0)
+        return;
+    uint32_t n = X(q + 738u) % 10u;
+    if ((X2(X(p + 1993u) + static_cast<uint32_t>(bx)) & 3u) == 0)
+        n *= 2;
+    for (uint32_t v = 1; v <= n; ++v)
+        putBlock(bx, by, h - static_cast<int32_t>(v), leaf);
 }
 
 void PlantBuilder::roots(int32_t x, int32_t y, int32_t z, float r, int32_t steps)

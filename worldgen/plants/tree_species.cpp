@@ -32,6 +32,16 @@ const Colour iceTone{200.0f, 280.0f, 400.0f};
 
 } // namespace
 
+void PlantBuilder::dropFruitAt(Point end, uint32_t& counter)
+{
+    if (X(counter) % 10u == 0) {
+        dropObject(78 + X(counter + 1) % 3u, end, Colour(1.0f, 1.0f, 1.0f));
+        counter += 2;
+    } else {
+        counter += 1;
+    }
+}
+
 void PlantBuilder::leafTree(int32_t x, int32_t y, int32_t z, int32_t d, int32_t e)
 {
     const PlantClimate cl = samplePlantClimate(world(), x, y);
@@ -79,12 +89,7 @@ void PlantBuilder::leafTree(int32_t x, int32_t y, int32_t z, int32_t d, int32_t 
     for (const Point& p : ends) {
         if (!zone->containsBlock(p.x, p.y))
             continue;
-        if (X(F) % 10u == 0) {
-            dropObject(78 + X(F + 1) % 3u, p, Colour(1.0f, 1.0f, 1.0f));
-            F += 2;
-        } else {
-            F += 1;
-        }
+        dropFruitAt(p, F);
         dropObject(77, p, Colour(A.x / 255.0f, A.y / 255.0f, A.z / 255.0f));
     }
 }
@@ -189,14 +194,8 @@ void PlantBuilder::jungleTree(int32_t x, int32_t y, int32_t z, int32_t d, int32_
         const float K = 0.5f * static_cast<float>(d) * (0.75f + 0.25f * R01());
         setGradient(p.z - e / 2, truncateToInt32(static_cast<float>(p.z) + K / 2.0f), A, B);
         vineBall(p.x, p.y, p.z + 1, K, K / 2.0f);
-        if (!zone->containsBlock(p.x, p.y))
-            continue;
-        if (X(F) % 10u == 0) {
-            dropObject(78 + X(F + 1) % 3u, p, Colour(1.0f, 1.0f, 1.0f));
-            F += 2;
-        } else {
-            F += 1;
-        }
+        if (zone->containsBlock(p.x, p.y))
+            dropFruitAt(p, F);
     }
 }
 
