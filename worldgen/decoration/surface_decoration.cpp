@@ -61,7 +61,7 @@ void fireLandRule(Site& s)
         s.add(s.make(19, angle, 0.075f, 6));
         return;
     }
-    const float size = static_cast<float>(0.03 + 0.02 * zarn::rand() / 32767.0);
+    const float size = static_cast<float>(0.03 + 0.02 * (zarn::rand() / 32767.0));
     s.add(s.make(20, angle, size, 2));
 }
 

@@ -47,9 +47,9 @@ void PlantBuilder::palmTree(int32_t x, int32_t y, int32_t z, int32_t d, int32_t 
         for (int32_t w = -3; w <= H - 1; ++w) {
             const float b = H - 1 != 0 ? std::max(static_cast<float>(w) / static_cast<float>(H - 1), 0.0f) : 0.0f;
             const float radius = std::max(u - 0.75f * b * u, 1.0f);
-            const float s = drift * (1.0f - (1.0f - b) * (1.0f - b)) * 0.25f * static_cast<float>(d);
-            fx += toFixed(std::cos(alpha) * s);
-            fy += toFixed(std::sin(alpha) * s);
+            const float bend = 1.0f - (1.0f - b) * (1.0f - b);
+            fx += toFixed(std::cos(alpha) * drift * bend * 0.25f * static_cast<float>(d));
+            fy += toFixed(std::sin(alpha) * drift * bend * 0.25f * static_cast<float>(d));
             const int32_t cx = static_cast<int32_t>(fx / unit), cy = static_cast<int32_t>(fy / unit);
             const float brightness = (w / 2) % 2 == 0 ? 0.85f : 1.0f;
             const int32_t reach = truncateToInt32(radius) + 1;

@@ -36,8 +36,12 @@ int64_t toFixed(float blocks) { return truncateToInt64(static_cast<double>(block
 
 int32_t toBlock(int64_t fixed) { return static_cast<int32_t>(fixed / unit); }
 
-// i/(n − 1) of a stroke of n steps; a single step stays at its start.
-float fraction(int32_t i, int32_t n) { return n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f; }
+// span·i/(n − 1), left to right, of a stroke of n steps; a single step
+// stays at its start.
+float along(float span, int32_t i, int32_t n)
+{
+    return n > 1 ? span * static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+}
 
 Block leafBlock(const Colour& c, uint8_t type, uint8_t flags) { return BlockPainter::packColour(c, type, flags); }
 
@@ -132,12 +136,11 @@ PlantBuilder::Point PlantBuilder::branch(Point start, Colour direction, float r0
     int64_t px = start.x * unit, py = start.y * unit, pz = start.z * unit;
     const int64_t dx = toFixed(direction.x), dy = toFixed(direction.y);
     for (int32_t i = 0; i < steps; ++i) {
-        const float t = fraction(i, steps);
-        woodBall(toBlock(px), toBlock(py), toBlock(pz), r0 + (r1 - r0) * t);
+        woodBall(toBlock(px), toBlock(py), toBlock(pz), r0 + along(r1 - r0, i, steps));
         // The branch bends by its vertical step more with each ball.
         px += dx;
         py += dy;
-        pz += toFixed(direction.z * t);
+        pz += toFixed(along(direction.z, i, steps));
     }
     return Point{toBlock(px), toBlock(py), toBlock(pz)};
 }
@@ -153,7 +156,7 @@ PlantBuilder::Point PlantBuilder::twig(Point start, Colour direction, int32_t st
             putBlock(bx, by, toBlock(pz), block);
         px += dx;
         py += dy;
-        pz += toFixed(direction.z * fraction(i, steps));
+        pz += toFixed(along(direction.z, i, steps));
     }
     return Point{toBlock(px), toBlock(py), toBlock(pz)};
 }
@@ -173,7 +176,7 @@ void PlantBuilder::trunk(int32_t x, int32_t y, int32_t z, float r0, float r1, in
 {
     float widest = 1.0f;
     for (int32_t k = 0; k < layers; ++k)
-        widest = std::max(widest, r0 + (r1 - r0) * fraction(k, layers));
+        widest = std::max(widest, r0 + along(r1 - r0, k, layers));
     const int32_t reach = truncateToInt32(widest) + 1;
     for (int32_t bx = x - reach; bx <= x + reach; ++bx)
         for (int32_t by = y - reach; by <= y + reach; ++by) {
@@ -184,7 +187,7 @@ void PlantBuilder::trunk(int32_t x, int32_t y, int32_t z, float r0, float r1, in
             const float b = static_cast<float>(by - y) + 0.5f;
             const float distance = std::sqrt(a * a + b * b);
             for (int32_t k = 0; k < layers; ++k) {
-                const float radius = std::max(1.0f, r0 + (r1 - r0) * fraction(k, layers));
+                const float radius = std::max(1.0f, r0 + along(r1 - r0, k, layers));
                 if (a * a + b * b > radius * radius)
                     continue;
                 float brightness = 1.0f;
@@ -198,7 +201,7 @@ void PlantBuilder::trunk(int32_t x, int32_t y, int32_t z, float r0, float r1, in
 void PlantBuilder::flaredTrunk(int32_t x, int32_t y, int32_t z, float r0, float r1, int32_t layers)
 {
     for (int32_t k = 0; k < layers; ++k) {
-        const float u = 1.0f - fraction(k, layers);
+        const float u = 1.0f - along(1.0f, k, layers);
         const float radius = r0 + (r1 - r0) * (1.0f - u * u * u);
         const int32_t from = truncateToInt32(-radius);
         const float rr = radius * radius;
