@@ -10,10 +10,10 @@
 #include "world/world.h"
 #include "world/zone.h"
 
-// Milliseconds per generated zone (the terrain pass and the cell loop as
-// they stand), on one worker and on every worker of the machine. Each
-// iteration generates a fresh batch of zones never seen before, so nothing
-// is cached between them.
+// Milliseconds per generated zone (the terrain pass, the cell loop with its
+// plants and landforms, and the surface decoration), on one worker and on
+// every worker of the machine. Each iteration generates a fresh batch of
+// zones never seen before, so nothing is cached between them.
 namespace {
 
 zarn::World& benchWorld()
