@@ -7,13 +7,19 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include "render/device/graphics.h"
+#include "render/render_attachments_install.h"
+#include "render/zones/chunk_pass.h"
 #include "world/world.h"
 #include "world/zone.h"
+#include "worldgen/grid_point.h"
 
 // Milliseconds per generated zone (the terrain pass, the cell loop with its
 // plants and landforms, and the surface decoration), on one worker and on
 // every worker of the machine. Each iteration generates a fresh batch of
-// zones never seen before, so nothing is cached between them.
+// zones never seen before; only the small per-thread tables of region
+// answers stay warm, as they do in play when a player walks into
+// neighbouring land.
 namespace {
 
 zarn::World& benchWorld()
@@ -62,7 +68,55 @@ void BM_ZoneGenerationAllWorkers(benchmark::State& state)
     generateBatch(state, tbb::this_task_arena::max_concurrency());
 }
 
+// A world opening: the 11 × 11 zones around a start position generated at
+// once on eight workers, as the world asks for them, then (with mesh set)
+// lit and meshed on the same workers into plain buffers. Each iteration
+// opens a fresh world at a start never generated before; the zones are
+// inserted into it as in play and freed with it, outside the timing.
+void worldEntry(benchmark::State& state, bool mesh)
+{
+    static const bool attachmentsInstalled = [] {
+        gfx::installRenderAttachments();
+        return true;
+    }();
+    (void)attachmentsInstalled;
+    gfx::Graphics graphics;
+    tbb::task_arena arena(8);
+    int32_t startX = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<zarn::World>();
+        world->initialise(123, "world");
+        std::vector<zarn::GridPoint> zones;
+        for (int32_t dx = -5; dx <= 5; ++dx)
+            for (int32_t dy = -5; dy <= 5; ++dy)
+                zones.push_back({startX + dx, 7 + dy});
+        state.ResumeTiming();
+        arena.execute([&] {
+            world->generateZones(zones);
+            if (mesh)
+                gfx::meshZones(*world, graphics, zones);
+        });
+        state.PauseTiming();
+        world.reset();
+        startX += 11;
+        state.ResumeTiming();
+    }
+}
+
+void BM_WorldEntryGeneration(benchmark::State& state)
+{
+    worldEntry(state, false);
+}
+
+void BM_WorldEntry(benchmark::State& state)
+{
+    worldEntry(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_ZoneGenerationOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoneGenerationAllWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorldEntryGeneration)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorldEntry)->Unit(benchmark::kMillisecond)->UseRealTime();

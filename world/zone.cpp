@@ -99,7 +99,11 @@ const Field* Zone::columnAt(int32_t x, int32_t y) const
 
 Block Zone::getBlock(int32_t x, int32_t y, int32_t z) const
 {
-    const Field* column = columnAt(x, y);
+    return columnBlock(columnAt(x, y), z);
+}
+
+Block Zone::columnBlock(const Field* column, int32_t z)
+{
     if (!column)
         return solidBlock;
     int64_t index = static_cast<int64_t>(z) - column->baseHeight;

@@ -69,6 +69,9 @@ public:
     // blocks: air above height 0, water at or below it; so is a stored empty
     // block at or below 0 unless it is dry.
     Block getBlock(int32_t x, int32_t y, int32_t z) const;
+    // The same answer for height z of a column of some zone (null: outside
+    // every zone), so a copy of a column reads as the zone would.
+    static Block columnBlock(const Field* column, int32_t z);
     // Ignored outside the zone and outside the storable heights. Air below 0
     // becomes water unless dry; a column extended downward is filled between
     // with subsurface ground.

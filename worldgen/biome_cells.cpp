@@ -95,6 +95,36 @@ float squaredDistance(const Warped& w, GridPoint feature)
     return dx * dx + dy * dy;
 }
 
+// The feature points and kinds of the 3 × 3 biome cells around one cell.
+// Nearly every block of a zone warps into the same cell, so each thread keeps
+// the last few such blocks; they depend on the cells alone, never on a world.
+struct CellBlock {
+    int32_t cellX;
+    int32_t cellY;
+    bool filled;
+    GridPoint centres[9]; // index i·3 + j: cell (cellX − 1 + i, cellY − 1 + j)
+    BiomeKind kinds[9];
+};
+
+thread_local CellBlock cellBlocks[4];
+
+const CellBlock& cellBlockAround(const World& world, int32_t cellX, int32_t cellY)
+{
+    CellBlock& b = cellBlocks[(static_cast<uint32_t>(cellX) & 1u) | (static_cast<uint32_t>(cellY) & 1u) << 1];
+    if (b.filled && b.cellX == cellX && b.cellY == cellY)
+        return b;
+    b.cellX = cellX;
+    b.cellY = cellY;
+    b.filled = true;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            b.centres[i * 3 + j] = world.biomeCellCentre(cellX - 1 + i, cellY - 1 + j);
+            b.kinds[i * 3 + j] = world.biomeKind(cellX - 1 + i, cellY - 1 + j);
+        }
+    }
+    return b;
+}
+
 } // namespace
 
 GridPoint World::biomeCellCentre(int32_t cx, int32_t cy) const
@@ -117,14 +147,15 @@ BiomeKind World::biomeKindOfCell(GridPoint cell) const { return biomeKind(cell.x
 GridPoint World::nearestBiomeCell(int32_t x, int32_t y) const
 {
     Warped w = warp(x, y);
+    const CellBlock& cells = cellBlockAround(*this, w.cellX, w.cellY);
     GridPoint best = {-1, -1};
     float bestDistance = -1.0f;
-    for (int32_t cx = w.cellX - 1; cx <= w.cellX + 1; ++cx) {
-        for (int32_t cy = w.cellY - 1; cy <= w.cellY + 1; ++cy) {
-            float d = squaredDistance(w, biomeCellCentre(cx, cy));
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            float d = squaredDistance(w, cells.centres[i * 3 + j]);
             if (bestDistance < 0.0f || d < bestDistance) {
                 bestDistance = d;
-                best = {cx, cy};
+                best = {w.cellX - 1 + i, w.cellY - 1 + j};
             }
         }
     }
@@ -134,15 +165,14 @@ GridPoint World::nearestBiomeCell(int32_t x, int32_t y) const
 void World::sampleBiomes(int32_t x, int32_t y, BiomeSample& out) const
 {
     Warped w = warp(x, y);
+    const CellBlock& cells = cellBlockAround(*this, w.cellX, w.cellY);
     out.x = x;
     out.y = y;
     out.nearestDistance = -1.0f;
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j) {
-            int32_t cx = w.cellX - 1 + i;
-            int32_t cy = w.cellY - 1 + j;
-            float d = squaredDistance(w, biomeCellCentre(cx, cy));
-            BiomeKind kind = biomeKind(cx, cy);
+            float d = squaredDistance(w, cells.centres[i * 3 + j]);
+            BiomeKind kind = cells.kinds[i * 3 + j];
             out.kinds[i * 3 + j] = kind;
             out.distances[i * 3 + j] = d;
             if (out.nearestDistance < 0.0f || d < out.nearestDistance) {

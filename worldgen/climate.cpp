@@ -15,6 +15,41 @@ using landscape::smooth;
 constexpr float familyFalloff = 0.0004f;
 constexpr float hotFalloff = 0.0003f;
 
+// A kind as one bit of a family mask.
+constexpr uint32_t kindBit(BiomeKind kind)
+{
+    auto k = static_cast<uint32_t>(kind);
+    return k < 32u ? 1u << k : 0u;
+}
+
+// The families, as masks of kind bits.
+constexpr uint32_t snowKinds = kindBit(BiomeKind::Snowlands) | kindBit(BiomeKind::SnowForest);
+constexpr uint32_t dryHotKinds = kindBit(BiomeKind::Desert) | kindBit(BiomeKind::Firelands);
+constexpr uint32_t forestKinds = kindBit(BiomeKind::Woodlands) | kindBit(BiomeKind::Jungle)
+    | kindBit(BiomeKind::DarkWoods) | kindBit(BiomeKind::SnowForest);
+constexpr uint32_t darkKinds = kindBit(BiomeKind::Deadlands) | kindBit(BiomeKind::DarkWoods);
+constexpr uint32_t warmKinds = kindBit(BiomeKind::Jungle) | kindBit(BiomeKind::Desert)
+    | kindBit(BiomeKind::Savannah) | kindBit(BiomeKind::Firelands);
+constexpr uint32_t wetKinds = kindBit(BiomeKind::Jungle) | kindBit(BiomeKind::Wetlands);
+
+// The family weight with the family as a mask of kind bits.
+inline float weightOfFamily(const BiomeSample& s, uint32_t members, float k)
+{
+    bool found = false;
+    float d = 0.0f;
+    for (int i = 0; i < 9; ++i) {
+        if ((members & kindBit(s.kinds[i])) == 0)
+            continue;
+        if (!found || s.distances[i] < d) {
+            d = s.distances[i];
+            found = true;
+        }
+    }
+    if (!found || !(d >= s.nearestDistance))
+        return 0.0f;
+    return std::max(0.0f, 1.0f - (d - s.nearestDistance) * k * k);
+}
+
 } // namespace
 
 bool BiomeSample::nearestOfKind(BiomeKind kind, float& distance) const
@@ -31,51 +66,40 @@ bool BiomeSample::nearestOfKind(BiomeKind kind, float& distance) const
 
 float BiomeSample::familyWeight(std::initializer_list<BiomeKind> family, float k) const
 {
-    bool found = false;
-    float d = 0.0f;
-    for (int i = 0; i < 9; ++i) {
-        if (std::find(family.begin(), family.end(), kinds[i]) == family.end())
-            continue;
-        if (!found || distances[i] < d) {
-            d = distances[i];
-            found = true;
-        }
-    }
-    if (!found || !(d >= nearestDistance))
-        return 0.0f;
-    return std::max(0.0f, 1.0f - (d - nearestDistance) * k * k);
+    uint32_t members = 0;
+    for (BiomeKind kind : family)
+        members |= kindBit(kind);
+    return weightOfFamily(*this, members, k);
 }
 
 float BiomeSample::mountainsWeight() const
 {
-    return familyWeight({BiomeKind::Mountains}, familyFalloff);
+    return weightOfFamily(*this, kindBit(BiomeKind::Mountains), familyFalloff);
 }
 
 float BiomeSample::wetlandsWeight() const
 {
-    return familyWeight({BiomeKind::Wetlands}, familyFalloff);
+    return weightOfFamily(*this, kindBit(BiomeKind::Wetlands), familyFalloff);
 }
 
 float BiomeSample::snowWeight() const
 {
-    return familyWeight({BiomeKind::Snowlands, BiomeKind::SnowForest}, familyFalloff);
+    return weightOfFamily(*this, snowKinds, familyFalloff);
 }
 
 float BiomeSample::hotWeight() const
 {
-    return familyWeight({BiomeKind::Desert, BiomeKind::Firelands}, hotFalloff);
+    return weightOfFamily(*this, dryHotKinds, hotFalloff);
 }
 
 float BiomeSample::forestWeight() const
 {
-    return familyWeight({BiomeKind::Woodlands, BiomeKind::Jungle, BiomeKind::DarkWoods,
-                         BiomeKind::SnowForest},
-                        familyFalloff);
+    return weightOfFamily(*this, forestKinds, familyFalloff);
 }
 
 float BiomeSample::firelandsWeight(PlaceKind placeKind, float placeWeight) const
 {
-    float w = familyWeight({BiomeKind::Firelands}, familyFalloff);
+    float w = weightOfFamily(*this, kindBit(BiomeKind::Firelands), familyFalloff);
     if (placeKind == PlaceKind::Crater)
         return std::min(1.0f, w + 2.0f * placeWeight);
     if (placeKind == PlaceKind::Volcano)
@@ -85,7 +109,7 @@ float BiomeSample::firelandsWeight(PlaceKind placeKind, float placeWeight) const
 
 float BiomeSample::darkLandsWeight(PlaceKind placeKind, float placeWeight) const
 {
-    float w = familyWeight({BiomeKind::Deadlands, BiomeKind::DarkWoods}, familyFalloff);
+    float w = weightOfFamily(*this, darkKinds, familyFalloff);
     if (placeKind == PlaceKind::DarkForest)
         return std::min(1.0f, w + placeWeight);
     return w;
@@ -93,10 +117,8 @@ float BiomeSample::darkLandsWeight(PlaceKind placeKind, float placeWeight) const
 
 float BiomeSample::temperature(PlaceKind placeKind, float placeWeight) const
 {
-    float hot = familyWeight(
-        {BiomeKind::Jungle, BiomeKind::Desert, BiomeKind::Savannah, BiomeKind::Firelands},
-        familyFalloff);
-    float cold = familyWeight({BiomeKind::Snowlands, BiomeKind::SnowForest}, familyFalloff);
+    float hot = weightOfFamily(*this, warmKinds, familyFalloff);
+    float cold = weightOfFamily(*this, snowKinds, familyFalloff);
     if (placeKind == PlaceKind::Volcano) {
         hot += placeWeight;
         cold *= 1.0f - placeWeight;
@@ -111,9 +133,9 @@ float BiomeSample::temperature(PlaceKind placeKind, float placeWeight) const
 
 float BiomeSample::humidity() const
 {
-    float dry = familyWeight({BiomeKind::Desert, BiomeKind::Firelands}, familyFalloff);
-    float savannah = familyWeight({BiomeKind::Savannah}, familyFalloff);
-    float wet = familyWeight({BiomeKind::Jungle, BiomeKind::Wetlands}, familyFalloff);
+    float dry = weightOfFamily(*this, dryHotKinds, familyFalloff);
+    float savannah = weightOfFamily(*this, kindBit(BiomeKind::Savannah), familyFalloff);
+    float wet = weightOfFamily(*this, wetKinds, familyFalloff);
     float h = 0.35f * noise(x * 0.0002 + 6654, y * 0.0002 + 98883) + (1.5f * wet + 0.5f) -
               0.4f * savannah - 2.0f * dry;
     return clamp01(h);

@@ -146,7 +146,7 @@ DungeonSite dungeonSiteOfCell(const World& world, int32_t cx, int32_t cy)
     int32_t rx = floorDivide(cx, 64);
     int32_t ry = floorDivide(cy, 64);
     bool grouped = world.isRegionGrouped(rx, ry);
-    site.place = world.placeKind(rx, ry, grouped);
+    site.place = world.placeKindOfRegion(rx, ry);
     if (grouped) {
         rx = floorDivide(rx, 2) * 2;
         ry = floorDivide(ry, 2) * 2;
@@ -481,7 +481,7 @@ int32_t World::dungeonLevelOfBlock(int32_t cx, int32_t cy) const
     int32_t rx = floorDivide(cx, 64);
     int32_t ry = floorDivide(cy, 64);
     bool grouped = isRegionGrouped(rx, ry);
-    PlaceKind place = placeKind(rx, ry, grouped);
+    PlaceKind place = placeKindOfRegion(rx, ry);
     if (grouped) {
         rx = floorDivide(rx, 2) * 2;
         ry = floorDivide(ry, 2) * 2;

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/math/floor_divide.h"
 #include "core/random/simplex_noise.h"
+#include "worldgen/noise_memo.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,12 @@
 namespace zarn::landscape {
 
 // The landscape noise: arguments formed in double from block coordinates.
-inline float noise(double u, double v) { return simplexNoise2D(u, v); }
+inline float noise(double u, double v)
+{
+    if (NoiseMemo* memo = activeNoiseMemo)
+        return memo->noise(u, v);
+    return simplexNoise2D(u, v);
+}
 
 inline float smooth(float t) { return 3.0f * (t * t) - 2.0f * (t * t * t); }
 

@@ -3,6 +3,7 @@
 #include "world/world.h"
 #include "worldgen/landscape_math.h"
 #include "worldgen/place_decision.h"
+#include "worldgen/region_cache.h"
 
 namespace zarn {
 namespace {
@@ -122,7 +123,7 @@ PlaceKind World::placeKind(int32_t rx, int32_t ry, bool grouped) const
 
 PlaceKind World::placeKindOfRegion(int32_t rx, int32_t ry) const
 {
-    return placeKind(rx, ry, isRegionGrouped(rx, ry));
+    return regionPlaceKind(*this, rx, ry);
 }
 
 PlaceKind World::placeKindOfRegion(GridPoint region) const
@@ -184,8 +185,9 @@ PlaceSubKind World::samplePlace(int32_t x, int32_t y, PlaceSample& out) const
 {
     int32_t rx = floorDivide(x, regionSize);
     int32_t ry = floorDivide(y, regionSize);
-    bool grouped = isRegionGrouped(rx, ry);
-    GridPoint centre = placeCentre(rx, ry, grouped);
+    RegionFacts region = regionFacts(*this, rx, ry);
+    bool grouped = region.grouped;
+    GridPoint centre = region.centre;
     out.grouped = grouped ? 1 : 0;
     out.centreX = centre.x;
     out.centreY = centre.y;
@@ -194,7 +196,7 @@ PlaceSubKind World::samplePlace(int32_t x, int32_t y, PlaceSample& out) const
     int64_t dy = static_cast<int64_t>(y) - centre.y;
     int64_t reach = placeReach(grouped);
     PlaceKind kind =
-        dx * dx + dy * dy > reach * reach ? PlaceKind::None : placeKind(rx, ry, grouped);
+        dx * dx + dy * dy > reach * reach ? PlaceKind::None : regionPlaceKind(*this, rx, ry);
     if (kind == PlaceKind::None) {
         out.kind = PlaceKind::None;
         out.subKind = PlaceSubKind::Plain;
@@ -212,15 +214,16 @@ PlaceSubKind World::samplePlace(int32_t x, int32_t y, PlaceSample& out) const
 
 void World::regionPlace(int32_t rx, int32_t ry, PlaceSample& out) const
 {
-    bool grouped = isRegionGrouped(rx, ry);
+    RegionFacts region = regionFacts(*this, rx, ry);
+    bool grouped = region.grouped;
     out.grouped = grouped ? 1 : 0;
-    out.kind = placeKind(rx, ry, grouped);
+    out.kind = regionPlaceKind(*this, rx, ry);
     if (out.kind == PlaceKind::None) {
         out.subKind = PlaceSubKind::Plain;
         return;
     }
     out.radius = placeRadius(grouped);
-    GridPoint centre = placeCentre(rx, ry, grouped);
+    GridPoint centre = region.centre;
     out.centreX = centre.x;
     out.centreY = centre.y;
     out.subKind = placeSubKind(rx, ry, out.kind, grouped);
@@ -249,9 +252,10 @@ GridPoint World::biomeCellAt(int32_t x, int32_t y) const
 {
     int32_t rx = floorDivide(x, regionSize);
     int32_t ry = floorDivide(y, regionSize);
-    bool grouped = isRegionGrouped(rx, ry);
-    if (placeKind(rx, ry, grouped) != PlaceKind::None) {
-        GridPoint centre = placeCentre(rx, ry, grouped);
+    RegionFacts region = regionFacts(*this, rx, ry);
+    bool grouped = region.grouped;
+    if (regionPlaceKind(*this, rx, ry) != PlaceKind::None) {
+        GridPoint centre = region.centre;
         float d2 = placeDistanceSquared(centre, x, y);
         int32_t r = placeRadius(grouped);
         float r2 = static_cast<float>(r * r);

@@ -1,7 +1,7 @@
 #include "core/math/float_to_int.h"
-#include "core/random/position_hash.h"
 #include "world/world.h"
 #include "worldgen/landscape_math.h"
+#include "worldgen/region_cache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,58 +57,137 @@ bool fadesRoads(PlaceKind kind)
     }
 }
 
-// The 5 × 5 regions around the displaced block's region: the 3 × 3 whose
-// roads are walked and the ring their neighbours lie on. Each region's
-// grouping, centre and the two roads its own hash decides are taken once.
-class RegionWindow {
-public:
-    RegionWindow(const World& world, int32_t rx0, int32_t ry0) : rx0_(rx0), ry0_(ry0)
+// West, east, south, north: the order the factors are applied in.
+constexpr GridPoint roadDirections[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
+// Beyond this many blocks from a road's bounding box its factor is exactly 1
+// (it reaches 250 blocks), whatever the rounding on the way; multiplying by
+// it changes nothing, so such roads are passed over.
+constexpr float farMargin = 300.0f;
+// Past this size float rounding grows toward the margin: nothing is passed
+// over far out on the plane.
+constexpr float nearLimit = 4194304.0f;
+
+// One road as its start region sees it: the far end relative to the start.
+struct Road {
+    float bx = 0.0f, by = 0.0f;
+    bool skippable = false;
+    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f; // the box, widened
+
+    bool isFar(float px, float py) const
     {
-        for (int i = 0; i < 5; ++i) {
-            for (int j = 0; j < 5; ++j) {
-                int32_t rx = rx0 - 2 + i, ry = ry0 - 2 + j;
-                Region& r = regions_[i][j];
-                bool grouped = world.isRegionGrouped(rx, ry);
-                r.centre = world.placeCentre(rx, ry, grouped);
-                // A grouped region's roads are decided by its group's origin.
-                int32_t hx = grouped ? 2 * floorDivide(rx, 2) : rx;
-                int32_t hy = grouped ? 2 * floorDivide(ry, 2) : ry;
-                r.roadWest = (hashUnsigned(hashAt(hx, hy, 531813)) & 1u) != 0;
-                r.roadSouth = (hashUnsigned(hashAt(hx, hy, 2648358)) & 1u) != 0;
+        return skippable && std::fabs(px) < nearLimit && std::fabs(py) < nearLimit
+            && (px < minX || px > maxX || py < minY || py > maxY);
+    }
+};
+
+// The roads walked around one displaced region: the 3 × 3 regions in the
+// order their factors are applied, each with its place centre and its roads
+// west, east, south and north. It depends on the regions alone, never on a
+// world, so each thread keeps the last few.
+struct RoadWindow {
+    int32_t rx0, ry0;
+    bool filled;
+    GridPoint centres[9];
+    int32_t roadCounts[9];
+    Road roads[9][4];
+};
+
+thread_local RoadWindow roadWindows[4];
+
+// The road from (rx, ry) to its neighbour (rx + dx, ry + dy): west and south
+// are decided by the region itself, east and north by the neighbour, so
+// both sides agree on every road.
+bool hasRoad(const RegionFacts (&regions)[5][5], int i, int j, GridPoint d)
+{
+    if (d.x < 0)
+        return regions[i][j].roadWest;
+    if (d.x > 0)
+        return regions[i + 1][j].roadWest;
+    if (d.y < 0)
+        return regions[i][j].roadSouth;
+    return regions[i][j + 1].roadSouth;
+}
+
+void fillRoadWindow(const World& world, RoadWindow& w)
+{
+    // The 5 × 5 regions: the 3 × 3 whose roads are walked and the ring
+    // their neighbours lie on.
+    RegionFacts regions[5][5];
+    for (int i = 0; i < 5; ++i)
+        for (int j = 0; j < 5; ++j)
+            regions[i][j] = regionFacts(world, w.rx0 - 2 + i, w.ry0 - 2 + j);
+    for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 3; ++j) {
+            int k = (i - 1) * 3 + (j - 1);
+            GridPoint c = regions[i][j].centre;
+            w.centres[k] = c;
+            w.roadCounts[k] = 0;
+            for (GridPoint d : roadDirections) {
+                if (!hasRoad(regions, i, j, d))
+                    continue;
+                GridPoint n = regions[i + d.x][j + d.y].centre;
+                if (n == c)
+                    continue; // both regions of one group
+                Road& r = w.roads[k][w.roadCounts[k]++];
+                r.bx = static_cast<float>(static_cast<int64_t>(n.x) - c.x);
+                r.by = static_cast<float>(static_cast<int64_t>(n.y) - c.y);
+                r.skippable = std::fabs(r.bx) < nearLimit && std::fabs(r.by) < nearLimit;
+                r.minX = std::min(0.0f, r.bx) - farMargin;
+                r.maxX = std::max(0.0f, r.bx) + farMargin;
+                r.minY = std::min(0.0f, r.by) - farMargin;
+                r.maxY = std::max(0.0f, r.by) + farMargin;
             }
         }
     }
+}
 
-    GridPoint centre(int32_t rx, int32_t ry) const { return at(rx, ry).centre; }
-    // The road from (rx, ry) to its neighbour (rx + dx, ry + dy): west and
-    // south are decided by the region itself, east and north by the
-    // neighbour, so both sides agree on every road.
-    bool hasRoad(int32_t rx, int32_t ry, int32_t dx, int32_t dy) const
-    {
-        if (dx < 0)
-            return at(rx, ry).roadWest;
-        if (dx > 0)
-            return at(rx + 1, ry).roadWest;
-        if (dy < 0)
-            return at(rx, ry).roadSouth;
-        return at(rx, ry + 1).roadSouth;
+const RoadWindow& roadWindow(const World& world, int32_t rx0, int32_t ry0)
+{
+    RoadWindow& w = roadWindows[(static_cast<uint32_t>(rx0) & 1u) | (static_cast<uint32_t>(ry0) & 1u) << 1];
+    if (!w.filled || w.rx0 != rx0 || w.ry0 != ry0) {
+        w.rx0 = rx0;
+        w.ry0 = ry0;
+        w.filled = true;
+        fillRoadWindow(world, w);
     }
+    return w;
+}
 
-private:
-    struct Region {
-        GridPoint centre;
-        bool roadWest = false;
-        bool roadSouth = false;
-    };
-    const Region& at(int32_t rx, int32_t ry) const { return regions_[rx - rx0_ + 2][ry - ry0_ + 2]; }
+// The product of the road factors at the displaced block (hx, hy), in
+// fixed point. A column is often read twice in a row, under its zone's place
+// and under its own, with the same displacement: each thread keeps the last
+// product.
+float roadNetwork(const World& world, int64_t hx, int64_t hy)
+{
+    thread_local struct {
+        bool filled;
+        int64_t hx, hy;
+        float o;
+    } last{};
+    if (last.filled && last.hx == hx && last.hy == hy)
+        return last.o;
+    // The region is taken from the block rounded toward zero, not down.
+    int32_t rx0 = floorDivide(static_cast<int32_t>(hx / 65536), 1024);
+    int32_t ry0 = floorDivide(static_cast<int32_t>(hy / 65536), 1024);
 
-    int32_t rx0_;
-    int32_t ry0_;
-    Region regions_[5][5];
-};
-
-// West, east, south, north: the order the factors are applied in.
-constexpr GridPoint roadDirections[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    const RoadWindow& window = roadWindow(world, rx0, ry0);
+    float o = 1.0f;
+    for (int k = 0; k < 9; ++k) {
+        GridPoint c = window.centres[k];
+        // The point relative to c, from the fixed-point difference, so that
+        // far from the origin no precision is lost.
+        float px = static_cast<float>(hx - 65536 * static_cast<int64_t>(c.x)) / 65536.0f;
+        float py = static_cast<float>(hy - 65536 * static_cast<int64_t>(c.y)) / 65536.0f;
+        for (int r = 0; r < window.roadCounts[k]; ++r) {
+            const Road& road = window.roads[k][r];
+            if (!road.isFar(px, py))
+                o *= roadFactor(segmentDistanceSquared(px, py, road.bx, road.by));
+        }
+    }
+    last = {true, hx, hy, o};
+    return o;
+}
 
 } // namespace
 
@@ -124,31 +203,7 @@ float World::roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWe
                g * 65536.0f;
     int64_t hx = 65536 * static_cast<int64_t>(x) + truncateToInt64(wx);
     int64_t hy = 65536 * static_cast<int64_t>(y) + truncateToInt64(wy);
-    // The region is taken from the block rounded toward zero, not down.
-    int32_t rx0 = floorDivide(static_cast<int32_t>(hx / 65536), 1024);
-    int32_t ry0 = floorDivide(static_cast<int32_t>(hy / 65536), 1024);
-
-    RegionWindow window(*this, rx0, ry0);
-    float o = 1.0f;
-    for (int32_t rx = rx0 - 1; rx <= rx0 + 1; ++rx) {
-        for (int32_t ry = ry0 - 1; ry <= ry0 + 1; ++ry) {
-            GridPoint c = window.centre(rx, ry);
-            // The point relative to c, from the fixed-point difference, so
-            // that far from the origin no precision is lost.
-            float px = static_cast<float>(hx - 65536 * static_cast<int64_t>(c.x)) / 65536.0f;
-            float py = static_cast<float>(hy - 65536 * static_cast<int64_t>(c.y)) / 65536.0f;
-            for (GridPoint d : roadDirections) {
-                if (!window.hasRoad(rx, ry, d.x, d.y))
-                    continue;
-                GridPoint n = window.centre(rx + d.x, ry + d.y);
-                if (n == c)
-                    continue; // both regions of one group
-                float bx = static_cast<float>(static_cast<int64_t>(n.x) - c.x);
-                float by = static_cast<float>(static_cast<int64_t>(n.y) - c.y);
-                o *= roadFactor(segmentDistanceSquared(px, py, bx, by));
-            }
-        }
-    }
+    float o = roadNetwork(*this, hx, hy);
 
     if (placeKind == PlaceKind::Village && placeWeight > 0.0001f) {
         // Streets where the noise is near zero, inside the village's inner half.

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
@@ -8,7 +10,9 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "core/math/floor_divide.h"
+#include "worldgen/noise_memo.h"
 #include "worldgen/zone_generation.h"
+#include "worldgen/zone_landscape.h"
 
 // The first pass of zone generation: every column's ground. It keeps the
 // landscape values of each column for the later passes and writes only the
@@ -51,8 +55,35 @@ struct Column {
     float elevation;
     Field* field;
     int32_t b; // ⌊height⌋
+    ZoneLandscape* landscape; // the zone's columns as the plain queries see them, if known
     bool iced = false;
 };
+
+// The four neighbours' heights (west, east, south, north).
+struct NeighbourHeights {
+    float west, east, south, north;
+};
+
+NeighbourHeights neighbourHeights(const World& world, const Column& c)
+{
+    if (c.landscape == nullptr)
+        return {world.terrainHeight(c.x - 1, c.y, 0), world.terrainHeight(c.x + 1, c.y, 0),
+                world.terrainHeight(c.x, c.y - 1, 0), world.terrainHeight(c.x, c.y + 1, 0)};
+    ZoneLandscape& l = *c.landscape;
+    return {l.height(c.x - 1, c.y), l.height(c.x + 1, c.y), l.height(c.x, c.y - 1),
+            l.height(c.x, c.y + 1)};
+}
+
+BlockSample surfaceBlockAt(const World& world, const Column& c, int32_t z)
+{
+    return c.landscape ? c.landscape->surfaceBlockAt(c.x, c.y, z) : world.surfaceBlockAt(c.x, c.y, z);
+}
+
+BlockSample subsurfaceBlockAt(const World& world, const Column& c, int32_t z)
+{
+    return c.landscape ? c.landscape->subsurfaceBlockAt(c.x, c.y, z)
+                       : world.subsurfaceBlockAt(c.x, c.y, z);
+}
 
 void writeRiverBed(const World& world, Zone& zone, const Column& c, const PlaceSample& place)
 {
@@ -67,10 +98,8 @@ void writeLand(const World& world, Zone& zone, Column& c, const PlaceSample& pla
                const ZoneGenerationContext& context)
 {
     const Field& f = *c.field;
-    float hW = world.terrainHeight(c.x - 1, c.y, 0);
-    float hE = world.terrainHeight(c.x + 1, c.y, 0);
-    float hS = world.terrainHeight(c.x, c.y - 1, 0);
-    float hN = world.terrainHeight(c.x, c.y + 1, 0);
+    NeighbourHeights n = neighbourHeights(world, c);
+    float hW = n.west, hE = n.east, hS = n.south, hN = n.north;
     BlockSample surface = world.terrainBlock(c.x, c.y, c.b, f.height, hW, hE, hS, hN, f.ridge,
                                              f.temperature, f.humidity, f.dryness, 0.0f, f.road,
                                              f.firelands, f.darkLands, f.enchanted, f.lava,
@@ -120,14 +149,14 @@ void repaintRunFloor(const World& world, Zone& zone, const Column& c, int32_t z,
                      const Block& top)
 {
     const Field& f = *c.field;
-    BlockSample s = world.subsurfaceBlockAt(c.x, c.y, z - 1);
+    BlockSample s = subsurfaceBlockAt(world, c, z - 1);
     float a = clampUnit(1.0f - (f.height - static_cast<float>(z)) * 0.3f);
     quoral::Vector3f topColour{2.0f * top.red, 2.0f * top.green, 2.0f * top.blue};
     quoral::Vector3f colour = lerpColour(colourOf(s), topColour, a);
     uint8_t type = a > 0.5f ? top.type : 18;
     BlockSample m = (f.dryness > 0.5f || world.isShoreHeight(c.x, c.y, static_cast<float>(z)))
-        ? world.subsurfaceBlockAt(c.x, c.y, z - 1)
-        : world.surfaceBlockAt(c.x, c.y, z - 1);
+        ? s
+        : surfaceBlockAt(world, c, z - 1);
     float w = clampUnit(1.0f - (static_cast<float>(z) - C) * 0.3f);
     colour = lerpColour(colour, colourOf(m), w);
     if (w > 0.5f)
@@ -161,8 +190,10 @@ void maybeHangLight(Zone& zone, const Column& c, int32_t z, int32_t runFloor)
 void carveOverhangs(const World& world, Zone& zone, const Column& c, const PlaceSample& place)
 {
     const Field& f = *c.field;
+    if (f.ridge <= 0.5f)
+        return;
     float o = world.outcropWeight(c.x, c.y, place.kind, place.weight);
-    if (f.ridge <= 0.5f || o <= 0.0f)
+    if (o <= 0.0f)
         return;
     std::this_thread::yield();
     float C = world.composeHeight(c.x, c.y, c.elevation, f.ridge, f.river, f.lava, f.darkRiver,
@@ -191,12 +222,11 @@ void carveOverhangs(const World& world, Zone& zone, const Column& c, const Place
     }
 }
 
-} // namespace
-
-void writeTerrainColumn(const World& world, Zone& zone, int32_t x, int32_t y, float elevation,
-                        const PlaceSample& place, const ZoneGenerationContext& context)
+void writeColumn(const World& world, Zone& zone, int32_t x, int32_t y, float elevation,
+                 const PlaceSample& place, const ZoneGenerationContext& context,
+                 ZoneLandscape* landscape)
 {
-    Column c{x, y, elevation, zone.columnAt(x, y), 0};
+    Column c{x, y, elevation, zone.columnAt(x, y), 0, landscape};
     const Field& f = *c.field;
     c.b = floorToInt32(f.height);
     if (f.river > 0.5f && f.height > -5.0f)
@@ -207,36 +237,73 @@ void writeTerrainColumn(const World& world, Zone& zone, int32_t x, int32_t y, fl
     carveOverhangs(world, zone, c, place);
 }
 
+void storeColumn(Field& f, const ColumnLandscape& v)
+{
+    f.temperature = v.temperature;
+    f.humidity = v.humidity;
+    f.mountains = v.mountains;
+    f.firelands = v.firelands;
+    f.darkLands = v.darkLands;
+    f.enchanted = v.enchanted;
+    f.road = v.road;
+    f.river = v.river;
+    f.lava = v.lava;
+    f.darkRiver = v.darkRiver;
+    f.ridge = v.ridge;
+    f.dryness = v.dryness;
+    f.height = v.height;
+}
+
+} // namespace
+
+void writeTerrainColumn(const World& world, Zone& zone, int32_t x, int32_t y, float elevation,
+                        const PlaceSample& place, const ZoneGenerationContext& context)
+{
+    writeColumn(world, zone, x, y, elevation, place, context, nullptr);
+}
+
 void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContext& context)
 {
+    // First every column's landscape values, then its blocks: the values
+    // draw nothing from the generator, so the blocks' draws keep their order,
+    // and the blocks can read the columns on either side.
     PlaceSample& place = context.regionPlace;
     int32_t x0 = zone.zoneX * Zone::size, y0 = zone.zoneY * Zone::size;
+    ZoneLandscape landscape(world, zone.zoneX, zone.zoneY);
+    struct ColumnPlace {
+        float elevation, distance, weight;
+    };
+    std::vector<ColumnPlace> columns(Zone::columnCount);
+    auto columnIndex = [&](int32_t x, int32_t y) {
+        return static_cast<size_t>(x - x0) * Zone::size + static_cast<size_t>(y - y0);
+    };
+    {
+        // Only a zone with a place has columns whose own place sample
+        // differs from the zone's and that are read a second time.
+        std::optional<landscape::NoiseMemo> memo;
+        if (place.kind != PlaceKind::None)
+            memo.emplace();
+        for (int32_t x = x0; x < x0 + Zone::size; ++x) {
+            std::this_thread::yield();
+            for (int32_t y = y0; y < y0 + Zone::size; ++y) {
+                if (memo)
+                    memo->forget();
+                BiomeSample biomes;
+                world.sampleBiomes(x, y, biomes);
+                ColumnLandscape values;
+                float elevation = sampleColumnLandscape(world, x, y, biomes, place, values);
+                storeColumn(*zone.columnAt(x, y), values);
+                columns[columnIndex(x, y)] = {elevation, place.distance, place.weight};
+                landscape.settle(x, y, biomes, place, values);
+            }
+        }
+    }
     for (int32_t x = x0; x < x0 + Zone::size; ++x) {
-        std::this_thread::yield();
         for (int32_t y = y0; y < y0 + Zone::size; ++y) {
-            BiomeSample s;
-            world.sampleBiomes(x, y, s);
-            world.placeWeightAt(x, y, place);
-            Field& f = *zone.columnAt(x, y);
-            float elevation = s.elevation(place.kind, place.weight);
-            float hot = s.hotWeight();
-            f.temperature = s.temperature(place.kind, place.weight);
-            f.humidity = s.humidity();
-            f.mountains = s.mountainsWeight();
-            f.firelands = s.firelandsWeight(place.kind, place.weight);
-            f.darkLands = s.darkLandsWeight(place.kind, place.weight);
-            f.enchanted = world.enchantedWeight(s, place.kind, place.weight);
-            f.road = world.roadWeight(x, y, place.kind, place.weight);
-            float wetlands = s.wetlandsWeight();
-            f.river = world.riverWeight(x, y, f.road, f.firelands, f.darkLands, wetlands, place);
-            f.lava = world.lavaWeight(x, y, f.road, f.firelands, f.mountains, place);
-            f.darkRiver = world.darkRiverWeight(x, y, f.road, f.darkLands, f.mountains, place);
-            f.ridge = world.ridgeWeight(x, y, elevation, f.mountains, f.river, f.lava, f.darkRiver,
-                                        f.road, place);
-            f.dryness = world.dryness(x, y, f.humidity, hot);
-            f.height = world.composeHeight(x, y, elevation, f.ridge, f.river, f.lava, f.darkRiver,
-                                           f.dryness, f.road, place, 0);
-            writeTerrainColumn(world, zone, x, y, elevation, place, context);
+            const ColumnPlace& c = columns[columnIndex(x, y)];
+            place.distance = c.distance;
+            place.weight = c.weight;
+            writeColumn(world, zone, x, y, c.elevation, place, context, &landscape);
         }
     }
 }

@@ -1,0 +1,104 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "render/device/graphics.h"
+#include "render/device/voxel_vertex.h"
+#include "render/render_attachments_install.h"
+#include "render/zones/chunk.h"
+#include "render/zones/zone_mesher.h"
+#include "world/world.h"
+#include "world/zone.h"
+#include "worldgen/place_sample.h"
+
+// Milliseconds to light and mesh one generated zone on one worker, with the
+// quads and vertices it makes, for a plain, a village and a mountain zone.
+namespace {
+
+// Counts what it is given and keeps nothing.
+struct CountingGraphics : gfx::Graphics {
+    size_t vertices = 0;
+    size_t indices = 0;
+    gfx::VertexBuffer* createVertexBuffer(const std::vector<uint8_t>& bytes) override
+    {
+        vertices += bytes.size() / sizeof(gfx::VoxelVertex);
+        return new gfx::VertexBuffer;
+    }
+    gfx::IndexBuffer* createIndexBuffer16(const std::vector<uint16_t>& list) override
+    {
+        indices += list.size();
+        return new gfx::IndexBuffer;
+    }
+    gfx::IndexBuffer* createIndexBuffer32(const std::vector<uint32_t>& list) override
+    {
+        indices += list.size();
+        return new gfx::IndexBuffer;
+    }
+};
+
+enum class ZoneType { Plain, Village, Mountain };
+
+zarn::World& benchWorld()
+{
+    static zarn::World* world = [] {
+        gfx::installRenderAttachments();
+        auto* w = new zarn::World();
+        w->initialise(123, "world");
+        return w;
+    }();
+    return *world;
+}
+
+// The first zone, in a fixed search order, that is of the type.
+zarn::GridPoint findZone(zarn::World& world, ZoneType type)
+{
+    zarn::GridPoint best{0, 0};
+    float highest = -1e9f;
+    for (int32_t zx = -40; zx <= 40; ++zx)
+        for (int32_t zy = -40; zy <= 40; ++zy) {
+            const int32_t cx = zx * 64 + 32, cy = zy * 64 + 32;
+            zarn::PlaceSample place;
+            world.samplePlace(cx, cy, place);
+            const float h = world.terrainHeight(cx, cy, 0);
+            if (type == ZoneType::Village && place.kind == zarn::PlaceKind::Village && place.weight > 0.5f)
+                return {zx, zy};
+            if (type == ZoneType::Plain && place.kind == zarn::PlaceKind::None && h > 2.0f && h < 12.0f)
+                return {zx, zy};
+            if (type == ZoneType::Mountain && place.kind == zarn::PlaceKind::None && h > highest) {
+                highest = h;
+                best = {zx, zy};
+            }
+        }
+    return best;
+}
+
+void meshZone(benchmark::State& state, ZoneType type)
+{
+    zarn::World& world = benchWorld();
+    const zarn::GridPoint z = findZone(world, type);
+    std::vector<zarn::GridPoint> around;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            around.push_back({z.x + dx, z.y + dy});
+    world.generateZones(around);
+    CountingGraphics graphics;
+    for (auto _ : state) {
+        graphics.vertices = graphics.indices = 0;
+        gfx::buildZoneMesh(world, graphics, z.x, z.y);
+    }
+    state.counters["zone_x"] = z.x;
+    state.counters["zone_y"] = z.y;
+    state.counters["vertices"] = double(graphics.vertices);
+    state.counters["quads"] = double(graphics.indices / 6);
+}
+
+void BM_MeshPlainZone(benchmark::State& state) { meshZone(state, ZoneType::Plain); }
+void BM_MeshVillageZone(benchmark::State& state) { meshZone(state, ZoneType::Village); }
+void BM_MeshMountainZone(benchmark::State& state) { meshZone(state, ZoneType::Mountain); }
+
+} // namespace
+
+BENCHMARK(BM_MeshPlainZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshVillageZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshMountainZone)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,157 @@
+#include "render/frame/culling.h"
+
+#include "core/math/floor_divide.h"
+#include "core/math/smoothing.h"
+#include "render/zones/chunk.h"
+#include "world/world.h"
+#include "world/zone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace gfx {
+
+namespace {
+
+quoral::Vector4f row(const quoral::Matrix& m, int k)
+{
+    return quoral::Vector4f(m.m[k], m.m[4 + k], m.m[8 + k], m.m[12 + k]);
+}
+
+quoral::Vector4f add(const quoral::Vector4f& a, const quoral::Vector4f& b, float sign)
+{
+    return quoral::Vector4f(a.x + sign * b.x, a.y + sign * b.y, a.z + sign * b.z, a.w + sign * b.w);
+}
+
+float renderX(const CameraView& c, int64_t x)
+{
+    return float(x + c.originOffsetX) / 65536.0f;
+}
+
+float renderY(const CameraView& c, int64_t y)
+{
+    return float(y + c.originOffsetY) / 65536.0f;
+}
+
+float side(const quoral::Vector4f& plane, float x, float y, float z)
+{
+    return plane.x * x + plane.y * y + plane.z * z + plane.w;
+}
+
+// Squared distance in 1/65,536 block², each axis's square divided first.
+int64_t scaledSquare(int64_t d)
+{
+    return int64_t(uint64_t(d) * uint64_t(d) / 65536u);
+}
+
+int64_t distanceLimit(float distance)
+{
+    return int64_t(double(distance) * double(distance) * 65536.0);
+}
+
+} // namespace
+
+FrustumPlanes frustumPlanes(const quoral::Matrix& projection, const quoral::Matrix& view)
+{
+    quoral::Matrix m = projection;
+    m.multiply(view);
+    const quoral::Vector4f r0 = row(m, 0), r1 = row(m, 1), r2 = row(m, 2), r3 = row(m, 3);
+    return {add(r3, r0, 1), add(r3, r0, -1), add(r3, r1, 1), add(r3, r1, -1), add(r3, r2, 1), add(r3, r2, -1)};
+}
+
+bool isBoxVisible(const CameraView& c, const zarn::WorldPosition& lo, const zarn::WorldPosition& hi,
+                  float distance)
+{
+    const int64_t cx = (lo.x + hi.x) / 2, cy = (lo.y + hi.y) / 2;
+    if (distanceLimit(distance) < scaledSquare(c.position.x - cx) + scaledSquare(c.position.y - cy))
+        return false;
+    for (int i : {0, 1, 2, 4, 5}) {
+        const quoral::Vector4f& p = c.planes[size_t(i)];
+        const float x = renderX(c, p.x > 0 ? hi.x : lo.x);
+        const float y = renderY(c, p.y > 0 ? hi.y : lo.y);
+        const float z = float(p.z > 0 ? hi.z : lo.z) / 65536.0f;
+        if (side(p, x, y, z) < 0)
+            return false;
+    }
+    return true;
+}
+
+bool isSphereVisible(const CameraView& c, const zarn::WorldPosition& p, float radius, float distance)
+{
+    const int64_t d2 = scaledSquare(c.position.x - p.x) + scaledSquare(c.position.y - p.y)
+        + scaledSquare(c.position.z - p.z);
+    if (d2 > distanceLimit(distance))
+        return false;
+    const float x = renderX(c, p.x), y = renderY(c, p.y), z = float(p.z) / 65536.0f;
+    for (const quoral::Vector4f& plane : c.planes)
+        if (side(plane, x, y, z) + radius < 0)
+            return false;
+    return true;
+}
+
+float distanceFade(const zarn::WorldPosition& camera, const zarn::WorldPosition& p, float R)
+{
+    auto axis = [](int64_t d) { return float(d) * (1.0f / 65536.0f); };
+    const float dx = axis(camera.x - p.x), dy = axis(camera.y - p.y), dz = axis(camera.z - p.z);
+    const float d2 = dx * dx + dy * dy + dz * dz;
+    if (d2 <= R * 0.81f * R)
+        return 1.0f;
+    return std::max(0.0f, 1.0f - (std::sqrt(d2) - 0.9f * R) / (0.1f * R));
+}
+
+float viewDistanceTarget(zarn::World& world, const CameraView& c, int32_t R)
+{
+    const int32_t zx = int32_t(zarn::floorDivide64(zarn::floorDivide64(c.position.x, 65536), 64));
+    const int32_t zy = int32_t(zarn::floorDivide64(zarn::floorDivide64(c.position.y, 65536), 64));
+    float h = float(64 * R) * float(64 * R);
+    std::vector<std::pair<float, int32_t>> candidates;
+    // Called inside the frame under the main lock: zones are found through
+    // the world's look-up, never by taking the zone lock here.
+    for (int32_t x = zx - R; x <= zx + R; ++x)
+        for (int32_t y = zy - R; y <= zy + R; ++y) {
+            const zarn::Zone* zone = world.findZone(x, y);
+            const Chunk* chunk = zone ? zone->chunk : nullptr;
+            if (!chunk || chunk->buffers.empty()) {
+                const double dx = (double(x) * 4194304.0 + 2097152.0 - double(c.position.x)) / 65536.0;
+                const double dy = (double(y) * 4194304.0 + 2097152.0 - double(c.position.y)) / 65536.0;
+                h = std::min(h, float(dx * dx + dy * dy));
+                continue;
+            }
+            if (!isBoxVisible(c, chunk->boundsMin, chunk->boundsMax, 100000.0f))
+                continue;
+            const double dx = double(chunk->centre.x - c.position.x) / 65536.0;
+            const double dy = double(chunk->centre.y - c.position.y) / 65536.0;
+            candidates.push_back({float(dx * dx + dy * dy), chunk->triangleCount});
+        }
+    // A zone counts only when no hole lies nearer than it.
+    std::erase_if(candidates, [h](const auto& c) { return c.first > h; });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const int64_t budget = 12288 * int64_t{R} * R;
+    int64_t sum = 0;
+    float last = 0.0f;
+    for (const auto& [d2, triangles] : candidates) {
+        sum += triangles;
+        if (sum >= budget) {
+            h = last;
+            break;
+        }
+        last = d2;
+    }
+    return std::max(std::sqrt(h) - 44.8f, 0.001f);
+}
+
+float nextViewDistance(float v, float t, double elapsedMs, bool longFlight, bool heldShort)
+{
+    if (longFlight)
+        return v + (std::max(t, 64.0f) - v) * zarn::smoothingFactor(elapsedMs, 0.005f);
+    if (heldShort && t > 256.0f)
+        return v + (256.0f - v) * zarn::smoothingFactor(elapsedMs, 0.0005f);
+    if (t > v)
+        return v + (t - v) * zarn::smoothingFactor(elapsedMs, 0.0005f);
+    return t;
+}
+
+} // namespace gfx

@@ -1,0 +1,58 @@
+#include "render/zones/chunk_pass.h"
+
+#include "render/device/graphics.h"
+#include "render/zones/chunk.h"
+#include "render/zones/zone_mesher.h"
+#include "world/world.h"
+#include "world/world_zones.h"
+#include "world/zone.h"
+#include "world/zone_key.h"
+
+#include <list>
+#include <mutex>
+#include <thread>
+
+#include <tbb/parallel_for.h>
+
+namespace gfx {
+
+void meshZones(zarn::World& world, Graphics& graphics, const std::vector<zarn::GridPoint>& zones)
+{
+    if (zones.size() == 1)
+        buildZoneMesh(world, graphics, zones[0].x, zones[0].y);
+    else
+        tbb::parallel_for(size_t(0), zones.size(), size_t(1),
+                          [&](size_t i) { buildZoneMesh(world, graphics, zones[i].x, zones[i].y); });
+    for (const zarn::GridPoint& z : zones)
+        promoteNewBuffers(world, z.x, z.y);
+}
+
+void promoteNewBuffers(zarn::World& world, int32_t zoneX, int32_t zoneY)
+{
+    zarn::WorldZones& store = world.zoneStore();
+    std::list<ChunkBuffer*> replaced;
+    {
+        // Held throughout, so the zone cannot be unloaded under the swap.
+        std::lock_guard zoneGuard(store.zoneLock);
+        auto it = store.zones.find(zarn::zoneKey(zoneX, zoneY));
+        if (it == store.zones.end() || !it->second || !it->second->chunk)
+            return;
+        Chunk& chunk = *it->second->chunk;
+        std::lock_guard mainGuard(store.mainLock);
+        if (chunk.newBuffers.empty())
+            return;
+        for (ChunkBuffer* slab : chunk.newBuffers) {
+            slab->vertexBuffer->refresh();
+            for (int list : {0, 1, 3})
+                if (slab->indexBuffers[list])
+                    slab->indexBuffers[list]->refresh();
+        }
+        replaced.swap(chunk.buffers);
+        chunk.buffers.swap(chunk.newBuffers);
+    }
+    for (ChunkBuffer* old : replaced)
+        delete old;
+    std::this_thread::yield();
+}
+
+} // namespace gfx

@@ -1,0 +1,94 @@
+#include "render/zones/corner_light.h"
+
+#include "render/zones/field_grid.h"
+#include "render/zones/zone_neighbourhood.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace gfx {
+
+namespace {
+
+struct Offsets {
+    int32_t values[6];
+    int count;
+};
+
+Offsets offsetsFor(int32_t normal)
+{
+    if (normal < 0)
+        return {{-1}, 1};
+    if (normal > 0)
+        return {{0}, 1};
+    return {{-3, -2, -1, 0, 1, 2}, 6};
+}
+
+// The cell weights 5/6, 1/2 and 1/6 as sixths: whole-number sums make the
+// ratios exact, so fully open, fully lit ground comes out at exactly 1 and
+// 255 rather than a hair below.
+int32_t weightInSixths(int32_t i, int32_t j, int32_t k)
+{
+    auto distance = [](int32_t v) { return std::abs(2 * v + 1); }; // 2·|v + 0.5|
+    const int32_t d2 = std::max({distance(i), distance(j), distance(k)}); // 1, 3 or 5
+    return 6 - d2;
+}
+
+} // namespace
+
+quoral::Vector4f vertexLight(const ZoneNeighbourhood& n, const FieldGrid& G, int32_t a, int32_t b, int32_t c,
+                             const quoral::Vector4f& q, const quoral::Vector3i& normal, bool glow)
+{
+    if (glow)
+        return q;
+    const Offsets xs = offsetsFor(normal.x), ys = offsetsFor(normal.y), zs = offsetsFor(normal.z);
+    int64_t wall = 0, wopen = 0, lightSum = 0;
+    for (int xi = 0; xi < xs.count; ++xi)
+        for (int yi = 0; yi < ys.count; ++yi)
+            for (int zi = 0; zi < zs.count; ++zi) {
+                const int32_t i = xs.values[xi], j = ys.values[yi], k = zs.values[zi];
+                const int32_t w = weightInSixths(i, j, k);
+                wall += w;
+                if (n.blockAt(a + i, b + j, c + k).isFilled())
+                    continue;
+                wopen += w;
+                lightSum += int64_t{w} * G.lightAt(a + i, b + j, c + k);
+            }
+    const double o0 = wall > 0 ? double(wopen) / double(wall) : 0.0;
+    const double light = wopen > 0 ? double(lightSum) / double(wopen) : 0.0;
+
+    const float o = float(std::pow(o0, 1.2));
+    float r = q.x * o, g = q.y * o, bl = q.z * o;
+    float u = 0.3f * r + 0.59f * g + 0.11f * bl;
+    if (u > 1.0f) {
+        r /= u;
+        g /= u;
+        bl /= u;
+        u = 1.0f;
+    }
+    const float s = 3.0f - 2.0f * o;
+    auto saturate = [&](float channel) { return std::clamp((1.0f - s) * u + channel * s, 0.0f, 1.0f); };
+    return quoral::Vector4f(saturate(r), saturate(g), saturate(bl), float(light / 255.0));
+}
+
+void emitQuad(std::vector<uint32_t>& indices, const std::vector<VoxelVertex>& vertices)
+{
+    const uint32_t first = uint32_t(vertices.size() - 4);
+    auto luminance = [&](uint32_t i) {
+        const VoxelVertex& v = vertices[i];
+        return 0.299f * float(v.red) + 0.587f * float(v.green) + 0.114f * float(v.blue);
+    };
+    const uint32_t A = first, B = first + 1, C = first + 2, D = first + 3;
+    if (std::fabs(luminance(B) - luminance(D)) > std::fabs(luminance(A) - luminance(C)))
+        indices.insert(indices.end(), {A, B, C, A, C, D});
+    else
+        indices.insert(indices.end(), {A, B, D, C, D, B});
+}
+
+void pushQuadIndices(std::vector<uint32_t>& indices, uint32_t first)
+{
+    indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+} // namespace gfx

@@ -1,0 +1,237 @@
+#include "render/zones/zone_mesh_build.h"
+
+#include "render/zones/corner_light.h"
+#include "world/world.h"
+#include "world/zone.h"
+#include "worldgen/block_sample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace gfx {
+
+namespace {
+
+constexpr int32_t slabLayers = 250;
+
+// Faces in the order they are tested and emitted: −x, +x, −y, +y, −z, +z.
+struct Face {
+    int32_t dx, dy, dz;
+    int32_t corners[4][3];
+};
+constexpr Face faces[6] = {
+    {-1, 0, 0, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
+    {1, 0, 0, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
+    {0, -1, 0, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
+    {0, 1, 0, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
+    {0, 0, -1, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
+    {0, 0, 1, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
+};
+constexpr int topFace = 5;
+constexpr int32_t ringWidth = zarn::Zone::size + 2;
+
+const quoral::Vector4f waterColour(0.25f, 0.5f, 0.5f, 1.0f);
+const quoral::Vector3i up(0, 0, 1);
+
+int32_t columnTop(const zarn::Field& column)
+{
+    return column.baseHeight + column.blockCount();
+}
+
+} // namespace
+
+ZoneMeshBuild::ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& neighbourhood,
+                             const FieldGrid& G)
+    : world_(world), n_(neighbourhood), G_(G), x0_(neighbourhood.centreX * zarn::Zone::size),
+      y0_(neighbourhood.centreY * zarn::Zone::size),
+      groundHeights_(size_t(ringWidth * ringWidth), std::numeric_limits<float>::quiet_NaN())
+{
+}
+
+float ZoneMeshBuild::groundHeight(int32_t x, int32_t y)
+{
+    float& h = groundHeights_[size_t((y - y0_ + 1) * ringWidth + (x - x0_ + 1))];
+    if (std::isnan(h))
+        h = world_.terrainHeight(x, y, 0);
+    return h;
+}
+
+bool ZoneMeshBuild::exposedThrough(const zarn::Block& block, int32_t x, int32_t y, int32_t z, int face) const
+{
+    const zarn::Block next = n_.blockAt(x + faces[face].dx, y + faces[face].dy, z + faces[face].dz);
+    if (next.type == zarn::BlockType::empty)
+        return true;
+    return block.type != zarn::BlockType::water && next.type == zarn::BlockType::water;
+}
+
+bool ZoneMeshBuild::exposedAnywhere(const zarn::Block& block, int32_t x, int32_t y, int32_t z) const
+{
+    for (int face = 0; face < 6; ++face)
+        if (exposedThrough(block, x, y, z, face))
+            return true;
+    return false;
+}
+
+int32_t ZoneMeshBuild::lowestBaseAround(int32_t x, int32_t y) const
+{
+    int32_t low = n_.fieldAt(x, y)->baseHeight;
+    const int32_t sides[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (const auto& s : sides)
+        if (const zarn::Field* side = n_.fieldAt(s[0], s[1]))
+            low = std::min(low, side->baseHeight);
+    return low;
+}
+
+void ZoneMeshBuild::build()
+{
+    findHeightRange();
+    slabs.assign(size_t((zmax - zmin) / slabLayers + 1), SlabLists{});
+    decideOpenSea();
+    if (openSea)
+        emitOpenSeaQuad();
+    for (int32_t x = x0_; x < x0_ + zarn::Zone::size; ++x)
+        for (int32_t y = y0_; y < y0_ + zarn::Zone::size; ++y) {
+            std::this_thread::yield();
+            meshColumn(x, y);
+        }
+}
+
+void ZoneMeshBuild::findHeightRange()
+{
+    bool first = true;
+    zmin = zmax = 0;
+    for (int32_t x = x0_; x < x0_ + zarn::Zone::size; ++x) {
+        std::this_thread::yield();
+        for (int32_t y = y0_; y < y0_ + zarn::Zone::size; ++y) {
+            const zarn::Field* column = n_.fieldAt(x, y);
+            if (!column)
+                continue;
+            const int32_t low = lowestBaseAround(x, y);
+            if (const zarn::Field* north = n_.fieldAt(x, y + 1))
+                zmax = std::max(zmax, columnTop(*north));
+            for (int32_t z = low - 1; z < columnTop(*column); ++z) {
+                const zarn::Block b = n_.blockAt(x, y, z);
+                if (b.type == zarn::BlockType::empty || !exposedAnywhere(b, x, y, z))
+                    continue;
+                if (first) {
+                    zmin = zmax = z;
+                    first = false;
+                } else {
+                    zmin = std::min(zmin, z);
+                    zmax = std::max(zmax, z);
+                }
+            }
+        }
+    }
+    zmax = std::max(zmax, 1);
+}
+
+void ZoneMeshBuild::decideOpenSea()
+{
+    openSea = false;
+    if (zmin > 0 || zmax < 0)
+        return;
+    for (int32_t x = x0_; x < x0_ + zarn::Zone::size; ++x)
+        for (int32_t y = y0_; y < y0_ + zarn::Zone::size; ++y) {
+            if (!n_.fieldAt(x, y))
+                continue;
+            if (n_.blockAt(x, y, 0).type != zarn::BlockType::water || n_.blockAt(x, y, 1).red < 255)
+                return;
+        }
+    openSea = true;
+}
+
+void ZoneMeshBuild::emitOpenSeaQuad()
+{
+    const int32_t k0 = -zmin / slabLayers;
+    const int32_t h = 1 - (zmin - slabLayers * (zmin / slabLayers));
+    SlabLists& slab = slabs[size_t(k0)];
+    pushQuadIndices(slab.indices[1], uint32_t(slab.vertices.size()));
+    const int32_t corners[4][2] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    for (const auto& c : corners) {
+        VoxelVertex v;
+        makeVoxelVertex(v, c[0], c[1], h, 0, 0, 1, waterColour.x, waterColour.y, waterColour.z, 1.0f);
+        slab.vertices.push_back(v);
+    }
+}
+
+void ZoneMeshBuild::meshColumn(int32_t x, int32_t y)
+{
+    const zarn::Field* column = n_.fieldAt(x, y);
+    if (!column)
+        return;
+    const int32_t top = columnTop(*column);
+    const int32_t low = lowestBaseAround(x, y);
+    for (int32_t z = low - 1; z < top; ++z) {
+        const bool filled = meshBlock(x, y, z, *column);
+        // Over deep ground the sea surface at height 0 is meshed too.
+        if (z == top - 1 && filled && top < 1)
+            meshBlock(x, y, 0, *column);
+    }
+}
+
+bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column)
+{
+    const zarn::Block B = n_.blockAt(x, y, z);
+    const uint8_t t = B.type;
+    if (t == zarn::BlockType::empty)
+        return false;
+    const int32_t k = (z - zmin) / slabLayers;
+    if (z < zmin || k >= int32_t(slabs.size()))
+        return true; // outside every slab: nothing of it can be seen
+    const int32_t base = zmin + slabLayers * k;
+
+    int list = 0;
+    quoral::Vector4f colour;
+    if (t == zarn::BlockType::water) {
+        if (openSea && z == 0)
+            return true;
+        colour = waterColour;
+        list = 1;
+    } else {
+        if (t == zarn::BlockType::lava)
+            list = 3;
+        zarn::Block source = B;
+        if (z < column.baseHeight) {
+            // Heights are pure: fetching them only for a visible block below
+            // the base changes nothing but the time spent.
+            source = zarn::packBlock(world_.terrainBlock(
+                x, y, z, column.height, groundHeight(x - 1, y), groundHeight(x + 1, y), groundHeight(x, y - 1),
+                groundHeight(x, y + 1), column.ridge,
+                column.temperature, column.humidity, column.dryness, 0.0f, column.road, column.firelands,
+                column.darkLands, column.enchanted, 0.0f, 0.0f));
+        }
+        colour = quoral::Vector4f(float(source.red) / 255.0f, float(source.green) / 255.0f,
+                                  float(source.blue) / 255.0f, 1.0f);
+    }
+    const bool glow = t == zarn::BlockType::skyOpening;
+    SlabLists& slab = slabs[size_t(k)];
+    for (int face = 0; face < 6; ++face) {
+        if (!exposedThrough(B, x, y, z, face))
+            continue;
+        if (face == topFace && t == 3 && n_.blockAt(x, y, z + 1).type == zarn::BlockType::empty)
+            emitFace(slab, 1, topFace, x, y, z, base, waterColour, up, glow);
+        const quoral::Vector3i normal = t == zarn::BlockType::water
+            ? up
+            : quoral::Vector3i(faces[face].dx, faces[face].dy, faces[face].dz);
+        emitFace(slab, list, face, x, y, z, base, colour, normal, glow);
+    }
+    return true;
+}
+
+void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int32_t y, int32_t z, int32_t base,
+                             const quoral::Vector4f& colour, const quoral::Vector3i& normal, bool glow)
+{
+    for (const auto& c : faces[face].corners) {
+        const quoral::Vector4f lit = vertexLight(n_, G_, x + c[0], y + c[1], z + c[2], colour, normal, glow);
+        VoxelVertex v;
+        makeVoxelVertex(v, x - x0_ + c[0], y - y0_ + c[1], z - base + c[2], normal.x, normal.y, normal.z, lit.x,
+                        lit.y, lit.z, lit.w);
+        slab.vertices.push_back(v);
+    }
+    emitQuad(slab.indices[list], slab.vertices);
+}
+
+} // namespace gfx

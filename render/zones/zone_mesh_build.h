@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/math/vector.h"
+#include "render/device/voxel_vertex.h"
+#include "render/zones/field_grid.h"
+#include "render/zones/zone_neighbourhood.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zarn {
+class World;
+}
+
+namespace gfx {
+
+// The vertices and six index lists of one slab while it is built.
+struct SlabLists {
+    std::vector<VoxelVertex> vertices;
+    std::vector<uint32_t> indices[6];
+};
+
+// The faces of one zone from a neighbourhood whose sunlight is filled in G:
+// the exposed height range, the slabs, the open-sea quad and every exposed
+// face with its corner light.
+class ZoneMeshBuild {
+public:
+    ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& neighbourhood, const FieldGrid& G);
+
+    void build();
+
+    int32_t zmin = 0;
+    int32_t zmax = 0;
+    bool openSea = false;
+    std::vector<SlabLists> slabs;
+
+private:
+    bool exposedThrough(const zarn::Block& block, int32_t x, int32_t y, int32_t z, int face) const;
+    bool exposedAnywhere(const zarn::Block& block, int32_t x, int32_t y, int32_t z) const;
+    int32_t lowestBaseAround(int32_t x, int32_t y) const;
+    void findHeightRange();
+    void decideOpenSea();
+    void emitOpenSeaQuad();
+    void meshColumn(int32_t x, int32_t y);
+    // False for an empty block.
+    bool meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column);
+    // The landscape's ground height at a column of the zone or its one-column
+    // ring, computed once: neighbouring columns ask for the same ones.
+    float groundHeight(int32_t x, int32_t y);
+    void emitFace(SlabLists& slab, int list, int face, int32_t x, int32_t y, int32_t z, int32_t base,
+                  const quoral::Vector4f& colour, const quoral::Vector3i& normal, bool glow);
+
+    const zarn::World& world_;
+    const ZoneNeighbourhood& n_;
+    const FieldGrid& G_;
+    int32_t x0_ = 0;
+    int32_t y0_ = 0;
+    std::vector<float> groundHeights_; // 66 × 66, NaN until asked
+};
+
+} // namespace gfx

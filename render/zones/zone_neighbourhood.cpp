@@ -1,0 +1,108 @@
+#include "render/zones/zone_neighbourhood.h"
+
+#include "core/math/floor_divide.h"
+#include "world/world.h"
+#include "world/world_zones.h"
+#include "world/zone.h"
+#include "world/zone_key.h"
+
+#include <mutex>
+#include <utility>
+
+namespace gfx {
+
+namespace {
+
+const zarn::Zone* findLoaded(const zarn::ZoneMap& map, int32_t zx, int32_t zy)
+{
+    auto it = map.find(zarn::zoneKey(zx, zy));
+    return it == map.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+ZoneNeighbourhood::ZoneNeighbourhood(zarn::World& world, int32_t cx, int32_t cy, int32_t reach)
+    : centreX(cx), centreY(cy)
+{
+    zarn::WorldZones& store = world.zoneStore();
+    std::lock_guard zoneGuard(store.zoneLock);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            zones[(dx + 1) * 3 + (dy + 1)] = findLoaded(store.zones, cx + dx, cy + dy);
+
+    x0_ = cx * zarn::Zone::size - reach;
+    y0_ = cy * zarn::Zone::size - reach;
+    width_ = zarn::Zone::size + 2 * reach;
+    columns_.resize(size_t(width_) * size_t(width_));
+    present_.assign(columns_.size(), 0);
+
+    // Blocks of loaded zones change only under the main lock.
+    std::lock_guard mainGuard(store.mainLock);
+    for (int32_t x = x0_; x < x0_ + width_; ++x)
+        for (int32_t y = y0_; y < y0_ + width_; ++y) {
+            const int32_t s = slot(x, y);
+            if (s < 0)
+                continue;
+            const zarn::Field* column = zones[s]->columnAt(x, y);
+            if (!column)
+                continue;
+            const size_t i = size_t(squareIndex(x, y));
+            columns_[i] = *column;
+            present_[i] = 1;
+        }
+}
+
+int32_t ZoneNeighbourhood::slot(int32_t x, int32_t y) const
+{
+    const int32_t i = zarn::floorDivide(x, zarn::Zone::size) - centreX + 1;
+    const int32_t j = zarn::floorDivide(y, zarn::Zone::size) - centreY + 1;
+    if (i < 0 || i > 2 || j < 0 || j > 2 || !zones[i * 3 + j])
+        return -1;
+    return i * 3 + j;
+}
+
+int64_t ZoneNeighbourhood::squareIndex(int32_t x, int32_t y) const
+{
+    const int64_t i = int64_t{x} - x0_, j = int64_t{y} - y0_;
+    if (i < 0 || j < 0 || i >= width_ || j >= width_)
+        return -1;
+    return j * width_ + i;
+}
+
+const zarn::Field* ZoneNeighbourhood::fieldAt(int32_t x, int32_t y) const
+{
+    if (slot(x, y) < 0)
+        return nullptr;
+    const int64_t i = squareIndex(x, y);
+    return i >= 0 && present_[size_t(i)] ? &columns_[size_t(i)] : nullptr;
+}
+
+zarn::Field* ZoneNeighbourhood::fieldAt(int32_t x, int32_t y)
+{
+    return const_cast<zarn::Field*>(std::as_const(*this).fieldAt(x, y));
+}
+
+zarn::Block ZoneNeighbourhood::blockAt(int32_t x, int32_t y, int32_t z) const
+{
+    const zarn::Field* column = fieldAt(x, y);
+    return column ? zarn::Zone::columnBlock(column, z) : neighbourhoodDefaultBlock;
+}
+
+zarn::Block ZoneNeighbourhood::blockAtFixed(const zarn::WorldPosition& p) const
+{
+    auto block = [](int64_t v) { return int32_t(zarn::floorDivide64(v, zarn::fixedOne)); };
+    return blockAt(block(p.x), block(p.y), block(p.z));
+}
+
+bool isZoneNeighbourhoodLoaded(zarn::World& world, int32_t zoneX, int32_t zoneY)
+{
+    zarn::WorldZones& store = world.zoneStore();
+    std::lock_guard zoneGuard(store.zoneLock);
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (!findLoaded(store.zones, zoneX + dx, zoneY + dy))
+                return false;
+    return true;
+}
+
+} // namespace gfx

@@ -1,0 +1,204 @@
+#include "render/zones/zone_mesher.h"
+#include "tests/render/zones/zone_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+constexpr int up = 4; // face code of +z
+
+std::map<int, int> histogram(const std::vector<int>& codes)
+{
+    std::map<int, int> h;
+    for (int c : codes)
+        ++h[c];
+    return h;
+}
+
+zarn::Block ofType(uint8_t type)
+{
+    zarn::Block b = stone;
+    b.type = type;
+    return b;
+}
+
+struct Meshed {
+    RecordingGraphics graphics;
+    std::vector<SlabView> slabs;
+    zarn::Zone* zone = nullptr;
+
+    void mesh(HandWorld& w, int zx = 0, int zy = 0)
+    {
+        gfx::buildZoneMesh(w.world, graphics, zx, zy);
+        zone = &w.zone(zx, zy);
+        slabs = newSlabs(*zone);
+    }
+};
+
+TEST(ZoneMesher, ShowsOnlyTheFacesOfABlockThatBorderOpenCells)
+{
+    struct Case {
+        const char* what;
+        uint8_t type;
+        int x;
+        bool eastLoaded;
+        int list;
+        std::map<int, int> faces; // of the block's list, ground tops excluded
+        int waterQuads;
+    } cases[] = {
+        {"a block on flat ground", zarn::BlockType::solid, 20, false, 0, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {up, 1}}, 0},
+        {"lava", zarn::BlockType::lava, 20, false, 3, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {up, 1}}, 0},
+        {"beside an unloaded zone", zarn::BlockType::solid, 63, false, 0, {{1, 1}, {2, 1}, {3, 1}, {up, 1}}, 0},
+        {"beside a loaded zone", zarn::BlockType::solid, 63, true, 0, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {up, 1}}, 0},
+        {"a type-3 block gets a water film", 3, 20, false, 0, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {up, 1}}, 1},
+    };
+    for (const Case& c : cases) {
+        HandWorld w;
+        w.addZone(0, 0, 10);
+        if (c.eastLoaded)
+            w.addZone(1, 0, 10);
+        w.setColumn(c.x, 20, 10, {ofType(c.type)});
+        Meshed m;
+        m.mesh(w);
+        ASSERT_EQ(m.slabs.size(), 1u) << c.what;
+        std::map<int, int> faces = histogram(m.slabs[0].faceCodes(c.list));
+        if (c.list == 0)
+            faces[up] -= 4095; // the ground's tops, less the one under the block
+        if (faces[up] == 0)
+            faces.erase(up);
+        EXPECT_EQ(faces, c.faces) << c.what;
+        EXPECT_EQ(m.slabs[0].quads(1), c.waterQuads) << c.what;
+        for (int unused : {2, 4, 5})
+            EXPECT_EQ(m.slabs[0].buffer->indexBuffers[unused], nullptr);
+    }
+}
+
+TEST(ZoneMesher, WaterShowsFacesOnlyTowardEmptyCells)
+{
+    HandWorld w;
+    w.addZone(0, 0, -5); // ground top at −6, sea from −5 to 0
+    w.setColumn(10, 10, -5, concat(repeat(air, 5), {stone})); // a block at height 0 in the sea
+    Meshed m;
+    m.mesh(w);
+    ASSERT_EQ(m.slabs.size(), 1u);
+    const SlabView& s = m.slabs[0];
+    // The block's six faces (four toward water, the top toward air, the
+    // bottom toward water) beside the 4,096 sea-floor tops.
+    EXPECT_EQ(histogram(s.faceCodes(0)), (std::map<int, int>{{0, 1}, {1, 1}, {2, 1}, {3, 1}, {up, 4097}, {5, 1}}));
+    // Every sea cell at 0 but the block's shows its top, with the up normal;
+    // no face between two water cells or toward the block.
+    EXPECT_EQ(histogram(s.faceCodes(1)), (std::map<int, int>{{up, 4095}}));
+}
+
+TEST(ZoneMesher, OpenSeaIsOneQuadAtHeightOne)
+{
+    HandWorld w;
+    w.addZone(0, 0, -5);
+    Meshed m;
+    m.mesh(w);
+    ASSERT_EQ(m.slabs.size(), 1u);
+    const SlabView& s = m.slabs[0];
+    EXPECT_EQ(s.buffer->baseHeight, -6);
+    ASSERT_EQ(s.quads(1), 1);
+    const auto& v = s.vertices();
+    const auto& idx = s.list(1)->indices;
+    EXPECT_EQ(std::vector<uint32_t>(idx.begin(), idx.end()), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    const int corners[4][2] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(v[i].x, corners[i][0]);
+        EXPECT_EQ(v[i].y, corners[i][1]);
+        EXPECT_EQ(v[i].z, 7); // height 1 above the slab's base −6
+        EXPECT_EQ(v[i].face, up);
+        EXPECT_EQ(v[i].red, 63);
+        EXPECT_EQ(v[i].green, 127);
+        EXPECT_EQ(v[i].blue, 127);
+        EXPECT_EQ(v[i].light, 255);
+    }
+    EXPECT_EQ(s.quads(0), 4096); // the sea floor
+    // The sunlight of the sea's surface is stored in the zone.
+    w.setColumn(3, 3, -5, repeat(air, 7));
+    m.mesh(w);
+    EXPECT_EQ(w.zone(0, 0).getBlock(3, 3, 1).red, 255);
+}
+
+TEST(ZoneMesher, DeepColumnsStillMeshTheirSeaLevelCell)
+{
+    HandWorld w;
+    w.addZone(0, 0, -10);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 64; ++y)
+            w.setColumn(x, y, -10, repeat(stone, 8)); // top −2
+    w.setColumn(0, 0, -10, repeat(stone, 11));        // an island: no open sea
+    Meshed m;
+    m.mesh(w);
+    ASSERT_EQ(m.slabs.size(), 1u);
+    EXPECT_EQ(histogram(m.slabs[0].faceCodes(1)), (std::map<int, int>{{up, 4095}}));
+}
+
+TEST(ZoneMesher, CutsTheExposedRangeIntoSlabsOf250Layers)
+{
+    HandWorld w;
+    w.addZone(0, 0, -19);                                   // ground top at −20
+    w.setColumn(10, 0, -19, repeat(stone, 320));            // a tower up to 300
+    Meshed m;
+    m.mesh(w);
+    ASSERT_EQ(m.slabs.size(), 2u);
+    EXPECT_EQ(m.slabs[0].buffer->baseHeight, -20);
+    EXPECT_EQ(m.slabs[1].buffer->baseHeight, 230);
+}
+
+TEST(ZoneMesher, SetsTheChunkBoundsAndWeightedTriangleCount)
+{
+    HandWorld w;
+    w.addZone(0, 0, -2);                         // ground top at −3, under water
+    w.setColumn(10, 0, -2, repeat(stone, 43));   // up to 40
+    Meshed m;
+    m.mesh(w);
+    const gfx::Chunk& c = *m.zone->chunk;
+    const int64_t one = 65536;
+    EXPECT_EQ(c.boundsMin, (zarn::WorldPosition{0, 0, -3 * one}));
+    EXPECT_EQ(c.boundsMax, (zarn::WorldPosition{65 * one, 65 * one, 41 * one}));
+    EXPECT_EQ(c.centre, (zarn::WorldPosition{32 * one + one / 2, 32 * one + one / 2, 19 * one}));
+    int32_t weighted = 0;
+    for (const SlabView& s : m.slabs)
+        weighted += s.buffer->triangleCounts[0] + 2 * s.buffer->triangleCounts[1] + s.buffer->triangleCounts[3];
+    EXPECT_EQ(c.triangleCount, weighted);
+    EXPECT_GT(c.triangleCount, 0);
+}
+
+TEST(ZoneMesher, SlabsOfManyVerticesGetWideIndices)
+{
+    HandWorld w;
+    w.addZone(0, 0, 10);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 64; ++y) {
+            std::vector<zarn::Block> blocks;
+            for (int z = 10; z < 20; ++z)
+                blocks.push_back((x + y + z) % 2 ? stone : air);
+            w.setColumn(x, y, 10, blocks);
+        }
+    Meshed m;
+    m.mesh(w);
+    ASSERT_EQ(m.slabs.size(), 1u);
+    EXPECT_GE(m.slabs[0].buffer->vertexCount, 65536u);
+    EXPECT_EQ(m.slabs[0].list(0)->bits, 32);
+
+    HandWorld small;
+    small.addZone(0, 0, 10);
+    Meshed flat;
+    flat.mesh(small);
+    EXPECT_EQ(flat.slabs[0].list(0)->bits, 16);
+}
+
+TEST(ZoneMesher, AZoneThatIsNotLoadedIsLeftAlone)
+{
+    HandWorld w;
+    RecordingGraphics graphics;
+    gfx::buildZoneMesh(w.world, graphics, 5, 5); // nothing to read, nothing to crash on
+    SUCCEED();
+}
+
+} // namespace
