@@ -1,0 +1,249 @@
+#include "render/models/sprite.h"
+
+#include "core/math/float_to_int.h"
+#include "render/device/graphics.h"
+#include "render/models/model_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace zarn {
+
+namespace {
+
+const uint8_t emptyColour[3] = {0, 0, 0};
+
+uint8_t halvedColourByte(float value)
+{
+    float v = value * 0.5f;
+    if (v < 0.0f)
+        v = 0.0f;
+    if (v > 255.0f)
+        v = 255.0f;
+    return uint8_t(uint32_t(truncateToInt32(v)));
+}
+
+uint64_t voxelBytes(int32_t x, int32_t y, int32_t z)
+{
+    return uint64_t(x) * uint64_t(y) * uint64_t(z) * 3u;
+}
+
+bool hasPositiveSizes(int32_t x, int32_t y, int32_t z)
+{
+    return x > 0 && y > 0 && z > 0;
+}
+
+} // namespace
+
+Sprite::Sprite(gfx::Graphics* graphics, bool bright) : graphics(graphics), bright(bright) {}
+
+Sprite::Sprite(const Sprite& other)
+    : graphics(other.graphics), plain(other.plain), bright(other.bright), occlusionRadius(other.occlusionRadius)
+{
+    std::memcpy(tint, other.tint, 3);
+    setVoxels(other.sizeX, other.sizeY, other.sizeZ, other.voxels.get(), false);
+}
+
+Sprite::~Sprite() = default;
+
+void Sprite::load(const std::string& path, bool plainFlag, bool noMesh)
+{
+    plain = plainFlag;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open())
+        return;
+    ModelFileGrid grid;
+    if (!readModelFile(in, grid)) {
+        std::printf("invalid model file %s\n", path.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    setVoxels(grid.sizeX, grid.sizeY, grid.sizeZ, grid.voxels.data(), noMesh);
+    refreshBuffers();
+}
+
+void Sprite::setVoxels(int32_t newSizeX, int32_t newSizeY, int32_t newSizeZ, const uint8_t* rgb, bool noMesh)
+{
+    sizeX = newSizeX;
+    sizeY = newSizeY;
+    sizeZ = newSizeZ;
+    voxels.reset();
+    if (hasPositiveSizes(sizeX, sizeY, sizeZ)) {
+        const uint64_t bytes = voxelBytes(sizeX, sizeY, sizeZ);
+        voxels.reset(new uint8_t[bytes]);
+        std::memcpy(voxels.get(), rgb, bytes);
+    }
+    if (!noMesh)
+        buildMesh(0);
+}
+
+void Sprite::resize(int32_t newSizeX, int32_t newSizeY, int32_t newSizeZ)
+{
+    sizeX = newSizeX;
+    sizeY = newSizeY;
+    sizeZ = newSizeZ;
+    voxels.reset();
+    if (hasPositiveSizes(sizeX, sizeY, sizeZ))
+        voxels.reset(new uint8_t[voxelBytes(sizeX, sizeY, sizeZ)]());
+}
+
+bool Sprite::inGrid(int32_t x, int32_t y, int32_t z) const
+{
+    return voxels && x >= 0 && y >= 0 && z >= 0 && x < sizeX && y < sizeY && z < sizeZ;
+}
+
+size_t Sprite::voxelOffset(int32_t x, int32_t y, int32_t z) const
+{
+    return 3u * (size_t(x) + size_t(sizeX) * (size_t(y) + size_t(sizeY) * size_t(z)));
+}
+
+bool Sprite::isEmptyAt(int32_t x, int32_t y, int32_t z) const
+{
+    const uint8_t* v = voxelAt(x, y, z);
+    return v[0] == 0 && v[1] == 0 && v[2] == 0;
+}
+
+void Sprite::setVoxel(int32_t x, int32_t y, int32_t z, const uint8_t* rgb)
+{
+    if (!inGrid(x, y, z))
+        return;
+    std::memcpy(voxels.get() + voxelOffset(x, y, z), rgb, 3);
+}
+
+void Sprite::setVoxelFromFloat(int32_t x, int32_t y, int32_t z, float r, float g, float b)
+{
+    const uint8_t rgb[3] = {halvedColourByte(r), halvedColourByte(g), halvedColourByte(b)};
+    setVoxel(x, y, z, rgb);
+}
+
+const uint8_t* Sprite::voxelAt(int32_t x, int32_t y, int32_t z) const
+{
+    return inGrid(x, y, z) ? voxels.get() + voxelOffset(x, y, z) : emptyColour;
+}
+
+void Sprite::setTint(const uint8_t* rgb) { std::memcpy(tint, rgb, 3); }
+
+std::vector<quoral::Vector3i>& Sprite::attachmentListAt(int32_t key) { return attachmentPoints[key]; }
+
+bool Sprite::bindBuffers()
+{
+    if (!vertexBuffer || !indexBuffer)
+        return false;
+    if (!vertexBuffer->bind())
+        return false;
+    return indexBuffer->bind();
+}
+
+void Sprite::draw()
+{
+    if (vertexBuffer && indexBuffer && bindBuffers())
+        graphics->drawIndexed(vertexCount, triangleCount);
+}
+
+void Sprite::drawAgain()
+{
+    if (vertexBuffer && indexBuffer)
+        graphics->drawIndexed(vertexCount, triangleCount);
+}
+
+void Sprite::refreshBuffers()
+{
+    if (indexBuffer)
+        indexBuffer->refresh();
+    if (vertexBuffer)
+        vertexBuffer->refresh();
+}
+
+namespace {
+
+// Whether the infinite line through `o` along `d` crosses the box
+// [0, size] on some face plane, inside that face.
+bool lineCrossesBox(const float o[3], const float d[3], const int32_t size[3])
+{
+    for (int a = 0; a < 3; ++a) {
+        if (!(std::fabs(d[a]) > 0.0f))
+            continue;
+        for (const int32_t plane : {0, size[a]}) {
+            const float t = (float(plane) - o[a]) / d[a];
+            bool inside = true;
+            for (int b = 0; b < 3; ++b) {
+                if (b == a)
+                    continue;
+                const float c = o[b] + d[b] * t;
+                inside = inside && c >= 0.0f && c < float(size[b]);
+            }
+            if (inside)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+float Sprite::rayHit(const quoral::Vector3f& origin, const quoral::Vector3f& direction, float maxDistance,
+                     quoral::Vector3i& hitVoxel, quoral::Vector3i& hitNormal) const
+{
+    const float o[3] = {origin.x, origin.y, origin.z};
+    const float d[3] = {direction.x, direction.y, direction.z};
+    const int32_t size[3] = {sizeX, sizeY, sizeZ};
+    if (!lineCrossesBox(o, d, size))
+        return maxDistance;
+    // Voxel indices wrap rather than overflow: a far origin may start at the
+    // edge of the int range.
+    int32_t v[3];
+    for (int a = 0; a < 3; ++a)
+        v[a] = int32_t(uint32_t(truncateToInt32(o[a])) - (o[a] < 0.0f ? 1u : 0u));
+    hitVoxel = quoral::Vector3i(v[0], v[1], v[2]);
+    float t = 0.0f;
+    while (t < maxDistance) {
+        if (!isEmptyAt(v[0], v[1], v[2]))
+            break;
+        float step = 10.0f;
+        int axis = 0;
+        for (int a = 0; a < 3; ++a) {
+            if (d[a] == 0.0f)
+                continue;
+            const float p = o[a] + d[a] * t;
+            const float boundary = float(d[a] > 0.0f ? int64_t(v[a]) + 1 : int64_t(v[a]));
+            const float s = (boundary - p) / d[a];
+            if (s < step) {
+                step = s;
+                axis = a;
+            }
+        }
+        int32_t n[3] = {0, 0, 0};
+        if (d[axis] > 0.0f) {
+            v[axis] = int32_t(uint32_t(v[axis]) + 1u);
+            n[axis] = -1;
+        } else {
+            v[axis] = int32_t(uint32_t(v[axis]) - 1u);
+            n[axis] = 1;
+        }
+        hitVoxel = quoral::Vector3i(v[0], v[1], v[2]);
+        hitNormal = quoral::Vector3i(n[0], n[1], n[2]);
+        t = t + step;
+    }
+    return t < maxDistance ? t : maxDistance;
+}
+
+bool isSpecialVoxelColour(const uint8_t* rgb, bool plainFlag)
+{
+    if (rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0)
+        return true;
+    if (plainFlag)
+        return false;
+    static const uint8_t markers[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (const auto& marker : markers)
+        if (rgbEqual(rgb, marker))
+            return true;
+    return false;
+}
+
+bool rgbEqual(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+
+bool rgbNotEqual(const uint8_t* a, const uint8_t* b) { return !rgbEqual(a, b); }
+
+} // namespace zarn

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/math/vector.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gfx {
+class Graphics;
+class VertexBuffer;
+class IndexBuffer;
+} // namespace gfx
+
+namespace zarn {
+
+// A voxel model: a box of coloured voxels (x fastest, then y, then z; z up),
+// the GPU mesh built from it and the settings that colour that mesh. Black
+// (0, 0, 0) is empty. Changing voxels, tint or brightness shows only after
+// the next buildMesh. The model has no lock: one thread owns it at a time.
+class Sprite {
+public:
+    Sprite(gfx::Graphics* graphics, bool bright);
+    // A snapshot: the other's grid and settings with a mesh of its own;
+    // attachment points stay behind.
+    Sprite(const Sprite& other);
+    Sprite& operator=(const Sprite&) = delete;
+    virtual ~Sprite();
+
+    // Reads a model file. A file that cannot be opened, is shorter than its
+    // header or has a size outside 1 … 255 leaves the model unchanged (the
+    // last two are logged); missing voxel bytes read as empty.
+    void load(const std::string& path, bool plainFlag, bool noMesh);
+    // Copies sizeX × sizeY × sizeZ voxels of 3 bytes; any size 0 or less
+    // gives no grid and reads nothing.
+    void setVoxels(int32_t sizeX, int32_t sizeY, int32_t sizeZ, const uint8_t* rgb, bool noMesh);
+    // An all-empty grid of the new sizes; the mesh stays as it was.
+    void resize(int32_t sizeX, int32_t sizeY, int32_t sizeZ);
+
+    // Writes outside the grid are ignored; reads outside it give the shared
+    // empty colour.
+    void setVoxel(int32_t x, int32_t y, int32_t z, const uint8_t* rgb);
+    // Colour values on the doubled scale (0 … 510): halved, clamped, truncated.
+    void setVoxelFromFloat(int32_t x, int32_t y, int32_t z, float r, float g, float b);
+    const uint8_t* voxelAt(int32_t x, int32_t y, int32_t z) const;
+
+    int32_t getSizeX() const { return sizeX; }
+    int32_t getSizeY() const { return sizeY; }
+    int32_t getSizeZ() const { return sizeZ; }
+    bool hasGrid() const { return voxels != nullptr; }
+    bool isPlain() const { return plain; }
+    bool isBright() const { return bright; }
+
+    void setBright(bool value) { bright = value; }
+    void setTint(const uint8_t* rgb);
+    std::vector<quoral::Vector3i>& attachmentListAt(int32_t key);
+
+    bool bindBuffers();
+    void draw();
+    void drawAgain();
+    void refreshBuffers();
+
+    // Where a ray, in the model's voxel units, enters the first filled voxel:
+    // the distance along the direction, or maxDistance for none. A ray whose
+    // line misses the bounding box leaves both outputs untouched.
+    float rayHit(const quoral::Vector3f& origin, const quoral::Vector3f& direction, float maxDistance,
+                 quoral::Vector3i& hitVoxel, quoral::Vector3i& hitNormal) const;
+
+    // Replaces the mesh: one quad per face between a drawn voxel and empty
+    // space, shaded by ambient occlusion. `margin` voxels at the x and y
+    // borders are not meshed, yet still shade their neighbours.
+    void buildMesh(int32_t margin);
+    // Red, green, blue and light of one corner of a face.
+    quoral::Vector4f vertexColour(int32_t x, int32_t y, int32_t z, const quoral::Vector3f& base,
+                                  const quoral::Vector3i& normal) const;
+    // The open share of the voxels in front of a face corner, at least 0.5;
+    // 0 when nothing was sampled.
+    float occlusionAt(int32_t x, int32_t y, int32_t z, const quoral::Vector3i& normal) const;
+
+    const gfx::VertexBuffer* getVertexBuffer() const { return vertexBuffer.get(); }
+    const gfx::IndexBuffer* getIndexBuffer() const { return indexBuffer.get(); }
+    int32_t getVertexCount() const { return vertexCount; }
+    int32_t getTriangleCount() const { return triangleCount; }
+
+private:
+    bool inGrid(int32_t x, int32_t y, int32_t z) const;
+    // Byte offset of an in-grid voxel, in 64 bits.
+    size_t voxelOffset(int32_t x, int32_t y, int32_t z) const;
+    bool isEmptyAt(int32_t x, int32_t y, int32_t z) const;
+
+    std::map<int32_t, std::vector<quoral::Vector3i>> attachmentPoints;
+    gfx::Graphics* graphics; // not owned
+    std::unique_ptr<uint8_t[]> voxels;
+    std::unique_ptr<gfx::VertexBuffer> vertexBuffer;
+    std::unique_ptr<gfx::IndexBuffer> indexBuffer;
+    int32_t vertexCount = 0;
+    int32_t triangleCount = 0;
+    int32_t sizeX = 0, sizeY = 0, sizeZ = 0;
+    bool plain = true;
+    bool bright;
+    int32_t occlusionRadius = 3;
+    uint8_t tint[3] = {0, 0, 0};
+};
+
+// True for the empty colour; unless `plainFlag`, also for the three marker
+// colours pure red, green and blue, which fill a cell but are never drawn.
+bool isSpecialVoxelColour(const uint8_t* rgb, bool plainFlag);
+bool rgbEqual(const uint8_t* a, const uint8_t* b);
+bool rgbNotEqual(const uint8_t* a, const uint8_t* b);
+
+} // namespace zarn
