@@ -16,7 +16,6 @@ namespace {
 
 using Colour = BuildingCell::Colour;
 
-Colour times(const Colour& c, float s) { return Colour(c.x * s, c.y * s, c.z * s); }
 
 int32_t postStyle(const BuildingCell& cell, int32_t realmSeed)
 {
@@ -50,7 +49,7 @@ void postBuildingCorners(const World& world, BuildingCell& cell, const ZoneGener
     const int32_t d = postStyle(cell, context.realmSeed);
     p.setTwoColours(cell.trim, 1, 0.0f, cell.wall, 1, 10.0f, true);
     if (d == 3)
-        p.setColour(times(cell.wall, 0.8f), 0);
+        p.setColour(scaledColour(cell.wall, 0.8f), 0);
     if (!keepsWriteMask(cell.kind) && cell.category != 9)
         p.writeMask = 3;
     // Each corner with the three neighbours that share it.
@@ -98,7 +97,7 @@ void paintEaves(BuildingCell& cell)
         p.fillBox(-3, -3, top - 2, 22, 22, 2);
         p.fillBox(-1, -1, top - 3, 18, 18, 1);
     } else if (cell.style == 3) {
-        p.setColour(times(cell.wall, 0.8f), 0);
+        p.setColour(scaledColour(cell.wall, 0.8f), 0);
         p.fillBox(-1, -1, top - 2, 18, 18, 2);
     }
 }
@@ -125,7 +124,7 @@ void paintChimney(BuildingCell& cell)
     const int32_t top = cell.base + cell.height;
     const Colour& W = cell.wall;
     p.writeMask = 0;
-    p.setTwoColours(W, 1, static_cast<float>(top), times(W, 0.5f), 1, static_cast<float>(top + 25), false);
+    p.setTwoColours(W, 1, static_cast<float>(top), scaledColour(W, 0.5f), 1, static_cast<float>(top + 25), false);
     p.fillBox(5, 5, top - 3, 6, 6, 28);
     p.clearBox(6, 6, top - 3, 4, 4, 28, 0);
 }

@@ -18,7 +18,6 @@ namespace {
 
 using Colour = BuildingCell::Colour;
 
-Colour times(const Colour& c, float s) { return Colour(c.x * s, c.y * s, c.z * s); }
 Colour paleOf(const Colour& c)
 {
     return Colour(0.5f * c.x + 127.5f, 0.5f * c.y + 127.5f, 0.5f * c.z + 127.5f);
@@ -196,7 +195,7 @@ void paintTimberFrame(const World& world, BuildingCell& cell, const ZoneGenerati
     else if (c == 8)
         p.setColour(Colour(60.0f, 50.0f, 30.0f), 0);
     else
-        p.setColour(times(cell.wall, 0.85f), 0);
+        p.setColour(scaledColour(cell.wall, 0.85f), 0);
     cell.shadedScheme = PainterColours::of(p);
     // A dungeon room under a cell without storeys has no floors to mark.
     const int32_t s = cellStoreyHeight(cell.kind);

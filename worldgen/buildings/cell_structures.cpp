@@ -15,6 +15,7 @@
 #include "worldgen/cell_kind_properties.h"
 #include "worldgen/landforms/landform_fills.h"
 #include "worldgen/painter/block_painter.h"
+#include "worldgen/painter/painter_colours.h"
 #include "worldgen/zone_generation.h"
 
 namespace zarn {
@@ -25,7 +26,6 @@ using Colour = BlockPainter::Colour;
 constexpr int64_t unit = 65536;
 const Colour pipeSteel(140.0f, 150.0f, 180.0f);
 
-Colour times(const Colour& c, float s) { return Colour(c.x * s, c.y * s, c.z * s); }
 
 BlockPainter cellPainter(Zone& zone, int32_t cx, int32_t cy)
 {
@@ -85,7 +85,7 @@ void buildManaPump(const World& world, Zone& zone, int32_t cx, int32_t cy,
     const int32_t b = world.cellBaseHeight(cx, cy, 66), g = b + 1;
     BlockPainter p = cellPainter(zone, cx, cy);
     const Colour W = coloursOf(66, cx, cy, context).W;
-    p.setColour(times(W, 0.9f), 0);
+    p.setColour(scaledColour(W, 0.9f), 0);
     p.fillCylinder(8, 8, g + 8, 32, 1, 0, 0);
     p.setColour(W, 0);
     p.fillCylinder(8, 8, g + 9, 32, 1, 0, 0);

@@ -8,6 +8,11 @@
 // come back to each exactly.
 namespace zarn {
 
+inline BlockPainter::Colour scaledColour(const BlockPainter::Colour& c, float s)
+{
+    return BlockPainter::Colour(c.x * s, c.y * s, c.z * s);
+}
+
 struct PainterColours {
     BlockPainter::Colour colours[3];
     int32_t modes[3] = {0, 0, 0};
@@ -41,7 +46,7 @@ struct PainterColours {
     {
         PainterColours r = *this;
         for (auto& c : r.colours)
-            c = BlockPainter::Colour(c.x * s, c.y * s, c.z * s);
+            c = scaledColour(c, s);
         return r;
     }
 };
