@@ -6,6 +6,7 @@
 #include <tbb/task_arena.h>
 
 #include "core/random/crt_random.h"
+#include "lands/land.h"
 #include "village_cells.h"
 #include "world/zone.h"
 #include "../dungeon_sites.h"
@@ -41,10 +42,13 @@ TEST(VillageGeneration, StructuresAcrossZoneEdgesMatchInBothZones)
         const int32_t zx = floorDivide(cell.x, 4), zy = floorDivide(cell.y, 4);
         const int32_t dx = cell.x - 4 * zx;
         Zone southProbe(&w, zx, zy), northProbe(&w, zx, zy + 1);
-        const ZoneGenerationContext south = makeZoneGenerationContext(w, southProbe);
-        const ZoneGenerationContext north = makeZoneGenerationContext(w, northProbe);
+        ZoneGenerationContext south = makeZoneGenerationContext(w, southProbe);
+        ZoneGenerationContext north = makeZoneGenerationContext(w, northProbe);
         if (south.regionX != north.regionX || south.regionY != north.regionY)
             continue;
+        // Doors ask the land of the place for its site codes.
+        Land land(&w, south.placeBiomeCell.x, south.placeBiomeCell.y);
+        south.land = north.land = &land;
         for (int32_t target = 0; target <= 1; ++target) {
             const int32_t ty = zy + target;
             auto bySouth = terrainZone(w, zx, ty);
