@@ -3,8 +3,11 @@
 #include <functional>
 
 #include "../flat_zone.h"
+#include "core/math/floor_divide.h"
 #include "core/random/crt_random.h"
+#include "worldgen/plants/cell_plants.h"
 #include "worldgen/plants/plant_builder.h"
+#include "worldgen/zone_generation.h"
 #include "worldgen/zone_content_hash.h"
 
 namespace zarn {
@@ -124,6 +127,75 @@ TEST(PlantBuilder, ColdCrownsAreIceColoured)
     w.plantColours(5, 9, a, b, 0.5f, 0.5f, 1.0f, 0.0f);
     EXPECT_EQ(a.x, 100.0f); // fully dark lands: the dark tone itself
     EXPECT_EQ(b.y, 60.0f);
+}
+
+} // namespace
+} // namespace zarn
+
+
+namespace zarn {
+namespace {
+
+// A plant whose square of 1.25 sizes misses the zone leaves the generator
+// alone; one that reaches it reseeds for its cell.
+TEST(CellPlants, PlantsMissingTheZoneDrawNothing)
+{
+    World& w = testing::sharedWorld();
+    Zone zone(&w, 0, 0);
+    const ZoneGenerationContext context = makeZoneGenerationContext(w, zone);
+    struct Case {
+        int32_t cx, cy;
+        bool reaches;
+    } cases[] = {{12, 1, false}, {1, -9, false}, {-10, -10, false}, {1, 1, true}, {3, 2, true}};
+    for (const Case& c : cases) {
+        zarn::srand(99);
+        const uint32_t untouched = zarn::randState();
+        growCellPlant(w, zone, c.cx, c.cy, 1, context);
+        EXPECT_EQ(zarn::randState() != untouched, c.reaches) << c.cx << "," << c.cy;
+    }
+}
+
+// Monuments whose point lies under the sea stand on a rock mound topped near
+// −8; on dry land they get none.
+TEST(CellPlants, MonumentsBelowSeaLevelStandOnIslandMounds)
+{
+    World& w = testing::sharedWorld();
+    int wet = 0, dry = 0;
+    for (int32_t cx = -6000; cx < 6000 && (wet == 0 || dry == 0); cx += 97) {
+        const int32_t cy = cx / 3;
+        const GridPoint p = World::cellPoint(cx, cy);
+        const float h = w.terrainHeight(p.x, p.y, World::rockStrata);
+        if (h > -30.0f && h < 5.0f)
+            continue; // clear of the shore: deep sea floor or dry land
+        const bool underSea = h < 0.0f;
+        if ((underSea && wet > 0) || (!underSea && dry > 0))
+            continue;
+        const int32_t zx = floorDivide(p.x, 64), zy = floorDivide(p.y, 64);
+        for (CellKind k : {37, 51, 53, 69, 70, 54, 55}) {
+            Zone zone(&w, zx, zy);
+            ZoneGenerationContext context = makeZoneGenerationContext(w, zone);
+            generateTerrainColumns(w, zone, context);
+            const uint64_t before = zoneContentHash(zone);
+            // The mound's top wobbles round −8 by a noise of ±10 blocks.
+            auto filledInSea = [&] {
+                int n = 0;
+                for (int32_t z = -29; z <= 2; ++z)
+                    n += zone.getBlock(p.x, p.y, z).isFilled();
+                return n;
+            };
+            const int sea = filledInSea();
+            growCellPlant(w, zone, cx, cy, k, context);
+            if (underSea) {
+                EXPECT_EQ(sea, 0) << k;
+                EXPECT_GT(filledInSea(), 0) << k;
+            } else if (k != 54 && k != 55) { // the spires stand on dry land too
+                EXPECT_EQ(zoneContentHash(zone), before) << k;
+            }
+        }
+        (underSea ? wet : dry) += 1;
+    }
+    EXPECT_GT(wet, 0);
+    EXPECT_GT(dry, 0);
 }
 
 } // namespace
