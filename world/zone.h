@@ -104,6 +104,13 @@ public:
     bool placeObjectOnGround(ZoneObject& object, bool requireSupport);
     void rebuildObjectIndex();
     void markObjectBlocks();
+    // Strews grass, flowers, reeds, corals, lianas and lava glows over the
+    // finished blocks, then rebuilds the light and particle lists
+    // (worldgen/decoration/surface_decoration.cpp).
+    void decorateSurface();
+    // Nothing filled in the 5 × 5 columns round (x, y) from z up to seven
+    // blocks, the outer rings starting higher by their distance / step.
+    bool hasHeadroom(int32_t x, int32_t y, int32_t z, int32_t step) const;
     // Fills the freshly constructed zone (worldgen/zone_generation.cpp). The
     // calling thread's generator must have been seeded for this zone.
     void generate();

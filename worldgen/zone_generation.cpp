@@ -11,6 +11,7 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
+#include "worldgen/plants/cell_plants.h"
 #include "core/math/floor_divide.h"
 
 // The order of a zone's generation passes and every point where the C
@@ -87,11 +88,11 @@ ZoneGenerationContext makeZoneGenerationContext(const World& world, const Zone& 
     return c;
 }
 
-void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& /*context*/)
+void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& context)
 {
     // The passes that build what the cells plan (special structures,
-    // building shells and interiors, fields, plants and rocks) slot in here,
-    // each after the cell's seeding, so adding them shifts no earlier draw.
+    // building shells and interiors, fields) slot in after the cell's
+    // seeding; the plant or rock of the cell comes last and seeds itself.
     for (int32_t dx = -2; dx <= 5; ++dx) {
         for (int32_t dy = -2; dy <= 5; ++dy) {
             int32_t cx = 4 * zone.zoneX + dx, cy = 4 * zone.zoneY + dy;
@@ -106,6 +107,8 @@ void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext
                 continue;
             if (k != 0 || hasRoom)
                 zarn::srand(cellSeed(cx, cy));
+            if (k != 0)
+                growCellPlant(world, zone, cx, cy, k, context);
         }
     }
 }
@@ -117,6 +120,9 @@ void Zone::generate()
     context.land = land.get();
     generateTerrainColumns(*world, *this, context);
     runZoneCellLoop(*world, *this, context);
+    // The final passes before and after the decoration (street lights, spawn
+    // positions, treasures, the population) slot in around it.
+    decorateSurface();
     generatedObjects = objects;
     generatedGroundItems = groundItems;
     rebuildObjectIndex();
