@@ -11,6 +11,7 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
+#include "worldgen/interiors/cell_interior.h"
 #include "worldgen/plants/cell_plants.h"
 #include "core/math/floor_divide.h"
 
@@ -105,8 +106,11 @@ void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext
             if ((dx < 0 && e < -dx) || (dx > 3 && e < dx - 3) || (dy < 0 && e < -dy)
                 || (dy > 3 && e < dy - 3))
                 continue;
-            if (k != 0 || hasRoom)
+            if (k != 0 || hasRoom) {
                 zarn::srand(cellSeed(cx, cy));
+                if (cellStoreyHeight(k) > 0 || hasRoom)
+                    buildCellInterior(world, zone, cx, cy, context);
+            }
             if (k != 0)
                 growCellPlant(world, zone, cx, cy, k, context);
         }
