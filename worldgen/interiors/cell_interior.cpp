@@ -13,6 +13,7 @@
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
 #include "worldgen/decoration/generation_predicates.h"
+#include "worldgen/interiors/cell_builder.h"
 #include "worldgen/interiors/dungeon_room_colours.h"
 #include "worldgen/zone_generation.h"
 
@@ -343,8 +344,35 @@ private:
         if (plan.stairKind == 2)
             buildStairwell(world, painter, cell, plan, context.dungeonKind);
         placeGate(world, zone, painter, cell, plan, context);
-        if (cell.inZone)
-            buildRoomFixture(zone, painter, cell, plan, context.dungeonKind);
+        if (!cell.inZone)
+            return;
+        furnishRoom();
+        buildRoomFixture(zone, painter, cell, plan, context.dungeonKind);
+    }
+
+    // Rooms deep down the entrance rows, shafts and gate rooms stay bare.
+    void furnishRoom()
+    {
+        if (cell.floorOffset < -31)
+            return;
+        const int32_t feature = cell.dungeon.feature;
+        const bool furnished = plan.dungeonLevel()
+            ? !cell.shaft && (feature < 2 || feature > 5)
+            : cell.storeyHeight > 0;
+        if (!furnished)
+            return;
+        Vector3f room = plan.colourA;
+        if (plan.dungeonLevel())
+            dungeonGlowColour(cell.dungeon.packed(), room);
+        CellBuilder builder(zone, cell.cx, cell.cy, plan.storey, plan.colourA, plan.colourB, room);
+        const int32_t T = plan.wallThickness;
+        builder.buildRoom(T, T, plan.floor, 16 - 2 * T, 16 - 2 * T, plan.top - plan.floor - 2);
+        const PlaceKind place = plan.dungeonLevel() ? context.dungeonKind : context.regionPlace.kind;
+        const int32_t plot = plan.dungeonLevel()
+            ? 0
+            : world.villagePlotKind(cell.cx, cell.cy, context.regionPlace.kind);
+        zone.furnishBuilding(cell.cx, cell.cy, plan.floor, cell.kind, plan.storey,
+                             static_cast<int32_t>(place), plot);
     }
 
     void loadDungeonNeighbours()
