@@ -113,6 +113,10 @@ public:
     // (worldgen/interiors/room_furnishing.cpp).
     void furnishBuilding(int32_t cellX, int32_t cellY, int32_t floorZ, int32_t cellKind,
                          int32_t storey, int32_t placeKind, int32_t plotKind);
+    // What the room is used for, drawn where the plot leaves it open: 0
+    // none, 1 counters, 2 a table with stools, 3 a bed.
+    int32_t roomUse(int32_t cellX, int32_t cellY, int32_t cellKind, int32_t storey,
+                    int32_t plotKind) const;
     // Nothing filled in the 5 × 5 columns round (x, y) from z up to seven
     // blocks, the outer rings starting higher by their distance / step.
     bool hasHeadroom(int32_t x, int32_t y, int32_t z, int32_t step) const;
@@ -159,9 +163,6 @@ private:
     // −1 outside the zone.
     int64_t columnIndex(int32_t x, int32_t y) const;
     int64_t firstFreeCreatureId() const;
-    // 0 none, 1 counters, 2 a table with stools, 3 a bed.
-    int32_t roomUse(int32_t cellX, int32_t cellY, int32_t cellKind, int32_t storey,
-                    int32_t plotKind) const;
     void furnishWalls(int32_t cellX, int32_t cellY, int32_t floorZ, int32_t cellKind,
                       int32_t storey, int32_t placeKind);
     // Settled with support and kept when inside the zone.
