@@ -7,6 +7,7 @@
 #include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "world/zone.h"
+#include "worldgen/coordinate_bounds.h"
 
 // The pass that strews the small drawn things without behaviour over a
 // finished zone. It reads every stored block once, tests the cheap block
@@ -278,7 +279,7 @@ bool Zone::hasHeadroom(int32_t x, int32_t y, int32_t z, int32_t step) const
         for (int32_t dy = -2; dy <= 2; ++dy) {
             const int32_t k = std::max(std::abs(dx), std::abs(dy)) / step;
             for (int32_t h = z + k; h <= z + std::max(7, k + 2); ++h)
-                if (getBlock(x + dx, y + dy, h).isFilled())
+                if (getBlock(wrapAdd(x, dx), wrapAdd(y, dy), h).isFilled())
                     return false;
         }
     return true;

@@ -8,6 +8,7 @@
 #include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "world/zone.h"
+#include "worldgen/coordinate_bounds.h"
 #include "worldgen/painter/block_painter.h"
 
 namespace zarn {
@@ -74,7 +75,8 @@ float moundEllipse(int32_t x, int32_t y, int32_t i, int32_t cx, int32_t cy, int3
 void raiseMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, int32_t ry, bool rocky)
 {
     const World& world = *zone.world;
-    zone.forEachColumn(cx - rx, cx + rx + 1, cy - ry, cy + ry + 1, [&](int32_t x, int32_t y) {
+    zone.forEachColumn(boundAdd(cx, -int64_t{rx}), boundAdd(cx, int64_t{rx} + 1),
+                       boundAdd(cy, -int64_t{ry}), boundAdd(cy, int64_t{ry} + 1), [&](int32_t x, int32_t y) {
         const Field& f = *zone.columnAt(x, y);
         const ColumnBlocks c{world, f, x, y};
         const int32_t t0 = moundTop(x, y, z, f);
@@ -112,7 +114,8 @@ void raiseCaveMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, i
     const float fa = static_cast<float>(angle);
     const int32_t openX = truncateToInt32(std::cos(fa) * 4.0f * static_cast<float>(rx) + static_cast<float>(cx));
     const int32_t openY = truncateToInt32(std::sin(fa) * 4.0f * static_cast<float>(ry) + static_cast<float>(cy));
-    zone.forEachColumn(cx - rx, cx + rx + 1, cy - ry, cy + ry + 1, [&](int32_t x, int32_t y) {
+    zone.forEachColumn(boundAdd(cx, -int64_t{rx}), boundAdd(cx, int64_t{rx} + 1),
+                       boundAdd(cy, -int64_t{ry}), boundAdd(cy, int64_t{ry} + 1), [&](int32_t x, int32_t y) {
         const Field& f = *zone.columnAt(x, y);
         const ColumnBlocks c{world, f, x, y};
         const int32_t t0 = moundTop(x, y, z, f);
@@ -204,7 +207,8 @@ void raiseRockCaveMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t r
 void fillPlateau(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, int32_t ry)
 {
     const World& world = *zone.world;
-    zone.forEachColumn(cx - rx, cx + rx + 1, cy - ry, cy + ry + 1, [&](int32_t x, int32_t y) {
+    zone.forEachColumn(boundAdd(cx, -int64_t{rx}), boundAdd(cx, int64_t{rx} + 1),
+                       boundAdd(cy, -int64_t{ry}), boundAdd(cy, int64_t{ry} + 1), [&](int32_t x, int32_t y) {
         const Field& f = *zone.columnAt(x, y);
         const ColumnBlocks c{world, f, x, y};
         const float h = N(0.01 * x + 4394, 0.01 * y + 8974);
@@ -247,7 +251,8 @@ void raiseBoulder(Zone& zone, int32_t cx, int32_t cy, int32_t cz, int32_t rx, in
                   int32_t rz, uint8_t flags)
 {
     const World& world = *zone.world;
-    zone.forEachColumn(cx - rx, cx + rx + 1, cy - ry, cy + ry + 1, [&](int32_t x, int32_t y) {
+    zone.forEachColumn(boundAdd(cx, -int64_t{rx}), boundAdd(cx, int64_t{rx} + 1),
+                       boundAdd(cy, -int64_t{ry}), boundAdd(cy, int64_t{ry} + 1), [&](int32_t x, int32_t y) {
         const Field& f = *zone.columnAt(x, y);
         const ColumnBlocks c{world, f, x, y};
         for (int32_t i = truncateToInt32(f.height); i <= cz + 2 * rz; ++i) {
@@ -265,8 +270,9 @@ void raiseRockSpire(Zone& zone, int32_t cx, int32_t cy, int32_t cz, int32_t rx, 
     const World& world = *zone.world;
     const Colour c0 = world.surfaceBlockAt(cx, cy, cz).colour();
     const float frx = static_cast<float>(rx), fry = static_cast<float>(ry), frz = static_cast<float>(rz);
-    for (int32_t x = cx - rx; x <= cx + rx; ++x)
-        for (int32_t y = cy - ry; y <= cy + ry; ++y) {
+    for (int64_t wx = boundAdd(cx, -int64_t{rx}); wx <= boundAdd(cx, rx); ++wx)
+        for (int64_t wy = boundAdd(cy, -int64_t{ry}); wy <= boundAdd(cy, ry); ++wy) {
+            const int32_t x = static_cast<int32_t>(wx), y = static_cast<int32_t>(wy);
             const Field* f = zone.columnAt(x, y);
             if (!f)
                 continue;

@@ -136,9 +136,15 @@ void BlockPainter::setTwoColours(const Colour& c0, int32_t mode0, float height0,
 
 quoral::Vector3i BlockPainter::toWorld(int32_t i, int32_t j, int32_t k) const
 {
-    return quoral::Vector3i(frame[0][0] * i + frame[1][0] * j + frame[2][0] * k + frame[3][0],
-                            frame[0][1] * i + frame[1][1] * j + frame[2][1] * k + frame[3][1],
-                            frame[0][2] * i + frame[1][2] * j + frame[2][2] * k + frame[3][2]);
+    // Wrapping, as 32-bit coordinates do at the ends of the world.
+    auto row = [&](int r) {
+        const uint32_t v = static_cast<uint32_t>(frame[0][r]) * static_cast<uint32_t>(i)
+            + static_cast<uint32_t>(frame[1][r]) * static_cast<uint32_t>(j)
+            + static_cast<uint32_t>(frame[2][r]) * static_cast<uint32_t>(k)
+            + static_cast<uint32_t>(frame[3][r]);
+        return static_cast<int32_t>(v);
+    };
+    return quoral::Vector3i(row(0), row(1), row(2));
 }
 
 quoral::Vector2i BlockPainter::toWorldXY(int32_t i, int32_t j) const

@@ -7,6 +7,7 @@
 #include "core/random/crt_random.h"
 #include "world/world.h"
 #include "world/zone.h"
+#include "worldgen/coordinate_bounds.h"
 #include "worldgen/painter/block_painter.h"
 #include "worldgen/plants/plant_builder.h"
 
@@ -54,8 +55,9 @@ void PlantBuilder::palmTree(int32_t x, int32_t y, int32_t z, int32_t d, int32_t 
             const float brightness = (w / 2) % 2 == 0 ? 0.85f : 1.0f;
             const int32_t reach = truncateToInt32(radius) + 1;
             const float rr = radius * radius;
-            for (int32_t bx = cx - reach; bx <= cx + reach; ++bx)
-                for (int32_t by = cy - reach; by <= cy + reach; ++by) {
+            for (int64_t wx = boundAdd(cx, -reach); wx <= boundAdd(cx, reach); ++wx)
+                for (int64_t wy = boundAdd(cy, -reach); wy <= boundAdd(cy, reach); ++wy) {
+                    const int32_t bx = static_cast<int32_t>(wx), by = static_cast<int32_t>(wy);
                     if (!zone->containsBlock(bx, by))
                         continue;
                     std::this_thread::yield();
@@ -158,14 +160,15 @@ void PlantBuilder::log(int32_t x, int32_t y, int32_t z, float r, int32_t length,
         const int D = zarn::rand();
         // A log too short to place a branch along keeps it at its start.
         const int32_t offset = length - 2 != 0 ? D % (length - 2) : 0;
-        const Point start = at(la + offset - length / 2 + 1, side > 0 ? lb + tr + 1 : lb - tr);
+        const Point start = at(wrapAdd(la, offset - length / 2 + 1),
+                               side > 0 ? wrapAdd(lb, tr + 1) : wrapAdd(lb, -tr));
         ends.push_back(twig(Point{start.x, start.y, zc + w % 3 - 1}, direction, tr));
     }
 
     const float rr = r * r, inner = (r - 1.0f) * (r - 1.0f);
-    const Point from = at(la - length / 2, lb - tr - 1);
-    const Point to = at(la + length / 2 - 1, lb + tr + 1);
-    zone->forEachColumn(from.x, to.x + 1, from.y, to.y + 1, [&](int32_t bx, int32_t by) {
+    const Point from = at(boundAdd(la, -(length / 2)), boundAdd(lb, -int64_t{tr} - 1));
+    const Point to = at(boundAdd(la, int64_t{length / 2}), boundAdd(lb, int64_t{tr} + 2));
+    zone->forEachColumn(from.x, to.x, from.y, to.y, [&](int32_t bx, int32_t by) {
         const int32_t across = alongX ? by - y : bx - x;
         const float a = static_cast<float>(across) - 0.5f;
         for (int32_t bz = zc - tr - 1; bz <= zc + tr + 1; ++bz) {

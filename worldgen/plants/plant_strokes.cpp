@@ -9,6 +9,7 @@
 #include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "world/zone.h"
+#include "worldgen/coordinate_bounds.h"
 #include "worldgen/painter/block_painter.h"
 #include "worldgen/plants/plant_builder.h"
 
@@ -119,7 +120,8 @@ void PlantBuilder::woodBall(int32_t x, int32_t y, int32_t z, float r)
 {
     const int32_t reach = truncateToInt32(r) + 1;
     const float rr = r * r;
-    zone->forEachColumn(x - reach, x + reach + 1, y - reach, y + reach + 1, [&](int32_t bx, int32_t by) {
+    zone->forEachColumn(boundAdd(x, -reach), boundAdd(x, int64_t{reach} + 1), boundAdd(y, -reach),
+                        boundAdd(y, int64_t{reach} + 1), [&](int32_t bx, int32_t by) {
         const float a = static_cast<float>(bx - x) + 0.5f;
         const float b = static_cast<float>(by - y) + 0.5f;
         for (int32_t dz = -reach - 1; dz <= reach + 1; ++dz) {
@@ -165,7 +167,8 @@ void PlantBuilder::disc(int32_t x, int32_t y, int32_t z, float r, Block block)
 {
     const int32_t reach = truncateToInt32(r) + 1;
     const float rr = r * r;
-    zone->forEachColumn(x - reach, x + reach + 1, y - reach, y + reach + 1, [&](int32_t bx, int32_t by) {
+    zone->forEachColumn(boundAdd(x, -reach), boundAdd(x, int64_t{reach} + 1), boundAdd(y, -reach),
+                        boundAdd(y, int64_t{reach} + 1), [&](int32_t bx, int32_t by) {
         const float a = static_cast<float>(bx - x), b = static_cast<float>(by - y);
         if (a * a + b * b <= rr)
             putBlock(bx, by, z, block);
@@ -178,8 +181,9 @@ void PlantBuilder::trunk(int32_t x, int32_t y, int32_t z, float r0, float r1, in
     for (int32_t k = 0; k < layers; ++k)
         widest = std::max(widest, r0 + along(r1 - r0, k, layers));
     const int32_t reach = truncateToInt32(widest) + 1;
-    for (int32_t bx = x - reach; bx <= x + reach; ++bx)
-        for (int32_t by = y - reach; by <= y + reach; ++by) {
+    for (int64_t wx = boundAdd(x, -reach); wx <= boundAdd(x, reach); ++wx)
+        for (int64_t wy = boundAdd(y, -reach); wy <= boundAdd(y, reach); ++wy) {
+            const int32_t bx = static_cast<int32_t>(wx), by = static_cast<int32_t>(wy);
             if (!zone->containsBlock(bx, by))
                 continue;
             std::this_thread::yield();
@@ -205,8 +209,9 @@ void PlantBuilder::flaredTrunk(int32_t x, int32_t y, int32_t z, float r0, float 
         const float radius = r0 + (r1 - r0) * (1.0f - u * u * u);
         const int32_t from = truncateToInt32(-radius);
         const float rr = radius * radius;
-        zone->forEachColumn(x + from, x + truncateToInt32(radius) + 1, y + from,
-                            y + truncateToInt32(radius) + 1, [&](int32_t bx, int32_t by) {
+        const int64_t to = int64_t{truncateToInt32(radius)} + 1;
+        zone->forEachColumn(boundAdd(x, from), boundAdd(x, to), boundAdd(y, from), boundAdd(y, to),
+                            [&](int32_t bx, int32_t by) {
                                 const float a = static_cast<float>(bx - x);
                                 const float b = static_cast<float>(by - y);
                                 if (a * a + b * b <= rr)
@@ -230,7 +235,8 @@ void PlantBuilder::leaves(int32_t x, int32_t y, int32_t z, float rh, float rv, u
 {
     const int32_t reach = truncateToInt32(rh) + 1;
     const int32_t dz0 = truncateToInt32(-rv - 2.0f);
-    zone->forEachColumn(x - reach, x + reach + 1, y - reach, y + reach + 1, [&](int32_t bx, int32_t by) {
+    zone->forEachColumn(boundAdd(x, -reach), boundAdd(x, int64_t{reach} + 1), boundAdd(y, -reach),
+                        boundAdd(y, int64_t{reach} + 1), [&](int32_t bx, int32_t by) {
         const float s = simplexNoise2D(2.0f * static_cast<float>(bx) / rh,
                                        2.0f * static_cast<float>(by) / rh);
         const float a = (static_cast<float>(bx - x) + 0.5f) / rh;
