@@ -491,6 +491,12 @@ void CellBuilder::buildTree(BlockPainter& p, int32_t x, int32_t y, int32_t z, in
     }
 }
 
+BlockPainter CellBuilder::turnedPiece(int32_t x, int32_t y) const
+{
+    const int32_t facing = zarn::rand() % 4;
+    return BlockPainter::fromBuilder(painter, x, y, 0, 1, 1, facing, false);
+}
+
 void CellBuilder::placeCeilingFeature(int32_t x, int32_t y, int32_t top, int32_t z)
 {
     if (ceilingFeatures.empty())
@@ -500,15 +506,13 @@ void CellBuilder::placeCeilingFeature(int32_t x, int32_t y, int32_t top, int32_t
         buildStalactite(x, y, top);
         break;
     case 1: {
-        const int32_t facing = zarn::rand() % 4;
-        BlockPainter p = BlockPainter::fromBuilder(painter, x, y, 0, 1, 1, facing, false);
+        BlockPainter p = turnedPiece(x, y);
         const int32_t n = zarn::rand() % 10 + 2;
         p.chain(0, 0, top - n, n);
         break;
     }
     case 2: {
-        const int32_t facing = zarn::rand() % 4;
-        BlockPainter p = BlockPainter::fromBuilder(painter, x, y, 0, 1, 1, facing, false);
+        BlockPainter p = turnedPiece(x, y);
         const int32_t n = zarn::rand() % 10;
         const int32_t b = top - n - 2;
         p.chain(0, 0, b + 3, n - 1);

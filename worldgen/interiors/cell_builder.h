@@ -58,6 +58,8 @@ private:
     void buildLavaBasin(BlockPainter& p, int32_t z);
     void buildHearth(BlockPainter& p, int32_t z, int32_t top, bool chimney);
     void buildTree(BlockPainter& p, int32_t x, int32_t y, int32_t z, int32_t top, int32_t facing);
+    // A one-block piece at (x, y) turned by one draw.
+    BlockPainter turnedPiece(int32_t x, int32_t y) const;
     void buildStalactite(int32_t x, int32_t y, int32_t top);
     void buildFoliage(int32_t x, int32_t y, int32_t top);
     void buildCeilingLight(int32_t x, int32_t y, int32_t top, int32_t z);

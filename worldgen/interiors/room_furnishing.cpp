@@ -116,6 +116,15 @@ void Zone::furnishBuilding(int32_t cellX, int32_t cellY, int32_t floorZ, int32_t
         o.orientation = orientation;
         return o;
     };
+    // Drawn about the cell's middle (x first), turned by a third draw.
+    auto centrePiece = [&](uint32_t kind, int32_t spread) {
+        const int64_t x = x0 + 8 + zarn::rand() % spread - spread / 2;
+        const int64_t y = y0 + 8 + zarn::rand() % spread - spread / 2;
+        ZoneObject o = piece(kind, at(x * fixedOne, y * fixedOne), 0);
+        o.orientation = static_cast<uint8_t>(zarn::rand() % 4);
+        settleFurniture(o);
+        return o;
+    };
     switch (roomUse(cellX, cellY, cellKind, storey, plotKind)) {
     case 1: {
         const int32_t spots[4][3] = {{8, 5, 2}, {8, 11, 0}, {5, 8, 1}, {11, 8, 3}};
@@ -127,11 +136,7 @@ void Zone::furnishBuilding(int32_t cellX, int32_t cellY, int32_t floorZ, int32_t
         break;
     }
     case 2: {
-        const int64_t tx = x0 + 8 + zarn::rand() % 3 - 1;
-        const int64_t ty = y0 + 8 + zarn::rand() % 3 - 1;
-        ZoneObject table = piece(24, at(tx * fixedOne, ty * fixedOne), 0);
-        table.orientation = static_cast<uint8_t>(zarn::rand() % 4);
-        settleFurniture(table);
+        const ZoneObject table = centrePiece(24, 3);
         const WorldPosition c = table.position;
         const int64_t d = 5 * half;
         const WorldPosition seats[4] = {{c.x, c.y - d, c.z}, {c.x, c.y + d, c.z},
@@ -146,11 +151,7 @@ void Zone::furnishBuilding(int32_t cellX, int32_t cellY, int32_t floorZ, int32_t
         break;
     }
     case 3: {
-        const int64_t bx = x0 + 8 + zarn::rand() % 5 - 2;
-        const int64_t by = y0 + 8 + zarn::rand() % 5 - 2;
-        ZoneObject bed = piece(32, at(bx * fixedOne, by * fixedOne), 0);
-        bed.orientation = static_cast<uint8_t>(zarn::rand() % 4);
-        settleFurniture(bed);
+        const ZoneObject bed = centrePiece(32, 5);
         const int64_t side = (zarn::rand() & 1) ? -7 * fixedOne / 4 : 7 * fixedOne / 4;
         WorldPosition p = bed.position;
         switch (bed.orientation) {
