@@ -394,18 +394,27 @@ void CellBuilder::buildHearth(BlockPainter& p, int32_t z, int32_t t, bool chimne
     p.fillBox(-3, 0, z, 7, 1, 4);
 }
 
-void CellBuilder::buildBasin(BlockPainter& p, int32_t z)
+int32_t CellBuilder::basinShell(BlockPainter& p, int32_t z, const Colour& stone, int32_t depth,
+                                bool rim)
 {
     const int32_t f = z + 1 + zarn::rand() % 4;
     const float ff = static_cast<float>(f);
-    p.setTwoColours({80.0f, 120.0f, 40.0f}, 0, ff, {80.0f, 120.0f, 130.0f}, 0, ff + 4.0f, false);
+    p.setTwoColours(stone, 0, ff, rim ? Colour{80.0f, 120.0f, 130.0f} : Colour{80.0f, 80.0f, 80.0f},
+                    0, ff + 4.0f, false);
     p.fillBox(-1, 0, f, 3, 3, 1);
-    p.fillBox(-2, 0, f + 1, 5, 3, 3);
-    p.fillBox(-1, 0, f + 4, 3, 3, 1);
-    p.clearBox(-1, 0, f + 1, 3, 3, 3, 0);
+    p.fillBox(-2, 0, f + 1, 5, 3, depth);
+    if (rim)
+        p.fillBox(-1, 0, f + 4, 3, 3, 1);
+    p.clearBox(-1, 0, f + 1, 3, 3, depth, 0);
     p.setColour({1.0f, 1.0f, 1.0f}, 0);
-    p.fillBox(-1, -1, f + 1, 3, 1, 3);
+    p.fillBox(-1, -1, f + 1, 3, 1, depth);
     p.setTwoColours(colourC, 0, 0.0f, {60.0f, 150.0f, 20.0f}, 0, ff, false);
+    return f;
+}
+
+void CellBuilder::buildBasin(BlockPainter& p, int32_t z)
+{
+    const int32_t f = basinShell(p, z, {80.0f, 120.0f, 40.0f}, 3, true);
     if (zarn::rand() % 3 == 0)
         return;
     p.fillBox(-1, 0, f + 1, 3, 2, 1);
@@ -419,15 +428,7 @@ void CellBuilder::buildBasin(BlockPainter& p, int32_t z)
 
 void CellBuilder::buildLavaBasin(BlockPainter& p, int32_t z)
 {
-    const int32_t f = z + 1 + zarn::rand() % 4;
-    const float ff = static_cast<float>(f);
-    p.setTwoColours({60.0f, 50.0f, 30.0f}, 0, ff, {80.0f, 80.0f, 80.0f}, 0, ff + 4.0f, false);
-    p.fillBox(-1, 0, f, 3, 3, 1);
-    p.fillBox(-2, 0, f + 1, 5, 3, 2);
-    p.clearBox(-1, 0, f + 1, 3, 3, 2, 0);
-    p.setColour({1.0f, 1.0f, 1.0f}, 0);
-    p.fillBox(-1, -1, f + 1, 3, 1, 2);
-    p.setTwoColours(colourC, 0, 0.0f, {60.0f, 150.0f, 20.0f}, 0, ff, false);
+    const int32_t f = basinShell(p, z, {60.0f, 50.0f, 30.0f}, 2, false);
     p.fillLava(-1, 0, f + 1, 3, 2, 1, 0);
     if (zarn::rand() % 3 == 0)
         return;

@@ -54,6 +54,9 @@ private:
     void buildWallStructure(int32_t code, int32_t x, int32_t y, int32_t z, int32_t top,
                             int32_t facing, bool mirror);
     void buildNiches(BlockPainter& p, int32_t z, int32_t top);
+    // A stone basin against the wall, its floor drawn 1 … 4 above z;
+    // returns that floor. The rimmed one is deeper and topped.
+    int32_t basinShell(BlockPainter& p, int32_t z, const Colour& stone, int32_t depth, bool rim);
     void buildBasin(BlockPainter& p, int32_t z);
     void buildLavaBasin(BlockPainter& p, int32_t z);
     void buildHearth(BlockPainter& p, int32_t z, int32_t top, bool chimney);
