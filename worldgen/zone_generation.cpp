@@ -14,6 +14,7 @@
 #include "worldgen/buildings/cell_structures.h"
 #include "worldgen/buildings/field_cells.h"
 #include "worldgen/cell_kind_properties.h"
+#include "worldgen/interiors/cell_interior.h"
 #include "worldgen/plants/cell_plants.h"
 #include "worldgen/population/zone_population.h"
 #include "core/math/floor_divide.h"
@@ -59,6 +60,7 @@ void buildCellBuilding(const World& world, Zone& zone, int32_t cx, int32_t cy, C
                        const ZoneGenerationContext& context)
 {
     BuildingCell cell = paintBuildingShell(world, zone, cx, cy, k, dx, context);
+    buildCellInterior(world, zone, cx, cy, context);
     postBuildingCorners(world, cell, context);
     roofBuilding(world, cell, context);
     addBuildingExtras(world, zone, cell, context);
