@@ -18,7 +18,6 @@ gfx::StillCamera cameraOver(zarn::World& world)
     camera.position = {0, 0, int64_t((std::max(ground, 0.0f) + 24.0f) * 65536.0f)};
     camera.yaw = 30;
     camera.pitch = -15;
-    camera.zoneRadius = 3;
     return camera;
 }
 

@@ -16,7 +16,9 @@ struct StillCamera {
     float pitch = 0; // degrees, positive looking up
     int32_t width = 1280;
     int32_t height = 720;
-    int32_t zoneRadius = 3;
+    // The frame's zone radius: the far plane and the triangle budget of the
+    // view distance grow with it (the game's default settings give 15).
+    int32_t zoneRadius = 15;
 };
 
 // The view matrix of a camera at the render origin's height z looking along

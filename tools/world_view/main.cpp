@@ -57,7 +57,6 @@ int main(int argc, char** argv)
     camera.position = {o.x * 65536, o.y * 65536, int64_t(std::llround(z * 65536.0))};
     camera.yaw = o.yaw;
     camera.pitch = o.pitch;
-    camera.zoneRadius = o.radius;
     const std::vector<uint8_t> pixels = view->draw(camera, double(o.hour) * 3600000.0);
     const double elapsed = secondsSince(start);
 

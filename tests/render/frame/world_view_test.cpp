@@ -26,7 +26,6 @@ TEST(WorldView, DrawsSkyAboveAndGroundBelowTheHorizon)
     gfx::StillCamera camera;
     camera.position = {0, 0, int64_t((std::max(ground, 0.0f) + 20.0f) * 65536.0f)};
     camera.pitch = -40;
-    camera.zoneRadius = 2;
     const std::vector<uint8_t> noon = view->draw(camera, 43200000.0);
     ASSERT_EQ(noon.size(), size_t(160 * 90 * 4));
 
