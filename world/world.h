@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,10 @@ public:
     // or 65, or 0.
     CellKind placeSideCellKind(PlaceKind kind, int32_t rx, int32_t ry) const;
     GridPoint regionCellPoint(int32_t rx, int32_t ry) const;
+    // The 16-block cell where a new character enters: a quiet village's
+    // start cell, far from the origin (worldgen/start_location.cpp). Draws
+    // twice from the calling thread's generator.
+    GridPoint findStartPosition() const;
 
     // ---- Place layout and dungeons (worldgen/place_layout.cpp) -----------
 
@@ -280,6 +285,8 @@ public:
     void loadState();
 
     WorldState worldState;
+    // Zones whose static objects changed and must be saved and published.
+    std::set<Zone*> changedObjectZones;
     Database database; // open while the world has a name
     uint8_t replica = 0; // mirrors a host: applies and saves no state
     // Which wild creatures live where; built with the world, never changed.
