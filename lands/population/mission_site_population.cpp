@@ -84,6 +84,23 @@ int64_t addPumpMachine(Zone& zone, const PopulationRegion& r, GridPoint cell, in
 
 } // namespace
 
+int32_t towerFloorLevel(int32_t floor, int32_t level, int32_t storeys)
+{
+    const int32_t lo = level > 0 ? 1 : level;
+    return floor * (level - lo) / (storeys - 1) + lo;
+}
+
+std::vector<TowerSlot> towerSlots(GridPoint tower, int32_t storeys)
+{
+    std::vector<TowerSlot> slots;
+    for (int32_t cx = tower.x - 1; cx <= tower.x + 1; ++cx)
+        for (int32_t cy = tower.y - 1; cy <= tower.y + 1; ++cy)
+            for (int32_t f = 0; f < storeys; ++f)
+                if (!(cx == tower.x && cy == tower.y && f == storeys - 1))
+                    slots.push_back({{cx, cy}, f});
+    return slots;
+}
+
 void Land::populateWitchHut(Zone& zone)
 {
     if (!world)
@@ -155,26 +172,22 @@ void Land::populateTower(Zone& zone)
     std::vector<TowerFloor> floors;
     for (int32_t f = 0; f < storeys; ++f)
         floors.push_back(towerFloor());
-    const int32_t lo = r.level > 0 ? 1 : r.level;
-    for (int32_t cx = tower.x - 1; cx <= tower.x + 1; ++cx)
-        for (int32_t cy = tower.y - 1; cy <= tower.y + 1; ++cy)
-            for (int32_t f = 0; f < storeys; ++f) {
-                // The owner and the crystal hold the tower's own top floor.
-                if (cx == tower.x && cy == tower.y && f == storeys - 1)
-                    continue;
-                if ((zarn::rand() & 1) == 0 || zone.spawnPositionCount(cx, cy, f + 7) == 0)
-                    continue;
-                const TowerFloor& floor = floors[static_cast<size_t>(f)];
-                auto c = siteRecord(1, 0);
-                c->race = floor.kind;
-                c->yaw = drawnYaw();
-                c->level = f * (r.level - lo) / (storeys - 1) + lo;
-                c->appearance.flags |= floor.flags | 0x2000;
-                c->behaviourFlags = 48;
-                c->outfit();
-                c->position = zone.takeSpawnPosition(cx, cy, f + 7);
-                zone.addCreature(std::move(c));
-            }
+    for (const TowerSlot& slot : towerSlots(tower, storeys)) {
+        const GridPoint c = slot.cell;
+        const int32_t f = slot.floor;
+        if ((zarn::rand() & 1) == 0 || zone.spawnPositionCount(c.x, c.y, f + 7) == 0)
+            continue;
+        const TowerFloor& floor = floors[static_cast<size_t>(f)];
+        auto m = siteRecord(1, 0);
+        m->race = floor.kind;
+        m->yaw = drawnYaw();
+        m->level = towerFloorLevel(f, r.level, storeys);
+        m->appearance.flags |= floor.flags | 0x2000;
+        m->behaviourFlags = 48;
+        m->outfit();
+        m->position = zone.takeSpawnPosition(c.x, c.y, f + 7);
+        zone.addCreature(std::move(m));
+    }
 }
 
 void Land::populateCircleOfPower(Zone& zone)

@@ -82,6 +82,19 @@ BossGroupSize bossGroupSize(size_t openCellCount);
 // (1 … 5) and b (8 … 12): 1 to 12.
 int32_t objectSiteCount(int32_t openCellCount, int32_t a, int32_t b);
 
+// The level of a tower's monsters on floor f (0 … storeys − 1): from 1 (or
+// the level itself when it is 0) up to the level.
+int32_t towerFloorLevel(int32_t floor, int32_t level, int32_t storeys);
+
+// A tower's monster slots (cell, floor) round its centre cell, x outer: one
+// draw each. The centre's top floor belongs to the owner and costs none.
+struct TowerSlot {
+    GridPoint cell;
+    int32_t floor = 0;
+    friend bool operator==(const TowerSlot&, const TowerSlot&) = default;
+};
+std::vector<TowerSlot> towerSlots(GridPoint tower, int32_t storeys);
+
 // Kinds {0 … 5, 10 … 12, 99}: open kinds a site may stand on.
 bool isOpenCellKind(int32_t kind);
 
