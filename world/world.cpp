@@ -2,6 +2,8 @@
 
 #include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
+#include "world/state/seeded_values.h"
+#include "world/state/world_save_file.h"
 
 #include <cstdio>
 #include <utility>
@@ -32,13 +34,11 @@ World::VillageLayout shuffledVillageLayout()
 
 } // namespace
 
-World::World()
-{
-    initNoiseTables();
-}
+World::World() : World(nullptr) {}
 
 void World::initialise(int32_t seed, const std::string& name)
 {
+    database.close();
     seed_ = seed;
     name_ = name;
     srand(static_cast<uint32_t>(seed));
@@ -51,6 +51,16 @@ void World::initialise(int32_t seed, const std::string& name)
     worldSalt_ = rand() % 100000;
     for (int32_t& value : furtherValues_)
         value = rand() % 100000;
+    fillSeededValues(seededValues, worldSalt_, furtherValues_);
+
+    worldState = WorldState{};
+    worldState.dayCount = 1;
+    worldState.timeOfDay = 36000000.0f; // 10:00
+    stateSaveBlocked = false;
+    if (replica || name.empty())
+        return;
+    database.open(worldSaveFile(saveFolder, name));
+    loadState();
 }
 
 } // namespace zarn

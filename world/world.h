@@ -12,17 +12,26 @@
 #include "worldgen/place_sample.h"
 #include "world/world_zones.h"
 #include "worldgen/population/creature_spawn_tables.h"
+#include "core/math/world_position.h"
+#include "core/records/creature.h"
+#include "core/records/field.h"
+#include "world/world_update.h"
+#include "world/zone_object_ref.h"
 
 #include <array>
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarn {
 
 class Zone;
+class SpriteManager;
 
 // The live world. Its landscape queries are pure functions of the position
 // (and of the few seed-derived values below): they keep no state and take no
@@ -30,6 +39,12 @@ class Zone;
 class World {
 public:
     World();
+    // The model manager is kept for the world's users; the world never
+    // calls it and does not own it.
+    explicit World(SpriteManager* sprites);
+    // Deletes the creatures, then records every loaded zone's changes into
+    // the world state and deletes the zone. Nothing is written to disk.
+    virtual ~World();
 
     // ---- Seed-derived values (world/world.cpp) ---------------------------
 
@@ -214,13 +229,15 @@ public:
     Zone* getOrGenerateZone(int32_t zx, int32_t zy);
     // The missing ones of these zones at once, one parallel task each.
     void generateZones(const std::vector<GridPoint>& zoneCoordinates);
+    // The caller holds the zone lock or the main lock.
     Zone* findZone(int32_t zx, int32_t zy) const;
     WorldZones& zoneStore();
-    // A new zone generated and restored but not yet in the map; the caller
-    // owns it until insertZone.
+    // A new zone generated but not yet in the map; the caller owns it until
+    // insertZone.
     Zone* generateZone(int32_t zx, int32_t zy);
-    // Publishes a generated zone; when another thread was first, the zone is
-    // deleted and the published one returned.
+    // Restores a generated zone's saved changes and publishes it; when
+    // another thread was first, the zone is deleted and the published one
+    // returned.
     Zone* insertZone(Zone* zone);
 
     // ---- Outcrops and enchanted weight (worldgen/outcrops.cpp) -----------
@@ -285,15 +302,155 @@ public:
     void loadState();
 
     WorldState worldState;
-    // Zones whose static objects changed and must be saved and published.
-    std::set<Zone*> changedObjectZones;
     Database database; // open while the world has a name
     uint8_t replica = 0; // mirrors a host: applies and saves no state
     // Which wild creatures live where; built with the world, never changed.
     const CreatureSpawnTables creatureSpawnTables{this};
     bool stateSaveBlocked = false;
 
+    // ---- Locks (world/world_lifetime.cpp) --------------------------------
+    //
+    // The zone lock guards the zone map. The main lock guards everything
+    // else that lives: the contents of loaded zones (columns, blocks and
+    // their light bytes, objects, ground items, edits), the creatures and
+    // their id map, the local player, the world state, the event batch and
+    // the tick. The map changes only with both held, zone lock first, so a
+    // holder of either may read it; a holder of the main lock never takes
+    // the zone lock. A thread other than the tick's that reads blocks (the
+    // mesher) takes the zone lock to find zones, then the main lock to read.
+    void lock();
+    void unlock();
+    void lockZones();
+    void unlockZones();
+    std::recursive_mutex& mainMutex();
+    std::recursive_mutex& zoneMutex();
+
+    // ---- Creature registry (world/creatures/creature_registry.cpp) -------
+    //      Every call here is made with the main lock held.
+
+    Creature* getCreature(int64_t id) const;
+    // Takes ownership; an id entry of the same id is overwritten.
+    void addCreature(Creature* creature);
+    void removeCreature(Creature* creature);
+    void removeAllCreatures();
+    // Every creature but the local player.
+    void removeOtherCreatures();
+    // Every creature whose kind is not player.
+    void removeNonPlayerCreatures();
+    // The id a host gave the local player; a creature already holding it
+    // is deleted.
+    void changeLocalPlayerId(int64_t newId);
+    // An unused id below every id in use, for pets, summons and the like:
+    // taken downward from just under the floor of generated ids. 0 when
+    // every id of that band is taken.
+    int64_t newCreatureId() const;
+
+    // In registration order; the list owns its creatures.
+    std::list<std::unique_ptr<Creature>> creatures;
+    std::map<int64_t, Creature*> creaturesById;
+    // Creatures that block movement like solid blocks; rebuilt each tick.
+    std::vector<Creature*> obstacles;
+    Creature* localPlayer = nullptr;
+    SpriteManager* spriteManager = nullptr;
+    WorldUpdate worldUpdate;
+    // Zones whose ground items or objects changed since the last publish.
+    std::set<Zone*> changedItemZones;
+    std::set<Zone*> changedObjectZones;
+    // Creature kinds whose pet food drops as loot and of which characters
+    // talk, and the four pet kinds whose food each of a few kinds drops.
+    std::vector<int32_t> petKinds;
+    std::map<int32_t, std::vector<int32_t>> petFoodByKind;
+    // Milliseconds of world time since construction: the animation clock.
+    float elapsedMs = 0.0f;
+
+    // ---- World state (world/state/) --------------------------------------
+
+    static constexpr int seededValueCount = 77;
+    // The salt and the further values in their table order (the salt is
+    // element 8); the draws themselves stay in the order above.
+    std::array<int32_t, seededValueCount> seededValues{};
+    // Where the per-world save file goes ("Save" in the game).
+    std::string saveFolder = "Save";
+
+    // Stores the snapshot as the saved state (the database write needs no
+    // lock: only one thread saves). Nothing for a nameless world.
+    bool saveState(const WorldState& snapshot);
+    // A new day: the saved zone changes, the dead and the local player's
+    // quest items and daily records go.
+    void resetDailyState();
+    // Where a new character starts.
+    WorldPosition defaultSpawnPosition() const;
+
+    // ---- Zone streaming (world/streaming/zone_unloading.cpp) -------------
+    //      Called without any lock held, except where said.
+
+    // Unloads the one zone farthest beyond r zones of the local player;
+    // false when none is (or there is no local player).
+    bool unloadFarthestZone(int32_t r);
+    bool unloadZonesExcept(const std::set<std::pair<int32_t, int32_t>>& keep);
+    void unloadAllZones();
+    // Main lock held: the client's join puts the world back as generated.
+    void undoLocalBlockEdits();
+    // Main lock held: hands the tick's changed ground items and objects to
+    // the event batch.
+    void publishZoneChanges();
+
+    // ---- Block access (world/streaming/block_access.cpp) -----------------
+    //      The caller holds the main lock or the zone lock (reading) and the
+    //      main lock (writing); nothing here loads a zone.
+
+    Field* fieldAt(int32_t x, int32_t y) const;
+    Block getBlock(int32_t x, int32_t y, int32_t z) const;
+    Block getBlockAt(int64_t x, int64_t y, int64_t z) const;
+    void setBlockAt(int32_t x, int32_t y, int32_t z, Block block);
+    void removeBlock(int32_t x, int32_t y, int32_t z);
+    void removeBlockAt(int64_t x, int64_t y, int64_t z);
+    // 0 … 255; component 0 red, 1 green, 2 blue.
+    int32_t getLightAtBlock(int32_t x, int32_t y, int32_t z, int32_t component) const;
+    int32_t getLightAt(int64_t x, int64_t y, int64_t z, int32_t component) const;
+    ZoneObject* getZoneObject(const ZoneObjectRef& ref) const;
+    GroundItem* getGroundItem(const ZoneObjectRef& ref) const;
+
+    // ---- The tick (world/tick/) ------------------------------------------
+    //      The caller holds the main lock.
+
+    static constexpr float maxStepMs = 16.0f;
+    // One step of dt milliseconds, 0 ≤ dt ≤ 16.
+    void update(float dt);
+    // A frame's elapsed time as steps of 16 ms and the remainder.
+    void advanceFrame(float elapsedMs);
+    void advanceTime(float dt);
+    void collectObstacleCreatures();
+    void removeFarCreatures();
+
+    // Steps whose work belongs to the simulation around the tick
+    // (world/tick/tick_hooks.cpp until each is written).
+    void updateNearPlayer(float dt);
+    void populateZones();
+    void processDeadCreatures(float dt);
+    void updatePets();
+    void moveCreature(Creature& creature, float dt);
+    void updateCreatureAction(Creature& creature, float dt);
+    void processInteractions(Creature& creature, float dt);
+    void updateConditions(Creature& creature, float dt);
+    void updateProjectiles(float dt);
+    void updateMissions();
+    bool isObjectNearLocalPlayer(uint32_t objectKind, bool openOnly) const;
+
 private:
+    // Unlinks one entry of the creature list, drops the creature from the
+    // id map and the obstacles, and deletes it.
+    void deleteCreatureEntry(std::list<std::unique_ptr<Creature>>::iterator entry);
+    // After a bulk removal: the id map again from the list, no obstacles.
+    void reindexCreatures();
+    // The local player's places, lands, maps, tools and markers.
+    void keepLocalPlayerRecords(float dt);
+    void followLocalPlayerLand();
+    void recordBlockChanges();
+    // Erases a zone's map entry after recording its changes; both locks are
+    // held. The caller deletes the zone outside them.
+    Zone* unlinkZone(ZoneKey key);
+
     int32_t seed_ = 0;
     std::string name_;
     std::array<VillageLayout, villageLayoutCount> villageLayouts_{};

@@ -14,18 +14,31 @@ void World::saveZoneState(Zone& zone)
 {
     if (replica)
         return;
-    ZoneState& saved = worldState.zoneStates[{zone.zoneX, zone.zoneY}];
+    // A zone without changes makes no entry; an existing entry always takes
+    // the zone's current edits and counts. (The zone's defeated targets and
+    // activated activators are the entry's dead count and dead-guard counts.)
+    const std::pair<int32_t, int32_t> key{zone.zoneX, zone.zoneY};
+    auto found = worldState.zoneStates.find(key);
+    ZoneState* saved = found == worldState.zoneStates.end() ? nullptr : &found->second;
+    auto entry = [&]() -> ZoneState& {
+        if (!saved)
+            saved = &worldState.zoneStates[key];
+        return *saved;
+    };
     if (zone.groundItemsChanged) {
-        saved.groundItems = zone.groundItems;
-        saved.stateFlags |= groundItemsSaved;
+        entry().groundItems = zone.groundItems;
+        saved->stateFlags |= groundItemsSaved;
     }
     if (zone.objectsChanged) {
-        saved.objects = zone.objects;
-        saved.stateFlags |= objectsSaved;
+        entry().objects = zone.objects;
+        saved->stateFlags |= objectsSaved;
     }
-    saved.blockEdits = zone.blockEdits;
-    saved.stateValue = zone.defeatedTargets;
-    saved.counters = zone.activatedActivators;
+    if (!zone.blockEdits.empty() || saved)
+        entry().blockEdits = zone.blockEdits;
+    if (!zone.activatedActivators.empty() || saved)
+        entry().counters = zone.activatedActivators;
+    if (zone.defeatedTargets != 0 || saved)
+        entry().stateValue = zone.defeatedTargets;
 }
 
 void World::applySavedZoneState(Zone& zone) const
@@ -53,9 +66,14 @@ void World::applySavedZoneState(Zone& zone) const
 
 bool World::saveState()
 {
+    return saveState(worldState);
+}
+
+bool World::saveState(const WorldState& snapshot)
+{
     if (replica || !database.isOpen() || stateSaveBlocked)
         return false;
-    return storeWorldState(database, worldState);
+    return storeWorldState(database, snapshot);
 }
 
 void World::loadState()

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/records/status_effect.h"
+#include "core/records/zone_records.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,9 +20,36 @@ struct StatusEffectEvent {
     uint8_t replace = 0;
 };
 
+// A changed block as the batch carries it: where, before, after, and the
+// world's day count when it changed.
+using BlockChange = BlockEdit;
+
+// The whole ground-item or object list of a zone whose list changed.
+struct ZoneGroundItemsUpdate {
+    int32_t zoneX = 0;
+    int32_t zoneY = 0;
+    std::vector<GroundItem> groundItems;
+};
+
+struct ZoneObjectsUpdate {
+    int32_t zoneX = 0;
+    int32_t zoneY = 0;
+    std::vector<ZoneObject> objects;
+};
+
 // The world's batch of one tick's events.
 struct WorldUpdate {
     std::vector<StatusEffectEvent> statusEffects;
+    std::vector<BlockChange> blockChanges;
+    // How many of blockChanges the world has already written into their
+    // zones' edits. A frame runs several steps before it empties the batch,
+    // and each change must be recorded once; a batch that is replaced or
+    // swapped carries its own count.
+    size_t blockChangesRecorded = 0;
+    std::vector<ZoneGroundItemsUpdate> groundItemUpdates;
+    std::vector<ZoneObjectsUpdate> objectUpdates;
+    // An entry 0 marks a new day.
+    std::vector<int32_t> newDays;
 };
 
 } // namespace zarn

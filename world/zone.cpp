@@ -51,6 +51,18 @@ quoral::Vector3f turnedSize(const ZoneObject& object)
     return s;
 }
 
+// The size of the box an object marks: its turned size, but never more than
+// its kind's box at the largest scale generation makes, so that one object
+// from a save or a peer cannot flag a whole zone. A NaN size stays NaN and
+// marks nothing.
+quoral::Vector3f markedSize(const ZoneObject& object)
+{
+    ZoneObject largest = object;
+    largest.scale = largestObjectScale;
+    const quoral::Vector3f s = turnedSize(object), bound = turnedSize(largest);
+    return quoral::Vector3f(std::min(s.x, bound.x), std::min(s.y, bound.y), std::min(s.z, bound.z));
+}
+
 } // namespace
 
 Zone::Zone(World* owner, int32_t zx, int32_t zy)
@@ -353,7 +365,7 @@ void Zone::markObjectBlocks()
         bool opens = (k >= 3 && k <= 6) || (k >= 8 && k <= 14) || k == 16;
         if (opens && object.openState == 0)
             continue;
-        const quoral::Vector3f s = turnedSize(object);
+        const quoral::Vector3f s = markedSize(object);
         const WorldPosition& p = object.position;
         const int64_t hx = halfExtent(s.x, 0.499f);
         const int64_t hy = halfExtent(s.y, 0.499f);

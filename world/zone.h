@@ -172,7 +172,15 @@ public:
     std::vector<WorldPosition> wildSpawnPositions;
     std::vector<WorldPosition> residentPositions;
     // Block column (x, y) at (x − 64·zoneX)·64 + (y − 64·zoneY).
+    // Once the zone is in its world's zone map, its columns, blocks,
+    // objects, ground items and edits are guarded by the world's main lock:
+    // writers hold it, and a reader on another thread finds the zone under
+    // the zone lock, then reads under the main lock. While generated on a
+    // worker, before it is published, the zone is that worker's alone.
     std::vector<Field> fields;
+    // Asks the mesher to rebuild the zone; the request's steady-clock time in ms.
+    uint8_t meshRebuildRequested = 0;
+    int32_t meshRequestTime = 0;
 
 private:
     // −1 outside the zone.

@@ -21,12 +21,22 @@ WorldZones::~WorldZones()
 
 Zone* World::findZone(int32_t zx, int32_t zy) const
 {
-    // The map may be rehashed by an insertion on another thread, so even a
-    // look-up holds the zone lock (briefly; generation runs outside it).
-    std::lock_guard zoneGuard(zones_->zoneLock);
+    // The caller holds the zone lock or the main lock: the map changes only
+    // while both are held, so either keeps it still. Taking the zone lock
+    // here would invert the lock order for callers inside the tick.
     auto it = zones_->zones.find(zoneKey(zx, zy));
     return it == zones_->zones.end() ? nullptr : it->second;
 }
+
+namespace {
+
+Zone* findZoneLocked(World& world, int32_t zx, int32_t zy)
+{
+    std::lock_guard zoneGuard(world.zoneMutex());
+    return world.findZone(zx, zy);
+}
+
+} // namespace
 
 Zone* World::generateZone(int32_t zx, int32_t zy)
 {
@@ -36,11 +46,6 @@ Zone* World::generateZone(int32_t zx, int32_t zy)
     zarn::srand(seed);
     auto* zone = new Zone(this, zx, zy);
     zone->generate();
-    {
-        // The saved states change under the main lock when zones unload.
-        std::lock_guard mainGuard(zones_->mainLock);
-        applySavedZoneState(*zone);
-    }
     return zone;
 }
 
@@ -55,13 +60,18 @@ Zone* World::insertZone(Zone* zone)
         delete zone;
         return it->second;
     }
+    // The saved changes are laid over the zone only now, under both locks:
+    // taken earlier, they could miss what an unload of the same zone saved
+    // while this one was generating, and its next unload would then write
+    // over them.
+    applySavedZoneState(*zone);
     it->second = zone;
     return zone;
 }
 
 Zone* World::getOrGenerateZone(int32_t zx, int32_t zy)
 {
-    if (Zone* loaded = findZone(zx, zy))
+    if (Zone* loaded = findZoneLocked(*this, zx, zy))
         return loaded;
     return insertZone(generateZone(zx, zy));
 }
@@ -70,7 +80,7 @@ void World::generateZones(const std::vector<GridPoint>& zoneCoordinates)
 {
     std::vector<GridPoint> missing;
     for (GridPoint z : zoneCoordinates) {
-        if (!findZone(z.x, z.y)
+        if (!findZoneLocked(*this, z.x, z.y)
             && std::find(missing.begin(), missing.end(), z) == missing.end())
             missing.push_back(z);
     }

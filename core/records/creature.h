@@ -1,6 +1,7 @@
 #pragma once
 #include "core/records/creature_player_record.h"
 #include "core/records/entity_data.h"
+#include "core/records/interaction.h"
 #include "core/records/inventory.h"
 #include "core/records/item.h"
 #include "core/records/status_effect.h"
@@ -18,19 +19,6 @@ namespace zarn {
 
 class CreatureDrawer;
 struct WorldUpdate;
-
-// An interaction request that a creature queues for the host.
-struct Interaction {
-    Item item;
-    int32_t zoneX = 0;
-    int32_t zoneY = 0;
-    int32_t objectIndex = 0;
-    int64_t valueA = 0;
-    int64_t valueB = 0;
-    int32_t value = 0;
-    int32_t kind = 0;
-    uint8_t flag = 0;
-};
 
 // Every living thing of the world: players, characters, monsters, pets and
 // the objects that behave like creatures. `entity` is what the network sends;

@@ -1,12 +1,14 @@
 #pragma once
 #include "core/records/item.h"
 #include "core/math/rgb_color.h"
+#include "core/math/world_position.h"
 
 #include <cstdint>
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,6 +54,18 @@ struct PlayerRecord {
     std::string unsavedText; // not saved
     int32_t worldSeed = 0;
     std::string worldName;
+
+    // Kept by the world's tick for the local player; not saved.
+    std::set<CellPair> visitedLands; // biome cells
+    std::list<CellPair> recentLands; // most recent first, each once
+    std::map<CellPair, uint8_t> revealedDungeonCells; // 16-block cell → 0 … 255 seen
+    std::map<CellPair, float> revealTimers; // region → ms still highlighted
+    Item toolHint; // the tool usable where the player stands, or empty
+    Item nearbyQuestItem;
+    int32_t nearbyQuestItemCount = 0;
+    float deathMarkerTime = 0.0f; // ms
+    WorldPosition deathPlace{};
+    std::set<std::tuple<int32_t, int32_t, int32_t>> takenItemPositions; // blocks; emptied daily
 };
 
 } // namespace zarn

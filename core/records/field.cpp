@@ -44,18 +44,22 @@ void Field::resize(int32_t count, int32_t shift)
     int32_t old = blockCount();
     if (count == old)
         return;
-    if (count > 0) {
+    // Growth keeps the vector's spare capacity, so a column grown one block
+    // at a time (as object marking grows it) costs time in proportion to the
+    // blocks it gains, not to its length at every step.
+    if (count > old && shift >= 0 && int64_t{count} >= int64_t{old} + shift) {
+        blocks.insert(blocks.begin(), static_cast<size_t>(shift), Block{});
+        blocks.resize(static_cast<size_t>(count));
+    } else if (count > old) {
         std::vector<Block> grown(static_cast<size_t>(count));
-        if (count >= old) {
-            for (int32_t i = 0; i < old; ++i) {
-                int64_t to = static_cast<int64_t>(i) + shift;
-                if (to >= 0 && to < count)
-                    grown[static_cast<size_t>(to)] = blocks[static_cast<size_t>(i)];
-            }
-        } else {
-            std::copy(blocks.begin(), blocks.begin() + count, grown.begin());
+        for (int32_t i = 0; i < old; ++i) {
+            int64_t to = static_cast<int64_t>(i) + shift;
+            if (to >= 0 && to < count)
+                grown[static_cast<size_t>(to)] = blocks[static_cast<size_t>(i)];
         }
         blocks = std::move(grown);
+    } else if (count > 0) {
+        blocks.resize(static_cast<size_t>(count));
     } else {
         blocks.clear();
     }

@@ -152,6 +152,12 @@ BlockEdit readBlockEditBytes(std::span<const uint8_t, BlockEdit::byteSize> in)
     return edit;
 }
 
+bool isAcceptableObjectScale(float scale)
+{
+    // NaN fails both comparisons; infinities fail the upper bound or the lower.
+    return scale >= 0.0f && scale <= largestObjectScale;
+}
+
 quoral::Vector3f objectSize(const ZoneObject& object)
 {
     quoral::Vector3f size = objectTypeSize(static_cast<int32_t>(object.kind));

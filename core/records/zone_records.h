@@ -122,6 +122,13 @@ GroundItem readGroundItemBytes(std::span<const uint8_t, GroundItem::byteSize> in
 void writeBlockEditBytes(const BlockEdit& edit, std::span<uint8_t, BlockEdit::byteSize> out);
 BlockEdit readBlockEditBytes(std::span<const uint8_t, BlockEdit::byteSize> in);
 
+// The largest scale generation gives an object: a gate across a storey
+// without walls is 16 blocks wide (doors reach 10, camp objects 10). Objects
+// from outside with a scale beyond it, negative or not finite are refused,
+// and no object marks more blocks than its kind's box at this scale.
+inline constexpr float largestObjectScale = 16.0f;
+bool isAcceptableObjectScale(float scale);
+
 // The box of an object kind in blocks (x, y, z); (1, 1, 1) for kinds not
 // listed.
 quoral::Vector3f objectTypeSize(int32_t kind);

@@ -142,7 +142,11 @@ void ByteBuffer::writeZoneRecord(const GroundItem& item)
 
 bool ByteBuffer::readZoneRecord(ZoneObject& object)
 {
-    return readRecord(*this, object, readZoneObjectBytes);
+    ZoneObject read;
+    if (!readRecord(*this, read, readZoneObjectBytes) || !isAcceptableObjectScale(read.scale))
+        return false;
+    object = read;
+    return true;
 }
 
 bool ByteBuffer::readZoneRecord(GroundItem& item)

@@ -54,7 +54,9 @@ public:
     void writeItem(const Item& item);
     bool readItem(Item& item);
     // The 224-byte forms of zone objects and ground items, and the 28-byte
-    // block edit, likewise.
+    // block edit, likewise. A zone object whose scale is not acceptable
+    // (isAcceptableObjectScale) is refused: its bytes are passed, the object
+    // is left as it was and the result is false.
     void writeZoneRecord(const ZoneObject& object);
     void writeZoneRecord(const GroundItem& item);
     bool readZoneRecord(ZoneObject& object);

@@ -60,7 +60,8 @@ bool readZoneState(ByteBuffer& b, ZoneState& zone)
         return false;
     for (int32_t i = 0; i < count; ++i) {
         ZoneObject object;
-        b.readZoneRecord(object);
+        if (!b.readZoneRecord(object))
+            return false;
         zone.objects.push_back(object);
     }
     if (!b.readCount(count, BlockEdit::byteSize))

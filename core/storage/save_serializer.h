@@ -27,7 +27,8 @@ public:
     void saveWorldState(const WorldState& state);
     // Reads a world-state blob into state. A blob of another version, or one
     // that is damaged (cut short, with a count the remaining bytes cannot
-    // hold, or with bytes left over), is refused whole: the result is false and state is unchanged.
+    // hold, with bytes left over, or with a zone object the buffer refuses),
+    // is refused whole: the result is false and state is unchanged.
     bool loadWorldState(WorldState& state);
 
     void writeItem(const Item& item);

@@ -1,5 +1,6 @@
 #include "world/zone.h"
 
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -430,6 +431,25 @@ TEST(Zone, AbsurdObjectsFromOutsideStayBounded)
     ZoneObject sky = objectAt(24, 10, 10, 0);
     sky.position.z = INT64_MAX - 5;
     EXPECT_FALSE(zone.placeObjectOnGround(sky, false));
+}
+
+TEST(Zone, AnObjectMarksNoMoreThanItsKindAtTheLargestScale)
+{
+    // A 3 × 3 × 1 kind at scale 16 covers 49 × 49 columns, 16 blocks high;
+    // larger scales from outside mark the same box, never the whole zone.
+    auto marked = [](float scale) {
+        Zone zone(nullptr, 0, 0);
+        ZoneObject rug = objectAt(24, 32, 32, 0);
+        rug.scale = scale;
+        zone.objects = {rug};
+        zone.markObjectBlocks();
+        return zone.markedBlocks;
+    };
+    const auto atLargest = marked(largestObjectScale);
+    EXPECT_EQ(atLargest.size(), 49u * 49u * 16u);
+    for (float scale : {2147483648.0f, 1e30f, std::numeric_limits<float>::infinity()})
+        EXPECT_EQ(marked(scale), atLargest) << scale;
+    EXPECT_TRUE(marked(-2.0f).empty());
 }
 
 TEST(Zone, ForEachColumnVisitsOnlyTheZone)

@@ -100,3 +100,30 @@ TEST(Field, ExtremeIndicesAreRefusedWithoutOverflow)
     EXPECT_EQ(f.blockCount(), 2);
     EXPECT_EQ(f.baseHeight, 0);
 }
+
+TEST(Field, GrowingOneBlockAtATimeKeepsSpareCapacity)
+{
+    // A column marked block by block from its base up must not be copied
+    // whole at every step.
+    Field f;
+    const Block* store = nullptr;
+    int moves = 0;
+    for (int32_t i = 0; i < 2048; ++i) {
+        f.setBlock(i, Block{static_cast<uint8_t>(i), 0, 0, 4, 0, 0});
+        if (f.blocks.data() != store) {
+            store = f.blocks.data();
+            ++moves;
+        }
+    }
+    EXPECT_LE(moves, 16);
+    ASSERT_EQ(f.blockCount(), 2048);
+    for (int32_t i = 0; i < 2048; ++i)
+        ASSERT_EQ(f.getBlock(i).red, static_cast<uint8_t>(i));
+
+    f.setBlock(-3, blackSolid); // downward growth still shifts what was there
+    EXPECT_EQ(f.baseHeight, -3);
+    EXPECT_EQ(f.getBlock(0), blackSolid);
+    EXPECT_EQ(f.getBlock(1), allZero);
+    EXPECT_EQ(f.getBlock(3).red, 0);
+    EXPECT_EQ(f.getBlock(2050).red, static_cast<uint8_t>(2047));
+}

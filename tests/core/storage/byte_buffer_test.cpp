@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -280,6 +281,35 @@ TEST(ByteBuffer, ZoneRecordsTravelAsTheirByteForms)
     zarn::ZoneObject kept = chest;
     EXPECT_FALSE(b.readZoneRecord(kept));
     EXPECT_TRUE(kept == chest);
+}
+
+TEST(ByteBuffer, ZoneObjectsWithAScaleGenerationNeverMakesAreRefused)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float scale;
+        bool accepted;
+    } cases[] = {
+        {0.0f, true},   {1.0f, true},    {16.0f, true},   {0.5f, true},
+        {16.01f, false}, {-0.5f, false}, {2147483648.0f, false},
+        {inf, false},    {-inf, false},  {std::nanf(""), false},
+    };
+    for (const auto& c : cases) {
+        zarn::ZoneObject sent;
+        sent.kind = 24;
+        sent.scale = c.scale;
+        ByteBuffer b;
+        b.writeZoneRecord(sent);
+        b.writeInt32(77);
+        b.cursor = 0;
+        zarn::ZoneObject kept;
+        kept.kind = 5;
+        EXPECT_EQ(b.readZoneRecord(kept), c.accepted) << c.scale;
+        EXPECT_EQ(kept.kind, c.accepted ? 24u : 5u) << c.scale;
+        // The record's bytes are passed either way.
+        int32_t after = 0;
+        EXPECT_TRUE(b.readInt32(after) && after == 77) << c.scale;
+    }
 }
 
 TEST(ByteBuffer, StreamsKeptPerThreadGiveTheOneCallResult)

@@ -158,6 +158,21 @@ TEST(WorldStateSave, DamagedBlobsAreRefusedWholeAtEveryCut)
     }
 }
 
+TEST(WorldStateSave, AnObjectWithAnAbsurdScaleRefusesTheBlobWhole)
+{
+    WorldState withGiant = sampleState();
+    withGiant.zoneStates[{-1, 2}].objects[0].scale = 2147483648.0f;
+    ByteBuffer b = saved(withGiant);
+    WorldState state = sampleState();
+    state.dayCount = 99;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(SaveSerializer(b).loadWorldState(state));
+    testing::internal::GetCapturedStdout();
+    WorldState expected = sampleState();
+    expected.dayCount = 99;
+    expectEqual(expected, state);
+}
+
 TEST(WorldStateSave, ImpossibleCountsAreRefused)
 {
     // Offsets of the counts in a blob of one zone with nothing in it.

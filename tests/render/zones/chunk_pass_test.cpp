@@ -64,7 +64,8 @@ TEST(ChunkPass, MeshesGeneratedZonesOnWorkers)
     }
 }
 
-TEST(ChunkPass, MeshesWhileTheMainThreadEditsBlocks)
+// Named for the thread-sanitizer run (tools/tsan.sh).
+TEST(ZoneMeshingThreads, MeshesWhileTheMainThreadEditsBlocks)
 {
     HandWorld w;
     for (int x = -1; x <= 1; ++x)

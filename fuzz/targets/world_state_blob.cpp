@@ -1,0 +1,23 @@
+// The world-state blob of a world's save.
+#include "fuzz/promises.h"
+#include "fuzz/seeds/seed_records.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::vector<uint8_t> earlier = fuzz::worldStateBlob(fuzz::seedWorldState());
+    zarn::WorldState state = fuzz::seedWorldState();
+    zarn::ByteBuffer blob(std::vector<uint8_t>(data, data + size));
+    if (!zarn::SaveSerializer(blob).loadWorldState(state)) {
+        // Refused whole: the state the world had is untouched.
+        FUZZ_CHECK(fuzz::worldStateBlob(state) == earlier);
+        return 0;
+    }
+    fuzz::checkWorldState(state);
+    // Read, written and read again, it stays as it is.
+    const std::vector<uint8_t> written = fuzz::worldStateBlob(state);
+    zarn::ByteBuffer again(written);
+    zarn::WorldState reread;
+    FUZZ_CHECK(zarn::SaveSerializer(again).loadWorldState(reread));
+    FUZZ_CHECK(fuzz::worldStateBlob(reread) == written);
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "world/world.h"
+
+#include "core/random/simplex_noise.h"
+#include "world/creatures/pet_kinds.h"
+#include "world/zone.h"
+
+namespace zarn {
+
+World::World(SpriteManager* sprites) : spriteManager(sprites)
+{
+    initNoiseTables();
+    petKinds = petKindList();
+    petFoodByKind = petFoodDropTable();
+}
+
+World::~World()
+{
+    creatures.clear();
+    creaturesById.clear();
+    obstacles.clear();
+    localPlayer = nullptr;
+    ZoneMap& zones = zones_->zones;
+    for (auto& [key, zone] : zones) {
+        if (!zone)
+            continue;
+        saveZoneState(*zone);
+        delete zone;
+    }
+    zones.clear();
+}
+
+void World::lock() { zones_->mainLock.lock(); }
+void World::unlock() { zones_->mainLock.unlock(); }
+void World::lockZones() { zones_->zoneLock.lock(); }
+void World::unlockZones() { zones_->zoneLock.unlock(); }
+std::recursive_mutex& World::mainMutex() { return zones_->mainLock; }
+std::recursive_mutex& World::zoneMutex() { return zones_->zoneLock; }
+
+} // namespace zarn
