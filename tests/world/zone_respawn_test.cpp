@@ -17,7 +17,7 @@ World& world()
 {
     static World* w = [] {
         auto* created = new World();
-        created->initialise(123, "world");
+        created->initialise(123, "");
         return created;
     }();
     return *w;

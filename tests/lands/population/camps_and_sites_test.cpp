@@ -18,7 +18,10 @@ World& world()
 {
     static World* w = [] {
         auto* created = new World();
-        created->initialise(123, "world");
+        created->initialise(123, "");
+        // The sites below are those of day 1: a place without a quest item
+        // changes its population with the day.
+        created->worldState.dayCount = 1;
         return created;
     }();
     return *w;
