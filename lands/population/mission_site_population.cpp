@@ -53,18 +53,29 @@ TowerFloor towerFloor()
     }
 }
 
-// An empire soldier of the mana pump; returns its id.
-int64_t addPumpSoldier(Zone& zone, const PopulationRegion& r, GridPoint cell, uint32_t flags)
+// A fighter of the mana pump's empire at its cell; a pump's keepers wait
+// for the inductors to fall.
+ZoneCreature& addEmpireFighter(Zone& zone, const PopulationRegion& r, GridPoint cell,
+                               int32_t level, int32_t race, uint32_t flags, int32_t required)
 {
-    auto s = siteRecord(1, std::max(r.level - zarn::rand() % 2, 0));
-    s->race = pickCreatureVariant(236);
+    auto s = siteRecord(1, level);
+    s->race = race;
     s->faction = 6;
     s->appearance.flags = flags;
     s->homeRegion = {r.rx, r.ry};
     s->position = zone.takeAnySpawnPosition(cell.x, cell.y);
     s->behaviourFlags = 16;
+    s->requiredKills = required;
     s->outfit();
-    return zone.addCreature(std::move(s)).id;
+    return zone.addCreature(std::move(s));
+}
+
+// An empire soldier of the mana pump; returns its id.
+int64_t addPumpSoldier(Zone& zone, const PopulationRegion& r, GridPoint cell, uint32_t flags)
+{
+    const int32_t level = std::max(r.level - zarn::rand() % 2, 0);
+    const int32_t race = pickCreatureVariant(236);
+    return addEmpireFighter(zone, r, cell, level, race, flags, 0).id;
 }
 
 // A machine of the mana pump bound to its keeper; returns its id.
@@ -260,29 +271,13 @@ void Land::populateManaPump(Zone& zone)
     for (GridPoint cell : pumps) {
         if (!isCellInZone(zone, cell))
             continue;
-        auto guard = siteRecord(1, r.level);
-        guard->race = pickCreatureVariant(236);
-        guard->faction = 6;
-        guard->appearance.flags = 0x2200;
-        guard->homeRegion = {r.rx, r.ry};
-        guard->position = zone.takeAnySpawnPosition(cell.x, cell.y);
-        guard->behaviourFlags = 16;
-        guard->requiredKills = required;
-        guard->outfit();
-        ZoneCreature& keeper = zone.addCreature(std::move(guard));
+        const int32_t race = pickCreatureVariant(236);
+        ZoneCreature& keeper = addEmpireFighter(zone, r, cell, r.level, race, 0x2200, required);
         zone.targetCreatureIds.push_back(addPumpMachine(zone, r, cell, 239, keeper.id));
         if ((zarn::rand() & 1) == 0)
             continue;
-        auto mech = siteRecord(1, r.level);
-        mech->race = 262;
-        mech->faction = 6;
-        mech->appearance.flags = 0x42000;
-        mech->homeRegion = {r.rx, r.ry};
-        mech->position = zone.takeAnySpawnPosition(cell.x, cell.y);
-        mech->behaviourFlags = 16;
-        mech->requiredKills = required;
-        mech->outfit();
-        keeper.linkedCreatureId = zone.addCreature(std::move(mech)).id;
+        keeper.linkedCreatureId =
+            addEmpireFighter(zone, r, cell, r.level, 262, 0x42000, required).id;
     }
 }
 
