@@ -6,3 +6,5 @@ find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(TBB REQUIRED)
 find_package(GTest REQUIRED)
+# Music is streamed from Ogg Vorbis; the encoder makes test and fuzz fixtures.
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)

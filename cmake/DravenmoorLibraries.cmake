@@ -41,3 +41,9 @@ dravenmoor_library(dravenmoor_sim
 dravenmoor_library(dravenmoor_view
   DIRS render quoral interface catalogue
   LINKS dravenmoor_sim dravenmoor_platform)
+
+# Subsystem 9, the game and application shell: what the executable adds on
+# top of the other three (settings files, the audio engine, the game object).
+dravenmoor_library(dravenmoor_game
+  DIRS game
+  LINKS dravenmoor_view dravenmoor_sim dravenmoor_platform PkgConfig::VORBIS)

@@ -1,8 +1,11 @@
 # The platform library: every source under platform/, with what its parts
 # are built on. The GPU device needs GL 4.5 core and EGL (Mesa in CI).
 find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
+# The window, input and audio layers stand on SDL2.
+find_package(SDL2 REQUIRED)
 
 dravenmoor_glob(platform_sources platform)
 add_library(dravenmoor_platform STATIC ${platform_sources})
 target_include_directories(dravenmoor_platform PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(dravenmoor_platform PUBLIC OpenGL::OpenGL OpenGL::EGL Threads::Threads)
+target_link_libraries(dravenmoor_platform PUBLIC OpenGL::OpenGL OpenGL::EGL SDL2::SDL2
+                      Threads::Threads)

@@ -10,6 +10,7 @@ packages=(
   libfreetype-dev libogg-dev libvorbis-dev libpugixml-dev libglu1-mesa-dev
   libsdl2-dev libtbb-dev libenet-dev libsodium-dev
   libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
+  xvfb xauth libx11-dev
 )
 
 missing=()

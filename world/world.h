@@ -11,12 +11,12 @@
 #include "worldgen/place_kind.h"
 #include "worldgen/place_sample.h"
 #include "world/world_zones.h"
-#include "worldgen/population/creature_spawn_tables.h"
 #include "core/math/world_position.h"
 #include "core/records/creature.h"
 #include "core/records/field.h"
 #include "world/world_update.h"
 #include "world/zone_object_ref.h"
+#include "worldgen/population/creature_spawn_tables.h"
 
 #include <array>
 #include <cstdint>

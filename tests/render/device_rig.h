@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/device/d3d11_graphics.h"
+#include "render/device/d3d11_renderer.h"
 #include "render/device/d3d11_shader.h"
 #include "tests/platform/gpu_test_rig.h"
 
@@ -42,3 +43,34 @@ struct RenderRig : GpuRig {
 
 #define OPEN_RENDER_RIG(rig, w, h) \
     ASSERT_TRUE((rig).openRender(w, h)) << "no offscreen OpenGL 4.5 context (EGL on Mesa)"
+
+// The device-backed renderer on the offscreen device.
+struct RendererRig : RenderRig {
+    std::unique_ptr<gfx::D3D11Renderer> renderer;
+
+    bool openRenderer(int w, int h)
+    {
+        if (!openRender(w, h))
+            return false;
+        renderer = std::make_unique<gfx::D3D11Renderer>(nullptr, nullptr, nullptr, *device, context());
+        return true;
+    }
+
+    ~RendererRig() { renderer.reset(); }
+};
+
+#define OPEN_RENDERER_RIG(rig, w, h) \
+    ASSERT_TRUE((rig).openRenderer(w, h)) << "no offscreen OpenGL 4.5 context (EGL on Mesa)"
+
+// Model units 0 to 4 × scale in x and y fill the frame, all at depth 0.5.
+inline quoral::Matrix frameProjection(float scale = 1.0f)
+{
+    quoral::Matrix p;
+    p.m[0] = 0.5f / scale;
+    p.m[5] = 0.5f / scale;
+    p.m[10] = 0.0f;
+    p.m[12] = -1.0f;
+    p.m[13] = -1.0f;
+    p.m[14] = 0.5f;
+    return p;
+}

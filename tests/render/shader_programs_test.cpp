@@ -21,15 +21,9 @@ Rgba drawQuad(RenderRig& rig, float grey, uint8_t light, const std::function<voi
     gpu::RasterizerState* state = rig.device->createRasterizerState(none);
     rig.context().setRasterizerState(state);
     auto& s = *rig.shaders;
-    quoral::Matrix identity, projection;
-    projection.m[0] = 0.5f;
-    projection.m[5] = 0.5f;
-    projection.m[10] = 0.0f;
-    projection.m[12] = -1.0f;
-    projection.m[13] = -1.0f;
-    projection.m[14] = 0.5f;
+    quoral::Matrix identity;
     s.useLitShaders();
-    s.setMatrices(identity, identity, projection);
+    s.setMatrices(identity, identity, frameProjection());
     s.setMaterialColor({1, 1, 1, 1});
     s.setGlow(0);
     s.setWhite(0);

@@ -35,19 +35,6 @@ struct ModeZero {
     }
 };
 
-// Model units 0 to 4 fill the frame; z does not matter.
-quoral::Matrix frameProjection()
-{
-    quoral::Matrix p;
-    p.m[0] = 0.5f;
-    p.m[5] = 0.5f;
-    p.m[10] = 0.0f;
-    p.m[12] = -1.0f;
-    p.m[13] = -1.0f;
-    p.m[14] = 0.5f;
-    return p;
-}
-
 // Unlit: glow 1 shows twice the vertex colour times the material colour.
 void unlitScene(gfx::D3D11Shader& s)
 {

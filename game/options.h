@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace zarn {
+
+// The player's settings, kept in the plain-text "options.cfg" as one
+// "key value" line per field. Copied by value as a whole; no field's range is
+// checked, the places that use a field decide what a strange value means.
+struct Options {
+    int32_t fullscreen = 1;
+    int32_t resolutionX = 0;
+    int32_t resolutionY = 0;
+    int32_t refreshRate = 0;
+    int32_t antiAliasing = 0;
+    int32_t renderDistance = 50;
+    int32_t cpuPerformance = 1;
+    int32_t soundVolume = 100;
+    int32_t musicVolume = 100;
+    int32_t cameraSpeed = 50;
+    int32_t cameraSmoothness = 80;
+    int32_t invertY = 0;
+    int32_t language = 0;
+    int32_t minTimeStep = 0;
+    int32_t smallGUI = 0;
+    int32_t vsync = 1;
+    int32_t showRarity = 1;
+    float guiScale = 1.0f;
+    float mapScale = 1.0f;
+    int32_t musicLoop = 0;
+    int32_t antiAliasingSamples = 8;
+
+    static constexpr const char* fileName = "options.cfg";
+
+    // Reads the file over this record: absent keys keep their values. A
+    // missing file reads nothing; reading ends at the first value that is
+    // not a number.
+    void read(const std::string& path = fileName);
+    void readFrom(std::istream& in);
+    // Replaces the file with all 21 keys in their fixed order.
+    bool write(const std::string& path = fileName) const;
+    void writeTo(std::ostream& out) const;
+
+    bool operator==(const Options&) const = default;
+};
+
+static_assert(sizeof(Options) == 84);
+static_assert(offsetof(Options, fullscreen) == 0);
+static_assert(offsetof(Options, resolutionX) == 4);
+static_assert(offsetof(Options, resolutionY) == 8);
+static_assert(offsetof(Options, refreshRate) == 12);
+static_assert(offsetof(Options, antiAliasing) == 16);
+static_assert(offsetof(Options, renderDistance) == 20);
+static_assert(offsetof(Options, cpuPerformance) == 24);
+static_assert(offsetof(Options, soundVolume) == 28);
+static_assert(offsetof(Options, musicVolume) == 32);
+static_assert(offsetof(Options, cameraSpeed) == 36);
+static_assert(offsetof(Options, cameraSmoothness) == 40);
+static_assert(offsetof(Options, invertY) == 44);
+static_assert(offsetof(Options, language) == 48);
+static_assert(offsetof(Options, minTimeStep) == 52);
+static_assert(offsetof(Options, smallGUI) == 56);
+static_assert(offsetof(Options, vsync) == 60);
+static_assert(offsetof(Options, showRarity) == 64);
+static_assert(offsetof(Options, guiScale) == 68);
+static_assert(offsetof(Options, mapScale) == 72);
+static_assert(offsetof(Options, musicLoop) == 76);
+static_assert(offsetof(Options, antiAliasingSamples) == 80);
+
+} // namespace zarn

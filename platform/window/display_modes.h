@@ -1,0 +1,22 @@
+#pragma once
+
+#include <vector>
+
+namespace platform::window {
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int refreshRate = 0;
+
+    bool operator==(const DisplayMode&) const = default;
+};
+
+// The primary display's modes with 32-bit pixels, as SDL lists them
+// (largest first). Empty without a display.
+std::vector<DisplayMode> listDisplayModes();
+// The mode the desktop runs in: the fallback when a wanted mode is missing.
+// All zero without a display.
+DisplayMode desktopMode();
+
+} // namespace platform::window

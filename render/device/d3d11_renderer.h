@@ -1,0 +1,89 @@
+#pragma once
+
+#include "render/device/d3d11_shader.h"
+#include "render/renderer/renderer.h"
+
+namespace platform::gpu {
+class BlendState;
+class Buffer;
+class Context;
+class DepthStencilState;
+class Device;
+class RasterizerState;
+class Texture2D;
+} // namespace platform::gpu
+
+namespace quoral {
+class Engine;
+}
+
+namespace gfx {
+
+// The renderer on the game's device: its fixed rasterizer, depth and blend
+// states, the eleven render modes that pair them with a shader pair, the sky
+// quad, the dynamic buffers of effect geometry, the disc and ring textures,
+// and the device side of the renderer's operations. Created once on the main
+// thread after the world map; it owns every device object it creates.
+class D3D11Renderer : public Renderer {
+public:
+    D3D11Renderer(zarn::World* world, zarn::WorldMap* worldMap, quoral::Engine* libraryEngine,
+                  platform::gpu::Device& device, platform::gpu::Context& context);
+    ~D3D11Renderer() override;
+
+    void setRenderMode(int32_t mode) override;
+    void drawWidgets() override;
+    void drawSky() override;
+
+    void setWorldMatrix(const quoral::Matrix& m) override;
+    void setViewMatrix(const quoral::Matrix& m) override;
+    void setProjectionMatrix(const quoral::Matrix& m) override;
+    void setMatrices(const quoral::Matrix& world, const quoral::Matrix& view,
+                     const quoral::Matrix& projection) override;
+    void setAlpha(float alpha) override;
+    void setGlow(float glow) override;
+    void setFogDistance(float distance) override;
+    void setFogAngle(float degrees) override;
+    void setDepthOffset(float offset) override;
+    void setMaterialColor(const quoral::Vector4f& colour) override;
+    void setSkyColors(const quoral::Vector4f& sky1, const quoral::Vector4f& sky2, const quoral::Vector4f& fog,
+                      const quoral::Vector4f& sun) override;
+    void setSunPosition(const quoral::Vector3f& direction, const quoral::Matrix& view,
+                        const quoral::Matrix& projection, const quoral::Vector3f& cameraAngles, int32_t width,
+                        int32_t height) override;
+    void setShininess(float shininess) override;
+    void setWhite(float white) override;
+    void setLight(const quoral::Vector4f& front, const quoral::Vector4f& back, const quoral::Vector3f& direction,
+                  const quoral::Vector4f& ambient) override;
+    void setAmbientColor(const quoral::Vector4f& colour) override;
+    void setPointLights(const quoral::Vector4f positions[16], const quoral::Vector4f colours[16]) override;
+
+    static constexpr uint32_t dynamicVertexBytes = 7168; // 256 effect vertices
+    static constexpr uint32_t dynamicIndexBytes = 1024;  // 256 32-bit indices
+
+    quoral::Engine* libraryEngine; // not owned; draws the interface
+    platform::gpu::Device& device;
+    platform::gpu::Context& context;
+    D3D11Shader shaderSet;
+    platform::gpu::RasterizerState* rasterizerFront = nullptr;
+    platform::gpu::RasterizerState* rasterizerBack = nullptr; // opposite winding: mirrored models
+    platform::gpu::RasterizerState* rasterizerNone = nullptr;
+    platform::gpu::DepthStencilState* depthTestWrite = nullptr;
+    platform::gpu::DepthStencilState* depthOff = nullptr;
+    platform::gpu::DepthStencilState* depthTestOnly = nullptr; // set by the effect passes themselves
+    platform::gpu::BlendState* blendAlpha = nullptr;
+    platform::gpu::BlendState* blendOpaque = nullptr;
+    platform::gpu::BlendState* blendNoColour = nullptr;
+    platform::gpu::Buffer* skyVertices = nullptr; // the unit quad, four voxel vertices
+    platform::gpu::Buffer* skyIndices = nullptr;
+    platform::gpu::Buffer* dynamicVertices = nullptr;
+    platform::gpu::Buffer* dynamicIndices = nullptr;
+    platform::gpu::Texture2D* discTexture = nullptr;
+    platform::gpu::Texture2D* ringTexture = nullptr;
+
+private:
+    void createStates();
+    void createBuffers();
+    void createTextures();
+};
+
+} // namespace gfx

@@ -1,0 +1,85 @@
+#include "render/frame/offscreen_world_view.h"
+
+#include "core/math/floor_divide.h"
+#include "platform/gpu/context.h"
+#include "platform/gpu/device.h"
+#include "platform/gpu/offscreen_surface.h"
+#include "platform/gpu/swap_chain.h"
+#include "render/device/d3d11_graphics.h"
+#include "render/device/d3d11_renderer.h"
+#include "render/models/sprite_manager.h"
+#include "render/render_attachments_install.h"
+#include "render/zones/chunk_pass.h"
+#include "world/world.h"
+
+namespace gfx {
+
+std::unique_ptr<OffscreenWorldView> OffscreenWorldView::open(int32_t width, int32_t height)
+{
+    std::unique_ptr<OffscreenWorldView> view(new OffscreenWorldView);
+    view->surface_ = platform::gpu::OffscreenSurface::create();
+    if (!view->surface_)
+        return nullptr;
+    installRenderAttachments();
+    view->width_ = width;
+    view->height_ = height;
+    view->device_ = std::make_unique<platform::gpu::Device>(*view->surface_);
+    view->swapChain_ = std::make_unique<platform::gpu::SwapChain>(*view->device_, width, height, 1);
+    view->depth_ = view->device_->createDepthStencil(width, height, view->swapChain_->sampleCount());
+    platform::gpu::Context& context = view->device_->immediateContext();
+    view->graphics_ = std::make_unique<D3D11Graphics>(*view->device_, context);
+    view->sprites_ = std::make_unique<zarn::SpriteManager>(view->graphics_.get());
+    view->world_ = std::make_unique<zarn::World>(view->sprites_.get());
+    view->renderer_ =
+        std::make_unique<D3D11Renderer>(view->world_.get(), nullptr, nullptr, *view->device_, context);
+    return view;
+}
+
+OffscreenWorldView::~OffscreenWorldView()
+{
+    renderer_.reset();
+    world_.reset();
+    sprites_.reset();
+    graphics_.reset();
+    if (depth_)
+        depth_->release();
+    swapChain_.reset();
+    device_.reset();
+}
+
+void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius)
+{
+    world_->initialise(seed, "");
+    const int32_t zx = int32_t(zarn::floorDivide64(centre.x, 65536 * 64));
+    const int32_t zy = int32_t(zarn::floorDivide64(centre.y, 65536 * 64));
+    std::vector<zarn::GridPoint> generated, meshed;
+    for (int32_t x = zx - zoneRadius - 1; x <= zx + zoneRadius + 1; ++x)
+        for (int32_t y = zy - zoneRadius - 1; y <= zy + zoneRadius + 1; ++y) {
+            generated.push_back({x, y});
+            if (std::abs(x - zx) <= zoneRadius && std::abs(y - zy) <= zoneRadius)
+                meshed.push_back({x, y});
+        }
+    world_->generateZones(generated);
+    meshZones(*world_, *graphics_, meshed);
+}
+
+std::vector<uint8_t> OffscreenWorldView::draw(const StillCamera& camera, double timeOfDay)
+{
+    platform::gpu::Context& context = device_->immediateContext();
+    context.setRenderTarget(swapChain_->backBuffer(), depth_);
+    context.setViewport({0, 0, float(width_), float(height_), 0, 1});
+    const float white[4] = {1, 1, 1, 1};
+    context.clearRenderTarget(swapChain_->backBuffer(), white);
+    context.clearDepth(depth_, 1.0f);
+    StillCamera sized = camera;
+    sized.width = width_;
+    sized.height = height_;
+    {
+        // The frame reads zones and blocks as the game's frame does.
+        std::lock_guard mainGuard(world_->zoneStore().mainLock);
+        drawStillFrame(*renderer_, sized, timeOfDay);
+    }
+    return context.readPixels(swapChain_->backBuffer());
+}
+
+} // namespace gfx

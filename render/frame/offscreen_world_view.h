@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/math/world_position.h"
+#include "render/frame/still_frame.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zarn {
+class SpriteManager;
+class World;
+} // namespace zarn
+
+namespace platform::gpu {
+class DepthStencil;
+class Device;
+class OffscreenSurface;
+class SwapChain;
+} // namespace platform::gpu
+
+namespace gfx {
+
+class D3D11Graphics;
+class D3D11Renderer;
+
+// A world of a seed with its zones generated and meshed around a point, drawn
+// offscreen into pictures: what the world view tool, its test and its
+// benchmark share.
+class OffscreenWorldView {
+public:
+    // Null when no offscreen OpenGL 4.5 context can be had.
+    static std::unique_ptr<OffscreenWorldView> open(int32_t width, int32_t height);
+    ~OffscreenWorldView();
+
+    // A nameless world of the seed (it saves nothing); the zones within
+    // zoneRadius + 1 of the centre's zone generated, those within zoneRadius
+    // meshed, on all workers.
+    void prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius);
+    // RGBA bytes, top row first.
+    std::vector<uint8_t> draw(const StillCamera& camera, double timeOfDay);
+
+    zarn::World& world() { return *world_; }
+    int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
+
+private:
+    OffscreenWorldView() = default;
+
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    std::unique_ptr<platform::gpu::OffscreenSurface> surface_;
+    std::unique_ptr<platform::gpu::Device> device_;
+    std::unique_ptr<platform::gpu::SwapChain> swapChain_;
+    platform::gpu::DepthStencil* depth_ = nullptr;
+    std::unique_ptr<D3D11Graphics> graphics_;
+    std::unique_ptr<zarn::SpriteManager> sprites_;
+    std::unique_ptr<zarn::World> world_;
+    std::unique_ptr<D3D11Renderer> renderer_;
+};
+
+} // namespace gfx

@@ -1,0 +1,66 @@
+#include "core/math/floor_divide.h"
+#include "core/records/creature.h"
+#include "render/frame/culling.h"
+#include "render/renderer/renderer.h"
+#include "world/world.h"
+
+namespace gfx {
+
+namespace {
+
+CameraView cameraOf(const Renderer& r)
+{
+    CameraView c;
+    c.position = r.cameraPosition;
+    c.originOffsetX = r.originOffsetX;
+    c.originOffsetY = r.originOffsetY;
+    c.planes = r.frustumPlanes;
+    return c;
+}
+
+constexpr uint8_t actionFlying = 156;
+constexpr int statusEffectBlur = 19;
+
+} // namespace
+
+void Renderer::updateFrustumPlanes()
+{
+    frustumPlanes = gfx::frustumPlanes(projectionMatrix, viewMatrix);
+}
+
+bool Renderer::isBoxVisible(const zarn::WorldPosition& lo, const zarn::WorldPosition& hi, float distance) const
+{
+    return gfx::isBoxVisible(cameraOf(*this), lo, hi, distance);
+}
+
+bool Renderer::isSphereVisible(const zarn::WorldPosition& p, float radius, float distance) const
+{
+    return gfx::isSphereVisible(cameraOf(*this), p, radius, distance);
+}
+
+float Renderer::distanceFade(const zarn::WorldPosition& p, float range) const
+{
+    return gfx::distanceFade(cameraPosition, p, range);
+}
+
+void Renderer::updateViewDistance(float elapsed)
+{
+    caveTint = quoral::Vector4f(0, 0, 0, 0);
+    const float target = viewDistanceTarget(*world, cameraOf(*this), zoneRadius);
+    const zarn::Creature* player = world->localPlayer;
+    bool tinted = false, blurred = false, flying = false;
+    if (player) {
+        const zarn::WorldPosition& p = player->entity.position;
+        const zarn::Block here = world->getBlockAt(p.x, p.y, p.z);
+        if (here.hasFlag(0x20) && here.hasFlag(0x02)) {
+            const quoral::Vector3f tint = world->groundTint(int32_t(p.x / 65536), int32_t(p.y / 65536));
+            caveTint = quoral::Vector4f(tint.x / 255.0f, tint.y / 255.0f, tint.z / 255.0f, 0.0f);
+            tinted = tint.x != 0 || tint.y != 0 || tint.z != 0;
+        }
+        blurred = player->findStatusEffect(statusEffectBlur) != nullptr;
+        flying = player->entity.action == actionFlying && player->entity.actionTime > 1000.0f;
+    }
+    viewDistance = nextViewDistance(viewDistance, target, elapsed, flying, tinted || blurred);
+}
+
+} // namespace gfx

@@ -1,0 +1,175 @@
+#include "core/math/floor_divide.h"
+#include "render/device/graphics.h"
+#include "render/models/sprite.h"
+#include "render/models/sprite_manager.h"
+#include "render/renderer/renderer.h"
+#include "render/zones/chunk.h"
+#include "world/world.h"
+#include "world/zone.h"
+
+#include <algorithm>
+
+namespace gfx {
+
+namespace {
+
+constexpr int32_t waterList = 1;
+constexpr int32_t lavaList = 3;
+constexpr int32_t unitBoxSlot = 2630;
+constexpr int32_t noteSlot = 3629;
+
+Graphics* graphicsOf(const zarn::World& world)
+{
+    return world.spriteManager ? world.spriteManager->getGraphics() : nullptr;
+}
+
+bool isMeshed(const zarn::Zone* zone)
+{
+    return zone->chunk && !zone->chunk->buffers.empty();
+}
+
+// Only a draw whose buffers both bound is made.
+bool drawList(Graphics* graphics, const ChunkBuffer& slab, int32_t list)
+{
+    if (!graphics || !slab.vertexBuffer->bind() || !slab.indexBuffers[list]->bind())
+        return false;
+    graphics->drawIndexed(int32_t(slab.vertexCount), slab.triangleCounts[list]);
+    return true;
+}
+
+// Lit by the world at their position: the others glow.
+bool isWorldLit(int32_t kind)
+{
+    return kind == 0 || (kind >= 4 && kind <= 6);
+}
+
+// Notes and shrinking particles scale with the share of their life left.
+bool scalesWithLife(int32_t kind)
+{
+    return kind == 7 || kind == 8;
+}
+
+quoral::Matrix slabWorldMatrix(const zarn::Zone& zone, const ChunkBuffer& slab, int64_t originOffsetX,
+                               int64_t originOffsetY)
+{
+    quoral::Matrix m;
+    m.translate(float(int64_t{zone.zoneX} * 64 * 65536 + originOffsetX) / 65536.0f,
+                float(int64_t{zone.zoneY} * 64 * 65536 + originOffsetY) / 65536.0f, float(slab.baseHeight));
+    return m;
+}
+
+} // namespace
+
+void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f& back,
+                           const quoral::Vector3f& direction, const quoral::Vector4f& ambient)
+{
+    Graphics* graphics = graphicsOf(*world);
+    setRenderMode(0);
+    setWhite(0);
+    for (zarn::Zone* zone : visibleZones) {
+        if (!isMeshed(zone))
+            continue;
+        Chunk& chunk = *zone->chunk;
+        setPointLights(chunk.lightPositions, chunk.lightColours);
+        for (ChunkBuffer* slab : chunk.buffers) {
+            const quoral::Matrix m = slabWorldMatrix(*zone, *slab, originOffsetX, originOffsetY);
+            for (int32_t list : {0, 4, 5}) {
+                if (!slab->indexBuffers[list])
+                    continue;
+                setWorldMatrix(m);
+                if (drawList(graphics, *slab, list))
+                    afterDraw();
+            }
+            if (slab->indexBuffers[lavaList]) {
+                setLight({1, 1, 0.5f, 1}, {0.5f, 0.3f, 0, 1}, {0, 0, 1}, {0.4f, 0.4f, 0.4f, 1});
+                setWorldMatrix(m);
+                if (drawList(graphics, *slab, lavaList))
+                    afterDraw();
+                setLight(front, back, direction, ambient);
+            }
+        }
+    }
+}
+
+void Renderer::drawWater()
+{
+    Graphics* graphics = graphicsOf(*world);
+    setRenderMode(5);
+    setWhite(0);
+    setGlow(0);
+    setMaterialColor(materialColour);
+    clearPointLights();
+    setAlpha(1);
+    auto eachWaterSlab = [&](auto&& draw) {
+        for (zarn::Zone* zone : visibleZones)
+            if (isMeshed(zone))
+                for (ChunkBuffer* slab : zone->chunk->buffers)
+                    if (slab->indexBuffers[waterList])
+                        draw(*zone, *slab);
+    };
+    eachWaterSlab([&](const zarn::Zone& zone, const ChunkBuffer& slab) {
+        setWorldMatrix(slabWorldMatrix(zone, slab, originOffsetX, originOffsetY));
+        drawList(graphics, slab, waterList);
+    });
+    setRenderMode(9);
+    setViewMatrix(viewMatrix);
+    setProjectionMatrix(projectionMatrix);
+    eachWaterSlab([&](const zarn::Zone& zone, const ChunkBuffer& slab) {
+        setPointLights(zone.chunk->lightPositions, zone.chunk->lightColours);
+        setWorldMatrix(slabWorldMatrix(zone, slab, originOffsetX, originOffsetY));
+        drawList(graphics, slab, waterList);
+    });
+    setAlpha(1);
+}
+
+void Renderer::drawParticles(const std::vector<zarn::Particle>& particles)
+{
+    setRenderMode(2);
+    setWhite(0);
+    for (const zarn::Particle& p : particles) {
+        // A lifetime of 0 or less counts as over: nothing divides by it.
+        if (scalesWithLife(p.kind) && p.lifetime <= 0)
+            continue;
+        if (!isSphereVisible(p.position, p.size, detailDistance))
+            continue;
+        const bool lit = isWorldLit(p.kind);
+        const float l = lit ? float(world->getLightAt(p.position.x, p.position.y, p.position.z, 0)) / 255.0f : 1.0f;
+        const quoral::Vector4f& m = materialColour;
+        quoral::Vector4f colour(p.colour.x * m.x, p.colour.y * m.y, p.colour.z * m.z,
+                                p.colour.w * m.w * std::max(0.2f, l));
+        if (!lit)
+            colour.w = 1.0f;
+        int32_t slot = unitBoxSlot;
+        float k = 1.0f, shininess = 0.0f;
+        const float lifeLeft = scalesWithLife(p.kind) ? 1.0f - float(p.age) / float(p.lifetime) : 1.0f;
+        if (p.kind == 7) {
+            slot = noteSlot;
+            k = lifeLeft * 0.03f;
+            shininess = 1.0f;
+        } else if (p.kind == 8) {
+            k = lifeLeft;
+        }
+        zarn::Sprite* model = world->spriteManager ? world->spriteManager->getSprite(slot) : nullptr;
+        if (!model)
+            continue;
+        setMaterialColor(colour);
+        setGlow(lit ? 0.0f : 1.0f);
+        setShininess(shininess);
+        quoral::Matrix w;
+        w.translate(float(p.position.x + originOffsetX) / 65536.0f, float(p.position.y + originOffsetY) / 65536.0f,
+                    float(p.position.z) / 65536.0f);
+        w.rotate(p.rotation.z, 0, 0, 1);
+        w.rotate(p.rotation.y, 0, 1, 0);
+        w.rotate(p.rotation.x, 1, 0, 0);
+        const float s = k * p.size;
+        if (s != 1.0f)
+            w.scale(s, s, s);
+        w.multiply(p.matrix);
+        w.translate(-float(model->getSizeX()) / 2.0f, -float(model->getSizeY()) / 2.0f,
+                    -float(model->getSizeZ()) / 2.0f);
+        setWorldMatrix(w);
+        model->draw();
+    }
+}
+
+} // namespace gfx

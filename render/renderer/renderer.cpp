@@ -1,0 +1,70 @@
+#include "render/renderer/renderer.h"
+
+#include "render/models/sprite.h"
+#include "render/zones/chunk.h"
+#include "world/world.h"
+#include "world/zone.h"
+
+namespace gfx {
+
+static_assert(DrawableModel<zarn::Sprite>, "the game's lists draw its voxel models");
+
+Renderer::Renderer(zarn::World* world, zarn::WorldMap* worldMap) : world(world), worldMap(worldMap) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::clearPointLights()
+{
+    const quoral::Vector4f off[16] = {};
+    setPointLights(off, off);
+}
+
+void Renderer::setZonePointLights(const quoral::Matrix& matrix, const quoral::Vector3f& centre)
+{
+    const quoral::Vector3f p = matrix.transformPoint(centre);
+    // Render space back to absolute fixed point; the offsets wrap rather
+    // than overflow for a point far outside the world.
+    const auto absolute = [](float renderCoordinate, int64_t offset) {
+        return int64_t(uint64_t(zarn::fixedFromFloat(renderCoordinate)) - uint64_t(offset));
+    };
+    const int32_t zx = zarn::fixedToZone(absolute(p.x, originOffsetX));
+    const int32_t zy = zarn::fixedToZone(absolute(p.y, originOffsetY));
+    if (!world) {
+        clearPointLights();
+        return;
+    }
+    // The frame holds the world's main lock, which every change of the zone
+    // map takes as well, so the map is read without the zone lock: taking it
+    // here, inside the main lock, would invert the order in which a zone
+    // being inserted takes the two.
+    const zarn::ZoneMap& zones = world->zoneStore().zones;
+    const auto found = zones.find(zarn::zoneKey(zx, zy));
+    const zarn::Zone* zone = found == zones.end() ? nullptr : found->second;
+    if (zone && zone->chunk)
+        setPointLights(zone->chunk->lightPositions, zone->chunk->lightColours);
+    else
+        clearPointLights();
+}
+
+void Renderer::placeOnScreen(const DrawInstance& instance)
+{
+    const float w = float(screenWidth), h = float(screenHeight);
+    quoral::Matrix projection;
+    projection.m[12] = 2.0f * (instance.screenX - w / 2.0f) / w;
+    projection.m[13] = -2.0f * (instance.screenY - h / 2.0f) / h;
+    projection.m[14] = -0.5f;
+    projection.multiply(projectionMatrix);
+    setProjectionMatrix(projection);
+}
+
+void Renderer::setInstanceValues(const DrawInstance& instance)
+{
+    setMaterialColor(instance.colour);
+    setShininess(instance.shininess);
+    setGlow(instance.glow);
+    setAlpha(instance.alpha);
+    setWhite(instance.white);
+    setDepthOffset(instance.depthOffset);
+}
+
+} // namespace gfx

@@ -1,0 +1,264 @@
+#pragma once
+
+#include "core/math/matrix.h"
+#include "core/math/vector.h"
+#include "core/math/world_position.h"
+#include "render/draw_lists/draw_list.h"
+#include "render/frame/particle.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace zarn {
+class World;
+class WorldMap;
+class Zone;
+} // namespace zarn
+
+namespace gfx {
+
+// Bits of the pass flags given to drawDrawList and drawTranslucentList.
+inline constexpr int32_t passOnScreen = 1;   // place each instance at its screen position
+inline constexpr int32_t passZoneLights = 2; // give each instance the point lights of its zone
+
+// The drawing core of the game world. It holds the frame's state (camera,
+// matrices, view distances, eased colours), the lists the scene collection
+// fills, and the pass logic; everything that reaches the graphics device
+// goes through the virtual operations, which do nothing here. The one
+// device-backed renderer derives from it. Main thread only.
+class Renderer {
+public:
+    Renderer(zarn::World* world, zarn::WorldMap* worldMap);
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // ---- Device operations (empty in this class) --------------------------
+
+    // 0 to 10; any other mode changes nothing.
+    virtual void setRenderMode(int32_t) {}
+    // The interface's widgets over the finished frame.
+    virtual void drawWidgets() {}
+    virtual void reservedOperationA() {}
+    virtual void drawSky() {}
+    virtual void drawNightSky() {}
+    virtual void drawGroundDecals() {}
+    // Given the light front colour.
+    virtual void drawBillboards(const quoral::Vector4f&) {}
+    virtual void drawEffects() {}
+    virtual void mapHook(float, float, float, float) {}
+    virtual void setWorldMatrix(const quoral::Matrix&) {}
+    virtual void setViewMatrix(const quoral::Matrix&) {}
+    virtual void setProjectionMatrix(const quoral::Matrix&) {}
+    virtual void setMatrices(const quoral::Matrix&, const quoral::Matrix&, const quoral::Matrix&) {}
+    virtual void setAlpha(float) {}
+    virtual void setGlow(float) {}
+    // In blocks.
+    virtual void setFogDistance(float) {}
+    // In degrees.
+    virtual void setFogAngle(float) {}
+    virtual void setDepthOffset(float) {}
+    virtual void setMaterialColor(const quoral::Vector4f&) {}
+    // Upper sky, lower sky, fog and sun colours.
+    virtual void setSkyColors(const quoral::Vector4f&, const quoral::Vector4f&, const quoral::Vector4f&,
+                              const quoral::Vector4f&)
+    {
+    }
+    // Sun direction, view and projection, camera angles (degrees), back
+    // buffer size in pixels.
+    virtual void setSunPosition(const quoral::Vector3f&, const quoral::Matrix&, const quoral::Matrix&,
+                                const quoral::Vector3f&, int32_t, int32_t)
+    {
+    }
+    virtual void setShininess(float) {}
+    virtual void setWhite(float) {}
+    // Front colour, back colour, direction, ambient colour.
+    virtual void setLight(const quoral::Vector4f&, const quoral::Vector4f&, const quoral::Vector3f&,
+                          const quoral::Vector4f&)
+    {
+    }
+    virtual void setAmbientColor(const quoral::Vector4f&) {}
+    // Sixteen lights: positions (x, y, z in render space, w the radius in
+    // blocks; 0 switches a light off) and colours.
+    virtual void setPointLights(const quoral::Vector4f[16], const quoral::Vector4f[16]) {}
+    // After each terrain draw and each opaque model group.
+    virtual void afterDraw() {}
+    // Given the inverse length of the light direction.
+    virtual void reservedOperationB(float) {}
+    virtual void endFrame() {}
+
+    // ---- Shared services ---------------------------------------------------
+
+    // Every point light off: sixteen zero positions and colours.
+    void clearPointLights();
+
+    // Opaque groups in mode 0 (point lights off first unless the pass gives
+    // each instance its zone's lights), then mirrored groups in mode 1.
+    template <DrawableModel Model>
+    void drawDrawList(BasicDrawList<Model>& list, int32_t passFlags);
+    // Translucent entries: depth only (modes 3 and 4), then blended (modes 6
+    // and 7), so that only the nearest translucent surface of a pixel shows.
+    template <DrawableModel Model>
+    void drawTranslucentList(BasicDrawList<Model>& list, int32_t passFlags);
+
+    // ---- Culling and view distance (render/frame/renderer_culling.cpp) ---
+
+    // From this frame's view and projection.
+    void updateFrustumPlanes();
+    bool isBoxVisible(const zarn::WorldPosition& lo, const zarn::WorldPosition& hi, float distance) const;
+    bool isSphereVisible(const zarn::WorldPosition& p, float radius, float distance) const;
+    float distanceFade(const zarn::WorldPosition& p, float range) const;
+    // Eases viewDistance toward what the meshed zones around the camera allow
+    // and sets the cave tint; needs the frame's camera and frustum.
+    void updateViewDistance(float elapsed);
+    void resetViewDistance() { viewDistance = 0; }
+
+    // ---- Zone passes (render/frame/zone_passes.cpp) ------------------------
+
+    // The meshed slabs of the visible zones; type-17 faces in their own light.
+    void drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f& back,
+                     const quoral::Vector3f& direction, const quoral::Vector4f& ambient);
+    // Water surfaces: depth first, then blended, so only the nearest shows.
+    void drawWater();
+    void drawParticles(const std::vector<zarn::Particle>& particles);
+
+    // ---- Zone meshing (render/zones/renderer_meshing.cpp) ------------------
+
+    // On the chunk thread's workers; see render/zones/zone_mesher.h.
+    void buildZoneMesh(int32_t zoneX, int32_t zoneY);
+    bool isZoneNeighbourhoodLoaded(int32_t zoneX, int32_t zoneY) const;
+
+    // ---- Frame state -------------------------------------------------------
+
+    zarn::World* world;       // not owned
+    zarn::WorldMap* worldMap; // not owned
+    DrawList screenList;      // models placed on the screen
+    DrawList worldList;       // objects, creatures, items, decorations
+    DrawList preWaterList;    // decorations drawn before the model pass and the water
+    DrawList mapList;         // the map overlay's models
+    std::vector<zarn::Zone*> visibleZones; // meshed and in view, nearest first; not owned
+    float elapsedMs = 0;      // since the previous frame
+    zarn::WorldPosition cameraPosition;
+    quoral::Vector3f cameraAngles; // degrees: pitch (the fog angle), -, yaw
+    quoral::Matrix viewMatrix;
+    quoral::Matrix projectionMatrix;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+    // Minus the render origin, fixed point: render space x is
+    // (x + originOffsetX) / 65,536 blocks.
+    int64_t originOffsetX = 0;
+    int64_t originOffsetY = 0;
+    int32_t zoneRadius = 0;   // the far plane lies at 64 × zoneRadius blocks
+    std::array<quoral::Vector4f, 6> frustumPlanes{}; // left, right, bottom, top, near, far
+    float detailDistance = 0; // decorations, billboards, particles, lights
+    float objectDistance = 0; // objects and creatures
+    float viewDistance = 0;   // how far meshed terrain reaches; eased
+    quoral::Vector4f skyColour1{0, 0, 1, 1};
+    quoral::Vector4f skyColour2{0, 0, 1, 1};
+    quoral::Vector4f fogColour{0, 0, 1, 1};
+    quoral::Vector4f sunColour{0, 0, 0, 0};
+    quoral::Vector4f caveTint{0, 0, 0, 0};
+    quoral::Vector4f ambientColour{0.3f, 0.3f, 0.7f, 1};
+    quoral::Vector4f lightFrontColour{0.7f, 0.7f, 0.3f, 1};
+    quoral::Vector4f lightBackColour{0.5f, 0.5f, 0.5f, 1};
+    float daylight = 0;       // 0.05 to 1
+    quoral::Vector4f materialColour{1, 1, 1, 1};
+
+protected:
+    // The lights of the zone under the model's centre as this instance
+    // places it, or all off when that zone is not loaded.
+    void setZonePointLights(const quoral::Matrix& matrix, const quoral::Vector3f& modelCentre);
+    // Projection that shows the view axis at the instance's screen position,
+    // half the depth range nearer.
+    void placeOnScreen(const DrawInstance& instance);
+
+private:
+    template <DrawableModel Model>
+    void drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, int32_t passFlags, bool afterEachGroup);
+    template <DrawableModel Model>
+    void drawEntries(std::vector<DrawEntry<Model>>& entries, int32_t passFlags, bool depthOnly);
+    void setInstanceValues(const DrawInstance& instance);
+};
+
+template <DrawableModel Model>
+quoral::Vector3f modelCentre(const Model& model)
+{
+    return {float(model.getSizeX()) * 0.5f, float(model.getSizeY()) * 0.5f, float(model.getSizeZ()) * 0.5f};
+}
+
+template <DrawableModel Model>
+void Renderer::drawDrawList(BasicDrawList<Model>& list, int32_t passFlags)
+{
+    setRenderMode(0);
+    if (!(passFlags & passZoneLights))
+        clearPointLights();
+    drawGroups(list.opaqueGroups, passFlags, true);
+    if (!list.mirroredGroups.empty()) {
+        setRenderMode(1);
+        drawGroups(list.mirroredGroups, passFlags, false);
+    }
+}
+
+template <DrawableModel Model>
+void Renderer::drawTranslucentList(BasicDrawList<Model>& list, int32_t passFlags)
+{
+    if (!list.translucent.empty()) {
+        setRenderMode(3);
+        drawEntries(list.translucent, passFlags, true);
+    }
+    if (!list.mirroredTranslucent.empty()) {
+        setRenderMode(4);
+        drawEntries(list.mirroredTranslucent, passFlags, true);
+    }
+    if (!list.translucent.empty()) {
+        setRenderMode(6);
+        drawEntries(list.translucent, passFlags, false);
+    }
+    if (!list.mirroredTranslucent.empty()) {
+        setRenderMode(7);
+        drawEntries(list.mirroredTranslucent, passFlags, false);
+    }
+}
+
+template <DrawableModel Model>
+void Renderer::drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, int32_t passFlags,
+                          bool afterEachGroup)
+{
+    for (auto& [model, instances] : groups) {
+        // A model without a mesh is skipped whole.
+        if (!model->bindBuffers())
+            continue;
+        for (const DrawInstance& instance : instances) {
+            if (passFlags & passZoneLights)
+                setZonePointLights(instance.matrix, modelCentre(*model));
+            setWorldMatrix(instance.matrix);
+            if (passFlags & passOnScreen)
+                placeOnScreen(instance);
+            setInstanceValues(instance);
+            model->drawAgain();
+        }
+        if (afterEachGroup)
+            afterDraw();
+    }
+}
+
+template <DrawableModel Model>
+void Renderer::drawEntries(std::vector<DrawEntry<Model>>& entries, int32_t passFlags, bool depthOnly)
+{
+    for (const DrawEntry<Model>& entry : entries) {
+        const DrawInstance& instance = entry.instance;
+        if (!depthOnly && (passFlags & passZoneLights))
+            setZonePointLights(instance.matrix, modelCentre(*entry.model));
+        setWorldMatrix(instance.matrix);
+        if (passFlags & passOnScreen)
+            placeOnScreen(instance);
+        if (depthOnly)
+            setDepthOffset(instance.depthOffset);
+        else
+            setInstanceValues(instance);
+        entry.model->draw();
+    }
+}
+
+} // namespace gfx

@@ -1,0 +1,128 @@
+#include "game/options.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using zarn::Options;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Options readText(const std::string& text, Options options = {})
+{
+    std::istringstream in(text);
+    options.readFrom(in);
+    return options;
+}
+
+const char* const defaultFile =
+    "fullscreen 1\nresolutionX 0\nresolutionY 0\nrefreshRate 0\nantiAliasing 0\n"
+    "renderDistance 50\ncpuPerformance 1\nsoundVolume 100\nmusicVolume 100\ncameraSpeed 50\n"
+    "cameraSmoothness 80\nlanguage 0\ninvertY 0\nminTimeStep 0\nsmallGUI 0\nvsync 1\n"
+    "showRarity 1\nmusicLoop 0\nguiScale 1\nmapScale 1\nantiAliasingSamples 8\n";
+
+TEST(Options, DefaultsAreWrittenAsAllKeysInTheFileOrder)
+{
+    std::ostringstream out;
+    Options().writeTo(out);
+    EXPECT_EQ(out.str(), defaultFile);
+}
+
+TEST(Options, MissingEmptyOrForeignFileLeavesTheDefaults)
+{
+    Options screen;
+    screen.resolutionX = 1920;
+    screen.resolutionY = 1080;
+    for (const char* text : {"", "hello world 17 3.5\n", "FULLSCREEN 0 vsync0 guiscale 2\n"})
+        EXPECT_EQ(readText(text, screen), screen) << text;
+
+    Options missing = screen;
+    missing.read("/nonexistent/options.cfg");
+    EXPECT_EQ(missing, screen);
+}
+
+TEST(Options, TokensNotLinesCount)
+{
+    Options read = readText("renderDistance 77 guiScale 1.5\nnoise 3 mapScale\n\t2.25 vsync 0");
+    EXPECT_EQ(read.renderDistance, 77);
+    EXPECT_FLOAT_EQ(read.guiScale, 1.5f);
+    EXPECT_FLOAT_EQ(read.mapScale, 2.25f);
+    EXPECT_EQ(read.vsync, 0);
+}
+
+TEST(Options, LaterKeyWins)
+{
+    EXPECT_EQ(readText("soundVolume 10 soundVolume 20").soundVolume, 20);
+}
+
+TEST(Options, ValueThatIsNoNumberEndsTheReading)
+{
+    struct Case {
+        const char* text;
+        int32_t soundVolume, musicVolume;
+    };
+    const Case cases[] = {
+        {"soundVolume 5 musicVolume loud cameraSpeed 9", 5, 100},
+        {"soundVolume 99999999999 musicVolume 7", 100, 100},
+        {"musicVolume 7 soundVolume", 100, 7},
+        {"soundVolume -3 musicVolume 12abc", -3, 12},
+    };
+    for (const Case& c : cases) {
+        Options read = readText(c.text);
+        EXPECT_EQ(read.soundVolume, c.soundVolume) << c.text;
+        EXPECT_EQ(read.musicVolume, c.musicVolume) << c.text;
+        EXPECT_EQ(read.cameraSpeed, 50) << c.text;
+    }
+}
+
+TEST(Options, FileRoundTripReproducesTheRecord)
+{
+    Options written;
+    int32_t next = -7;
+    for (int32_t* field : {&written.fullscreen, &written.resolutionX, &written.resolutionY,
+                           &written.refreshRate, &written.antiAliasing, &written.renderDistance,
+                           &written.cpuPerformance, &written.soundVolume, &written.musicVolume,
+                           &written.cameraSpeed, &written.cameraSmoothness, &written.invertY,
+                           &written.language, &written.minTimeStep, &written.smallGUI,
+                           &written.vsync, &written.showRarity, &written.musicLoop,
+                           &written.antiAliasingSamples})
+        *field = next += 1013;
+    written.resolutionY = INT32_MIN;
+    written.refreshRate = INT32_MAX;
+    written.guiScale = 0.75f;
+    written.mapScale = 3.5f;
+
+    const std::string path = testing::TempDir() + "options_round_trip_" + std::to_string(getpid()) + ".cfg";
+    ASSERT_TRUE(written.write(path));
+    Options read;
+    read.read(path);
+    EXPECT_EQ(read, written);
+
+    // Writing replaces the file rather than appending to it.
+    ASSERT_TRUE(Options().write(path));
+    EXPECT_EQ(readFile(path), defaultFile);
+    std::remove(path.c_str());
+}
+
+TEST(Options, FloatsAreWrittenWithTheDefaultPrecision)
+{
+    Options options;
+    options.guiScale = 1.0f / 3.0f;
+    std::ostringstream out;
+    options.writeTo(out);
+    EXPECT_NE(out.str().find("guiScale 0.333333\n"), std::string::npos);
+}
+
+} // namespace

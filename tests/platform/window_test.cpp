@@ -1,0 +1,154 @@
+#include "platform/gpu/context.h"
+#include "platform/gpu/device.h"
+#include "platform/gpu/gl.h"
+#include "platform/gpu/swap_chain.h"
+#include "platform/window/display_modes.h"
+#include "platform/window/splash_window.h"
+#include "platform/window/window.h"
+
+#include "tests/platform/x_display.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using namespace platform::window;
+
+std::unique_ptr<Window> openWindow(int width, int height)
+{
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return Window::create({"Dravenmoor test", width, height, false});
+}
+
+#define OPEN_WINDOW(window, w, h)                \
+    NEED_X_DISPLAY();                            \
+    auto window = openWindow(w, h);              \
+    ASSERT_TRUE(window) << "no OpenGL 4.5 core window: " << SDL_GetError()
+
+TEST(Window, PresentedClearColourReachesTheWindow)
+{
+    OPEN_WINDOW(window, 96, 64);
+    window->show();
+    std::vector<WindowEvent> events;
+    window->pollEvents(events);
+    {
+        platform::gpu::Device device(*window);
+        platform::gpu::SwapChain swapChain(device, 96, 64, 4);
+        const float colour[4] = {0.2f, 0.6f, 1.0f, 1.0f};
+        device.immediateContext().clearRenderTarget(swapChain.backBuffer(), colour);
+        const XlibDrawingGuard guard;
+        swapChain.present(false);
+        glFinish();
+        for (auto [x, y] : {std::pair{1, 1}, std::pair{48, 32}, std::pair{94, 62}}) {
+            const auto pixel = shownPixel(window->sdlWindow(), x, y);
+            EXPECT_NEAR(pixel[0], 51, 1) << x << "," << y;
+            EXPECT_NEAR(pixel[1], 153, 1);
+            EXPECT_EQ(pixel[2], 255);
+        }
+    }
+}
+
+TEST(Window, FirstShowIsFollowedByOneSizeEvent)
+{
+    OPEN_WINDOW(window, 120, 80);
+    window->show();
+    std::vector<WindowEvent> events;
+    window->pollEvents(events);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), (WindowEvent{WindowEventType::Size, 0, 120, 80}));
+
+    events.clear();
+    window->show();
+    window->pollEvents(events);
+    for (const WindowEvent& event : events)
+        EXPECT_NE(event, (WindowEvent{WindowEventType::Size, 0, 120, 80}));
+}
+
+TEST(Window, ResizeReachesTheDrawable)
+{
+    OPEN_WINDOW(window, 100, 60);
+    window->show();
+    window->setClientSize(160, 90);
+    std::vector<WindowEvent> events;
+    for (int i = 0; i < 300; ++i) {
+        window->pollEvents(events);
+        int w = 0, h = 0;
+        window->drawableSize(w, h);
+        if (w == 160 && h == 90)
+            break;
+        SDL_Delay(10);
+    }
+    int width = 0, height = 0;
+    window->clientSize(width, height);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 90);
+    window->drawableSize(width, height);
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 90);
+}
+
+TEST(Window, FullScreenTakesTheDisplayMode)
+{
+    OPEN_WINDOW(window, 100, 60);
+    const DisplayMode desktop = desktopMode();
+    ASSERT_GT(desktop.width, 0);
+    const auto modes = listDisplayModes();
+    ASSERT_FALSE(modes.empty());
+    EXPECT_NE(std::find(modes.begin(), modes.end(), desktop), modes.end());
+
+    window->show();
+    ASSERT_TRUE(window->setDisplayMode(desktop.width, desktop.height, desktop.refreshRate));
+    EXPECT_FALSE(window->setDisplayMode(desktop.width + 7, 3, 0));
+    ASSERT_TRUE(window->setFullscreen(true));
+    EXPECT_TRUE(window->isFullscreen());
+    std::vector<WindowEvent> events;
+    int w = 0, h = 0;
+    for (int i = 0; i < 300 && w != desktop.width; ++i) {
+        window->pollEvents(events);
+        window->drawableSize(w, h);
+        SDL_Delay(10);
+    }
+    EXPECT_EQ(w, desktop.width);
+    EXPECT_EQ(h, desktop.height);
+    ASSERT_TRUE(window->setFullscreen(false));
+    EXPECT_FALSE(window->isFullscreen());
+}
+
+TEST(Window, SplashShowsTheBitmap)
+{
+    NEED_X_DISPLAY();
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    const std::string path = testing::TempDir() + "splash_" + std::to_string(getpid()) + ".bmp";
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(image);
+    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 200, 100, 50));
+    ASSERT_EQ(SDL_SaveBMP(image, path.c_str()), 0);
+    SDL_FreeSurface(image);
+
+    EXPECT_FALSE(SplashWindow::show(path + ".missing"));
+    std::unique_ptr<SplashWindow> splash;
+    {
+        const XlibDrawingGuard guard;
+        splash = SplashWindow::show(path);
+    }
+    std::remove(path.c_str());
+    ASSERT_TRUE(splash) << SDL_GetError();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(splash->sdlWindow(), &w, &h);
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    EXPECT_TRUE(SDL_GetWindowFlags(splash->sdlWindow()) & SDL_WINDOW_BORDERLESS);
+    SDL_Surface* shown = SDL_GetWindowSurface(splash->sdlWindow());
+    ASSERT_TRUE(shown);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(static_cast<uint32_t*>(shown->pixels)[15 * (shown->pitch / 4) + 20], shown->format, &r, &g, &b);
+    EXPECT_EQ(r, 200);
+    EXPECT_EQ(g, 100);
+    EXPECT_EQ(b, 50);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "render/device/graphics.h"
+#include "render/models/sprite.h"
+#include "render/models/sprite_manager.h"
+#include "render/render_attachments_install.h"
+#include "render/zones/chunk.h"
+#include "tests/render/recording_renderer.h"
+#include "world/world.h"
+#include "world/zone.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Buffers that log their binds and may refuse them.
+struct LoggedVertices : gfx::VertexBuffer {
+    CallLog* log;
+    bool ok;
+    LoggedVertices(CallLog* l, bool b) : log(l), ok(b) {}
+    bool bind() override
+    {
+        log->push_back("bind vertices");
+        return ok;
+    }
+};
+struct LoggedIndices : gfx::IndexBuffer {
+    CallLog* log;
+    int list;
+    LoggedIndices(CallLog* l, int i) : log(l), list(i) {}
+    bool bind() override
+    {
+        log->push_back("bind list " + std::to_string(list));
+        return true;
+    }
+};
+struct LoggedGraphics : gfx::Graphics {
+    CallLog* log;
+    explicit LoggedGraphics(CallLog* l) : log(l) {}
+    void drawIndexed(int32_t, int32_t triangles) override { log->push_back("draw " + std::to_string(triangles)); }
+};
+
+// Buffers, device and renderer write into the renderer's one log.
+struct PassWorld {
+    LoggedGraphics graphics{nullptr};
+    zarn::SpriteManager sprites{&graphics};
+    zarn::World world{&sprites};
+    RecordingRenderer renderer{&world};
+    CallLog& log = renderer.log;
+
+    PassWorld()
+    {
+        gfx::installRenderAttachments();
+        graphics.log = &log;
+    }
+
+    // A zone in view whose one slab holds the given lists.
+    zarn::Zone& visibleZone(int32_t zx, std::initializer_list<int> lists, bool bindable = true)
+    {
+        auto* zone = new zarn::Zone(&world, zx, 0);
+        world.insertZone(zone);
+        renderer.visibleZones.push_back(zone);
+        if (lists.size() == 0)
+            return *zone;
+        auto* slab = new gfx::ChunkBuffer;
+        slab->vertexBuffer = new LoggedVertices(&log, bindable);
+        for (int list : lists) {
+            slab->indexBuffers[list] = new LoggedIndices(&log, list);
+            slab->triangleCounts[list] = 10 + list;
+        }
+        zone->chunk->buffers.push_back(slab);
+        return *zone;
+    }
+};
+
+TEST(ZonePasses, TerrainDrawsEachListAndRestoresTheLightAfterLava)
+{
+    PassWorld w;
+    w.visibleZone(0, {0, 3});
+    w.visibleZone(1, {});            // not meshed: skipped, its lights untouched
+    w.visibleZone(2, {0}, false);    // binds fail: nothing drawn, no afterDraw
+    w.renderer.drawTerrain({0.7f, 0.7f, 0.3f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0.3f, 0.3f, 0.7f, 1});
+    const CallLog expected = {
+        "mode 0", "white",
+        "lights off", "world", "bind vertices", "bind list 0", "draw 10", "after",
+        "light lava", "world", "bind vertices", "bind list 3", "draw 13", "after", "light",
+        "lights off", "world", "bind vertices",
+    };
+    EXPECT_EQ(w.log, expected);
+}
+
+TEST(ZonePasses, WaterIsDrawnTwiceDepthFirst)
+{
+    PassWorld w;
+    w.visibleZone(0, {0, 1});
+    w.visibleZone(1, {0});
+    w.renderer.drawWater();
+    const CallLog expected = {
+        "mode 5", "white", "glow", "material", "lights off", "alpha",
+        "world", "bind vertices", "bind list 1", "draw 11",
+        "mode 9", "view", "projection",
+        "lights off", "world", "bind vertices", "bind list 1", "draw 11",
+        "alpha",
+    };
+    EXPECT_EQ(w.log, expected);
+
+    PassWorld empty;
+    empty.renderer.drawWater();
+    EXPECT_EQ(empty.log, (CallLog{"mode 5", "white", "glow", "material", "lights off", "alpha", "mode 9", "view",
+                                  "projection", "alpha"}));
+}
+
+TEST(ZonePasses, ParticlesScaleWithTheirLifeAndExpireAtLifetimeZero)
+{
+    PassWorld w;
+    w.renderer.detailDistance = 100;
+    w.renderer.frustumPlanes.fill(quoral::Vector4f(0, 0, 0, 1));
+    struct Case {
+        int32_t kind, age, lifetime;
+        float scale; // of the model's unit, 0 when not drawn
+    } cases[] = {
+        {8, 0, 1000, 2.0f}, {8, 500, 1000, 1.0f}, {7, 0, 1000, 0.06f}, {0, 900, 1000, 2.0f},
+        {8, 0, 0, 0.0f},    {7, 10, -5, 0.0f},
+    };
+    for (const Case& c : cases) {
+        w.log.clear();
+        zarn::Particle p;
+        p.kind = c.kind;
+        p.age = c.age;
+        p.lifetime = c.lifetime;
+        p.size = 2.0f;
+        w.renderer.drawParticles({p});
+        const bool drawn = std::find(w.log.begin(), w.log.end(), "world") != w.log.end();
+        EXPECT_EQ(drawn, c.scale != 0.0f) << c.kind << " " << c.lifetime;
+        if (drawn) {
+            EXPECT_NEAR(w.renderer.lastWorld.m[0], c.scale, 1e-6f) << c.kind << " " << c.age;
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "render/frame/offscreen_world_view.h"
+#include "view_options.h"
+#include "world/world.h"
+
+#include <png.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+
+namespace {
+
+bool writeRgbaPng(const std::string& path, const std::vector<uint8_t>& rgba, int32_t width, int32_t height)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = uint32_t(width);
+    image.height = uint32_t(height);
+    image.format = PNG_FORMAT_RGBA;
+    if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) == 0) {
+        std::cerr << path << ": " << image.message << "\n";
+        return false;
+    }
+    return true;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::optional<world_view::ViewOptions> options = world_view::parseOptions(argc, argv, std::cerr);
+    if (!options)
+        return 2;
+    if (options->help) {
+        world_view::printUsage(std::cout);
+        return 0;
+    }
+    const world_view::ViewOptions& o = *options;
+    auto view = gfx::OffscreenWorldView::open(o.width, o.height);
+    if (!view) {
+        std::cerr << "world_view: no offscreen OpenGL 4.5 context (EGL on Mesa is needed)\n";
+        return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const zarn::WorldPosition centre{o.x * 65536, o.y * 65536, 0};
+    view->prepare(o.seed, centre, o.radius);
+    const double ground = view->world().terrainHeight(int32_t(o.x), int32_t(o.y), 0);
+    const double z = o.z ? *o.z : std::max(ground, 0.0) + 24.0;
+
+    gfx::StillCamera camera;
+    camera.position = {o.x * 65536, o.y * 65536, int64_t(std::llround(z * 65536.0))};
+    camera.yaw = o.yaw;
+    camera.pitch = o.pitch;
+    camera.zoneRadius = o.radius;
+    const std::vector<uint8_t> pixels = view->draw(camera, double(o.hour) * 3600000.0);
+    const double elapsed = secondsSince(start);
+
+    const std::filesystem::path out(o.out);
+    if (out.has_parent_path())
+        std::filesystem::create_directories(out.parent_path());
+    if (!writeRgbaPng(o.out, pixels, o.width, o.height))
+        return 1;
+    std::cout << o.out << ": seed " << o.seed << ", camera (" << o.x << ", " << o.y << ", " << z << "), yaw "
+              << o.yaw << ", pitch " << o.pitch << ", hour " << o.hour << ", " << (2 * o.radius + 1) << " x "
+              << (2 * o.radius + 1) << " zones, first picture in " << elapsed << " s" << std::endl;
+    return 0;
+}

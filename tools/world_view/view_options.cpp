@@ -1,0 +1,89 @@
+#include "view_options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace world_view {
+
+namespace {
+
+template <class T>
+bool parseNumber(std::string_view text, T& out)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+void printUsage(std::ostream& out)
+{
+    out << "world_view: draws the generated world around a point of a world, as the game's camera would\n"
+           "see it, into a PNG (sky, terrain and water; no creatures or objects).\n\n"
+           "  --out FILE      the picture (default out/world_view.png)\n"
+           "  --seed N        the world seed (default 123)\n"
+           "  --x N --y N     the camera's block position (default 0 0)\n"
+           "  --z N           its height in blocks (default 24 above the ground)\n"
+           "  --yaw DEG       0 looks east, 90 north (default 30)\n"
+           "  --pitch DEG     positive looks up (default -15)\n"
+           "  --hour H        0 to 24 (default 12)\n"
+           "  --radius N      zones drawn around the camera's zone, 1 to 8 (default 3)\n"
+           "  --size WxH      picture size (default 1280x720)\n"
+           "  --help\n";
+}
+
+std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& errors)
+{
+    ViewOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            o.help = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            errors << "world_view: " << arg << " needs a value (--help lists the options)\n";
+            return std::nullopt;
+        }
+        const std::string_view value = argv[++i];
+        bool ok = true;
+        if (arg == "--out") {
+            o.out = std::string(value);
+        } else if (arg == "--seed") {
+            ok = parseNumber(value, o.seed);
+        } else if (arg == "--x") {
+            ok = parseNumber(value, o.x);
+        } else if (arg == "--y") {
+            ok = parseNumber(value, o.y);
+        } else if (arg == "--z") {
+            double z = 0;
+            ok = parseNumber(value, z);
+            o.z = z;
+        } else if (arg == "--yaw") {
+            ok = parseNumber(value, o.yaw);
+        } else if (arg == "--pitch") {
+            ok = parseNumber(value, o.pitch) && o.pitch >= -89 && o.pitch <= 89;
+        } else if (arg == "--hour") {
+            ok = parseNumber(value, o.hour) && o.hour >= 0 && o.hour <= 24;
+        } else if (arg == "--radius") {
+            ok = parseNumber(value, o.radius) && o.radius >= 1 && o.radius <= 8;
+        } else if (arg == "--size") {
+            const size_t cross = value.find('x');
+            ok = cross != std::string_view::npos && parseNumber(value.substr(0, cross), o.width)
+                && parseNumber(value.substr(cross + 1), o.height) && o.width >= 16 && o.height >= 16
+                && o.width <= 8192 && o.height <= 8192;
+        } else {
+            errors << "world_view: unknown option " << arg << " (--help lists the options)\n";
+            return std::nullopt;
+        }
+        if (!ok) {
+            errors << "world_view: bad value for " << arg << ": " << value << "\n";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace world_view

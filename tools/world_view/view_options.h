@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace world_view {
+
+struct ViewOptions {
+    std::string out = "out/world_view.png";
+    int32_t seed = 123;
+    int64_t x = 0, y = 0; // blocks
+    std::optional<double> z; // blocks; default 24 above the ground
+    float yaw = 30, pitch = -15; // degrees
+    float hour = 12;
+    int32_t radius = 3; // zones meshed around the camera's
+    int32_t width = 1280, height = 720;
+    bool help = false;
+};
+
+// On a mistake writes it to `errors` and returns nothing.
+std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& errors);
+void printUsage(std::ostream& out);
+
+} // namespace world_view
