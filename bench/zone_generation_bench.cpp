@@ -14,11 +14,12 @@
 #include "world/zone.h"
 #include "worldgen/grid_point.h"
 
-// Milliseconds per generated zone (the terrain pass and the cell loop as
-// they stand), on one worker and on every worker of the machine. Each
-// iteration generates a fresh batch of zones never seen before; only the
-// small per-thread tables of region answers stay warm, as they do in play
-// when a player walks into neighbouring land.
+// Milliseconds per generated zone (the terrain pass, the cell loop with its
+// plants and landforms, and the surface decoration), on one worker and on
+// every worker of the machine. Each iteration generates a fresh batch of
+// zones never seen before; only the small per-thread tables of region
+// answers stay warm, as they do in play when a player walks into
+// neighbouring land.
 namespace {
 
 zarn::World& benchWorld()

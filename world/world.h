@@ -275,6 +275,19 @@ public:
                                 float enchanted) const;
     quoral::Vector3f groundTint(int32_t x, int32_t y) const;
 
+    // ---- Colours of the painters and plants (worldgen/painter/rock_colour_at.cpp,
+    //      worldgen/plants/plant_colours.cpp) ------------------------------
+
+    // The rock colour at a block, with the weights of its own region's place.
+    quoral::Vector3f rockColourAt(int32_t x, int32_t y, int32_t z) const;
+    // Two crown colours (low and high) of a tree, shrub or plant.
+    void treeColours(int32_t x, int32_t y, quoral::Vector3f& a, quoral::Vector3f& b,
+                     float temperature, float darkLands, float enchanted) const;
+    void shrubColours(int32_t x, int32_t y, quoral::Vector3f& a, quoral::Vector3f& b,
+                      float darkLands, float enchanted) const;
+    void plantColours(int32_t x, int32_t y, quoral::Vector3f& a, quoral::Vector3f& b,
+                      float temperature, float humidity, float darkLands, float enchanted) const;
+
     // ---- Village layout (worldgen/village_layout.cpp) ----------------------
 
     // The plot kind of the cell's plot; 0 unless the place is a Village.

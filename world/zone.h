@@ -112,6 +112,22 @@ public:
     bool placeObjectOnGround(ZoneObject& object, bool requireSupport);
     void rebuildObjectIndex();
     void markObjectBlocks();
+    // Strews grass, flowers, reeds, corals, lianas and lava glows over the
+    // finished blocks, then rebuilds the light and particle lists
+    // (worldgen/decoration/surface_decoration.cpp).
+    void decorateSurface();
+    // Free-standing furniture of one carved room (storey −1: the dungeon
+    // room under the cell), after its cell builder
+    // (worldgen/interiors/room_furnishing.cpp).
+    void furnishBuilding(int32_t cellX, int32_t cellY, int32_t floorZ, int32_t cellKind,
+                         int32_t storey, int32_t placeKind, int32_t plotKind);
+    // What the room is used for, drawn where the plot leaves it open: 0
+    // none, 1 counters, 2 a table with stools, 3 a bed.
+    int32_t roomUse(int32_t cellX, int32_t cellY, int32_t cellKind, int32_t storey,
+                    int32_t plotKind) const;
+    // Nothing filled in the 5 × 5 columns round (x, y) from z up to seven
+    // blocks, the outer rings starting higher by their distance / step.
+    bool hasHeadroom(int32_t x, int32_t y, int32_t z, int32_t step) const;
     // Fills the freshly constructed zone (worldgen/zone_generation.cpp). The
     // calling thread's generator must have been seeded for this zone.
     void generate();
@@ -186,6 +202,10 @@ private:
     // −1 outside the zone.
     int64_t columnIndex(int32_t x, int32_t y) const;
     int64_t firstFreeCreatureId() const;
+    void furnishWalls(int32_t cellX, int32_t cellY, int32_t floorZ, int32_t cellKind,
+                      int32_t storey, int32_t placeKind);
+    // Settled with support and kept when inside the zone.
+    bool settleFurniture(ZoneObject& object);
 };
 
 // 0, 1 or 2 by a coarse noise: the band of the decoration pass.

@@ -503,7 +503,9 @@ CellKind scatterRule(const PlanCell& c)
             return 0;
         BiomeSample s;
         c.world.sampleBiomes(c.point.x, c.point.y, s);
-        PointLandscape l = pointLandscape(c, s, s.wetlandsWeight());
+        // Like the rocks above, the boulder's river test takes no Wetlands
+        // weight: the plan has not sampled the vegetation's biomes yet.
+        PointLandscape l = pointLandscape(c, s, 0.0f);
         if (l.height < 1.0f || l.road > 0.5f || l.river > 0.5f)
             return 0;
         return 9;

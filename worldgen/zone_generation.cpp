@@ -10,7 +10,12 @@
 #include "speech/realm_attributes.h"
 #include "world/world.h"
 #include "world/zone.h"
+#include "worldgen/buildings/building_cell.h"
+#include "worldgen/buildings/cell_structures.h"
+#include "worldgen/buildings/field_cells.h"
 #include "worldgen/cell_kind_properties.h"
+#include "worldgen/interiors/cell_interior.h"
+#include "worldgen/plants/cell_plants.h"
 #include "worldgen/population/zone_population.h"
 #include "core/math/floor_divide.h"
 
@@ -47,6 +52,18 @@ void findCastleTarget(const World& world, ZoneGenerationContext& c)
 uint32_t cellSeed(int32_t cx, int32_t cy)
 {
     return hashAt(cx, cy) % 10000000u;
+}
+
+// The building passes of a cell with storeys or a dungeon room: the shell,
+// the interiors it is carved into, then posts, roof and extras.
+void buildCellBuilding(const World& world, Zone& zone, int32_t cx, int32_t cy, CellKind k, int32_t dx,
+                       const ZoneGenerationContext& context)
+{
+    BuildingCell cell = paintBuildingShell(world, zone, cx, cy, k, dx, context);
+    buildCellInterior(world, zone, cx, cy, context);
+    postBuildingCorners(world, cell, context);
+    roofBuilding(world, cell, context);
+    addBuildingExtras(world, zone, cell, context);
 }
 
 } // namespace
@@ -88,27 +105,39 @@ ZoneGenerationContext makeZoneGenerationContext(const World& world, const Zone& 
     return c;
 }
 
-void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& /*context*/)
+void generateCell(const World& world, Zone& zone, int32_t cx, int32_t cy, int32_t dx, int32_t dy,
+                  const ZoneGenerationContext& context)
 {
-    // The passes that build what the cells plan (special structures,
-    // building shells and interiors, fields, plants and rocks) slot in here,
-    // each after the cell's seeding, so adding them shifts no earlier draw.
-    for (int32_t dx = -2; dx <= 5; ++dx) {
-        for (int32_t dy = -2; dy <= 5; ++dy) {
-            int32_t cx = 4 * zone.zoneX + dx, cy = 4 * zone.zoneY + dy;
-            DungeonCell dungeon = world.dungeonCellAt(cx, cy);
-            bool hasRoom = dungeon.kind != 0;
-            CellKind k = world.cellKind(cx, cy);
-            // A structure planned outside the zone reaches at most its
-            // extent in cells into it.
-            int32_t e = cellKindExtent(k);
-            if ((dx < 0 && e < -dx) || (dx > 3 && e < dx - 3) || (dy < 0 && e < -dy)
-                || (dy > 3 && e < dy - 3))
-                continue;
-            if (k != 0 || hasRoom)
-                zarn::srand(cellSeed(cx, cy));
-        }
+    DungeonCell dungeon = world.dungeonCellAt(cx, cy);
+    bool hasRoom = dungeon.kind != 0;
+    CellKind k = world.cellKind(cx, cy);
+    if (k == 92 && dx >= 0 && dx <= 3 && dy >= 0 && dy <= 3)
+        placeEagleSeat(world, zone, cx, cy);
+    // A structure planned outside the zone reaches at most its extent in
+    // cells into it.
+    int32_t e = cellKindExtent(k);
+    if ((dx < 0 && e < -dx) || (dx > 3 && e < dx - 3) || (dy < 0 && e < -dy) || (dy > 3 && e < dy - 3))
+        return;
+    // Special structures, buildings and fields follow the cell's seeding;
+    // the interiors slot in between a building's shell and its roof. The
+    // plant or rock of the cell comes last and seeds itself.
+    if (k != 0 || hasRoom) {
+        zarn::srand(cellSeed(cx, cy));
+        buildCellStructure(world, zone, cx, cy, k, context);
+        if (cellStoreyHeight(k) > 0 || hasRoom)
+            buildCellBuilding(world, zone, cx, cy, k, dx, context);
+        else if (isFieldCellKind(k))
+            buildFieldCell(world, zone, cx, cy, k, context);
     }
+    if (k != 0)
+        growCellPlant(world, zone, cx, cy, k, context);
+}
+
+void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& context)
+{
+    for (int32_t dx = -2; dx <= 5; ++dx)
+        for (int32_t dy = -2; dy <= 5; ++dy)
+            generateCell(world, zone, 4 * zone.zoneX + dx, 4 * zone.zoneY + dy, dx, dy, context);
 }
 
 void Zone::generate()

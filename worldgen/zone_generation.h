@@ -40,6 +40,11 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
 void writeTerrainColumn(const World& world, Zone& zone, int32_t x, int32_t y, float elevation,
                         const PlaceSample& place, const ZoneGenerationContext& context);
 
+// One cell of the cell loop, (dx, dy) cells from the zone's first cell: the
+// eagle seat, the gate on its reach, then its seeded structures, building or
+// field, and its plant.
+void generateCell(const World& world, Zone& zone, int32_t cx, int32_t cy, int32_t dx, int32_t dy,
+                  const ZoneGenerationContext& context);
 // The cell loop over the zone's cells and the two rings around them.
 void runZoneCellLoop(const World& world, Zone& zone, const ZoneGenerationContext& context);
 

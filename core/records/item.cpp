@@ -49,6 +49,12 @@ bool Item::isGear(int itemType)
     return (itemType >= 3 && itemType <= 9) || itemType == 26;
 }
 
+bool Item::belongsToLand(const Item& item)
+{
+    const int t = item.type;
+    return (t >= 2 && t <= 9) || t == 15 || t == 22 || t == 24 || t == 26 || t == 30;
+}
+
 bool Item::isTwoHandedWeapon() const
 {
     if (type != 3)

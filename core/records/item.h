@@ -53,6 +53,8 @@ struct Item {
 
     static bool isStackable(int type);
     static bool isGear(int type);
+    // Generated ground items of these types get the land of their position.
+    static bool belongsToLand(const Item& item);
     bool isTwoHandedWeapon() const;
     int maxUpgrades() const;
 

@@ -85,6 +85,12 @@ TEST(CellPlan, IsPureAcrossCallsAndThreads)
     EXPECT_EQ(grid(-24, 100), once);
 }
 
+// The boulder's river test, like the rocks', takes no Wetlands weight.
+TEST(CellPlan, BoulderRiverTestTakesNoWetlandsWeight)
+{
+    EXPECT_EQ(sharedWorld().cellKind(-1417, 3167), 9);
+}
+
 TEST(CellPlan, PyramidAndTempleFloorsSpanFifteenByThirteenCells)
 {
     // Stepped places are always grouped; the anchor is the world's.

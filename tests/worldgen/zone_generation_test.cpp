@@ -8,6 +8,7 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
+#include "worldgen/plants/cell_plants.h"
 #include "worldgen/zone_generation.h"
 
 namespace zarn {
@@ -16,7 +17,9 @@ namespace {
 using testing::sharedWorld;
 
 // The cell loop reseeds for exactly the cells that pass the gate and have a
-// kind or a dungeon room; a cell with neither leaves the sequence alone.
+// kind or a dungeon room; a cell with neither leaves the sequence alone. A
+// plant's draws depend on its cell alone, never on the blocks it grows into,
+// so replaying the gated cells on an empty zone must end in the same state.
 TEST(ZoneGeneration, CellLoopSeedsOnlyPlannedCellsThatReachTheZone)
 {
     World& w = sharedWorld();
@@ -24,8 +27,10 @@ TEST(ZoneGeneration, CellLoopSeedsOnlyPlannedCellsThatReachTheZone)
     size_t seededZones = 0;
     for (GridPoint z : zones) {
         Zone zone(&w, z.x, z.y);
+        Zone scratch(&w, z.x, z.y);
         ZoneGenerationContext context = makeZoneGenerationContext(w, zone);
-        uint32_t expected = 4242u;
+        zarn::srand(4242u);
+        bool seeded = false;
         for (int32_t dx = -2; dx <= 5; ++dx)
             for (int32_t dy = -2; dy <= 5; ++dy) {
                 int32_t cx = 4 * z.x + dx, cy = 4 * z.y + dy;
@@ -35,13 +40,18 @@ TEST(ZoneGeneration, CellLoopSeedsOnlyPlannedCellsThatReachTheZone)
                 int32_t outY = dy < 0 ? -dy : (dy > 3 ? dy - 3 : 0);
                 if (e < outX || e < outY)
                     continue;
-                if (k != 0 || w.dungeonCellAt(cx, cy).kind != 0)
-                    expected = hashAt(cx, cy) % 10000000u;
+                if (k != 0 || w.dungeonCellAt(cx, cy).kind != 0) {
+                    zarn::srand(hashAt(cx, cy) % 10000000u);
+                    seeded = true;
+                }
+                if (k != 0)
+                    growCellPlant(w, scratch, cx, cy, k, context);
             }
+        const uint32_t expected = zarn::randState();
         zarn::srand(4242u);
         runZoneCellLoop(w, zone, context);
         EXPECT_EQ(zarn::randState(), expected) << z.x << "," << z.y;
-        seededZones += expected != 4242u;
+        seededZones += seeded;
     }
     EXPECT_GT(seededZones, 0u);
 }
@@ -70,6 +80,34 @@ TEST(ZoneGeneration, SetUpFindsTheRegionPlaceAndItsDungeon)
     if (c.dungeonKind == PlaceKind::None) {
         EXPECT_EQ(c.dungeonAnchor, (GridPoint{INT32_MAX, INT32_MAX}));
     }
+}
+
+} // namespace
+} // namespace zarn
+
+namespace zarn {
+namespace {
+
+// Generated zones carry what the cells plan and the surface pass strews.
+TEST(ZoneGeneration, ZonesGrowPlantsRocksAndDecorations)
+{
+    World& w = testing::sharedWorld();
+    int wood = 0, leaves = 0, rock = 0;
+    size_t decorations = 0;
+    for (int32_t zx = 0; zx < 4; ++zx) {
+        std::unique_ptr<Zone> zone(w.generateZone(zx, 3));
+        for (const Field& f : zone->fields)
+            for (const Block& b : f.blocks) {
+                wood += b.type == 7;
+                leaves += b.type == 8 || b.type == 11;
+                rock += b.type == 6;
+            }
+        decorations += zone->decorations.size();
+    }
+    EXPECT_GT(wood, 0);
+    EXPECT_GT(leaves, 0);
+    EXPECT_GT(rock, 0);
+    EXPECT_GT(decorations, 0u);
 }
 
 } // namespace

@@ -16,7 +16,7 @@ const std::vector<MapLayer>& mapLayers()
          drawSurface},
         {"cells", "planned kind of every 16-block cell, a colour per kind", 4, drawCellKinds},
         {"dungeons", "dungeon rooms, corridors and doors under grouped places", 4, drawDungeons},
-        {"zone", "the generated zone at the centre, from above, its creatures and ground items marked", 1, drawZoneTopDown},
+        {"zone", "the generated zone at the centre, from above, with its decorations, objects, creatures and ground items marked", 1, drawZoneTopDown},
         {"section", "the generated zone at the centre, cut along the centre's row", 1,
          drawZoneSection},
     };

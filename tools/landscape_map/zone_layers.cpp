@@ -42,6 +42,39 @@ int32_t topOf(const zarn::Field& f)
     return f.baseHeight + f.blockCount() - 1;
 }
 
+// Decorations by what they are: lights orange, underwater plants pink,
+// reeds and lianas dark green, every other plant yellow.
+Rgb decorationColour(int32_t kind)
+{
+    if (kind == 76 || kind == 89)
+        return {255, 140, 0};
+    if (kind >= 15 && kind <= 17)
+        return {255, 80, 160};
+    if (kind == 35 || kind == 72)
+        return {20, 90, 30};
+    return {250, 230, 40};
+}
+
+// A dot in the middle of each decorated or object-holding column.
+void markDecorations(LayerContext& c, const GeneratedZone& g, int size)
+{
+    auto dot = [&](int64_t fx, int64_t fy, Rgb colour) {
+        int32_t i = static_cast<int32_t>((fx >> 16) - g.x0), j = static_cast<int32_t>((fy >> 16) - g.y0);
+        if (i < 0 || i >= 64 || j < 0 || j >= 64)
+            return;
+        int half = std::max(1, size / 3);
+        int cx = i * size + size / 2, cy = (63 - j) * size + size / 2;
+        for (int dy = -half / 2; dy <= half / 2; ++dy)
+            for (int dx = -half / 2; dx <= half / 2; ++dx)
+                if (c.image.contains(cx + dx, cy + dy))
+                    c.image.at(cx + dx, cy + dy) = colour;
+    };
+    for (const zarn::ZoneDecoration& d : g.zone->decorations)
+        dot(d.position.x, d.position.y, decorationColour(d.kind));
+    for (const zarn::ZoneObject& o : g.zone->objects)
+        dot(o.position.x, o.position.y, {255, 0, 255});
+}
+
 } // namespace
 
 void drawZoneTopDown(LayerContext& c)
@@ -74,8 +107,13 @@ void drawZoneTopDown(LayerContext& c)
                 }
         }
     }
+    if (size >= 3)
+        markDecorations(c, g, size);
     c.key << "zone (" << (g.x0 >> 6) << ", " << (g.y0 >> 6) << ") from above, " << size
-          << " pixels per column, north up; blocks in their own colours, water blue\n";
+          << " pixels per column, north up; blocks in their own colours, water blue; "
+          << g.zone->decorations.size() << " decorations dotted (lights orange, underwater "
+             "plants pink, reeds and lianas dark green, other plants yellow), "
+          << g.zone->objects.size() << " objects magenta (fruit, glows, benches)\n";
     markZonePopulation(c, *g.zone, g.x0, g.y0, size);
 }
 

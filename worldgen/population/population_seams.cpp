@@ -1,10 +1,27 @@
 #include "worldgen/population/population_seams.h"
 
+#include "world/zone.h"
+#include "worldgen/decoration/site_dwellers.h"
+
 namespace zarn {
+
+namespace {
+
+bool headroomOf(const Zone& zone, int32_t x, int32_t y, int32_t z, int32_t step)
+{
+    return zone.hasHeadroom(x, y, z, step);
+}
+
+void decorate(Zone& zone)
+{
+    zone.decorateSurface();
+}
+
+} // namespace
 
 PopulationSeams& populationSeams()
 {
-    static PopulationSeams seams;
+    static PopulationSeams seams{&headroomOf, &pickSiteDweller, &decorate};
     return seams;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 #include <cstdint>
 
-// Three services the population pass takes from the surface decoration,
-// which is built beside it: the room test of a spot, the choice of a castle's
-// or dungeon's dweller, and the decoration pass itself. Until they are
-// wired, a spot counts as roomy, a dweller keeps the race it has (drawing
-// nothing) and the decoration is skipped; wiring them changes the draws and
-// so the zones.
+// Three services the population pass takes from the surface decoration: the
+// room test of a spot, the choice of a castle's or dungeon's dweller, and the
+// decoration pass itself. They default to the decoration's own; a test may
+// put another in (an empty one: a spot counts as roomy, a dweller keeps its
+// race without drawing, no decoration).
 namespace zarn {
 
 class Zone;

@@ -71,6 +71,10 @@ TEST(ZonePopulation, SpotsAreRegisteredByTheGroundUnderThem)
         {"inside a building", {soil, ground(BlockType::surface), Block(0, 0, 0, 0, BlockFlag::dry, 0)}, 2, {0, 2}},
         {"shrine ground", {soil, ground(BlockType::surface), Block(0, 0, 0, 0, BlockFlag::shrineGround, 0)}, 2, {0, 6}},
     };
+    // Every spot counts as roomy here: the cell lies on the zone's edge,
+    // where the room test would see the solid world outside.
+    const PopulationSeams saved = populationSeams();
+    populationSeams().hasHeadroom = nullptr;
     for (const Case& c : cases) {
         Zone zone(nullptr, 2, 3);
         fillColumns(zone, 0, c.stack);
@@ -92,6 +96,7 @@ TEST(ZonePopulation, SpotsAreRegisteredByTheGroundUnderThem)
     registerSpawnPositions(sharedWorld(), river);
     EXPECT_EQ(kindsAt(river, 0, 0, -2), (std::set<int32_t>{0, 18}));
     EXPECT_EQ(river.spawnPositionCount(0, 0, 1), 0);
+    populationSeams() = saved;
 }
 
 TEST(ZonePopulation, NearestSpotIsKeptAndEmptyKeysFallBack)
