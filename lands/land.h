@@ -114,7 +114,7 @@ public:
                                   int32_t faction);
     // Camps, guarded chests, arena waves and stashes, and the places whose
     // mission arranges them (the witch's hut, the tower, the circle of
-    // power, the mana pump): not populated yet.
+    // power, the mana pump).
     void spawnCamp(Zone& zone, int32_t residentKind, uint8_t residentClass,
                    int32_t residentFaction, int32_t guardKind, int32_t faction);
     void spawnGuardedChest(Zone& zone);

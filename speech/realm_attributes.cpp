@@ -19,6 +19,11 @@ constexpr int32_t sexedPeopleRows = 8;
 
 } // namespace
 
+int32_t realmCampFaction(int32_t realmSeed)
+{
+    return 1 + static_cast<int32_t>(realmDraw(realmSeed, 99173u) % 8u);
+}
+
 int32_t realmFactionKind(int32_t realmSeed)
 {
     return 12 + static_cast<int32_t>(realmDraw(realmSeed, 8070736u) % 11u);

@@ -7,6 +7,9 @@
 // worlds generated now and later agree.
 namespace zarn {
 
+// Faction id of the realm's camps, 1 … 8.
+int32_t realmCampFaction(int32_t realmSeed);
+
 // Faction kind of the realm's people, 12 … 22.
 int32_t realmFactionKind(int32_t realmSeed);
 

@@ -108,6 +108,10 @@ public:
     // or 65, or 0.
     CellKind placeSideCellKind(PlaceKind kind, int32_t rx, int32_t ry) const;
     GridPoint regionCellPoint(int32_t rx, int32_t ry) const;
+    // The 16-block cell where a new character enters: a quiet village's
+    // start cell, far from the origin (worldgen/start_location.cpp). Draws
+    // twice from the calling thread's generator.
+    GridPoint findStartPosition() const;
 
     // ---- Place layout and dungeons (worldgen/place_layout.cpp) -----------
 

@@ -132,6 +132,12 @@ public:
     // calling thread's generator must have been seeded for this zone.
     void generate();
 
+    // Once per world day: drops the records the previous day's call made,
+    // closes the objects again as generated, and places fresh wild
+    // creatures and, some days, a camp (world/zone_respawn.cpp). Reseeds
+    // the calling thread's generator.
+    void respawnCreatures();
+
     // Spawners of the population pass (worldgen/population/). The wild
     // creatures of a cell, at its slime-ground spots when asked, else at its
     // open-ground ones.
@@ -178,6 +184,8 @@ public:
     // Records of `creatures` added by the daily respawn; not owned here.
     std::vector<ZoneCreature*> respawnedCreatures;
     int32_t lastRespawnDay = -1;
+    // Where the daily respawn places its wild creatures.
+    std::vector<WorldPosition> wildSpawnPositions;
     std::vector<WorldPosition> residentPositions;
     // Block column (x, y) at (x − 64·zoneX)·64 + (y − 64·zoneY).
     // Once the zone is in its world's zone map, its columns, blocks,

@@ -57,14 +57,4 @@ void Land::populateZone(Zone& zone)
     }
 }
 
-// Not populated yet: these places stay empty of their own creatures.
-void Land::spawnCamp(Zone&, int32_t, uint8_t, int32_t, int32_t, int32_t) {}
-void Land::spawnGuardedChest(Zone&) {}
-void Land::spawnArenaWaves(Zone&) {}
-void Land::spawnCollectibleStash(Zone&) {}
-void Land::populateWitchHut(Zone&) {}
-void Land::populateTower(Zone&) {}
-void Land::populateCircleOfPower(Zone&) {}
-void Land::populateManaPump(Zone&) {}
-
 } // namespace zarn

@@ -64,18 +64,21 @@ bool isOpenCellKind(int32_t k) { return (k >= 0 && k <= 5) || (k >= 10 && k <= 1
 namespace {
 
 template <typename Test>
-std::vector<GridPoint> cellsWhere(const World& world, const PopulationRegion& region, Test test)
+std::vector<GridPoint> cellsWhere(const World& world, const PopulationRegion& region, Test test,
+                                  bool centreFallback = true)
 {
     std::vector<GridPoint> cells;
     for (GridPoint c : regionCells(region))
         if (cellPlaceWeight(world, region, c.x, c.y) > 0.5f && test(c))
             cells.push_back(c);
-    if (cells.empty())
+    if (cells.empty() && centreFallback)
         cells.push_back(region.centreCell());
     return cells;
 }
 
 } // namespace
+
+void spawnerSeed(const PopulationRegion& region) { zarn::srand(hashValue(region.key() + 39441u)); }
 
 std::vector<GridPoint> siteCells(const World& world, const Land& land, const PopulationRegion& region)
 {
@@ -83,11 +86,15 @@ std::vector<GridPoint> siteCells(const World& world, const Land& land, const Pop
                       [&](GridPoint c) { return land.isSiteCell(region.place, c.x, c.y); });
 }
 
-std::vector<GridPoint> openCells(const World& world, const Land& land, const PopulationRegion& region)
+std::vector<GridPoint> openCells(const World& world, const Land& land, const PopulationRegion& region,
+                                 bool centreFallback)
 {
-    return cellsWhere(world, region, [&](GridPoint c) {
-        return isOpenCellKind(world.cellKind(c.x, c.y)) && land.isOpenDryCell(c.x, c.y);
-    });
+    return cellsWhere(
+        world, region,
+        [&](GridPoint c) {
+            return isOpenCellKind(world.cellKind(c.x, c.y)) && land.isOpenDryCell(c.x, c.y);
+        },
+        centreFallback);
 }
 
 void populationShuffle(std::vector<GridPoint>& cells)

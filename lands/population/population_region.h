@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/records/item.h"
 #include "worldgen/grid_point.h"
 #include "worldgen/place_kind.h"
 
@@ -42,9 +43,22 @@ bool isCellInZone(const Zone& zone, GridPoint cell);
 std::vector<GridPoint> siteCells(const World& world, const Land& land,
                                  const PopulationRegion& region);
 // Cells whose place weight exceeds 0.5, of an open kind, on open dry ground;
-// the centre cell alone when none is.
+// the centre cell alone when none is, unless asked for no fallback.
 std::vector<GridPoint> openCells(const World& world, const Land& land,
-                                 const PopulationRegion& region);
+                                 const PopulationRegion& region, bool centreFallback = true);
+
+// The key that locks the place's camp or chest (type 22), of the land of
+// the place's centre.
+Item placeKeyItem(const World& world, const PopulationRegion& region);
+
+// Reseeds the thread's generator for one spawner of the region's place.
+void spawnerSeed(const PopulationRegion& region);
+
+// A guard of the place at its cell (kind drawn from the list, then its
+// variant; empire soldiers may descend from the sky); returns its id.
+int64_t addPlaceGuard(Zone& zone, const PopulationRegion& region, GridPoint cell,
+                      const std::vector<int32_t>& kinds, int32_t faction, uint8_t creatureClass,
+                      uint32_t extraFlags);
 
 // Shuffles in place with one draw per step (more when a draw is refused).
 void populationShuffle(std::vector<GridPoint>& cells);
@@ -67,6 +81,19 @@ BossGroupSize bossGroupSize(size_t openCellCount);
 // How many objects a site of N open cells gets, from its two draws a
 // (1 … 5) and b (8 … 12): 1 to 12.
 int32_t objectSiteCount(int32_t openCellCount, int32_t a, int32_t b);
+
+// The level of a tower's monsters on floor f (0 … storeys − 1): from 1 (or
+// the level itself when it is 0) up to the level.
+int32_t towerFloorLevel(int32_t floor, int32_t level, int32_t storeys);
+
+// A tower's monster slots (cell, floor) round its centre cell, x outer: one
+// draw each. The centre's top floor belongs to the owner and costs none.
+struct TowerSlot {
+    GridPoint cell;
+    int32_t floor = 0;
+    friend bool operator==(const TowerSlot&, const TowerSlot&) = default;
+};
+std::vector<TowerSlot> towerSlots(GridPoint tower, int32_t storeys);
 
 // Kinds {0 … 5, 10 … 12, 99}: open kinds a site may stand on.
 bool isOpenCellKind(int32_t kind);

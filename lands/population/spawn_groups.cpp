@@ -15,8 +15,6 @@ namespace zarn {
 
 namespace {
 
-void spawnerSeed(const PopulationRegion& r) { zarn::srand(hashValue(r.key() + 39441u)); }
-
 // Each follower cell reseeds, so a cell's creatures are the same whichever
 // zone of the place is being populated.
 void cellSeed(GridPoint c) { zarn::srand(hashAt(c.x, c.y, 5189520u)); }
@@ -77,22 +75,6 @@ void carryQuestItemShown(ZoneCreature& c, const Item& item, uint32_t flags)
 
 std::pair<int32_t, int32_t> homeOf(const PopulationRegion& r) { return {r.rx, r.ry}; }
 
-// A guard or follower of the place at its cell; returns its id.
-int64_t addGuard(Zone& zone, const PopulationRegion& r, GridPoint cell,
-                 const std::vector<int32_t>& kinds, int32_t faction, uint8_t creatureClass,
-                 uint32_t extraFlags)
-{
-    auto g = record(1, r.level);
-    g->race = pickCreatureVariant(pickKind(kinds));
-    g->faction = faction;
-    g->behaviourFlags = 48;
-    g->appearance.flags = extraFlags | 0x2000;
-    g->creatureClass = creatureClass;
-    g->homeRegion = homeOf(r);
-    g->outfit();
-    placeGuard(zone, *g, cell);
-    return zone.addCreature(std::move(g)).id;
-}
 
 // A lone creature the mission is about: it carries the region's quest item,
 // or else it is the zone's mission target.
@@ -108,6 +90,23 @@ void addMissionCreature(Zone& zone, std::unique_ptr<ZoneCreature> c, const Item&
 }
 
 } // namespace
+
+// A guard or follower of the place at its cell; returns its id.
+int64_t addPlaceGuard(Zone& zone, const PopulationRegion& r, GridPoint cell,
+                 const std::vector<int32_t>& kinds, int32_t faction, uint8_t creatureClass,
+                 uint32_t extraFlags)
+{
+    auto g = record(1, r.level);
+    g->race = pickCreatureVariant(pickKind(kinds));
+    g->faction = faction;
+    g->behaviourFlags = 48;
+    g->appearance.flags = extraFlags | 0x2000;
+    g->creatureClass = creatureClass;
+    g->homeRegion = homeOf(r);
+    g->outfit();
+    placeGuard(zone, *g, cell);
+    return zone.addCreature(std::move(g)).id;
+}
 
 void Land::spawnObjectSite(Zone& zone, int32_t objectKind, const std::vector<int32_t>& guardKinds,
                            int32_t faction, uint8_t guardClass, uint32_t extraGuardFlags)
@@ -158,7 +157,7 @@ void Land::spawnObjectSite(Zone& zone, int32_t objectKind, const std::vector<int
         }
         if (!guarded || guardKinds.empty())
             continue;
-        addGuard(zone, r, cell, guardKinds, faction, guardClass, extraGuardFlags);
+        addPlaceGuard(zone, r, cell, guardKinds, faction, guardClass, extraGuardFlags);
     }
 }
 
@@ -197,7 +196,7 @@ void Land::spawnBossGroup(Zone& zone, int32_t leaderKind, uint32_t leaderFlags,
         if (!isCellInZone(zone, cell))
             continue;
         cellSeed(cell);
-        zone.attachedCreatureIds.push_back(addGuard(zone, r, cell, followerKinds, faction,
+        zone.attachedCreatureIds.push_back(addPlaceGuard(zone, r, cell, followerKinds, faction,
                                                     followerClass, extraFollowerFlags));
 
         if (zarn::rand() % 10 != 0)

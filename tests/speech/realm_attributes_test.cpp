@@ -43,3 +43,20 @@ TEST(RealmAttributes, SeedZeroIsAValidRealm)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST(RealmAttributes, CampFactionMatchesTheKnownRealms)
+{
+    const int32_t cases[][2] = {{0, 4}, {12345, 8}, {100000, 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(realmCampFaction(c[0]), c[1]) << c[0];
+    for (int32_t seed = 0; seed <= 100000; seed += 13) {
+        EXPECT_GE(realmCampFaction(seed), 1);
+        EXPECT_LE(realmCampFaction(seed), 8);
+    }
+}
+
+} // namespace
+} // namespace zarn

@@ -22,6 +22,9 @@ World& world()
     static World* w = [] {
         auto* created = new World();
         created->initialise(123, "world");
+        // The sites below are those of day 0: a place without a quest item
+        // changes its population with the day.
+        created->worldState.dayCount = 0;
         return created;
     }();
     return *w;
