@@ -12,7 +12,9 @@
 #include <mutex>
 #include <thread>
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 
 namespace gfx {
 
@@ -21,8 +23,16 @@ void meshZones(zarn::World& world, Graphics& graphics, const std::vector<zarn::G
     if (zones.size() == 1)
         buildZoneMesh(world, graphics, zones[0].x, zones[0].y);
     else
-        tbb::parallel_for(size_t(0), zones.size(), size_t(1),
-                          [&](size_t i) { buildZoneMesh(world, graphics, zones[i].x, zones[i].y); });
+        // One task a zone, split down to single zones from the start: a pass
+        // holds at most a handful, and the simple partitioner keeps no
+        // stealing bookkeeping shared between workers.
+        tbb::parallel_for(
+            tbb::blocked_range<size_t>(0, zones.size(), 1),
+            [&](const tbb::blocked_range<size_t>& range) {
+                for (size_t i = range.begin(); i != range.end(); ++i)
+                    buildZoneMesh(world, graphics, zones[i].x, zones[i].y);
+            },
+            tbb::simple_partitioner());
     for (const zarn::GridPoint& z : zones)
         promoteNewBuffers(world, z.x, z.y);
 }

@@ -85,9 +85,19 @@ TEST(ZoneMeshingThreads, MeshesWhileTheMainThreadEditsBlocks)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
+    // Two meshers on plain threads (the worker pool's own hand-offs are not
+    // visible to the race detector), meshing the edited zone and its
+    // neighbour, whose copies both read the edited columns.
     RecordingGraphics graphics;
-    for (int pass = 0; pass < 4; ++pass)
-        gfx::meshZones(w.world, graphics, {{0, 0}, {1, 0}, {0, 1}});
+    auto mesher = [&](int32_t zx) {
+        for (int pass = 0; pass < 4; ++pass) {
+            gfx::buildZoneMesh(w.world, graphics, zx, 0);
+            gfx::promoteNewBuffers(w.world, zx, 0);
+        }
+    };
+    std::thread first(mesher, 0), second(mesher, 1);
+    first.join();
+    second.join();
     done = true;
     editor.join();
     EXPECT_FALSE(w.zone(0, 0).chunk->buffers.empty());
