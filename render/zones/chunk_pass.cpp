@@ -6,7 +6,6 @@
 #include "world/world.h"
 #include "world/world_zones.h"
 #include "world/zone.h"
-#include "world/zone_key.h"
 
 #include <list>
 #include <mutex>
@@ -44,10 +43,10 @@ void promoteNewBuffers(zarn::World& world, int32_t zoneX, int32_t zoneY)
     {
         // Held throughout, so the zone cannot be unloaded under the swap.
         std::lock_guard zoneGuard(store.zoneLock);
-        auto it = store.zones.find(zarn::zoneKey(zoneX, zoneY));
-        if (it == store.zones.end() || !it->second || !it->second->chunk)
+        zarn::Zone* zone = world.findZone(zoneX, zoneY);
+        if (!zone || !zone->chunk)
             return;
-        Chunk& chunk = *it->second->chunk;
+        Chunk& chunk = *zone->chunk;
         std::lock_guard mainGuard(store.mainLock);
         if (chunk.newBuffers.empty())
             return;

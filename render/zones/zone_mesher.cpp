@@ -1,6 +1,5 @@
 #include "render/zones/zone_mesher.h"
 
-#include "core/math/floor_divide.h"
 #include "render/device/graphics.h"
 #include "render/zones/chunk.h"
 #include "render/zones/column_sunlight.h"
@@ -10,7 +9,6 @@
 #include "world/world.h"
 #include "world/world_zones.h"
 #include "world/zone.h"
-#include "world/zone_key.h"
 
 #include <cmath>
 #include <cstring>
@@ -32,17 +30,11 @@ struct BuiltSlab {
     int32_t baseHeight = 0;
 };
 
-zarn::Zone* loadedZone(zarn::WorldZones& store, int32_t zoneX, int32_t zoneY)
-{
-    auto it = store.zones.find(zarn::zoneKey(zoneX, zoneY));
-    return it == store.zones.end() ? nullptr : it->second;
-}
-
 std::unique_ptr<ZoneNeighbourhood> takeNeighbourhood(zarn::World& world, int32_t zoneX, int32_t zoneY)
 {
     zarn::WorldZones& store = world.zoneStore();
     std::lock_guard zoneGuard(store.zoneLock);
-    zarn::Zone* zone = loadedZone(store, zoneX, zoneY);
+    zarn::Zone* zone = world.findZone(zoneX, zoneY);
     if (!zone)
         return nullptr;
     {
@@ -112,11 +104,11 @@ void storeLight(zarn::Zone& zone, const ZoneNeighbourhood& n, const FieldGrid& G
                 if (!live->blocks[k].isFilled() && !lit->blocks[k].isFilled())
                     live->blocks[k].red = lit->blocks[k].red;
         }
-    auto block = [](int64_t v) { return int32_t(zarn::floorDivide64(v, zarn::fixedOne)); };
     for (auto* list : {&zone.decorations, &zone.lightDecorations})
         for (zarn::ZoneDecoration& d : *list) {
             const zarn::WorldPosition& p = d.position;
-            d.light = float(G.lightAt(block(p.x), block(p.y), block(p.z)));
+            const quoral::Vector3i b = zarn::positionToBlock(p);
+            d.light = float(G.lightAt(b.x, b.y, b.z));
             if (n.blockAtFixed(p).type == zarn::BlockType::water)
                 d.flags |= 8;
         }
@@ -174,7 +166,7 @@ void buildZoneMesh(zarn::World& world, Graphics& graphics, int32_t zoneX, int32_
         zarn::WorldZones& store = world.zoneStore();
         std::lock_guard zoneGuard(store.zoneLock);
         std::lock_guard mainGuard(store.mainLock);
-        zarn::Zone* zone = loadedZone(store, zoneX, zoneY);
+        zarn::Zone* zone = world.findZone(zoneX, zoneY);
         // Unloaded (or replaced) while the mesh was built: nothing to light.
         if (zone == n->zones[4]) {
             storeLight(*zone, *n, G);

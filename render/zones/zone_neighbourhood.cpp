@@ -4,22 +4,11 @@
 #include "world/world.h"
 #include "world/world_zones.h"
 #include "world/zone.h"
-#include "world/zone_key.h"
 
 #include <mutex>
 #include <utility>
 
 namespace gfx {
-
-namespace {
-
-const zarn::Zone* findLoaded(const zarn::ZoneMap& map, int32_t zx, int32_t zy)
-{
-    auto it = map.find(zarn::zoneKey(zx, zy));
-    return it == map.end() ? nullptr : it->second;
-}
-
-} // namespace
 
 ZoneNeighbourhood::ZoneNeighbourhood(zarn::World& world, int32_t cx, int32_t cy, int32_t reach)
     : centreX(cx), centreY(cy)
@@ -28,7 +17,7 @@ ZoneNeighbourhood::ZoneNeighbourhood(zarn::World& world, int32_t cx, int32_t cy,
     std::lock_guard zoneGuard(store.zoneLock);
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-            zones[(dx + 1) * 3 + (dy + 1)] = findLoaded(store.zones, cx + dx, cy + dy);
+            zones[(dx + 1) * 3 + (dy + 1)] = world.findZone(cx + dx, cy + dy);
 
     x0_ = cx * zarn::Zone::size - reach;
     y0_ = cy * zarn::Zone::size - reach;
@@ -90,8 +79,8 @@ zarn::Block ZoneNeighbourhood::blockAt(int32_t x, int32_t y, int32_t z) const
 
 zarn::Block ZoneNeighbourhood::blockAtFixed(const zarn::WorldPosition& p) const
 {
-    auto block = [](int64_t v) { return int32_t(zarn::floorDivide64(v, zarn::fixedOne)); };
-    return blockAt(block(p.x), block(p.y), block(p.z));
+    const quoral::Vector3i b = zarn::positionToBlock(p);
+    return blockAt(b.x, b.y, b.z);
 }
 
 bool isZoneNeighbourhoodLoaded(zarn::World& world, int32_t zoneX, int32_t zoneY)
@@ -100,7 +89,7 @@ bool isZoneNeighbourhoodLoaded(zarn::World& world, int32_t zoneX, int32_t zoneY)
     std::lock_guard zoneGuard(store.zoneLock);
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
-            if (!findLoaded(store.zones, zoneX + dx, zoneY + dy))
+            if (!world.findZone(zoneX + dx, zoneY + dy))
                 return false;
     return true;
 }
