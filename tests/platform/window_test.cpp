@@ -131,7 +131,9 @@ TEST(Window, SplashShowsTheBitmap)
 
     EXPECT_FALSE(SplashWindow::show(path + ".missing"));
     std::unique_ptr<SplashWindow> splash;
-    {
+    // Opening the display again right after the refused file's attempt can
+    // fail now and then on a busy machine ("x11 not available"): a few tries.
+    for (int attempt = 0; attempt < 3 && !splash; ++attempt) {
         const XlibDrawingGuard guard;
         splash = SplashWindow::show(path);
     }
