@@ -10,6 +10,10 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build/test -j "$jobs"
 # Pixel tests draw on Mesa's software renderer, whatever GPU the machine has.
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+# ... on the calling thread and without the shader disk cache: Mesa's worker
+# threads are still winding down when the leak checker stops the process at
+# exit, and its tracer can fault on one of them and fail a passing test.
+export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir build/test -j "$jobs" --output-on-failure
