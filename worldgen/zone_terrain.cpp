@@ -295,6 +295,7 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
                 storeColumn(*zone.columnAt(x, y), values);
                 columns[columnIndex(x, y)] = {elevation, place.distance, place.weight};
                 landscape.settle(x, y, biomes, place, values);
+                zone.columnAt(x, y)->groundHeight = landscape.height(x, y);
             }
         }
     }

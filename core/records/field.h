@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/records/block.h"
@@ -40,6 +41,11 @@ public:
     float lava = 0;
     float darkRiver = 0;
     float road = 0;
+    // The ground height the plain landscape query answers for the column
+    // (World::terrainHeight with no flags), kept by the column pass so the
+    // mesher need not compute it again. It differs from `height` where the
+    // column lies under another place than its zone's. NaN where unknown.
+    float groundHeight = std::numeric_limits<float>::quiet_NaN();
 
     int32_t baseHeight = 0; // height of blocks[0]
     std::vector<Block> blocks;

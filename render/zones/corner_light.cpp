@@ -42,23 +42,38 @@ quoral::Vector4f vertexLight(const ZoneNeighbourhood& n, const FieldGrid& G, int
 {
     if (glow)
         return q;
+    return shadeColour(q, cornerShade(n, G, a, b, c, normal));
+}
+
+CornerShade cornerShade(const ZoneNeighbourhood& n, const FieldGrid& G, int32_t a, int32_t b, int32_t c,
+                        const quoral::Vector3i& normal)
+{
     const Offsets xs = offsetsFor(normal.x), ys = offsetsFor(normal.y), zs = offsetsFor(normal.z);
     int64_t wall = 0, wopen = 0, lightSum = 0;
     for (int xi = 0; xi < xs.count; ++xi)
-        for (int yi = 0; yi < ys.count; ++yi)
+        for (int yi = 0; yi < ys.count; ++yi) {
+            // Each column of the layer is looked up once for all its heights.
+            const int32_t i = xs.values[xi], j = ys.values[yi];
+            const zarn::Field* column = n.fieldAt(a + i, b + j);
+            const FieldGrid::Column* lightColumn = G.columnAt(a + i, b + j);
             for (int zi = 0; zi < zs.count; ++zi) {
-                const int32_t i = xs.values[xi], j = ys.values[yi], k = zs.values[zi];
+                const int32_t k = zs.values[zi];
                 const int32_t w = weightInSixths(i, j, k);
                 wall += w;
-                if (n.blockAt(a + i, b + j, c + k).isFilled())
+                if (ZoneNeighbourhood::filledIn(column, c + k))
                     continue;
                 wopen += w;
-                lightSum += int64_t{w} * G.lightAt(a + i, b + j, c + k);
+                lightSum += int64_t{w} * FieldGrid::lightIn(lightColumn, c + k);
             }
+        }
     const double o0 = wall > 0 ? double(wopen) / double(wall) : 0.0;
     const double light = wopen > 0 ? double(lightSum) / double(wopen) : 0.0;
+    return {float(std::pow(o0, 1.2)), float(light / 255.0)};
+}
 
-    const float o = float(std::pow(o0, 1.2));
+quoral::Vector4f shadeColour(const quoral::Vector4f& q, const CornerShade& shade)
+{
+    const float o = shade.openness;
     float r = q.x * o, g = q.y * o, bl = q.z * o;
     float u = 0.3f * r + 0.59f * g + 0.11f * bl;
     if (u > 1.0f) {
@@ -69,7 +84,7 @@ quoral::Vector4f vertexLight(const ZoneNeighbourhood& n, const FieldGrid& G, int
     }
     const float s = 3.0f - 2.0f * o;
     auto saturate = [&](float channel) { return std::clamp((1.0f - s) * u + channel * s, 0.0f, 1.0f); };
-    return quoral::Vector4f(saturate(r), saturate(g), saturate(bl), float(light / 255.0));
+    return quoral::Vector4f(saturate(r), saturate(g), saturate(bl), shade.light);
 }
 
 void emitQuad(std::vector<uint32_t>& indices, const std::vector<VoxelVertex>& vertices)

@@ -18,6 +18,18 @@ class ZoneNeighbourhood;
 quoral::Vector4f vertexLight(const ZoneNeighbourhood& neighbourhood, const FieldGrid& G, int32_t a, int32_t b,
                              int32_t c, const quoral::Vector4f& q, const quoral::Vector3i& n, bool glow);
 
+// What vertexLight takes from the cells in front of a corner, whatever the
+// colour: the open share raised to 1.2, and the light (0 … 1). Faces that
+// meet at a corner and share a normal share it.
+struct CornerShade {
+    float openness = 0.0f;
+    float light = 0.0f;
+};
+CornerShade cornerShade(const ZoneNeighbourhood& neighbourhood, const FieldGrid& G, int32_t a, int32_t b,
+                        int32_t c, const quoral::Vector3i& n);
+// vertexLight of a block that does not glow, from its corner's shade.
+quoral::Vector4f shadeColour(const quoral::Vector4f& q, const CornerShade& shade);
+
 // Two triangles over the last four vertices, split along the diagonal whose
 // ends differ less in brightness (B–D when equal).
 void emitQuad(std::vector<uint32_t>& indices, const std::vector<VoxelVertex>& vertices);

@@ -21,31 +21,4 @@ FieldGrid::FieldGrid(const ZoneNeighbourhood& neighbourhood, int32_t gx0, int32_
         }
 }
 
-const FieldGrid::Column* FieldGrid::columnAt(int32_t x, int32_t y) const
-{
-    const int64_t i = int64_t{x} - x0 + border, j = int64_t{y} - y0 + border;
-    const int32_t w = width();
-    if (i < 0 || j < 0 || i >= w || j >= w)
-        return nullptr;
-    return &columns[size_t(j * w + i)];
-}
-
-FieldGrid::Column* FieldGrid::columnAt(int32_t x, int32_t y)
-{
-    return const_cast<Column*>(static_cast<const FieldGrid&>(*this).columnAt(x, y));
-}
-
-uint8_t FieldGrid::lightAt(int32_t x, int32_t y, int32_t z) const
-{
-    const Column* column = columnAt(x, y);
-    if (!column)
-        return 255;
-    const int64_t k = int64_t{z} - column->base;
-    if (k < 0)
-        return 0;
-    if (k >= int64_t(column->light.size()))
-        return 255;
-    return column->light[size_t(k)];
-}
-
 } // namespace gfx

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,10 +23,32 @@ public:
               int32_t border);
 
     // 255 outside the grid and above a column's bytes, 0 below its base.
-    uint8_t lightAt(int32_t x, int32_t y, int32_t z) const;
+    uint8_t lightAt(int32_t x, int32_t y, int32_t z) const { return lightIn(columnAt(x, y), z); }
+    // The same answer at height z of a column of the grid (null: outside it).
+    static uint8_t lightIn(const Column* column, int32_t z)
+    {
+        if (!column)
+            return 255;
+        const int64_t k = int64_t{z} - column->base;
+        if (k < 0)
+            return 0;
+        if (k >= int64_t(column->light.size()))
+            return 255;
+        return column->light[size_t(k)];
+    }
     // Null outside the grid.
-    Column* columnAt(int32_t x, int32_t y);
-    const Column* columnAt(int32_t x, int32_t y) const;
+    Column* columnAt(int32_t x, int32_t y)
+    {
+        return const_cast<Column*>(static_cast<const FieldGrid&>(*this).columnAt(x, y));
+    }
+    const Column* columnAt(int32_t x, int32_t y) const
+    {
+        const int64_t i = int64_t{x} - x0 + border, j = int64_t{y} - y0 + border;
+        const int32_t w = width();
+        if (i < 0 || j < 0 || i >= w || j >= w)
+            return nullptr;
+        return &columns[size_t(j * w + i)];
+    }
 
     int32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0, border = 0;
     std::vector<Column> columns;

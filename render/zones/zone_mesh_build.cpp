@@ -44,14 +44,19 @@ int32_t columnTop(const zarn::Field& column)
 
 ZoneMeshBuild::ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& neighbourhood,
                              const FieldGrid& G)
-    : world_(world), n_(neighbourhood), G_(G), x0_(neighbourhood.centreX * zarn::Zone::size),
+    : world_(world), n_(neighbourhood), x0_(neighbourhood.centreX * zarn::Zone::size),
       y0_(neighbourhood.centreY * zarn::Zone::size),
-      groundHeights_(size_t(ringWidth * ringWidth), std::numeric_limits<float>::quiet_NaN())
+      groundHeights_(size_t(ringWidth * ringWidth), std::numeric_limits<float>::quiet_NaN()),
+      shades_(neighbourhood, G, x0_, y0_)
 {
 }
 
 float ZoneMeshBuild::groundHeight(int32_t x, int32_t y)
 {
+    // Generation kept the height of every column it made; a column it did
+    // not make, or of a zone that is not loaded, has it worked out here.
+    if (const zarn::Field* column = n_.fieldAt(x, y); column && !std::isnan(column->groundHeight))
+        return column->groundHeight;
     float& h = groundHeights_[size_t((y - y0_ + 1) * ringWidth + (x - x0_ + 1))];
     if (std::isnan(h))
         h = world_.terrainHeight(x, y, 0);
@@ -225,7 +230,8 @@ void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int
                              const quoral::Vector4f& colour, const quoral::Vector3i& normal, bool glow)
 {
     for (const auto& c : faces[face].corners) {
-        const quoral::Vector4f lit = vertexLight(n_, G_, x + c[0], y + c[1], z + c[2], colour, normal, glow);
+        const quoral::Vector4f lit =
+            glow ? colour : shadeColour(colour, shades_.shadeAt(x + c[0], y + c[1], z + c[2], normal));
         VoxelVertex v;
         makeVoxelVertex(v, x - x0_ + c[0], y - y0_ + c[1], z - base + c[2], normal.x, normal.y, normal.z, lit.x,
                         lit.y, lit.z, lit.w);

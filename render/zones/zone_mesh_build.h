@@ -2,6 +2,7 @@
 
 #include "core/math/vector.h"
 #include "render/device/voxel_vertex.h"
+#include "render/zones/corner_shade_cache.h"
 #include "render/zones/field_grid.h"
 #include "render/zones/zone_neighbourhood.h"
 
@@ -45,17 +46,18 @@ private:
     // False for an empty block.
     bool meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column);
     // The landscape's ground height at a column of the zone or its one-column
-    // ring, computed once: neighbouring columns ask for the same ones.
+    // ring: the one its column keeps, else computed once, as neighbouring
+    // columns ask for the same ones.
     float groundHeight(int32_t x, int32_t y);
     void emitFace(SlabLists& slab, int list, int face, int32_t x, int32_t y, int32_t z, int32_t base,
                   const quoral::Vector4f& colour, const quoral::Vector3i& normal, bool glow);
 
     const zarn::World& world_;
     const ZoneNeighbourhood& n_;
-    const FieldGrid& G_;
     int32_t x0_ = 0;
     int32_t y0_ = 0;
     std::vector<float> groundHeights_; // 66 × 66, NaN until asked
+    CornerShadeCache shades_;
 };
 
 } // namespace gfx

@@ -6,7 +6,6 @@
 #include "world/zone.h"
 
 #include <mutex>
-#include <utility>
 
 namespace gfx {
 
@@ -48,27 +47,6 @@ int32_t ZoneNeighbourhood::slot(int32_t x, int32_t y) const
     if (i < 0 || i > 2 || j < 0 || j > 2 || !zones[i * 3 + j])
         return -1;
     return i * 3 + j;
-}
-
-int64_t ZoneNeighbourhood::squareIndex(int32_t x, int32_t y) const
-{
-    const int64_t i = int64_t{x} - x0_, j = int64_t{y} - y0_;
-    if (i < 0 || j < 0 || i >= width_ || j >= width_)
-        return -1;
-    return j * width_ + i;
-}
-
-const zarn::Field* ZoneNeighbourhood::fieldAt(int32_t x, int32_t y) const
-{
-    if (slot(x, y) < 0)
-        return nullptr;
-    const int64_t i = squareIndex(x, y);
-    return i >= 0 && present_[size_t(i)] ? &columns_[size_t(i)] : nullptr;
-}
-
-zarn::Field* ZoneNeighbourhood::fieldAt(int32_t x, int32_t y)
-{
-    return const_cast<zarn::Field*>(std::as_const(*this).fieldAt(x, y));
 }
 
 zarn::Block ZoneNeighbourhood::blockAt(int32_t x, int32_t y, int32_t z) const

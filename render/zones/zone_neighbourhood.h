@@ -5,6 +5,7 @@
 #include "core/records/field.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace zarn {
@@ -35,9 +36,29 @@ public:
     zarn::Block blockAt(int32_t x, int32_t y, int32_t z) const;
     zarn::Block blockAtFixed(const zarn::WorldPosition& p) const;
     // The copy of a column of a loaded zone of the nine inside the square,
-    // else null.
-    zarn::Field* fieldAt(int32_t x, int32_t y);
-    const zarn::Field* fieldAt(int32_t x, int32_t y) const;
+    // else null. Asked for every cell the mesh build reads, so kept inline.
+    const zarn::Field* fieldAt(int32_t x, int32_t y) const
+    {
+        const int64_t i = squareIndex(x, y);
+        return i >= 0 && present_[size_t(i)] ? &columns_[size_t(i)] : nullptr;
+    }
+    zarn::Field* fieldAt(int32_t x, int32_t y)
+    {
+        return const_cast<zarn::Field*>(std::as_const(*this).fieldAt(x, y));
+    }
+
+    // Whether blockAt answers a filled block at height z of a column as
+    // fieldAt gives it (null reads as the solid default). Water, the sea and
+    // the air above a column are open alike, so this needs no sea rule.
+    static bool filledIn(const zarn::Field* column, int32_t z)
+    {
+        if (!column)
+            return true;
+        const int64_t k = int64_t{z} - column->baseHeight;
+        if (k < 0)
+            return true; // below the base
+        return k < int64_t(column->blocks.size()) && column->blocks[size_t(k)].isFilled();
+    }
 
     bool centreLoaded() const { return zones[4] != nullptr; }
 
@@ -50,10 +71,19 @@ public:
 
 private:
     int32_t slot(int32_t x, int32_t y) const; // −1 outside the nine or not loaded
-    int64_t squareIndex(int32_t x, int32_t y) const; // −1 outside the square
+    // −1 outside the square.
+    int64_t squareIndex(int32_t x, int32_t y) const
+    {
+        const int64_t i = int64_t{x} - x0_, j = int64_t{y} - y0_;
+        if (i < 0 || j < 0 || i >= width_ || j >= width_)
+            return -1;
+        return j * width_ + i;
+    }
 
     int32_t x0_ = 0, y0_ = 0, width_ = 0;
     std::vector<zarn::Field> columns_;
+    // Set only for the columns copied, all of them in loaded zones of the
+    // nine: a column outside them reads as missing without asking its zone.
     std::vector<uint8_t> present_;
 };
 
