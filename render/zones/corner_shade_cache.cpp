@@ -1,58 +1,122 @@
 #include "render/zones/corner_shade_cache.h"
 
+#include <vector>
+
 namespace gfx {
 
 namespace {
 
-constexpr int initialBits = 15; // room for the corners of a rugged zone
+// Open addressing with linear probing. The faces of a block column light
+// the corners of two pairs of neighbouring corner columns, so each corner
+// column owns a run of slots of its own: the sweep then walks the table
+// nearly in order instead of missing the cache at every corner. Each key
+// carries the build it belongs to in its top bits, so starting a build
+// forgets every entry without touching the table.
+class ShadeTable {
+public:
+    void beginBuild()
+    {
+        if (slots_.empty() || build_ == buildMask) {
+            columnBits_ = initialColumnBits;
+            slots_.assign(slotCount(), Slot{});
+            build_ = 0;
+        }
+        ++build_;
+        used_ = 0;
+    }
 
-uint64_t cornerKey(int32_t lx, int32_t ly, int32_t z, const quoral::Vector3i& n)
-{
-    const uint64_t normal = uint64_t((n.x + 1) + 3 * (n.y + 1) + 9 * (n.z + 1)); // 0 … 26
-    return (uint64_t(uint32_t(lx)) & 0xFFFF) | (uint64_t(uint32_t(ly)) & 0xFFFF) << 16
-        | (uint64_t(uint32_t(z)) & 0xFFFFFF) << 32 | normal << 56;
-}
+    static uint64_t keyOf(int32_t lx, int32_t ly, int32_t z, const quoral::Vector3i& n)
+    {
+        const uint64_t normal = uint64_t((n.x + 1) + 3 * (n.y + 1) + 9 * (n.z + 1)); // 0 … 26
+        return (uint64_t(uint32_t(lx)) & 0xFF) | (uint64_t(uint32_t(ly)) & 0xFF) << 8
+            | (uint64_t(uint32_t(z)) & 0xFFFFFF) << 16 | normal << 40;
+    }
+
+    // The entry of the key (from keyOf), or null with `slot` set to where it
+    // belongs.
+    const CornerShade* find(uint64_t key, size_t& slot) const
+    {
+        key |= build_ << buildShift;
+        const uint32_t lx = uint32_t(key & 0xFF), ly = uint32_t(key >> 8 & 0xFF);
+        const uint32_t below = uint32_t(key >> 16) * 27u + uint32_t(key >> 40 & 0x1F);
+        const size_t run = size_t(1) << columnBits_;
+        size_t i = (size_t(lx * cornerRow + ly) % cornerColumns) * run + (below & (run - 1));
+        for (;; i = i + 1 == slots_.size() ? 0 : i + 1) {
+            const Slot& s = slots_[i];
+            if (s.key == key) {
+                slot = i;
+                return &s.shade;
+            }
+            if (s.key >> buildShift != build_) {
+                slot = i;
+                return nullptr;
+            }
+        }
+    }
+
+    void insert(uint64_t key, size_t slot, const CornerShade& shade)
+    {
+        if (2 * (used_ + 1) > slots_.size()) {
+            grow();
+            find(key, slot);
+        }
+        slots_[slot] = {key | build_ << buildShift, shade};
+        ++used_;
+    }
+
+private:
+    static constexpr uint32_t cornerRow = 65; // corners along a zone's side
+    static constexpr size_t cornerColumns = size_t{cornerRow} * cornerRow;
+    static constexpr int initialColumnBits = 4;
+    static constexpr int buildShift = 45;
+    static constexpr uint64_t buildMask = (uint64_t{1} << (64 - buildShift)) - 1;
+
+    struct Slot {
+        uint64_t key = 0; // build 0 is never current
+        CornerShade shade;
+    };
+
+    size_t slotCount() const { return cornerColumns << columnBits_; }
+
+    void grow()
+    {
+        ++columnBits_;
+        std::vector<Slot> old(slotCount());
+        old.swap(slots_);
+        const uint64_t keyMask = (uint64_t{1} << buildShift) - 1;
+        for (const Slot& s : old) {
+            size_t slot = 0;
+            if (s.key >> buildShift == build_ && !find(s.key & keyMask, slot))
+                slots_[slot] = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    int columnBits_ = 0; // log2 of the slots each corner column owns
+    uint64_t build_ = 0;
+    size_t used_ = 0;
+};
+
+thread_local ShadeTable table;
 
 } // namespace
 
 CornerShadeCache::CornerShadeCache(const ZoneNeighbourhood& neighbourhood, const FieldGrid& G, int32_t x0,
                                    int32_t y0)
-    : n_(neighbourhood), G_(G), x0_(x0), y0_(y0), slots_(size_t{1} << initialBits), shift_(64 - initialBits)
+    : n_(neighbourhood), G_(G), x0_(x0), y0_(y0)
 {
-}
-
-size_t CornerShadeCache::find(uint64_t key) const
-{
-    const size_t mask = slots_.size() - 1;
-    size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> shift_);
-    while (slots_[i].key != key && slots_[i].key != emptyKey)
-        i = (i + 1) & mask;
-    return i;
-}
-
-void CornerShadeCache::grow()
-{
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    --shift_;
-    for (const Slot& s : old)
-        if (s.key != emptyKey)
-            slots_[find(s.key)] = s;
+    table.beginBuild();
 }
 
 CornerShade CornerShadeCache::shadeAt(int32_t a, int32_t b, int32_t c, const quoral::Vector3i& n)
 {
-    const uint64_t key = cornerKey(a - x0_, b - y0_, c, n);
-    size_t i = find(key);
-    if (slots_[i].key == key)
-        return slots_[i].shade;
-    if (2 * (used_ + 1) > slots_.size()) {
-        grow();
-        i = find(key);
-    }
-    slots_[i] = {key, cornerShade(n_, G_, a, b, c, n)};
-    ++used_;
-    return slots_[i].shade;
+    const uint64_t key = table.keyOf(a - x0_, b - y0_, c, n);
+    size_t slot = 0;
+    if (const CornerShade* known = table.find(key, slot))
+        return *known;
+    const CornerShade shade = cornerShade(n_, G_, a, b, c, n);
+    table.insert(key, slot, shade);
+    return shade;
 }
 
 } // namespace gfx

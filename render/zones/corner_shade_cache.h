@@ -4,7 +4,6 @@
 #include "render/zones/corner_light.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace gfx {
 
@@ -13,32 +12,25 @@ class ZoneNeighbourhood;
 
 // The corner shades one mesh build has worked out. Up to four faces of a
 // block surface meet at each corner with the same normal, and each would
-// otherwise read the same 36 cells again. Corners are keyed relative to the
-// zone's first column (x0, y0); heights and offsets must stay within ±2^23
-// and ±2^15 of it.
+// otherwise read the same 36 cells again.
+//
+// The table behind it belongs to the calling thread and outlives the build:
+// a fresh table of a megabyte per zone costs more to touch than the shades
+// it saves. So one cache at a time per thread. Corners are keyed relative
+// to (x0, y0), 0 … 255 blocks from it, at heights within ±2^23.
 class CornerShadeCache {
 public:
     CornerShadeCache(const ZoneNeighbourhood& neighbourhood, const FieldGrid& G, int32_t x0, int32_t y0);
+    CornerShadeCache(const CornerShadeCache&) = delete;
+    CornerShadeCache& operator=(const CornerShadeCache&) = delete;
 
     // cornerShade(neighbourhood, G, a, b, c, n), computed on the first call.
     CornerShade shadeAt(int32_t a, int32_t b, int32_t c, const quoral::Vector3i& n);
 
 private:
-    static constexpr uint64_t emptyKey = ~uint64_t{0};
-    struct Slot {
-        uint64_t key = emptyKey;
-        CornerShade shade;
-    };
-
-    size_t find(uint64_t key) const; // the key's slot, or the empty one where it belongs
-    void grow();
-
     const ZoneNeighbourhood& n_;
     const FieldGrid& G_;
     int32_t x0_, y0_;
-    std::vector<Slot> slots_; // a power of two long, at most half full
-    size_t used_ = 0;
-    int shift_ = 0; // 64 − log2(slot count)
 };
 
 } // namespace gfx
