@@ -114,22 +114,6 @@ Block Zone::getBlock(int32_t x, int32_t y, int32_t z) const
     return columnBlock(columnAt(x, y), z);
 }
 
-Block Zone::columnBlock(const Field* column, int32_t z)
-{
-    if (!column)
-        return solidBlock;
-    int64_t index = static_cast<int64_t>(z) - column->baseHeight;
-    if (index < 0)
-        return solidBlock;
-    if (index < column->blockCount()) {
-        Block b = column->blocks[static_cast<size_t>(index)];
-        if (b.type == BlockType::empty && z <= 0 && !b.hasFlag(BlockFlag::dry))
-            return waterBlock;
-        return b;
-    }
-    return z > 0 ? airBlock : waterBlock;
-}
-
 void Zone::setBlock(int32_t x, int32_t y, int32_t z, Block block)
 {
     Field* column = columnAt(x, y);

@@ -73,7 +73,22 @@ public:
     Block getBlock(int32_t x, int32_t y, int32_t z) const;
     // The same answer for height z of a column of some zone (null: outside
     // every zone), so a copy of a column reads as the zone would.
-    static Block columnBlock(const Field* column, int32_t z);
+    // Inline: the mesher asks it for every cell it looks at.
+    static Block columnBlock(const Field* column, int32_t z)
+    {
+        if (!column)
+            return solidBlock;
+        int64_t index = static_cast<int64_t>(z) - column->baseHeight;
+        if (index < 0)
+            return solidBlock;
+        if (index < column->blockCount()) {
+            Block b = column->blocks[static_cast<size_t>(index)];
+            if (b.type == BlockType::empty && z <= 0 && !b.hasFlag(BlockFlag::dry))
+                return waterBlock;
+            return b;
+        }
+        return z > 0 ? airBlock : waterBlock;
+    }
     // Ignored outside the zone and outside the storable heights. Air below 0
     // becomes water unless dry; a column extended downward is filled between
     // with subsurface ground.

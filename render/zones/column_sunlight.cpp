@@ -40,17 +40,33 @@ void fallDown(const zarn::Field& column, FieldGrid::Column& g, FieldGrid::Column
     }
 }
 
-// 85 % of the brightest of the six neighbours, each counted as at least 25.
-uint8_t spreadValue(const FieldGrid& G, int32_t x, int32_t y, int32_t z)
-{
-    const int32_t around[6][3] = {{x - 1, y, z}, {x + 1, y, z}, {x, y - 1, z},
-                                  {x, y + 1, z}, {x, y, z - 1}, {x, y, z + 1}};
-    int w = 0;
-    for (const auto& p : around) {
-        w = std::max(w, std::max(25, int(G.lightAt(p[0], p[1], p[2]))));
-        if (w == 255)
-            break;
+// The light grid's columns around one column: west, east, south, north and
+// the column itself, looked up once for all its cells.
+struct ColumnsAround {
+    const FieldGrid::Column* sides[4];
+    const FieldGrid::Column* own;
+
+    ColumnsAround(const FieldGrid& G, int32_t x, int32_t y)
+        : sides{G.columnAt(x - 1, y), G.columnAt(x + 1, y), G.columnAt(x, y - 1), G.columnAt(x, y + 1)},
+          own(G.columnAt(x, y))
+    {
     }
+};
+
+// 85 % of the brightest of the six neighbours of height z, each counted as
+// at least 25.
+uint8_t spreadValue(const ColumnsAround& around, int32_t z)
+{
+    int w = 0;
+    auto take = [&](const FieldGrid::Column* column, int32_t height) {
+        w = std::max(w, std::max(25, int(FieldGrid::lightIn(column, height))));
+        return w == 255;
+    };
+    for (const FieldGrid::Column* side : around.sides)
+        if (take(side, z))
+            return uint8_t(w * 85 / 100);
+    if (!take(around.own, z - 1))
+        take(around.own, z + 1);
     return uint8_t(w * 85 / 100);
 }
 
@@ -65,9 +81,10 @@ void spreadOnce(ZoneNeighbourhood& n, FieldGrid& G, FieldGrid& T, int32_t lo, in
                 continue;
             const FieldGrid::Column& g = *G.columnAt(x, y);
             FieldGrid::Column& t = *T.columnAt(x, y);
+            const ColumnsAround around(G, x, y);
             for (int k = 0; k < column->blockCount(); ++k)
                 if (isOpen(column->blocks[size_t(k)]) && g.light[size_t(k)] < 255)
-                    t.light[size_t(k)] = spreadValue(G, x, y, column->baseHeight + k);
+                    t.light[size_t(k)] = spreadValue(around, column->baseHeight + k);
         }
     }
     for (int32_t x = lo; x < hiX; ++x) {

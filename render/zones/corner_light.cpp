@@ -5,34 +5,30 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace gfx {
 
 namespace {
 
+// The offsets of the cells in front of a face along one axis, each with its
+// share of the cell weight. A cell weighs 5/6, 1/2 or 1/6 by its largest
+// distance 2·|v + 0.5| (1, 3 or 5) from the corner over the three axes,
+// kept in sixths: whole-number sums make the ratios exact, so fully open,
+// fully lit ground comes out at exactly 1 and 255 rather than a hair below.
+// The weight is then the smallest of the three axes' 6 − distance.
 struct Offsets {
     int32_t values[6];
+    int32_t weights[6];
     int count;
 };
 
 Offsets offsetsFor(int32_t normal)
 {
     if (normal < 0)
-        return {{-1}, 1};
+        return {{-1}, {5}, 1};
     if (normal > 0)
-        return {{0}, 1};
-    return {{-3, -2, -1, 0, 1, 2}, 6};
-}
-
-// The cell weights 5/6, 1/2 and 1/6 as sixths: whole-number sums make the
-// ratios exact, so fully open, fully lit ground comes out at exactly 1 and
-// 255 rather than a hair below.
-int32_t weightInSixths(int32_t i, int32_t j, int32_t k)
-{
-    auto distance = [](int32_t v) { return std::abs(2 * v + 1); }; // 2·|v + 0.5|
-    const int32_t d2 = std::max({distance(i), distance(j), distance(k)}); // 1, 3 or 5
-    return 6 - d2;
+        return {{0}, {5}, 1};
+    return {{-3, -2, -1, 0, 1, 2}, {1, 3, 5, 5, 3, 1}, 6};
 }
 
 } // namespace
@@ -54,11 +50,12 @@ CornerShade cornerShade(const ZoneNeighbourhood& n, const FieldGrid& G, int32_t 
         for (int yi = 0; yi < ys.count; ++yi) {
             // Each column of the layer is looked up once for all its heights.
             const int32_t i = xs.values[xi], j = ys.values[yi];
+            const int32_t columnWeight = std::min(xs.weights[xi], ys.weights[yi]);
             const zarn::Field* column = n.fieldAt(a + i, b + j);
             const FieldGrid::Column* lightColumn = G.columnAt(a + i, b + j);
             for (int zi = 0; zi < zs.count; ++zi) {
                 const int32_t k = zs.values[zi];
-                const int32_t w = weightInSixths(i, j, k);
+                const int32_t w = std::min(columnWeight, zs.weights[zi]);
                 wall += w;
                 if (ZoneNeighbourhood::filledIn(column, c + k))
                     continue;

@@ -49,12 +49,6 @@ int32_t ZoneNeighbourhood::slot(int32_t x, int32_t y) const
     return i * 3 + j;
 }
 
-zarn::Block ZoneNeighbourhood::blockAt(int32_t x, int32_t y, int32_t z) const
-{
-    const zarn::Field* column = fieldAt(x, y);
-    return column ? zarn::Zone::columnBlock(column, z) : neighbourhoodDefaultBlock;
-}
-
 zarn::Block ZoneNeighbourhood::blockAtFixed(const zarn::WorldPosition& p) const
 {
     const quoral::Vector3i b = zarn::positionToBlock(p);

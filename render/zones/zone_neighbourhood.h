@@ -3,6 +3,7 @@
 #include "core/math/world_position.h"
 #include "core/records/block.h"
 #include "core/records/field.h"
+#include "world/zone.h"
 
 #include <cstdint>
 #include <utility>
@@ -10,7 +11,6 @@
 
 namespace zarn {
 class World;
-class Zone;
 } // namespace zarn
 
 namespace gfx {
@@ -33,7 +33,11 @@ public:
     // As the zone that holds it answers (a column copy read like
     // zarn::Zone::getBlock); the default block outside the loaded zones of
     // the nine or outside the copied square.
-    zarn::Block blockAt(int32_t x, int32_t y, int32_t z) const;
+    zarn::Block blockAt(int32_t x, int32_t y, int32_t z) const
+    {
+        const zarn::Field* column = fieldAt(x, y);
+        return column ? zarn::Zone::columnBlock(column, z) : neighbourhoodDefaultBlock;
+    }
     zarn::Block blockAtFixed(const zarn::WorldPosition& p) const;
     // The copy of a column of a loaded zone of the nine inside the square,
     // else null. Asked for every cell the mesh build reads, so kept inline.

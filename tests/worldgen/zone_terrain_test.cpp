@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <memory>
 
@@ -161,6 +162,37 @@ TEST(ZoneTerrain, ColumnsKeepTheLandscapeOfTheirGround)
         EXPECT_EQ(f.mountains, s.mountainsWeight());
         EXPECT_TRUE(std::isfinite(f.height));
     }
+}
+
+// The mesher takes a column's ground height from the column instead of
+// asking the landscape again, so it must be the plain query's to the bit,
+// also in columns past a place's reach, whose other landscape values are
+// taken under their zone's place (these zones, of two worlds, have some).
+TEST(ZoneTerrain, ColumnsKeepThePlainQueryGroundHeightToTheBit)
+{
+    int otherPlaceColumns = 0;
+    for (int32_t seed : {123, -7}) {
+        World w;
+        w.initialise(seed, "");
+        for (GridPoint p : {GridPoint{-40, 32}, GridPoint{8, 32}}) {
+            zarn::srand(1);
+            Zone zone(&w, p.x, p.y);
+            ZoneGenerationContext c = makeZoneGenerationContext(w, zone);
+            generateTerrainColumns(w, zone, c);
+            int mismatches = 0;
+            for (int32_t x = p.x * Zone::size; x < (p.x + 1) * Zone::size; ++x)
+                for (int32_t y = p.y * Zone::size; y < (p.y + 1) * Zone::size; ++y) {
+                    const Field& f = *zone.columnAt(x, y);
+                    const uint32_t kept = std::bit_cast<uint32_t>(f.groundHeight);
+                    if (kept != std::bit_cast<uint32_t>(w.terrainHeight(x, y, 0)))
+                        ++mismatches;
+                    if (kept != std::bit_cast<uint32_t>(f.height))
+                        ++otherPlaceColumns;
+                }
+            EXPECT_EQ(mismatches, 0) << "seed " << seed << ", zone " << p.x << ", " << p.y;
+        }
+    }
+    EXPECT_GT(otherPlaceColumns, 0);
 }
 
 // One column written from chosen landscape values, away from every place.

@@ -1,0 +1,152 @@
+#include "core/random/crt_random.h"
+#include "render/zones/zone_mesher.h"
+#include "tests/render/zones/zone_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+// What a mesh build hands out, down to the byte, for content the speed work
+// on the mesher must not change.
+namespace {
+
+// FNV-1a over everything a build leaves: the slabs' vertex bytes, index
+// lists and counts, the chunk's bounds, and the light the sunlight pass
+// wrote into the zone's open cells.
+class MeshDigest {
+public:
+    void bytes(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i) {
+            h_ ^= p[i];
+            h_ *= 0x100000001B3ull;
+        }
+    }
+    void u64(uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i) {
+            h_ ^= uint8_t(v >> (8 * i));
+            h_ *= 0x100000001B3ull;
+        }
+    }
+    uint64_t value() const { return h_; }
+
+private:
+    uint64_t h_ = 0xCBF29CE484222325ull;
+};
+
+uint64_t meshDigest(zarn::Zone& zone)
+{
+    MeshDigest d;
+    const gfx::Chunk& chunk = *zone.chunk;
+    for (const zarn::WorldPosition& p : {chunk.boundsMin, chunk.boundsMax, chunk.centre}) {
+        d.u64(uint64_t(p.x));
+        d.u64(uint64_t(p.y));
+        d.u64(uint64_t(p.z));
+    }
+    d.u64(uint64_t(chunk.triangleCount));
+    for (const SlabView& slab : newSlabs(zone)) {
+        d.u64(uint64_t(slab.buffer->baseHeight));
+        d.u64(slab.buffer->vertexCount);
+        for (const gfx::VoxelVertex& v : slab.vertices()) {
+            static_assert(sizeof v == 8);
+            d.bytes(&v, sizeof v);
+        }
+        for (int list = 0; list < 6; ++list) {
+            d.u64(uint64_t(slab.buffer->triangleCounts[list]));
+            if (const RecordedIndices* indices = slab.list(list)) {
+                d.u64(uint64_t(indices->bits));
+                for (uint32_t i : indices->indices)
+                    d.u64(i);
+            }
+        }
+    }
+    for (const zarn::Field& column : zone.fields)
+        for (const zarn::Block& b : column.blocks)
+            d.u64(b.red);
+    return d.value();
+}
+
+// One random column of every kind of cell the mesher tells apart: filled
+// blocks, some with a light byte of their own, air, water, lava, type-3
+// blocks under water film, sky openings; bases around the sea level so some
+// columns end under it, and a rare tower through two slabs. Landscape values
+// colour the ground below the bases where a lower neighbour shows it.
+void layRandomColumn(zarn::Field& f)
+{
+    f.baseHeight = -4 + zarn::rand() % 14;
+    const int count = zarn::rand() % 400 == 0 ? 260 : 1 + zarn::rand() % 6;
+    f.blocks.clear();
+    for (int k = 0; k < count; ++k) {
+        const int kind = zarn::rand() % 20;
+        zarn::Block b(uint8_t(zarn::rand() % 256), uint8_t(zarn::rand() % 256), uint8_t(zarn::rand() % 256),
+                      zarn::BlockType::rock, 0, 0);
+        if (kind >= 10 && kind < 13)
+            b = air;
+        else if (kind == 13 || kind == 14)
+            b.type = zarn::BlockType::water;
+        else if (kind == 15)
+            b.type = zarn::BlockType::lava;
+        else if (kind == 16)
+            b.type = 3;
+        else if (kind == 17)
+            b.type = zarn::BlockType::skyOpening;
+        if (kind >= 17)
+            b.light = uint8_t(zarn::rand() % 256);
+        f.blocks.push_back(b);
+    }
+    f.height = float(f.baseHeight) + 0.5f;
+    f.temperature = float(zarn::rand() % 100) / 100.0f;
+    f.humidity = float(zarn::rand() % 100) / 100.0f;
+    f.ridge = float(zarn::rand() % 100) / 100.0f;
+    f.road = zarn::rand() % 8 == 0 ? 0.75f : 0.0f;
+}
+
+TEST(ZoneMeshBytes, ARandomNeighbourhoodOfEveryCellKindMeshesToTheSameBytes)
+{
+    HandWorld w;
+    zarn::srand(19);
+    for (int32_t zx = -1; zx <= 1; ++zx)
+        for (int32_t zy = -1; zy <= 1; ++zy)
+            for (zarn::Field& f : w.addZone(zx, zy, 0).fields)
+                layRandomColumn(f);
+    RecordingGraphics graphics;
+    gfx::buildZoneMesh(w.world, graphics, 0, 0);
+    ASSERT_EQ(newSlabs(w.zone(0, 0)).size(), 2u);
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(meshDigest(w.zone(0, 0))));
+    EXPECT_EQ(std::string(digest), "089a7b3c990c6906");
+}
+
+// The ground heights generation keeps in its columns stand in for the
+// landscape's own: a mesh built with them and one built after forgetting
+// them, so that every height is worked out again, are the same bytes.
+TEST(ZoneMeshBytes, KeptGroundHeightsMeshAsTheLandscapeComputesThem)
+{
+    HandWorld w;
+    const zarn::GridPoint centre{-14, 9}; // mountains: cliffs show much ground below the bases
+    std::vector<zarn::GridPoint> nine;
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            nine.push_back({centre.x + dx, centre.y + dy});
+    w.world.generateZones(nine);
+    RecordingGraphics graphics;
+    zarn::Zone& zone = w.zone(centre.x, centre.y);
+    gfx::buildZoneMesh(w.world, graphics, centre.x, centre.y);
+    const uint64_t kept = meshDigest(zone);
+    ASSERT_FALSE(newSlabs(zone).empty());
+
+    for (const zarn::GridPoint& p : nine)
+        for (zarn::Field& f : w.zone(p.x, p.y).fields) {
+            ASSERT_FALSE(std::isnan(f.groundHeight));
+            f.groundHeight = std::numeric_limits<float>::quiet_NaN();
+        }
+    gfx::buildZoneMesh(w.world, graphics, centre.x, centre.y);
+    EXPECT_EQ(meshDigest(zone), kept);
+}
+
+} // namespace
