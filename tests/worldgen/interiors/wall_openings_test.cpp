@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "../buildings/village_cells.h"
 #include "../flat_zone.h"
 #include "core/random/crt_random.h"
 #include "draw_count.h"
@@ -95,6 +96,8 @@ WorldPosition local(double x, double y, int32_t z)
     return {static_cast<int64_t>((16 * Rig::cx + x) * unit), static_cast<int64_t>((16 * Rig::cy + y) * unit),
             int64_t{z} * unit};
 }
+
+int64_t floorModulo64(int64_t a, int64_t b) { return ((a % b) + b) % b; }
 
 bool isOutsideKind(uint32_t k)
 {
@@ -311,6 +314,41 @@ TEST(WallOpenings, CeilingLanternHangsUnderTheFirstSolidBlock)
         EXPECT_EQ(d.position, local(8.5, 8.5, rig.plan.floor + c.lantern)) << c.name;
         EXPECT_EQ(d.flags, 1u);
     }
+}
+
+// In a generated village the houses' windows sit half a block inside a
+// cell's outer face, looking out of it; the lamps hang by the doors.
+TEST(WallOpenings, GeneratedVillageHousesShowTheirWindowsAndLamps)
+{
+    World& world = testing::sharedWorld();
+    const auto cells = testing::villageCells(world, 6, [&](int32_t cx, int32_t cy) {
+        return cellKindCategory(world.cellKind(cx, cy)) == 1 && cellStoreyHeight(world.cellKind(cx, cy)) > 0;
+    }, 3);
+    ASSERT_FALSE(cells.empty());
+    int windows = 0, lamps = 0;
+    for (GridPoint cell : cells) {
+        std::unique_ptr<Zone> zone(world.generateZone(floorDivide(cell.x, 4), floorDivide(cell.y, 4)));
+        for (const ZoneObject& o : zone->objects) {
+            if (o.kind != 6 && o.kind != 7)
+                continue;
+            ++windows;
+            const bool alongY = o.orientation == 1 || o.orientation == 3;
+            const int64_t inCell = floorModulo64(alongY ? o.position.x : o.position.y, 16 * unit);
+            const int64_t expected = o.orientation == 1 || o.orientation == 2 ? 16 * unit - unit / 2 : unit / 2;
+            EXPECT_EQ(inCell, expected) << cell.x << "," << cell.y;
+        }
+        for (const ZoneDecoration& d : zone->decorations) {
+            if (d.kind != 24 && d.kind != 25)
+                continue;
+            ++lamps;
+            const bool alongY = d.angle == 90.0f || d.angle == 270.0f;
+            const int64_t inCell = floorModulo64(alongY ? d.position.x : d.position.y, 16 * unit);
+            EXPECT_EQ(inCell, d.angle == 90.0f || d.angle == 180.0f ? unit : 15 * unit)
+                << cell.x << "," << cell.y;
+        }
+    }
+    EXPECT_GT(windows, 0);
+    EXPECT_GT(lamps, 0);
 }
 
 } // namespace
