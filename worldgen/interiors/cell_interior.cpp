@@ -1,7 +1,6 @@
 #include "worldgen/interiors/cell_interior.h"
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "core/math/float_to_int.h"
@@ -9,6 +8,7 @@
 #include "core/math/world_position.h"
 #include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
@@ -328,7 +328,7 @@ private:
             loadDungeonNeighbours();
         for (int32_t i = 0; i < 16; ++i)
             for (int32_t j = 0; j < 16; ++j) {
-                std::this_thread::yield();
+                platform::clock::yieldProcessor();
                 buildColumn(i, j);
             }
         if (plan.dungeonLevel())
