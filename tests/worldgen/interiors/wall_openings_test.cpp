@@ -97,7 +97,13 @@ WorldPosition local(double x, double y, int32_t z)
             int64_t{z} * unit};
 }
 
-int64_t floorModulo64(int64_t a, int64_t b) { return ((a % b) + b) % b; }
+// How far into its cell a point lies across a wall that runs along y (the
+// point's x) or along x (its y).
+int64_t acrossInCell(bool alongY, const WorldPosition& p)
+{
+    const int64_t a = alongY ? p.x : p.y, cell = 16 * unit;
+    return ((a % cell) + cell) % cell;
+}
 
 bool isOutsideKind(uint32_t k)
 {
@@ -332,18 +338,15 @@ TEST(WallOpenings, GeneratedVillageHousesShowTheirWindowsAndLamps)
             if (o.kind != 6 && o.kind != 7)
                 continue;
             ++windows;
-            const bool alongY = o.orientation == 1 || o.orientation == 3;
-            const int64_t inCell = floorModulo64(alongY ? o.position.x : o.position.y, 16 * unit);
             const int64_t expected = o.orientation == 1 || o.orientation == 2 ? 16 * unit - unit / 2 : unit / 2;
-            EXPECT_EQ(inCell, expected) << cell.x << "," << cell.y;
+            EXPECT_EQ(acrossInCell(o.orientation % 2 == 1, o.position), expected) << cell.x << "," << cell.y;
         }
         for (const ZoneDecoration& d : zone->decorations) {
             if (d.kind != 24 && d.kind != 25)
                 continue;
             ++lamps;
-            const bool alongY = d.angle == 90.0f || d.angle == 270.0f;
-            const int64_t inCell = floorModulo64(alongY ? d.position.x : d.position.y, 16 * unit);
-            EXPECT_EQ(inCell, d.angle == 90.0f || d.angle == 180.0f ? unit : 15 * unit)
+            const int64_t expected = d.angle == 90.0f || d.angle == 180.0f ? unit : 15 * unit;
+            EXPECT_EQ(acrossInCell(d.angle == 90.0f || d.angle == 270.0f, d.position), expected)
                 << cell.x << "," << cell.y;
         }
     }
