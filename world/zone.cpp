@@ -1,11 +1,11 @@
 #include "world/zone.h"
 
 #include <algorithm>
-#include <thread>
 
-#include "core/random/crt_random.h"
 #include "core/math/float_to_int.h"
+#include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "worldgen/block_sample.h"
 
@@ -153,7 +153,7 @@ void Zone::forEachColumn(int32_t x0, int32_t x1, int32_t y0, int32_t y1,
     const int64_t yBegin = std::max<int64_t>(y0, zy), yEnd = std::min<int64_t>(y1, zy + size);
     for (int64_t x = xBegin; x < xEnd; ++x) {
         for (int64_t y = yBegin; y < yEnd; ++y) {
-            std::this_thread::yield();
+            platform::clock::yieldProcessor();
             fn(static_cast<int32_t>(x), static_cast<int32_t>(y));
         }
     }

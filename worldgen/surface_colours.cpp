@@ -2,6 +2,7 @@
 // ground below it, and the colour families the painters borrow.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "core/math/floor_divide.h"
 #include "core/random/simplex_noise.h"
@@ -27,6 +28,34 @@ Colour toward(const Colour& c, const Colour& target, float a)
 
 float fifthPower(float t) { return t * t * t * t * t; }
 
+// The rock's streaks read noise of one horizontal coordinate and the height
+// alone, so the columns of a zone share most of them: each thread keeps the
+// last values it computed, bit for bit what the noise gives.
+class StreakNoise {
+public:
+    float operator()(int32_t coordinate, int32_t z, double u, double v)
+    {
+        const uint64_t key = (uint64_t{static_cast<uint32_t>(coordinate)} << 32) | static_cast<uint32_t>(z);
+        Entry& e = entries_[(key * 0x9E3779B97F4A7C15ull) >> (64 - bits)];
+        if (!e.valid || e.key != key) {
+            e = {key, N(u, v), true};
+        }
+        return e.value;
+    }
+
+private:
+    struct Entry {
+        uint64_t key = 0;
+        float value = 0.0f;
+        bool valid = false;
+    };
+    static constexpr int bits = 10;
+    Entry entries_[1 << bits];
+};
+
+thread_local StreakNoise streakAlongX; // keyed by y
+thread_local StreakNoise streakAlongY; // keyed by x
+
 } // namespace
 
 Colour World::grassColour(int32_t x, int32_t y) const
@@ -49,7 +78,8 @@ Colour World::rockColour(int32_t x, int32_t y, int32_t z, float temperature, flo
         base = Colour(210.0f + 110.0f * a, 210.0f + 10.0f * a, 210.0f - 130.0f * a);
     }
     // Streaks run horizontally through the rock.
-    float m = 0.3f * 0.5f * ((N(y * 0.1 + 98984, z * 0.4) + N(x * 0.1, z * 0.4)) * 0.5f + 1.0f);
+    float m = 0.3f * 0.5f
+        * ((streakAlongX(y, z, y * 0.1 + 98984, z * 0.4) + streakAlongY(x, z, x * 0.1, z * 0.4)) * 0.5f + 1.0f);
     Colour c(base.x * (1.0f + m), base.y * (1.0f + m), base.z * (1.0f + m));
     if (darkLands > 0.001f) {
         float a = 1.0f - 0.25f * darkLands;

@@ -60,7 +60,7 @@ void buildCellBuilding(const World& world, Zone& zone, int32_t cx, int32_t cy, C
                        const ZoneGenerationContext& context)
 {
     BuildingCell cell = paintBuildingShell(world, zone, cx, cy, k, dx, context);
-    buildCellInterior(world, zone, cx, cy, context);
+    buildCellInterior(world, zone, cell, context);
     postBuildingCorners(world, cell, context);
     roofBuilding(world, cell, context);
     addBuildingExtras(world, zone, cell, context);

@@ -1,15 +1,15 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "core/math/float_to_int.h"
+#include "core/math/floor_divide.h"
 #include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "core/math/floor_divide.h"
 #include "worldgen/noise_memo.h"
 #include "worldgen/zone_generation.h"
 #include "worldgen/zone_landscape.h"
@@ -195,7 +195,7 @@ void carveOverhangs(const World& world, Zone& zone, const Column& c, const Place
     float o = world.outcropWeight(c.x, c.y, place.kind, place.weight);
     if (o <= 0.0f)
         return;
-    std::this_thread::yield();
+    platform::clock::yieldProcessor();
     float C = world.composeHeight(c.x, c.y, c.elevation, f.ridge, f.river, f.lava, f.darkRiver,
                                   f.dryness, f.road, place, World::skipPlaceLifts);
     int32_t lowest = floorToInt32(C);
@@ -284,7 +284,7 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
         if (place.kind != PlaceKind::None)
             memo.emplace();
         for (int32_t x = x0; x < x0 + Zone::size; ++x) {
-            std::this_thread::yield();
+            platform::clock::yieldProcessor();
             for (int32_t y = y0; y < y0 + Zone::size; ++y) {
                 if (memo)
                     memo->forget();

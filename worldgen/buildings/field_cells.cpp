@@ -1,10 +1,10 @@
 #include "worldgen/buildings/field_cells.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
@@ -187,7 +187,7 @@ struct FieldCell {
     void crops()
     {
         for (int32_t x = x0; x < x0 + 16; ++x) {
-            std::this_thread::yield();
+            platform::clock::yieldProcessor();
             for (int32_t y = y0; y < y0 + 16; ++y) {
                 if (roadWeight(x, y) > 0.5f)
                     continue;

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <thread>
 
 #include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/coordinate_bounds.h"
@@ -249,7 +249,7 @@ void Zone::decorateSurface()
 {
     const int32_t x0 = size * zoneX, y0 = size * zoneY;
     for (int32_t x = x0; x < x0 + size; ++x) {
-        std::this_thread::yield();
+        platform::clock::yieldProcessor();
         for (int32_t y = y0; y < y0 + size; ++y) {
             const Field& f = *columnAt(x, y);
             ColumnNoise noise{x, y, {}, {}, {}};

@@ -1,7 +1,6 @@
 #include "worldgen/interiors/cell_interior.h"
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "core/math/float_to_int.h"
@@ -9,12 +8,15 @@
 #include "core/math/world_position.h"
 #include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cell_kind_properties.h"
 #include "worldgen/decoration/generation_predicates.h"
 #include "worldgen/interiors/cell_builder.h"
 #include "worldgen/interiors/dungeon_room_colours.h"
+#include "worldgen/interiors/wall_openings.h"
+#include "worldgen/buildings/building_cell.h"
 #include "worldgen/zone_generation.h"
 
 namespace zarn {
@@ -24,16 +26,6 @@ using quoral::Vector3f;
 namespace interior {
 
 namespace {
-
-bool isDoorSideKind(CellKind k)
-{
-    switch (k) {
-    case 24: case 36: case 37: case 46: case 71: case 76: case 81: case 89: case 92: case 100:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isShaftKind(CellKind k) { return k == 39 || k == 86 || k == 94 || k == 95; }
 
@@ -51,7 +43,7 @@ bool isOpenFullKind(CellKind k)
 // One draw, always: the door faces a side without storeys when there is one.
 void chooseDoorSide(Zone& zone, CellFacts& cell)
 {
-    if (!isDoorSideKind(cell.kind)) {
+    if (!isDoorSideCellKind(cell.kind)) {
         cell.doorSide = doorWest << (zarn::rand() % 4);
         return;
     }
@@ -310,12 +302,12 @@ Vector3f divided(const Vector3f& c, float w) { return {c.x / w, c.y / w, c.z / w
 
 class InteriorBuilder {
 public:
-    InteriorBuilder(const World& world, Zone& zone, int32_t cx, int32_t cy,
+    InteriorBuilder(const World& world, Zone& zone, const BuildingCell& shell,
                     const ZoneGenerationContext& context)
-        : world(world), zone(zone), context(context),
-          painter(&zone, 16 * cx, 16 * cy, 0, 16, 16, 0, false)
+        : world(world), zone(zone), shell(shell), context(context),
+          painter(&zone, 16 * shell.cx, 16 * shell.cy, 0, 16, 16, 0, false)
     {
-        cell = cellFacts(world, zone, cx, cy);
+        cell = cellFacts(world, zone, shell.cx, shell.cy);
     }
 
     void build()
@@ -336,7 +328,7 @@ private:
             loadDungeonNeighbours();
         for (int32_t i = 0; i < 16; ++i)
             for (int32_t j = 0; j < 16; ++j) {
-                std::this_thread::yield();
+                platform::clock::yieldProcessor();
                 buildColumn(i, j);
             }
         if (plan.dungeonLevel())
@@ -344,6 +336,8 @@ private:
         if (plan.stairKind == 2)
             buildStairwell(world, painter, cell, plan, context.dungeonKind);
         placeGate(world, zone, painter, cell, plan, context);
+        if (!plan.dungeonLevel())
+            openStoreyWalls(world, zone, painter, cell, plan, shell, context);
         if (!cell.inZone)
             return;
         furnishRoom();
@@ -681,6 +675,7 @@ private:
 
     const World& world;
     Zone& zone;
+    const BuildingCell& shell;
     const ZoneGenerationContext& context;
     BlockPainter painter;
     CellFacts cell;
@@ -690,10 +685,10 @@ private:
 
 } // namespace
 
-void buildCellInterior(const World& world, Zone& zone, int32_t cx, int32_t cy,
+void buildCellInterior(const World& world, Zone& zone, const BuildingCell& shell,
                        const ZoneGenerationContext& context)
 {
-    InteriorBuilder builder(world, zone, cx, cy, context);
+    InteriorBuilder builder(world, zone, shell, context);
     builder.build();
 }
 

@@ -17,9 +17,12 @@ namespace zarn {
 
 class World;
 class Zone;
+struct BuildingCell;
 struct ZoneGenerationContext;
 
-void buildCellInterior(const World& world, Zone& zone, int32_t cx, int32_t cy,
+// The shell gives the door, window and sign kinds and the shaded scheme
+// its storeys' outer walls are opened with.
+void buildCellInterior(const World& world, Zone& zone, const BuildingCell& shell,
                        const ZoneGenerationContext& context);
 
 namespace interior {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
@@ -62,19 +64,55 @@ int32_t moundTop(int32_t x, int32_t y, int32_t z, const Field& f)
     return t0;
 }
 
-// The mound's horizontal ellipse at height i, wobbled by noise.
-float moundEllipse(int32_t x, int32_t y, int32_t i, int32_t cx, int32_t cy, int32_t rx, int32_t ry)
-{
-    float u = 0.25f * N(0.05 * y, 0.05 * i + 2337)
-        + static_cast<float>(x - cx) / (static_cast<float>(rx) / 2.0f);
-    float v = 0.25f * N(0.05 * x + 4374, 0.05 * i + 9898)
-        + static_cast<float>(y - cy) / (static_cast<float>(ry) / 2.0f);
-    return u * u + v * v;
-}
+// The mound's horizontal ellipse at height i, wobbled by noise. The wobble
+// of u reads (y, i) alone and that of v (x, i) alone, so the columns of a
+// mound share them: each is computed once per mound and kept, bit for bit
+// the value the noise gives.
+class MoundEllipse {
+public:
+    MoundEllipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t z)
+        : cx_(cx), cy_(cy), rx_(rx), ry_(ry), top_(int64_t{z} + 10),
+          byY_(lines(ry)), byX_(lines(rx))
+    {
+    }
+
+    float operator()(int32_t x, int32_t y, int32_t i)
+    {
+        float u = 0.25f * wobble(byY_, int64_t{y} - cy_ + ry_, i, 0.05 * y, 0.05 * i + 2337)
+            + static_cast<float>(x - cx_) / (static_cast<float>(rx_) / 2.0f);
+        float v = 0.25f * wobble(byX_, int64_t{x} - cx_ + rx_, i, 0.05 * x + 4374, 0.05 * i + 9898)
+            + static_cast<float>(y - cy_) / (static_cast<float>(ry_) / 2.0f);
+        return u * u + v * v;
+    }
+
+private:
+    // A mound too wide to keep (none of the landforms is) computes its noise
+    // afresh each time.
+    static size_t lines(int32_t r) { return r >= 0 && r <= 2048 ? static_cast<size_t>(2 * r + 1) : 0; }
+
+    float wobble(std::vector<std::vector<float>>& table, int64_t line, int32_t i, double a, double b)
+    {
+        const int64_t depth = top_ - i;
+        if (line < 0 || line >= static_cast<int64_t>(table.size()) || depth < 0 || depth > 4096)
+            return N(a, b);
+        std::vector<float>& values = table[static_cast<size_t>(line)];
+        if (static_cast<size_t>(depth) >= values.size())
+            values.resize(static_cast<size_t>(depth) + 1, std::numeric_limits<float>::quiet_NaN());
+        float& value = values[static_cast<size_t>(depth)];
+        if (std::isnan(value))
+            value = N(a, b);
+        return value;
+    }
+
+    int32_t cx_, cy_, rx_, ry_;
+    int64_t top_; // the highest a mound's column reaches
+    std::vector<std::vector<float>> byY_, byX_;
+};
 
 void raiseMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, int32_t ry, bool rocky)
 {
     const World& world = *zone.world;
+    MoundEllipse moundEllipse(cx, cy, rx, ry, z);
     zone.forEachColumn(boundAdd(cx, -int64_t{rx}), boundAdd(cx, int64_t{rx} + 1),
                        boundAdd(cy, -int64_t{ry}), boundAdd(cy, int64_t{ry} + 1), [&](int32_t x, int32_t y) {
         const Field& f = *zone.columnAt(x, y);
@@ -85,7 +123,7 @@ void raiseMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, int32
         for (int32_t i = t0; i >= f.baseHeight; --i) {
             if (isBuilt(zone.getBlock(x, y, i)))
                 break;
-            if (moundEllipse(x, y, i, cx, cy, rx, ry) > 1.0f)
+            if (moundEllipse(x, y, i) > 1.0f)
                 continue;
             zone.setBlock(x, y, i,
                           i == t0 && f.dryness <= 0.5f ? c.surface(i) : c.ground(rocky, i));
@@ -114,6 +152,7 @@ void raiseCaveMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, i
     const float fa = static_cast<float>(angle);
     const int32_t openX = truncateToInt32(std::cos(fa) * 4.0f * static_cast<float>(rx) + static_cast<float>(cx));
     const int32_t openY = truncateToInt32(std::sin(fa) * 4.0f * static_cast<float>(ry) + static_cast<float>(cy));
+    MoundEllipse moundEllipse(cx, cy, rx, ry, z);
     zone.forEachColumn(boundAdd(cx, -int64_t{rx}), boundAdd(cx, int64_t{rx} + 1),
                        boundAdd(cy, -int64_t{ry}), boundAdd(cy, int64_t{ry} + 1), [&](int32_t x, int32_t y) {
         const Field& f = *zone.columnAt(x, y);
@@ -130,7 +169,7 @@ void raiseCaveMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, i
         for (int32_t i = t0; i >= f.baseHeight; --i) {
             if (isBuilt(zone.getBlock(x, y, i)))
                 break;
-            const float e = moundEllipse(x, y, i, cx, cy, rx, ry);
+            const float e = moundEllipse(x, y, i);
             if (e > 1.0f)
                 continue;
             if (static_cast<float>(i) < g) {

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/painter/block_painter.h"
@@ -22,7 +22,7 @@ float N(double a, double b) { return simplexNoise2D(a, b); }
 
 Colour scaled(const Colour& c, float f) { return Colour(c.x * f, c.y * f, c.z * f); }
 
-void yieldColumn() { std::this_thread::yield(); }
+void yieldColumn() { platform::clock::yieldProcessor(); }
 
 Block emptyBlock(uint8_t flags, uint8_t light = 0) { return Block(0, 0, 0, BlockType::empty, flags, light); }
 

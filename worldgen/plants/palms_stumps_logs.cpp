@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/coordinate_bounds.h"
@@ -60,7 +60,7 @@ void PlantBuilder::palmTree(int32_t x, int32_t y, int32_t z, int32_t d, int32_t 
                     const int32_t bx = static_cast<int32_t>(wx), by = static_cast<int32_t>(wy);
                     if (!zone->containsBlock(bx, by))
                         continue;
-                    std::this_thread::yield();
+                    platform::clock::yieldProcessor();
                     const float a = static_cast<float>(bx - cx), c = static_cast<float>(by - cy);
                     if (a * a + c * c <= rr)
                         putBlock(bx, by, z + w, wood(bx, by, z + w, brightness));

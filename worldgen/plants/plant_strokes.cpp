@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <thread>
 
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
 #include "core/random/position_hash.h"
 #include "core/random/simplex_noise.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/coordinate_bounds.h"
@@ -186,7 +186,7 @@ void PlantBuilder::trunk(int32_t x, int32_t y, int32_t z, float r0, float r1, in
             const int32_t bx = static_cast<int32_t>(wx), by = static_cast<int32_t>(wy);
             if (!zone->containsBlock(bx, by))
                 continue;
-            std::this_thread::yield();
+            platform::clock::yieldProcessor();
             const float a = static_cast<float>(bx - x) + 0.5f;
             const float b = static_cast<float>(by - y) + 0.5f;
             const float distance = std::sqrt(a * a + b * b);

@@ -1,7 +1,7 @@
 #include <cmath>
-#include <thread>
 
 #include "core/random/crt_random.h"
+#include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/population/population_seams.h"
@@ -81,7 +81,7 @@ void registerSpawnPositions(const World&, Zone& zone)
 {
     for (int32_t x0 = 0; x0 < Zone::size; x0 += 2) {
         for (int32_t y0 = 0; y0 < Zone::size; y0 += 2) {
-            std::this_thread::yield();
+            platform::clock::yieldProcessor();
             const int32_t x = Zone::size * zone.zoneX + x0 + (zarn::rand() & 1);
             const int32_t y = Zone::size * zone.zoneY + y0 + (zarn::rand() & 1);
             registerColumn(zone, x, y);

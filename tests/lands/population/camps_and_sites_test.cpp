@@ -218,5 +218,84 @@ TEST(MissionSitePopulation, SitesPlaceTheirTargetsAndKeepers)
         EXPECT_EQ(o.item.subtype, 73);
 }
 
+// Every zone of the region offers three stash spots in every cell.
+struct StashZones {
+    std::pair<int32_t, int32_t> region;
+    std::vector<ZoneCreature> guards;
+    std::vector<GroundItem> items;
+};
+
+StashZones stashIn(int32_t rx, int32_t ry)
+{
+    World& w = world();
+    const bool grouped = w.isRegionGrouped(rx, ry);
+    if (grouped) {
+        rx = floorDivide(rx, 2) * 2;
+        ry = floorDivide(ry, 2) * 2;
+    }
+    const GridPoint centre = w.placeCentre(rx, ry, grouped);
+    const GridPoint cell = w.biomeCellAt(centre.x, centre.y);
+    Land land(&w, cell.x, cell.y);
+    StashZones out;
+    out.region = {rx, ry};
+    const int32_t zones = grouped ? 32 : 16;
+    for (int32_t zx = rx * 16; zx < rx * 16 + zones; ++zx)
+        for (int32_t zy = ry * 16; zy < ry * 16 + zones; ++zy) {
+            Zone zone(&w, zx, zy);
+            for (int32_t cx = zx * 4; cx < zx * 4 + 4; ++cx)
+                for (int32_t cy = zy * 4; cy < zy * 4 + 4; ++cy)
+                    for (int32_t k = 0; k < 3; ++k)
+                        zone.spawnPositions[{cx, cy, 16}].push_back(
+                            {(cx * 16 + 5 * k) * 65536LL + 32768, (cy * 16 + 3) * 65536LL + 32768, 40 * 65536LL});
+            zone.remainingSpawnPositions = zone.spawnPositions;
+            land.spawnCollectibleStash(zone);
+            for (const auto& [id, c] : zone.creatures)
+                out.guards.push_back(*c);
+            out.items.insert(out.items.end(), zone.groundItems.begin(), zone.groundItems.end());
+        }
+    return out;
+}
+
+GridPoint cellOf(const WorldPosition& p)
+{
+    const quoral::Vector3i b = positionToBlock(p);
+    return {floorDivide(b.x, 16), floorDivide(b.y, 16)};
+}
+
+TEST(StashPopulation, EveryOpenCellGetsItsShareOfTheItemAndOneOrcGuard)
+{
+    for (auto [rx, ry] : {std::pair{-12, 13}, std::pair{-14, 8}, std::pair{-16, -14}}) {
+        const StashZones s = stashIn(rx, ry);
+        const size_t n = s.guards.size();
+        ASSERT_GE(n, 1u) << rx << "," << ry;
+        ASSERT_LE(n, 20u);
+        const int32_t per = std::max(32 / static_cast<int32_t>(n), 1);
+        const size_t each = static_cast<size_t>(std::min(3, per));
+        ASSERT_EQ(s.items.size(), n * each);
+
+        std::map<std::pair<int32_t, int32_t>, std::set<std::pair<int64_t, int64_t>>> spots;
+        for (const GroundItem& g : s.items) {
+            EXPECT_TRUE(g.item.equals(s.items[0].item));
+            EXPECT_EQ(g.groundFlag, 2);
+            const GridPoint c = cellOf(g.position);
+            spots[{c.x, c.y}].insert({g.position.x, g.position.y});
+        }
+        EXPECT_NE(s.items[0].item.type, 0);
+        // One guard stands in each cell that holds items, each on its own
+        // spots: no spot is handed out twice.
+        ASSERT_EQ(spots.size(), n);
+        for (const ZoneCreature& g : s.guards) {
+            EXPECT_EQ(g.kind, 1);
+            EXPECT_EQ(g.faction, 3);
+            EXPECT_EQ(g.appearance.flags & 0x2200u, 0x2000u); // a guard, no boss
+            EXPECT_TRUE(g.homeRegion == s.region);
+            const GridPoint c = cellOf(g.position);
+            const auto at = spots.find({c.x, c.y});
+            ASSERT_NE(at, spots.end()) << c.x << "," << c.y;
+            EXPECT_EQ(at->second.size(), each);
+        }
+    }
+}
+
 } // namespace
 } // namespace zarn

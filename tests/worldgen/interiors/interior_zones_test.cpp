@@ -137,6 +137,44 @@ TEST(InteriorZones, CastleZoneShowsStairwellsAndTheirGate)
     }
 }
 
+// The last cell of an entrance row, on the dungeon's anchor, lays no floor
+// blocks on its storey: the row before it does, lit by the floor's noise.
+TEST(InteriorZones, DeepestEntranceCellsLayNoFloor)
+{
+    World& world = testing::sharedWorld();
+    const auto sites = testing::findDungeonSites(world, 12);
+    // Floor blocks in the cell's inner columns: plain blocks just under the
+    // storey's floor that carry the floor's light and a storey's flags (a
+    // dungeon room's floor below may lie there too, flagged as its own).
+    auto litFloorBlocks = [&](const Zone& zone, GridPoint c, CellKind k) {
+        const int32_t F = world.cellBaseHeight(c.x, c.y, k) + world.cellFloorOffset(c.x, c.y);
+        int n = 0;
+        for (int32_t x = 16 * c.x + 3; x < 16 * c.x + 13; ++x)
+            for (int32_t y = 16 * c.y + 3; y < 16 * c.y + 13; ++y) {
+                const Block b = zone.getBlock(x, y, F - 1);
+                n += b.type == 6 && b.light > 0 && b.flags == BlockFlag::dry ? 1 : 0;
+            }
+        return n;
+    };
+    for (const CellKind deepest : {75, 80, 85}) {
+        for (const CellKind k : {deepest, deepest - 1}) {
+            std::optional<GridPoint> cell;
+            for (size_t i = 0; i < sites.size() && !cell; ++i)
+                cell = findCell(sites[i].anchor, 6,
+                                [&](int32_t x, int32_t y) { return world.cellKind(x, y) == k; });
+            ASSERT_TRUE(cell.has_value()) << k;
+            const GridPoint zc = zoneOfCell(*cell);
+            std::unique_ptr<Zone> zone(world.generateZone(zc.x, zc.y));
+            const int lit = litFloorBlocks(*zone, *cell, k);
+            if (k == deepest) {
+                EXPECT_EQ(lit, 0) << k;
+            } else {
+                EXPECT_GT(lit, 0) << k;
+            }
+        }
+    }
+}
+
 TEST(InteriorZones, HashesAgreeOnOneAndEightWorkers)
 {
     World& shared = testing::sharedWorld();
