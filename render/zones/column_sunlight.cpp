@@ -1,11 +1,11 @@
 #include "render/zones/column_sunlight.h"
 
 #include "core/records/block.h"
+#include "platform/clock/processor_yield.h"
 #include "render/zones/field_grid.h"
 #include "render/zones/zone_neighbourhood.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace gfx {
 
@@ -74,7 +74,7 @@ void spreadOnce(ZoneNeighbourhood& n, FieldGrid& G, FieldGrid& T, int32_t lo, in
                 int32_t hiY)
 {
     for (int32_t x = lo + 1; x < hiX - 1; ++x) {
-        std::this_thread::yield();
+        platform::clock::yieldProcessor();
         for (int32_t y = loY + 1; y < hiY - 1; ++y) {
             const zarn::Field* column = n.fieldAt(x, y);
             if (!column)
@@ -88,7 +88,7 @@ void spreadOnce(ZoneNeighbourhood& n, FieldGrid& G, FieldGrid& T, int32_t lo, in
         }
     }
     for (int32_t x = lo; x < hiX; ++x) {
-        std::this_thread::yield();
+        platform::clock::yieldProcessor();
         for (int32_t y = loY; y < hiY; ++y) {
             const zarn::Field* column = n.fieldAt(x, y);
             if (!column)
@@ -111,7 +111,7 @@ void fillColumnLight(ZoneNeighbourhood& n, FieldGrid& G, int32_t x0, int32_t y0,
     const int32_t lo = x0 - border, hiX = x1 + border, loY = y0 - border, hiY = y1 + border;
 
     for (int32_t x = lo; x < hiX; ++x) {
-        std::this_thread::yield();
+        platform::clock::yieldProcessor();
         for (int32_t y = loY; y < hiY; ++y)
             if (const zarn::Field* column = n.fieldAt(x, y))
                 fallDown(*column, *G.columnAt(x, y), *T.columnAt(x, y));
@@ -121,7 +121,7 @@ void fillColumnLight(ZoneNeighbourhood& n, FieldGrid& G, int32_t x0, int32_t y0,
         spreadOnce(n, G, T, lo, hiX, loY, hiY);
 
     for (int32_t x = x0; x < x1; ++x) {
-        std::this_thread::yield();
+        platform::clock::yieldProcessor();
         for (int32_t y = y0; y < y1; ++y) {
             zarn::Field* column = n.fieldAt(x, y);
             if (!column)

@@ -1,5 +1,6 @@
 #include "render/zones/zone_mesh_build.h"
 
+#include "platform/clock/processor_yield.h"
 #include "render/zones/corner_light.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 namespace gfx {
 
@@ -98,7 +98,7 @@ void ZoneMeshBuild::build()
         emitOpenSeaQuad();
     for (int32_t x = x0_; x < x0_ + zarn::Zone::size; ++x)
         for (int32_t y = y0_; y < y0_ + zarn::Zone::size; ++y) {
-            std::this_thread::yield();
+            platform::clock::yieldProcessor();
             meshColumn(x, y);
         }
 }
@@ -108,7 +108,7 @@ void ZoneMeshBuild::findHeightRange()
     bool first = true;
     zmin = zmax = 0;
     for (int32_t x = x0_; x < x0_ + zarn::Zone::size; ++x) {
-        std::this_thread::yield();
+        platform::clock::yieldProcessor();
         for (int32_t y = y0_; y < y0_ + zarn::Zone::size; ++y) {
             const zarn::Field* column = n_.fieldAt(x, y);
             if (!column)
