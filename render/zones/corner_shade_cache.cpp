@@ -6,11 +6,13 @@ namespace gfx {
 
 namespace {
 
-// Open addressing with linear probing. The faces of a block column light
-// the corners of two pairs of neighbouring corner columns, so each corner
-// column owns a run of slots of its own: the sweep then walks the table
-// nearly in order instead of missing the cache at every corner. Each key
-// carries the build it belongs to in its top bits, so starting a build
+// Open addressing. The faces of a block column light the corners of two
+// pairs of neighbouring corner columns, so each corner column owns a run of
+// slots of its own, probed first: the sweep then walks the table nearly in
+// order instead of missing the cache at every corner. A corner column with
+// more corners than its run (beside a tower or a cliff) goes on at a place
+// the whole key picks, so it never piles into its neighbours' runs. Each
+// key carries the build it belongs to in its top bits, so starting a build
 // forgets every entry without touching the table.
 class ShadeTable {
 public:
@@ -32,26 +34,24 @@ public:
             | (uint64_t(uint32_t(z)) & 0xFFFFFF) << 16 | normal << 40;
     }
 
-    // The entry of the key (from keyOf), or null with `slot` set to where it
-    // belongs.
+    // The entry of the key (from keyOf), or null with `slot` set to the free
+    // one where it belongs.
     const CornerShade* find(uint64_t key, size_t& slot) const
     {
         key |= build_ << buildShift;
         const uint32_t lx = uint32_t(key & 0xFF), ly = uint32_t(key >> 8 & 0xFF);
-        const uint32_t below = uint32_t(key >> 16) * 27u + uint32_t(key >> 40 & 0x1F);
         const size_t run = size_t(1) << columnBits_;
-        size_t i = (size_t(lx * cornerRow + ly) % cornerColumns) * run + (below & (run - 1));
-        for (;; i = i + 1 == slots_.size() ? 0 : i + 1) {
-            const Slot& s = slots_[i];
-            if (s.key == key) {
-                slot = i;
-                return &s.shade;
-            }
-            if (s.key >> buildShift != build_) {
-                slot = i;
-                return nullptr;
-            }
+        const size_t home = (size_t(lx * cornerRow + ly) % cornerColumns) * run;
+        const size_t first = size_t(uint32_t(key >> 16 & 0xFFFFFF) * 27u + uint32_t(key >> 40 & 0x1F));
+        for (size_t t = 0; t < run; ++t) {
+            const size_t i = home + ((first + t) & (run - 1));
+            if (slotAnswers(i, key, slot))
+                return slots_[i].key == key ? &slots_[i].shade : nullptr;
         }
+        for (size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) % slots_.size();;
+             i = i + 1 == slots_.size() ? 0 : i + 1)
+            if (slotAnswers(i, key, slot))
+                return slots_[i].key == key ? &slots_[i].shade : nullptr;
     }
 
     void insert(uint64_t key, size_t slot, const CornerShade& shade)
@@ -77,6 +77,15 @@ private:
     };
 
     size_t slotCount() const { return cornerColumns << columnBits_; }
+
+    // Whether the probe ends at slot i: it holds the key, or is free.
+    bool slotAnswers(size_t i, uint64_t key, size_t& slot) const
+    {
+        if (slots_[i].key != key && slots_[i].key >> buildShift == build_)
+            return false;
+        slot = i;
+        return true;
+    }
 
     void grow()
     {
