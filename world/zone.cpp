@@ -78,15 +78,6 @@ Zone::~Zone()
         renderAttachments().destroyChunk(chunk);
 }
 
-int64_t Zone::columnIndex(int32_t x, int32_t y) const
-{
-    int64_t lx = static_cast<int64_t>(x) - int64_t{size} * zoneX;
-    int64_t ly = static_cast<int64_t>(y) - int64_t{size} * zoneY;
-    if (lx < 0 || lx >= size || ly < 0 || ly >= size)
-        return -1;
-    return lx * size + ly;
-}
-
 bool Zone::containsBlock(int32_t x, int32_t y) const { return columnIndex(x, y) >= 0; }
 
 bool Zone::containsPosition(const WorldPosition& p) const
@@ -95,23 +86,6 @@ bool Zone::containsPosition(const WorldPosition& p) const
     int64_t x0 = zoneUnits * zoneX;
     int64_t y0 = zoneUnits * zoneY;
     return p.x >= x0 && p.x < x0 + zoneUnits && p.y >= y0 && p.y < y0 + zoneUnits;
-}
-
-Field* Zone::columnAt(int32_t x, int32_t y)
-{
-    int64_t i = columnIndex(x, y);
-    return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];
-}
-
-const Field* Zone::columnAt(int32_t x, int32_t y) const
-{
-    int64_t i = columnIndex(x, y);
-    return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];
-}
-
-Block Zone::getBlock(int32_t x, int32_t y, int32_t z) const
-{
-    return columnBlock(columnAt(x, y), z);
 }
 
 void Zone::setBlock(int32_t x, int32_t y, int32_t z, Block block)

@@ -223,6 +223,33 @@ private:
     bool settleFurniture(ZoneObject& object);
 };
 
+// Inline: generation and meshing ask for blocks and columns in their inner loops.
+inline int64_t Zone::columnIndex(int32_t x, int32_t y) const
+{
+    int64_t lx = static_cast<int64_t>(x) - int64_t{size} * zoneX;
+    int64_t ly = static_cast<int64_t>(y) - int64_t{size} * zoneY;
+    if (lx < 0 || lx >= size || ly < 0 || ly >= size)
+        return -1;
+    return lx * size + ly;
+}
+
+inline Field* Zone::columnAt(int32_t x, int32_t y)
+{
+    int64_t i = columnIndex(x, y);
+    return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];
+}
+
+inline const Field* Zone::columnAt(int32_t x, int32_t y) const
+{
+    int64_t i = columnIndex(x, y);
+    return i < 0 ? nullptr : &fields[static_cast<size_t>(i)];
+}
+
+inline Block Zone::getBlock(int32_t x, int32_t y, int32_t z) const
+{
+    return columnBlock(columnAt(x, y), z);
+}
+
 // 0, 1 or 2 by a coarse noise: the band of the decoration pass.
 int noiseBand(int32_t x, int32_t y);
 

@@ -278,8 +278,10 @@ bool Zone::hasHeadroom(int32_t x, int32_t y, int32_t z, int32_t step) const
     for (int32_t dx = -2; dx <= 2; ++dx)
         for (int32_t dy = -2; dy <= 2; ++dy) {
             const int32_t k = std::max(std::abs(dx), std::abs(dy)) / step;
+            // Each column is found once for all its heights.
+            const Field* column = columnAt(wrapAdd(x, dx), wrapAdd(y, dy));
             for (int32_t h = z + k; h <= z + std::max(7, k + 2); ++h)
-                if (getBlock(wrapAdd(x, dx), wrapAdd(y, dy), h).isFilled())
+                if (columnBlock(column, h).isFilled())
                     return false;
         }
     return true;
