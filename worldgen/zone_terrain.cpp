@@ -292,10 +292,11 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
                 world.sampleBiomes(x, y, biomes);
                 ColumnLandscape values;
                 float elevation = sampleColumnLandscape(world, x, y, biomes, place, values);
-                storeColumn(*zone.columnAt(x, y), values);
+                Field& field = *zone.columnAt(x, y);
+                storeColumn(field, values);
                 columns[columnIndex(x, y)] = {elevation, place.distance, place.weight};
                 landscape.settle(x, y, biomes, place, values);
-                zone.columnAt(x, y)->groundHeight = landscape.height(x, y);
+                field.groundHeight = landscape.height(x, y);
             }
         }
     }

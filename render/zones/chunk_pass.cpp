@@ -1,5 +1,6 @@
 #include "render/zones/chunk_pass.h"
 
+#include "platform/clock/processor_yield.h"
 #include "render/device/graphics.h"
 #include "render/zones/chunk.h"
 #include "render/zones/zone_mesher.h"
@@ -9,7 +10,6 @@
 
 #include <list>
 #include <mutex>
-#include <thread>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -61,7 +61,7 @@ void promoteNewBuffers(zarn::World& world, int32_t zoneX, int32_t zoneY)
     }
     for (ChunkBuffer* old : replaced)
         delete old;
-    std::this_thread::yield();
+    platform::clock::yieldProcessor();
 }
 
 } // namespace gfx

@@ -52,16 +52,10 @@ public:
     }
 
     // Whether blockAt answers a filled block at height z of a column as
-    // fieldAt gives it (null reads as the solid default). Water, the sea and
-    // the air above a column are open alike, so this needs no sea rule.
+    // fieldAt gives it (null reads as the solid default).
     static bool filledIn(const zarn::Field* column, int32_t z)
     {
-        if (!column)
-            return true;
-        const int64_t k = int64_t{z} - column->baseHeight;
-        if (k < 0)
-            return true; // below the base
-        return k < int64_t(column->blocks.size()) && column->blocks[size_t(k)].isFilled();
+        return !column || zarn::Zone::columnBlock(column, z).isFilled();
     }
 
     bool centreLoaded() const { return zones[4] != nullptr; }

@@ -3,13 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include <tbb/task_arena.h>
-
-#include "core/random/crt_random.h"
 #include "world/world.h"
 #include "world/world_zones.h"
 #include "world/zone.h"
 #include "worldgen/zone_content_hash.h"
+#include "tests/world/zone_hashes_on_workers.h"
 
 namespace zarn {
 namespace {
@@ -36,22 +34,7 @@ TEST(ZoneRequest, ParallelGenerationOnEightWorkersEqualsOneByOne)
     std::vector<GridPoint> coordinates;
     for (int32_t i = 0; i < 8; ++i)
         coordinates.push_back({-4 + i, 2 - (i % 3)});
-
-    auto sequential = makeWorld();
-    std::vector<uint64_t> expected;
-    for (GridPoint z : coordinates)
-        expected.push_back(zoneContentHash(*sequential->getOrGenerateZone(z.x, z.y)));
-
-    auto parallel = makeWorld();
-    // Leave a stale generator state on this thread: no zone may depend on it.
-    zarn::srand(987654);
-    tbb::task_arena arena(8);
-    arena.execute([&] { parallel->generateZones(coordinates); });
-    for (size_t i = 0; i < coordinates.size(); ++i) {
-        Zone* zone = parallel->findZone(coordinates[i].x, coordinates[i].y);
-        ASSERT_NE(zone, nullptr);
-        EXPECT_EQ(zoneContentHash(*zone), expected[i]) << i;
-    }
+    test::expectSameZonesOnEightWorkers(coordinates);
 }
 
 TEST(ZoneRequest, LoadedZonesAreReturnedNotRegenerated)

@@ -109,6 +109,15 @@ private:
     std::vector<std::vector<float>> byY_, byX_;
 };
 
+// A mound's own block at height i of its column, the top one of which is
+// its surface on damp ground and carries ice where the land is frozen.
+void setMoundBlock(Zone& zone, const ColumnBlocks& c, int32_t i, int32_t t0, bool rocky)
+{
+    zone.setBlock(c.x, c.y, i, i == t0 && c.f.dryness <= 0.5f ? c.surface(i) : c.ground(rocky, i));
+    if (i == t0 && c.frozen())
+        zone.setBlock(c.x, c.y, i + 1, c.ice());
+}
+
 void raiseMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, int32_t ry, bool rocky)
 {
     const World& world = *zone.world;
@@ -125,10 +134,7 @@ void raiseMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, int32
                 break;
             if (moundEllipse(x, y, i) > 1.0f)
                 continue;
-            zone.setBlock(x, y, i,
-                          i == t0 && f.dryness <= 0.5f ? c.surface(i) : c.ground(rocky, i));
-            if (i == t0 && c.frozen())
-                zone.setBlock(x, y, i + 1, c.ice());
+            setMoundBlock(zone, c, i, t0, rocky);
         }
     });
 }
@@ -187,10 +193,7 @@ void raiseCaveMound(Zone& zone, int32_t cx, int32_t cy, int32_t z, int32_t rx, i
                 }
                 continue;
             }
-            zone.setBlock(x, y, i,
-                          i == t0 && f.dryness <= 0.5f ? c.surface(i) : c.ground(rocky, i));
-            if (i == t0 && c.frozen())
-                zone.setBlock(x, y, i + 1, c.ice());
+            setMoundBlock(zone, c, i, t0, rocky);
         }
     });
 }

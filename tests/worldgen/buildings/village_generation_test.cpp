@@ -3,13 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include <tbb/task_arena.h>
-
-#include "core/random/crt_random.h"
 #include "lands/land.h"
 #include "village_cells.h"
 #include "world/zone.h"
 #include "../dungeon_sites.h"
+#include "tests/world/zone_hashes_on_workers.h"
 #include "worldgen/cell_kind_properties.h"
 #include "worldgen/zone_content_hash.h"
 #include "worldgen/zone_generation.h"
@@ -92,23 +90,7 @@ TEST(VillageGeneration, VillageZonesHashTheSameOnOneAndEightWorkers)
     for (int32_t i = -1; i <= 2; ++i)
         for (int32_t j = 0; j <= 1; ++j)
             coordinates.push_back({zx + i, zy + j});
-
-    World sequential;
-    sequential.initialise(123, "world");
-    std::vector<uint64_t> expected;
-    for (GridPoint z : coordinates)
-        expected.push_back(zoneContentHash(*sequential.getOrGenerateZone(z.x, z.y)));
-
-    World parallel;
-    parallel.initialise(123, "world");
-    zarn::srand(4711);
-    tbb::task_arena arena(8);
-    arena.execute([&] { parallel.generateZones(coordinates); });
-    for (size_t i = 0; i < coordinates.size(); ++i) {
-        Zone* zone = parallel.findZone(coordinates[i].x, coordinates[i].y);
-        ASSERT_NE(zone, nullptr);
-        EXPECT_EQ(zoneContentHash(*zone), expected[i]) << coordinates[i].x << "," << coordinates[i].y;
-    }
+    test::expectSameZonesOnEightWorkers(coordinates);
 }
 
 } // namespace

@@ -3,9 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include <tbb/task_arena.h>
-
 #include "../dungeon_sites.h"
+#include "tests/world/zone_hashes_on_workers.h"
 #include "core/math/floor_divide.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -184,20 +183,7 @@ TEST(InteriorZones, HashesAgreeOnOneAndEightWorkers)
     std::vector<GridPoint> coordinates;
     for (int32_t i = 0; i < 8; ++i)
         coordinates.push_back({a.x - 1 + i % 3, a.y - 1 + i / 3});
-    auto sequential = std::make_unique<World>();
-    sequential->initialise(123, "world");
-    std::vector<uint64_t> expected;
-    for (GridPoint z : coordinates)
-        expected.push_back(zoneContentHash(*sequential->getOrGenerateZone(z.x, z.y)));
-    auto parallel = std::make_unique<World>();
-    parallel->initialise(123, "world");
-    tbb::task_arena arena(8);
-    arena.execute([&] { parallel->generateZones(coordinates); });
-    for (size_t i = 0; i < coordinates.size(); ++i) {
-        Zone* zone = parallel->findZone(coordinates[i].x, coordinates[i].y);
-        ASSERT_NE(zone, nullptr);
-        EXPECT_EQ(zoneContentHash(*zone), expected[i]) << i;
-    }
+    test::expectSameZonesOnEightWorkers(coordinates);
 }
 
 } // namespace

@@ -3,13 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include "core/math/floor_divide.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/zone_content_hash.h"
+#include "tests/world/zone_hashes_on_workers.h"
 #include "tests/worldgen/dungeon_sites.h"
 
 namespace zarn {
@@ -29,25 +27,11 @@ std::vector<GridPoint> siteZones()
     return zones;
 }
 
-std::vector<uint64_t> hashesOn(int workers, const std::vector<GridPoint>& zones)
-{
-    std::vector<uint64_t> hashes(zones.size());
-    tbb::task_arena arena(workers);
-    arena.execute([&] {
-        tbb::parallel_for(size_t{0}, zones.size(), size_t{1}, [&](size_t i) {
-            std::unique_ptr<Zone> zone(
-                testing::sharedWorld().generateZone(zones[i].x, zones[i].y));
-            hashes[i] = zoneContentHash(*zone);
-        });
-    });
-    return hashes;
-}
-
 TEST(SiteZones, MissionSitesGenerateAlikeOnOneAndEightWorkers)
 {
     const std::vector<GridPoint> zones = siteZones();
-    const std::vector<uint64_t> one = hashesOn(1, zones);
-    EXPECT_EQ(hashesOn(8, zones), one);
+    const std::vector<uint64_t> one = test::zoneHashesOn(testing::sharedWorld(), zones, 1);
+    EXPECT_EQ(test::zoneHashesOn(testing::sharedWorld(), zones, 8), one);
     // Generation reaches the arena: its last wave stands at the centre.
     std::unique_ptr<Zone> arena(testing::sharedWorld().generateZone(zones[0].x, zones[0].y));
     int lastWave = 0;

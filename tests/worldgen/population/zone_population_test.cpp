@@ -7,13 +7,11 @@
 #include <set>
 #include <vector>
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include "core/math/floor_divide.h"
 #include "core/random/crt_random.h"
 #include "lands/land.h"
 #include "tests/lands/fake_landscape.h"
+#include "tests/world/zone_hashes_on_workers.h"
 #include "tests/worldgen/dungeon_sites.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -123,15 +121,10 @@ const ZoneCase zoneCases[] = {
 
 std::vector<uint64_t> generateOn(int workers)
 {
-    std::vector<uint64_t> hashes(std::size(zoneCases));
-    tbb::task_arena arena(workers);
-    arena.execute([&] {
-        tbb::parallel_for(size_t{0}, hashes.size(), size_t{1}, [&](size_t i) {
-            std::unique_ptr<Zone> zone(sharedWorld().generateZone(zoneCases[i].zx, zoneCases[i].zy));
-            hashes[i] = zoneContentHash(*zone);
-        });
-    });
-    return hashes;
+    std::vector<GridPoint> zones;
+    for (const ZoneCase& c : zoneCases)
+        zones.push_back({c.zx, c.zy});
+    return test::zoneHashesOn(sharedWorld(), zones, workers);
 }
 
 TEST(ZonePopulation, WholeZonesAreTheSameTwiceAndOnAnyNumberOfWorkers)
