@@ -1,6 +1,6 @@
 #include "render/frame/culling.h"
 
-#include "core/math/floor_divide.h"
+#include "core/math/world_position.h"
 #include "core/math/smoothing.h"
 #include "render/zones/chunk.h"
 #include "world/world.h"
@@ -103,8 +103,8 @@ float distanceFade(const zarn::WorldPosition& camera, const zarn::WorldPosition&
 
 float viewDistanceTarget(zarn::World& world, const CameraView& c, int32_t R)
 {
-    const int32_t zx = int32_t(zarn::floorDivide64(zarn::floorDivide64(c.position.x, 65536), 64));
-    const int32_t zy = int32_t(zarn::floorDivide64(zarn::floorDivide64(c.position.y, 65536), 64));
+    const int32_t zx = zarn::fixedToZone(c.position.x);
+    const int32_t zy = zarn::fixedToZone(c.position.y);
     float h = float(64 * R) * float(64 * R);
     std::vector<std::pair<float, int32_t>> candidates;
     // Called inside the frame under the main lock: zones are found through

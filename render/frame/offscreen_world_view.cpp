@@ -1,6 +1,6 @@
 #include "render/frame/offscreen_world_view.h"
 
-#include "core/math/floor_divide.h"
+#include "core/math/world_position.h"
 #include "platform/gpu/context.h"
 #include "platform/gpu/device.h"
 #include "platform/gpu/offscreen_surface.h"
@@ -50,8 +50,8 @@ OffscreenWorldView::~OffscreenWorldView()
 void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius)
 {
     world_->initialise(seed, "");
-    const int32_t zx = int32_t(zarn::floorDivide64(centre.x, 65536 * 64));
-    const int32_t zy = int32_t(zarn::floorDivide64(centre.y, 65536 * 64));
+    const int32_t zx = zarn::fixedToZone(centre.x);
+    const int32_t zy = zarn::fixedToZone(centre.y);
     std::vector<zarn::GridPoint> generated, meshed;
     for (int32_t x = zx - zoneRadius - 1; x <= zx + zoneRadius + 1; ++x)
         for (int32_t y = zy - zoneRadius - 1; y <= zy + zoneRadius + 1; ++y) {

@@ -1,6 +1,6 @@
 #include "render/frame/still_frame.h"
 
-#include "core/math/floor_divide.h"
+#include "core/math/world_position.h"
 #include "render/frame/culling.h"
 #include "render/frame/sky_colours.h"
 #include "render/renderer/renderer.h"
@@ -21,8 +21,8 @@ constexpr float degrees = 3.14159265358979f / 180.0f;
 void collectVisibleZones(Renderer& r)
 {
     r.visibleZones.clear();
-    const int32_t zx = int32_t(zarn::floorDivide64(r.cameraPosition.x, 65536 * 64));
-    const int32_t zy = int32_t(zarn::floorDivide64(r.cameraPosition.y, 65536 * 64));
+    const int32_t zx = zarn::fixedToZone(r.cameraPosition.x);
+    const int32_t zy = zarn::fixedToZone(r.cameraPosition.y);
     for (int32_t x = zx - r.zoneRadius; x <= zx + r.zoneRadius; ++x)
         for (int32_t y = zy - r.zoneRadius; y <= zy + r.zoneRadius; ++y) {
             zarn::Zone* zone = r.world->findZone(x, y);
