@@ -1,10 +1,10 @@
 #include "world/world.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "platform/clock/millisecond_clock.h"
 #include "world/zone.h"
 
 namespace zarn {
@@ -123,6 +123,7 @@ void World::unloadAllZones()
 
 void World::undoLocalBlockEdits()
 {
+    const int32_t now = static_cast<int32_t>(platform::clock::millisecondClock());
     for (auto& [key, zone] : zones_->zones) {
         if (!zone)
             continue;
@@ -135,9 +136,7 @@ void World::undoLocalBlockEdits()
         std::fflush(stdout);
         zone->blockEdits.clear();
         zone->meshRebuildRequested = 1;
-        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
-        zone->meshRequestTime = static_cast<int32_t>(static_cast<uint32_t>(now.count()));
+        zone->meshRequestTime = now;
     }
 }
 
