@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_world.h"
 #include "lands/land.h"
 #include "world/world.h"
 
@@ -7,16 +8,6 @@
 // 625 times and nothing is kept between builds, so each iteration builds
 // the land of the next biome cell along a row.
 namespace {
-
-zarn::World& benchWorld()
-{
-    static zarn::World* world = [] {
-        auto* w = new zarn::World();
-        w->initialise(123, "");
-        return w;
-    }();
-    return *world;
-}
 
 void buildLand(benchmark::State& state)
 {

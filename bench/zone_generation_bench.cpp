@@ -7,6 +7,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include "bench/bench_world.h"
 #include "render/device/graphics.h"
 #include "render/render_attachments_install.h"
 #include "render/zones/chunk_pass.h"
@@ -21,16 +22,6 @@
 // answers stay warm, as they do in play when a player walks into
 // neighbouring land.
 namespace {
-
-zarn::World& benchWorld()
-{
-    static zarn::World* world = [] {
-        auto* w = new zarn::World();
-        w->initialise(123, "world");
-        return w;
-    }();
-    return *world;
-}
 
 void generateBatch(benchmark::State& state, int workers)
 {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/bench_world.h"
 #include "render/device/graphics.h"
 #include "render/device/voxel_vertex.h"
 #include "render/render_attachments_install.h"
@@ -39,15 +40,16 @@ struct CountingGraphics : gfx::Graphics {
 
 enum class ZoneType { Plain, Village, Mountain };
 
-zarn::World& benchWorld()
+// The shared world, with the renderer's attachments installed before any
+// zone of it is made.
+zarn::World& meshWorld()
 {
-    static zarn::World* world = [] {
+    static const bool installed = [] {
         gfx::installRenderAttachments();
-        auto* w = new zarn::World();
-        w->initialise(123, "world");
-        return w;
+        return true;
     }();
-    return *world;
+    (void)installed;
+    return benchWorld();
 }
 
 // The first zone, in a fixed search order, that is of the type.
@@ -75,7 +77,7 @@ zarn::GridPoint findZone(zarn::World& world, ZoneType type)
 
 void meshZone(benchmark::State& state, ZoneType type)
 {
-    zarn::World& world = benchWorld();
+    zarn::World& world = meshWorld();
     const zarn::GridPoint z = findZone(world, type);
     std::vector<zarn::GridPoint> around;
     for (int dx = -1; dx <= 1; ++dx)

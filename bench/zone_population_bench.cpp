@@ -7,6 +7,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include "bench/bench_world.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -15,16 +16,6 @@
 // creatures), by the kind of zone: the wild, a village, a castle and the
 // place above a dungeon; on one worker and on every worker of the machine.
 namespace {
-
-zarn::World& benchWorld()
-{
-    static zarn::World* world = [] {
-        auto* w = new zarn::World();
-        w->initialise(123, "world");
-        return w;
-    }();
-    return *world;
-}
 
 struct ZoneKind {
     const char* name;
