@@ -30,15 +30,15 @@ set(dravenmoor_unity_alone
   tests/platform/window_test.cpp
   tests/platform/x_display.cpp
   tests/world/zone_test.cpp
-  tests/worldgen/village_layout_test.cpp
+  tests/worldgen/places/village_layout_test.cpp
   worldgen/buildings/cell_structures.cpp
   worldgen/buildings/field_cells.cpp
   worldgen/buildings/tower_structure.cpp
   worldgen/painter/painter_shapes.cpp
   worldgen/plants/palms_stumps_logs.cpp
   worldgen/plants/plant_strokes.cpp
+  worldgen/places/village_layout.cpp
   worldgen/plants/tree_species.cpp
-  worldgen/village_layout.cpp
 )
 
 # Puts the .cpp sources of `target` into per-folder batches.
