@@ -60,8 +60,24 @@ void Sprite::load(const std::string& path, bool plainFlag, bool noMesh)
         std::fflush(stdout);
         return;
     }
-    setVoxels(grid.sizeX, grid.sizeY, grid.sizeZ, grid.voxels.data(), noMesh);
+    setVoxels(grid.sizeX, grid.sizeY, grid.sizeZ, grid.voxels.data(), true);
+    std::vector<uint8_t>().swap(grid.voxels); // not held while meshing
+    if (!noMesh && !buildMesh(0)) {
+        std::printf("model file %s has more than %d faces and is left empty\n", path.c_str(), maxMeshQuads);
+        std::fflush(stdout);
+        clear();
+        return;
+    }
     refreshBuffers();
+}
+
+void Sprite::clear()
+{
+    voxels.reset();
+    sizeX = sizeY = sizeZ = 0;
+    vertexBuffer.reset();
+    indexBuffer.reset();
+    vertexCount = triangleCount = 0;
 }
 
 void Sprite::setVoxels(int32_t newSizeX, int32_t newSizeY, int32_t newSizeZ, const uint8_t* rgb, bool noMesh)

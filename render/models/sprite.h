@@ -31,7 +31,9 @@ public:
 
     // Reads a model file. A file that cannot be opened, is shorter than its
     // header or has a size outside 1 … 255 leaves the model unchanged (the
-    // last two are logged); missing voxel bytes read as empty.
+    // last two are logged); missing voxel bytes read as empty. A model that
+    // is to be meshed and has more than maxMeshQuads faces is logged and
+    // leaves the model empty: no grid, sizes 0, no mesh.
     void load(const std::string& path, bool plainFlag, bool noMesh);
     // Copies sizeX × sizeY × sizeZ voxels of 3 bytes; any size 0 or less
     // gives no grid and reads nothing.
@@ -68,10 +70,20 @@ public:
     float rayHit(const quoral::Vector3f& origin, const quoral::Vector3f& direction, float maxDistance,
                  quoral::Vector3i& hitVoxel, quoral::Vector3i& hitNormal) const;
 
+    // The most faces one model may have. Model files come from outside, and
+    // a grid of scattered voxels would otherwise ask for gigabytes (a 255³
+    // checkerboard has 50 million faces); at this bound a mesh holds at most
+    // 32 MiB of vertices and 24 MiB of indices. Every solid shape of the
+    // largest grid fits (a full 255³ box has 390,150 faces), and so does a
+    // 64³ checkerboard (786,432).
+    static constexpr int32_t maxMeshQuads = 1 << 20;
+
     // Replaces the mesh: one quad per face between a drawn voxel and empty
     // space, shaded by ambient occlusion. `margin` voxels at the x and y
-    // borders are not meshed, yet still shade their neighbours.
-    void buildMesh(int32_t margin);
+    // borders are not meshed, yet still shade their neighbours. A grid with
+    // more than maxMeshQuads faces is refused before any vertex is made:
+    // the result is false and the mesh is left like an empty one.
+    bool buildMesh(int32_t margin);
     // Red, green, blue and light of one corner of a face.
     quoral::Vector4f vertexColour(int32_t x, int32_t y, int32_t z, const quoral::Vector3f& base,
                                   const quoral::Vector3i& normal) const;
@@ -89,6 +101,8 @@ private:
     // Byte offset of an in-grid voxel, in 64 bits.
     size_t voxelOffset(int32_t x, int32_t y, int32_t z) const;
     bool isEmptyAt(int32_t x, int32_t y, int32_t z) const;
+    // No grid, sizes 0, no mesh: a model as constructed.
+    void clear();
 
     std::map<int32_t, std::vector<quoral::Vector3i>> attachmentPoints;
     gfx::Graphics* graphics; // not owned
