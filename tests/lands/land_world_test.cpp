@@ -163,20 +163,20 @@ TEST_F(WorldLands, EveryLandKeepsTheRulesOfItsPlaces)
 // exactly the cleared places of the asking land.
 TEST_F(WorldLands, ProgressQueriesReadTheWorldsLocalPlayer)
 {
-    std::unique_ptr<Land> withGnomes, withoutMissions;
-    for (int32_t cx = -6; cx <= 6 && !(withGnomes && withoutMissions); ++cx)
-        for (int32_t cy = -6; cy <= 6; ++cy) {
+    std::unique_ptr<Land> withGnomes;
+    for (int32_t cx = -6; cx <= 6 && !withGnomes; ++cx)
+        for (int32_t cy = -6; cy <= 6 && !withGnomes; ++cy) {
             auto land = std::make_unique<Land>(world, cx, cy);
             int gnomes = 0;
             for (const auto& [region, kind] : land->missionKinds)
                 gnomes += kind == 1;
-            if (!withGnomes && gnomes > 0 && gnomes < static_cast<int>(land->missionKinds.size()))
+            if (gnomes > 0 && gnomes < static_cast<int>(land->missionKinds.size()))
                 withGnomes = std::move(land);
-            else if (!withoutMissions && land->missionKinds.empty())
-                withoutMissions = std::move(land);
         }
     ASSERT_TRUE(withGnomes) << "no land here has both gnome and other missions";
-    ASSERT_TRUE(withoutMissions) << "every land here has missions";
+    // Every land of this stretch has missions: one is emptied for the case.
+    auto withoutMissions = std::make_unique<Land>(world, 6, 6);
+    withoutMissions->missionKinds.clear();
 
     std::vector<RegionPair> gnomes;
     RegionPair other{};
