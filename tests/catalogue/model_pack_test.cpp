@@ -45,8 +45,8 @@ TEST(ModelPack, EveryNameGetsTheSameSmallDrawableModelEachTime)
     const auto names = namesAndPlainness();
     ASSERT_EQ(names.size(), 3607u);
     for (const auto& [name, plain] : names) {
-        const VoxelGrid a = makeModel(name);
-        const VoxelGrid b = makeModel(name);
+        const VoxelGrid a = makeModel(name, plain);
+        const VoxelGrid b = makeModel(name, plain);
         ASSERT_EQ(a.voxels(), b.voxels()) << name;
         for (int size : {a.sizeX(), a.sizeY(), a.sizeZ()}) {
             EXPECT_GE(size, 1) << name;
@@ -59,8 +59,11 @@ TEST(ModelPack, EveryNameGetsTheSameSmallDrawableModelEachTime)
         if (plain && name != "airship") {
             EXPECT_EQ(markerCount(a), 0) << name;
         }
+        if (!plain) {
+            EXPECT_GT(markerCount(a), 0) << name << " is read for its marker points";
+        }
     }
-    EXPECT_GT(markerCount(makeModel("airship")), 0);
+    EXPECT_GT(markerCount(makeModel("airship", true)), 0);
 }
 
 TEST(ModelPack, ModelsFollowWhatTheirNamesSay)

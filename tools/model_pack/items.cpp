@@ -543,8 +543,10 @@ VoxelGrid title(const std::string& name, const Words&)
     return g;
 }
 
-VoxelGrid unitCube(const std::string& name, const Words&)
+VoxelGrid unitCube(const std::string& name, const Words& words)
 {
+    if (name != "cube")
+        return gem(name, words);
     // Particles scale this one voxel to every size and colour it.
     VoxelGrid g = newGrid(1, 1, 1, name, 0);
     g.set(0, 0, 0, {250, 250, 250});
@@ -740,6 +742,15 @@ VoxelGrid bigThing(const std::string& name, const Words& words)
 }
 
 
+// What an empty item place shows: a question mark.
+VoxelGrid unknown(const std::string& name, const Words&)
+{
+    VoxelGrid g = newGrid(11, 2, 11, name, 0);
+    glyph(g, glyphOf("question"), 0, 0, 0, {200, 200, 210});
+    glyph(g, glyphOf("question"), 0, 1, 0, {240, 240, 250});
+    return g;
+}
+
 struct ItemRecipe {
     const char* word;
     Maker make;
@@ -748,7 +759,7 @@ struct ItemRecipe {
 // The first table word that a name holds picks the recipe, so particular
 // words ("cupcake", "juice") come before general ones ("cake", "apple").
 constexpr ItemRecipe itemRecipes[] = {
-    {"dravenmoor", title},    {"cube", unitCube},       {"potion", bottle},      {"flask", bottle},
+    {"dravenmoor", title},    {"unknown", unknown},     {"rune", bigThing},      {"cube", unitCube},       {"potion", bottle},      {"flask", bottle},
     {"salve", bottle},        {"antivenom", bottle},    {"painkiller", bottle},  {"medicine", bottle},
     {"juice", cup},           {"water", cup},           {"lemonade", cup},       {"smoothie", cup},
     {"cocktail", cup},        {"hot", cup},             {"soup", cup},           {"cupcake", cake},
@@ -780,7 +791,7 @@ constexpr ItemRecipe itemRecipes[] = {
     {"crest", wallArt},       {"sarcophagus", bigThing}, {"tomb", bigThing},     {"nest", bigThing},
     {"corpse", bigThing},     {"rack", bigThing},       {"pumpkin", bigThing},   {"dummy", bigThing},
     {"scarecrow", bigThing},  {"aim", bigThing},        {"seat", bigThing},      {"chair", bigThing},
-    {"rune", bigThing},       {"climbing", bigThing},   {"reins", bigThing},     {"compass", bigThing},
+    {"climbing", bigThing},   {"reins", bigThing},     {"compass", bigThing},
     {"magnifier", bigThing},  {"parachute", bigThing},  {"fist", bigThing},      {"tiny", bigThing},
     {"eagle", bigThing},      {"socks", bit},           {"button", bit},         {"feather", bit},
     {"fiber", bit},           {"scrap", bit},           {"hair", bit},           {"yarn", bit},

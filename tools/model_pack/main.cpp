@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     for (const zarn::CatalogueRow& row : zarn::catalogueRows()) {
         if (!done.insert(row.baseName).second)
             continue;
-        const model_pack::VoxelGrid model = model_pack::makeModel(row.baseName);
+        const model_pack::VoxelGrid model = model_pack::makeModel(row.baseName, row.plain);
         const std::vector<uint8_t> bytes =
             zarn::encodeModelFile(model.sizeX(), model.sizeY(), model.sizeZ(), model.voxels().data());
         if (!writeIfChanged(std::filesystem::path(outFolder) / (std::string(row.baseName) + ".zud"), bytes)) {

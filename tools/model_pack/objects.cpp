@@ -455,10 +455,12 @@ VoxelGrid boat(const std::string& name, const Words& words)
     }
     if (air) {
         g.ellipsoid(w / 2.0f, len / 2.0f, 23, w / 2.0f, len / 2.0f - 2, 6.5f, hasWord(words, "steel") ? Colour{150, 60, 50} : Colour{220, 200, 150});
-        // Pure red points mark where ropes and passengers hang from the ship.
-        for (int y : {6, len - 7})
-            for (int x : {2, w - 3})
-                g.marker(x, y, 4, 0);
+        // Pure red points mark where ropes and passengers hang from the
+        // airship; the catalogue takes them out of its grid.
+        if (name == "airship")
+            for (int y : {6, len - 7})
+                for (int x : {2, w - 3})
+                    g.marker(x, y, 4, 0);
     }
     if (hasWord(words, "glider")) {
         VoxelGrid h = newGrid(24, 8, 3, name);
@@ -753,7 +755,8 @@ struct ObjectRecipe {
 
 // The first word of the table that a name holds picks the recipe.
 constexpr ObjectRecipe objectRecipes[] = {
-    {"airship", boat},        {"boat2", boat},          {"boat", boat},            {"glider", boat},
+    {"banner", banner},       {"pennon", banner},       {"airship", boat},         {"boat", boat},
+    {"glider", boat},
     {"cloud02", cloud},       {"cloud", cloud},         {"portal", portal},        {"shrine", portal},
     {"cage", cage},           {"cage2", cage},          {"cage3", cage},           {"cage4", cage},
     {"chest", chest},         {"door", door},           {"hatch", door},           {"window", window},
@@ -761,7 +764,7 @@ constexpr ObjectRecipe objectRecipes[] = {
     {"spiderweb", gate},      {"table", table},         {"stool", table},          {"bench", table},
     {"sawbench", workshop},   {"workbench", workshop},  {"customization", workshop}, {"bed", bed},
     {"bedtable", bed},        {"cupboard", cupboard},   {"shelf", cupboard},       {"barrel", barrel},
-    {"crate", crate},         {"sack", crate},          {"street", lamp},          {"druid", lamp},
+    {"crate", crate},         {"sack", crate},          {"light", lamp},
     {"fence", fence},         {"statue", statue},       {"goddess2", statue},      {"goddess", statue},
     {"idol", statue},         {"runestone", stoneSlab}, {"tablet", stoneSlab},     {"grave", stoneSlab},
     {"tombstone", stoneSlab}, {"pedestal", pedestal},   {"socket", pedestal},      {"campfire", fire},
@@ -769,13 +772,14 @@ constexpr ObjectRecipe objectRecipes[] = {
     {"spinningwheel", workshop}, {"loom", workshop},    {"tent", tent},            {"umbrella", tent},
     {"towel", tent},          {"mat", tent},            {"shelter", tent},         {"market", marketStand},
     {"counter", marketStand}, {"desktop", marketStand}, {"wagon1", wagon},         {"wagon2", wagon},
-    {"wagon", wagon},         {"banner", banner},       {"pennon", banner},        {"torch", lightSource},
+    {"wagon", wagon},         {"torch", lightSource},
     {"lantern", lightSource}, {"lantern02", lightSource}, {"candle", lightSource}, {"chandelier", lightSource},
     {"deposit", deposit},     {"pile", pile},           {"molehill", pile},        {"slimewell", pile},
     {"emote", emote},         {"angry", emote},         {"angry2", emote},         {"zzz", emote},
     {"stars", emote},         {"plaster", emote},       {"heart", emote},          {"sign", sign},
-    {"trap", trap},           {"lever", lever},         {"vase", vase},            {"flower-box", flowerBox},
-    {"box", flowerBox},       {"mana", manaMachine},    {"manacube", manaMachine}, {"trough", trough},
+    {"trap", trap},           {"lever", lever},         {"vase", vase},            {"box", flowerBox},
+    {"pump", manaMachine},    {"inductor", manaMachine}, {"generator", manaMachine},
+    {"manacube", manaMachine}, {"trough", trough},
 };
 
 } // namespace

@@ -183,8 +183,6 @@ VoxelGrid rock(const std::string& name, const Words& words)
 {
     VoxelGrid g = newGrid(8, 8, 5, name, 8);
     g.ellipsoid(4, 4, 1, 4 - (trailingNumber(words[0], 1) == 2), 3.5f, 3.5f, colours::stone);
-    if (hasWord(words, "skull"))
-        g.box(2, 6, 2, 3, 8, 3, colours::black), g.box(5, 6, 2, 6, 8, 3, colours::black);
     return g;
 }
 
@@ -197,7 +195,7 @@ constexpr PlantRecipe plantRecipes[] = {
     {"christmas", 1}, {"fir", 1},      {"tree", 1},     {"leaves", 1},   {"cactus", 2},
     {"prickly", 2},   {"mushroom", 3}, {"ivy", 4},        {"roses", 4},    {"liana", 4},    {"moss", 4},
     {"cobwebs", 4},   {"cobweb", 4},   {"lily", 5},       {"coral", 5},    {"alga", 5},     {"underwater", 5},
-    {"bush", 6},      {"scrub", 6},    {"cobwebscrub", 6}, {"berry", 6},   {"stone", 7},    {"skull", 7},
+    {"bush", 6},      {"scrub", 6},    {"cobwebscrub", 6}, {"berry", 6},   {"stone", 7},
     {"grass", 8},     {"reed", 8},     {"wheat", 8},      {"corn", 8},     {"savannah", 8}, {"lava", 9},
     {"flowers", 9},   {"flower", 9},   {"tulips", 9},     {"cornflower", 9}, {"sunflower", 9}, {"echinacea", 9},
     {"heartflower", 9}, {"mindflower", 9}, {"manaorchid", 9}, {"spiritflower", 9}, {"soulflower", 9},

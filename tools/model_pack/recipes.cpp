@@ -145,4 +145,12 @@ VoxelGrid makeModel(const std::string& name)
     return makeKeepsake(name);
 }
 
+VoxelGrid makeModel(const std::string& name, bool plain)
+{
+    VoxelGrid model = makeModel(name);
+    if (plain && name != "airship")
+        model.clearMarkers();
+    return model;
+}
+
 } // namespace model_pack

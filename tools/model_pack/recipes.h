@@ -12,6 +12,10 @@ namespace model_pack {
 // equipment) to the most general, and a name no recipe claims becomes a
 // small keepsake in the colours its words name.
 VoxelGrid makeModel(const std::string& name);
+// The same for a row of the table: a plain model keeps no marker points (it
+// would show them as colours), but for the airship, whose red points the
+// catalogue takes out as the places things hang from.
+VoxelGrid makeModel(const std::string& name, bool plain);
 
 // Each returns nothing for a name it does not claim.
 std::optional<VoxelGrid> makeIcon(const std::string& name);

@@ -110,6 +110,16 @@ void VoxelGrid::marker(int x, int y, int z, int which)
     v[2] = which == 2 ? 255 : 0;
 }
 
+void VoxelGrid::clearMarkers()
+{
+    for (size_t i = 0; i < data.size(); i += 3) {
+        const int full = (data[i] == 255) + (data[i + 1] == 255) + (data[i + 2] == 255);
+        const int none = (data[i] == 0) + (data[i + 1] == 0) + (data[i + 2] == 0);
+        if (full == 1 && none == 2)
+            data[i] = data[i + 1] = data[i + 2] = 0;
+    }
+}
+
 void VoxelGrid::box(int x0, int y0, int z0, int x1, int y1, int z1, Colour c)
 {
     for (int z = std::max(z0, 0); z < std::min(z1, sz); ++z)

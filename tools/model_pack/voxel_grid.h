@@ -38,6 +38,8 @@ public:
     void clear(int x, int y, int z);
     // One marker point: 0 pure red, 1 pure green, 2 pure blue.
     void marker(int x, int y, int z, int which);
+    // Empties every marker point.
+    void clearMarkers();
 
     // Half-open boxes: x0 ≤ x < x1 and so on; clipped to the grid.
     void box(int x0, int y0, int z0, int x1, int y1, int z1, Colour c);
