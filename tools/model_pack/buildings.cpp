@@ -200,6 +200,14 @@ std::optional<VoxelGrid> wholeBuilding(const std::string& name, const std::vecto
         }
         VoxelGrid h = house(w, d, antique ? 14 : 10, wallColour, antique ? Colour{200, 190, 170} : colours::darkWood,
                             antique ? Colour{210, 200, 180} : Colour{170, 60, 40}, name);
+        // A board over the door says what the building is for.
+        int sign = -1;
+        for (size_t i = 1; i < words.size() && sign < 0; ++i)
+            sign = glyphOf(words[i]);
+        if (sign >= 0 && !stilt) {
+            h.box(w / 2 - 6, d - 1, 8, w / 2 + 7, d, 21, colours::darkWood);
+            glyph(h, sign, w / 2 - 5, d - 1, 9, colours::lightWood);
+        }
         if (!stilt)
             return h;
         VoxelGrid g = newGrid(w, d, h.sizeZ() + 6, name);

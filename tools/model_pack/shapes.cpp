@@ -104,6 +104,8 @@ constexpr WordGlyph wordGlyphs[] = {
     {"destination", 10}, {"location", 13}, {"talk", 11},    {"heart", 12},    {"castle", 14},   {"palace", 14},
     {"stronghold", 14}, {"citadel", 14}, {"pyramid", 15},   {"temple", 15},   {"ruins", 15},    {"mapcursor", 16},
     {"zoneborder", 16}, {"ship", 10},   {"carpenters", 2},  {"tailors", 2},   {"item", 2},      {"target", 16},
+    {"warrior", 6},  {"ranger", 10},    {"rogue", 8},       {"mage", 15},     {"museum", 14},   {"alchemy", 12},
+    {"weavingmill", 2}, {"carpentersshop", 2},
 };
 
 } // namespace
