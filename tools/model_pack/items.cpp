@@ -592,9 +592,18 @@ VoxelGrid chain(const std::string& name, const Words& words)
 {
     const bool pole = hasWord(words, "pole");
     VoxelGrid g = newGrid(3, 3, pole ? 20 : 14, name);
-    for (int z = 0; z < g.sizeZ(); ++z)
-        pole ? g.set(1, 1, z, colours::wood) : (z % 2 ? g.set(1, 0, z, colours::iron), g.set(1, 2, z, colours::iron)
-                                                      : (g.set(0, 1, z, colours::iron), g.set(2, 1, z, colours::iron)));
+    for (int z = 0; z < g.sizeZ(); ++z) {
+        if (pole) {
+            g.set(1, 1, z, colours::wood);
+        } else if (z % 2) {
+            // Links alternate between the two upright planes.
+            g.set(1, 0, z, colours::iron);
+            g.set(1, 2, z, colours::iron);
+        } else {
+            g.set(0, 1, z, colours::iron);
+            g.set(2, 1, z, colours::iron);
+        }
+    }
     if (hasWord(words, "irons"))
         g.box(0, 0, 0, 3, 3, 2, colours::iron);
     return g;
