@@ -36,7 +36,8 @@ public:
     // leaves the model empty: no grid, sizes 0, no mesh.
     void load(const std::string& path, bool plainFlag, bool noMesh);
     // Copies sizeX × sizeY × sizeZ voxels of 3 bytes; any size 0 or less
-    // gives no grid and reads nothing.
+    // gives no grid and reads nothing. A model that is not plain collects its
+    // marker voxels anew.
     void setVoxels(int32_t sizeX, int32_t sizeY, int32_t sizeZ, const uint8_t* rgb, bool noMesh);
     // An all-empty grid of the new sizes; the mesh stays as it was.
     void resize(int32_t sizeX, int32_t sizeY, int32_t sizeZ);
@@ -57,7 +58,12 @@ public:
 
     void setBright(bool value) { bright = value; }
     void setTint(const uint8_t* rgb);
+    const uint8_t* getTint() const { return tint; }
     std::vector<quoral::Vector3i>& attachmentListAt(int32_t key);
+    // Where the marker voxels of a model that is not plain lie, for colour
+    // 0 pure red, 1 pure green, 2 pure blue; x outermost, z innermost. Empty
+    // for a plain model and for any other colour index.
+    const std::vector<quoral::Vector3i>& markerList(int32_t colour) const;
 
     bool bindBuffers();
     void draw();
@@ -104,7 +110,10 @@ private:
     // No grid, sizes 0, no mesh: a model as constructed.
     void clear();
 
+    void collectMarkers();
+
     std::map<int32_t, std::vector<quoral::Vector3i>> attachmentPoints;
+    std::vector<quoral::Vector3i> markers[3];
     gfx::Graphics* graphics; // not owned
     std::unique_ptr<uint8_t[]> voxels;
     std::unique_ptr<gfx::VertexBuffer> vertexBuffer;
