@@ -144,6 +144,8 @@ void Node::setDisplay(Display* newDisplay)
     display = newDisplay;
 }
 
+std::array<Keyable*, 3> Node::keyables() const { return {shape, transformation, display}; }
+
 void Node::leaveKeyables()
 {
     leave(transformation, this, &Engine::destroyTransformation);
@@ -220,8 +222,7 @@ void Node::setUnpickable(bool unpickable)
 
 void Node::setSequence(const std::u16string& sequence, int32_t loopLength)
 {
-    for (Keyable* k : {static_cast<Keyable*>(shape), static_cast<Keyable*>(transformation),
-                       static_cast<Keyable*>(display)})
+    for (Keyable* k : keyables())
         if (k)
             k->setSequence(sequence, loopLength);
     for (Node* child : children)
@@ -230,8 +231,7 @@ void Node::setSequence(const std::u16string& sequence, int32_t loopLength)
 
 void Node::resetSequences()
 {
-    for (Keyable* k : {static_cast<Keyable*>(shape), static_cast<Keyable*>(transformation),
-                       static_cast<Keyable*>(display)})
+    for (Keyable* k : keyables())
         if (k)
             k->resetSequences();
     for (Node* child : children)
@@ -244,8 +244,7 @@ int32_t Node::getSequenceLength(const std::u16string& sequence)
     if (isHidden())
         return 0;
     int32_t length = 0;
-    for (Keyable* k : {static_cast<Keyable*>(shape), static_cast<Keyable*>(transformation),
-                       static_cast<Keyable*>(display)})
+    for (Keyable* k : keyables())
         if (k)
             for (Attribute* a : k->attributes)
                 if (const KeySequence* s = a->findSequence(sequence); s && !s->keys.empty())
@@ -257,9 +256,7 @@ int32_t Node::getSequenceLength(const std::u16string& sequence)
 
 bool Node::isPlaying() const
 {
-    for (const Keyable* k : {static_cast<const Keyable*>(shape),
-                             static_cast<const Keyable*>(transformation),
-                             static_cast<const Keyable*>(display)})
+    for (const Keyable* k : keyables())
         if (k && k->playing)
             return true;
     return std::any_of(children.begin(), children.end(),
@@ -270,8 +267,7 @@ void Node::clearAdvanced()
 {
     if (isHidden())
         return;
-    for (Keyable* k : {static_cast<Keyable*>(shape), static_cast<Keyable*>(transformation),
-                       static_cast<Keyable*>(display)})
+    for (Keyable* k : keyables())
         if (k)
             k->advanced = false;
     for (Node* child : children)
@@ -292,8 +288,7 @@ void Node::setFrameTree(int32_t t, bool force)
     if (!isVisible() && !force)
         return;
     inputWidget = widget ? widget : (parent ? parent->inputWidget : nullptr);
-    for (Keyable* k : {static_cast<Keyable*>(shape), static_cast<Keyable*>(transformation),
-                       static_cast<Keyable*>(display)})
+    for (Keyable* k : keyables())
         if (k && !k->advanced)
             k->setFrame(t);
     if (widget)

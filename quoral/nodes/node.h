@@ -3,6 +3,7 @@
 #include "core/math/vector.h"
 #include "quoral/core/object.h"
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -12,6 +13,7 @@
 namespace quoral {
 
 class Display;
+class Keyable;
 class RenderSurface;
 class Shape;
 class TextShape;
@@ -60,6 +62,8 @@ public:
     void makeDisplayUnique();
     void makeUnique();
     void makeDisplayUniqueByName(const std::u16string& name);
+    // Shape (may be null), transformation, display: the order passes visit them.
+    std::array<Keyable*, 3> keyables() const;
     // Leaves all three keyables (the node's destruction).
     void leaveKeyables();
 

@@ -6,16 +6,26 @@
 
 using namespace quoral;
 
-// Values 0 and 1 are the current value and the snapshot; the keys reach the rest.
+namespace {
+
+// Values 0 and 1 are the current value and the snapshot; the keys reach the
+// rest: 10 at 0 ms and 30 at 1,000 ms.
+void keyTenToThirty(FloatAttribute& a, float smoothness)
+{
+    a.values = {0, 0, 10, 30};
+    KeySequence* s = a.addSequence(u"s");
+    s->insertKey(2, 0, smoothness);
+    s->insertKey(3, 1000, smoothness);
+}
+
+} // namespace
+
 TEST(Attribute, TwoKeysPlayEaseToTheMeanAndEndOneStepAfterTheLastKey)
 {
     for (float smoothness : {0.0f, 0.5f, 1.0f}) {
         FloatAttribute a("x", 0.0f);
-    a.values = {0, 0, 10, 30};
-        KeySequence* s = a.addSequence(u"open");
-        s->insertKey(2, 0, smoothness);
-        s->insertKey(3, 1000, smoothness);
-        a.setSequence(u"open", 0);
+        keyTenToThirty(a, smoothness);
+        a.setSequence(u"s", 0);
 
         std::vector<float> seen;
         for (int step = 0; step < 5; ++step) {
@@ -35,10 +45,7 @@ TEST(Attribute, TwoKeysPlayEaseToTheMeanAndEndOneStepAfterTheLastKey)
 TEST(Attribute, MidpointIsExactlyTheMeanWithoutSmoothness)
 {
     FloatAttribute a("x", 0.0f);
-    a.values = {0, 0, 10, 30};
-    KeySequence* s = a.addSequence(u"s");
-    s->insertKey(2, 0, 0);
-    s->insertKey(3, 1000, 0);
+    keyTenToThirty(a, 0);
     a.setSequence(u"s", 0);
     EXPECT_TRUE(a.setFrame(500));
     EXPECT_EQ(a.values[0], 20.0f);
@@ -135,10 +142,7 @@ TEST(Attribute, SingleKeyAppliesOnceAndThenEnds)
 TEST(Attribute, MissingOrEmptySequenceLeavesPlaybackAlone)
 {
     FloatAttribute a("x", 0.0f);
-    a.values = {0, 0, 10, 30};
-    KeySequence* s = a.addSequence(u"s");
-    s->insertKey(2, 0, 0);
-    s->insertKey(3, 1000, 0);
+    keyTenToThirty(a, 0);
     a.addSequence(u"empty");
     a.setSequence(u"s", 0);
     a.advance(300);
@@ -271,10 +275,7 @@ TEST(Attribute, ArraysBlendElementByElement)
 TEST(Attribute, AssignCopiesPlaybackAndADeepCopyOfTheSequences)
 {
     FloatAttribute a("x", 0.0f);
-    a.values = {0, 0, 10, 30};
-    KeySequence* s = a.addSequence(u"s");
-    s->insertKey(2, 0, 0);
-    s->insertKey(3, 1000, 0);
+    keyTenToThirty(a, 0);
     a.setSequence(u"s", 0);
     a.advance(300);
 
