@@ -181,8 +181,9 @@ TEST_F(FrameWorld, NightSkyAndStarsAreGatedByTheDaylightAndALongFlight)
         r.drawFrame(frameAt(c.hour, c.spot));
         EXPECT_EQ(r.nightSky, c.nightSky);
         ASSERT_EQ(r.starAlpha.has_value(), c.starAlpha.has_value());
-        if (r.starAlpha)
+        if (r.starAlpha) {
             EXPECT_EQ(*r.starAlpha, *c.starAlpha);
+        }
         if (c.longFlight) {
             world.localPlayer = nullptr;
             world.removeAllCreatures();
