@@ -13,7 +13,7 @@
 #include "render/zones/chunk_pass.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/grid_point.h"
+#include "worldgen/landscape/grid_point.h"
 
 // Milliseconds per generated zone (the terrain pass, the cell loop with its
 // plants and landforms, and the surface decoration), on one worker and on

@@ -11,7 +11,7 @@
 #include "render/zones/zone_mesher.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/place_sample.h"
+#include "worldgen/places/place_sample.h"
 
 // Milliseconds to light and mesh one generated zone on one worker, with the
 // quads and vertices it makes, for a plain, a village and a mountain zone.

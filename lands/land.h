@@ -7,7 +7,7 @@
 
 #include "core/records/item.h"
 #include "lands/land_landscape.h"
-#include "worldgen/place_kind.h"
+#include "worldgen/places/place_kind.h"
 
 // The lore and mission state of one biome cell (8,192 × 8,192 blocks). It is
 // never stored: whoever needs it builds it on the stack from the world and

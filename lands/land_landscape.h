@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
 
-#include "worldgen/biome_kind.h"
-#include "worldgen/grid_point.h"
-#include "worldgen/place_kind.h"
+#include "worldgen/landscape/biome_kind.h"
+#include "worldgen/landscape/grid_point.h"
+#include "worldgen/places/place_kind.h"
 
 // What a land asks of its world: the landscape's pure queries, the day
 // number and the local player's progress. Lands read the world through this

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "core/records/item.h"
-#include "worldgen/place_kind.h"
+#include "worldgen/places/place_kind.h"
 
 // What stands at a mission's place, chosen by the region alone.
 namespace zarn {

@@ -7,7 +7,7 @@
 #include "core/random/simplex_noise.h"
 #include "platform/clock/processor_yield.h"
 #include "world/world.h"
-#include "worldgen/block_sample.h"
+#include "worldgen/cells/block_sample.h"
 
 namespace zarn {
 

@@ -16,7 +16,7 @@
 #include "core/records/zone_records.h"
 #include "lands/zone_creature.h"
 #include "world/render_attachments.h"
-#include "worldgen/grid_point.h"
+#include "worldgen/landscape/grid_point.h"
 
 // One 64 × 64-block area of the world: the unit that is generated, stored,
 // meshed, streamed and unloaded, with everything that stands or lives in it.

@@ -1,7 +1,7 @@
 #include "lands/land.h"
 #include "lands/population/population_region.h"
 #include "world/world.h"
-#include "worldgen/landscape_weights.h"
+#include "worldgen/landscape/landscape_weights.h"
 
 namespace zarn {
 

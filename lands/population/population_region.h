@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/records/item.h"
-#include "worldgen/grid_point.h"
-#include "worldgen/place_kind.h"
+#include "worldgen/landscape/grid_point.h"
+#include "worldgen/places/place_kind.h"
 
 // What every populating routine of a place shares: the zone's region with
 // its place, the region's cell square, the place weight of a cell, the lists

@@ -2,8 +2,8 @@
 
 #include "core/math/floor_divide.h"
 #include "world/world.h"
-#include "worldgen/biome_sample.h"
-#include "worldgen/place_sample.h"
+#include "worldgen/landscape/biome_sample.h"
+#include "worldgen/places/place_sample.h"
 
 #include <algorithm>
 #include <cmath>

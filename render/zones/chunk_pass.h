@@ -1,6 +1,6 @@
 #pragma once
 
-#include "worldgen/grid_point.h"
+#include "worldgen/landscape/grid_point.h"
 
 #include <vector>
 

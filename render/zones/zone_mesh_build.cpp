@@ -4,7 +4,7 @@
 #include "render/zones/corner_light.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/block_sample.h"
+#include "worldgen/cells/block_sample.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include "core/random/crt_random.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/grid_point.h"
-#include "worldgen/zone_content_hash.h"
+#include "worldgen/landscape/grid_point.h"
+#include "worldgen/zone/zone_content_hash.h"
 
 namespace zarn::test {
 

@@ -6,7 +6,7 @@
 #include "world/world.h"
 #include "world/world_zones.h"
 #include "world/zone.h"
-#include "worldgen/zone_content_hash.h"
+#include "worldgen/zone/zone_content_hash.h"
 #include "tests/world/zone_hashes_on_workers.h"
 
 namespace zarn {

@@ -8,7 +8,7 @@
 #include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
 #include "world/world.h"
-#include "worldgen/block_sample.h"
+#include "worldgen/cells/block_sample.h"
 
 using namespace zarn;
 

@@ -13,7 +13,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
-#include "tests/worldgen/generation_fixture.h"
+#include "tests/worldgen/zone/generation_fixture.h"
 
 int main(int argc, char** argv)
 {

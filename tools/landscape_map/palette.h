@@ -1,8 +1,8 @@
 #pragma once
 #include "image.h"
 
-#include "worldgen/biome_kind.h"
-#include "worldgen/place_kind.h"
+#include "worldgen/landscape/biome_kind.h"
+#include "worldgen/places/place_kind.h"
 
 namespace landscape_map {
 

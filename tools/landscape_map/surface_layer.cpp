@@ -2,7 +2,7 @@
 #include "parallel_rows.h"
 
 #include "world/world.h"
-#include "worldgen/block_sample.h"
+#include "worldgen/cells/block_sample.h"
 
 #include <atomic>
 #include <cmath>

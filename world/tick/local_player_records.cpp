@@ -6,7 +6,7 @@
 #include "core/math/float_to_int.h"
 #include "core/math/floor_divide.h"
 #include "world/zone.h"
-#include "worldgen/place_sample.h"
+#include "worldgen/places/place_sample.h"
 
 namespace zarn {
 namespace {

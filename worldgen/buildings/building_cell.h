@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "worldgen/cell_kind.h"
+#include "worldgen/cells/cell_kind.h"
 #include "worldgen/painter/block_painter.h"
 #include "worldgen/painter/painter_colours.h"
 

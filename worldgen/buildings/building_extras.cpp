@@ -3,7 +3,7 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/buildings/building_cell.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 // Landmark extras of a finished building: the goddess statue of the start
 // shrine, treasure on pedestals, the altar's pillars, the bird statue and the

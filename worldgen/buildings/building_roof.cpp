@@ -3,11 +3,11 @@
 #include "core/random/position_hash.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/biome_sample.h"
+#include "worldgen/landscape/biome_sample.h"
 #include "worldgen/buildings/building_cell.h"
-#include "worldgen/cell_kind_properties.h"
-#include "worldgen/place_sample.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/cells/cell_kind_properties.h"
+#include "worldgen/places/place_sample.h"
+#include "worldgen/zone/zone_generation.h"
 
 // What goes on a building after its interiors: corner posts and the roof.
 namespace zarn {

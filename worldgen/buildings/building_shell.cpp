@@ -6,9 +6,9 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/buildings/building_cell.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 #include "worldgen/decoration/generation_predicates.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 // The outer mass of a building cell, before its interiors carve the storeys
 // out of it.

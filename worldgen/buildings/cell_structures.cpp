@@ -12,11 +12,11 @@
 #include "lands/creature_kind_pools.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 #include "worldgen/landforms/landform_fills.h"
 #include "worldgen/painter/block_painter.h"
 #include "worldgen/painter/painter_colours.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "worldgen/cell_kind.h"
+#include "worldgen/cells/cell_kind.h"
 
 // Landmarks a cell plan places whole, built straight with a painter or a
 // landform fill before the building passes of the same cell: the hall's

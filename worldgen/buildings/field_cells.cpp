@@ -7,9 +7,9 @@
 #include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 #include "worldgen/painter/block_painter.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn {
 

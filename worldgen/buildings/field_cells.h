@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "worldgen/cell_kind.h"
+#include "worldgen/cells/cell_kind.h"
 
 // Fields and grave fields: fences on the open sides, then graves, or tilled
 // soil with crops, their decorations and spawn positions. Every draw
@@ -12,6 +12,7 @@ class World;
 class Zone;
 struct ZoneGenerationContext;
 
+// The crop fields and the grave field.
 inline constexpr bool isFieldCellKind(CellKind k) { return k >= 27 && k <= 34; }
 
 void buildFieldCell(const World& world, Zone& zone, int32_t cx, int32_t cy, CellKind k,

@@ -7,9 +7,9 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/buildings/cell_structures.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 #include "worldgen/painter/block_painter.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 // A round tower of four storeys, each with its own opening, furnishing,
 // ceiling and stairs, all drawn from the cell's sequence storey by storey.

@@ -1,7 +1,7 @@
 #include "worldgen/decoration/generation_predicates.h"
 
 #include "core/random/position_hash.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 
 namespace zarn {
 
@@ -27,8 +27,6 @@ bool isDoorSideCellKind(CellKind kind)
         return false;
     }
 }
-
-bool isFieldCellKind(CellKind kind) { return kind >= 27 && kind <= 34; }
 
 bool isVillageBuildingKind(CellKind kind)
 {

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "core/records/block.h"
-#include "worldgen/cell_kind.h"
-#include "worldgen/grid_point.h"
+#include "worldgen/cells/cell_kind.h"
+#include "worldgen/landscape/grid_point.h"
 
 // Small pure tests and geometry that zone generation and its passes share.
 namespace zarn {
@@ -18,8 +18,6 @@ bool isPlainCellKind(CellKind kind);
 bool cellKindHasStoreys(CellKind kind);
 bool isPlaceSideCellKind(CellKind kind);
 bool isDoorSideCellKind(CellKind kind);
-// The crop fields and the grave field.
-bool isFieldCellKind(CellKind kind);
 // The kinds whose buildings get lights outside.
 bool isVillageBuildingKind(CellKind kind);
 

@@ -7,7 +7,7 @@
 #include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/coordinate_bounds.h"
+#include "core/math/coordinate_bounds.h"
 
 // The pass that strews the small drawn things without behaviour over a
 // finished zone. It reads every stored block once, tests the cheap block

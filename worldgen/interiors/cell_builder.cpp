@@ -9,7 +9,7 @@
 #include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 
 namespace zarn {
 

@@ -11,13 +11,13 @@
 #include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 #include "worldgen/decoration/generation_predicates.h"
 #include "worldgen/interiors/cell_builder.h"
 #include "worldgen/interiors/dungeon_room_colours.h"
 #include "worldgen/interiors/wall_openings.h"
 #include "worldgen/buildings/building_cell.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn {
 

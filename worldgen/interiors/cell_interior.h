@@ -3,10 +3,10 @@
 
 #include "core/math/vector.h"
 #include "core/records/block.h"
-#include "worldgen/cell_kind.h"
-#include "worldgen/dungeon_layout.h"
+#include "worldgen/cells/cell_kind.h"
+#include "worldgen/cells/dungeon_layout.h"
 #include "worldgen/painter/block_painter.h"
-#include "worldgen/place_kind.h"
+#include "worldgen/places/place_kind.h"
 
 // The interior of a built cell: its storeys hollowed into rooms with
 // floors, ceilings, ramps, stairs and rugs, and the dungeon room under it

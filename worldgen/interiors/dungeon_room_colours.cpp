@@ -1,6 +1,6 @@
 #include "worldgen/interiors/dungeon_room_colours.h"
 
-#include "worldgen/dungeon_layout.h"
+#include "worldgen/cells/dungeon_layout.h"
 
 namespace zarn {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "core/math/vector.h"
-#include "worldgen/place_kind.h"
+#include "worldgen/places/place_kind.h"
 
 // The colours and pit depths of dungeon rooms, read from a packed dungeon
 // cell and the dungeon kind of its region. Colours are on the painter's

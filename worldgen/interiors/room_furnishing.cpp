@@ -5,7 +5,7 @@
 #include "core/random/crt_random.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 
 // Free-standing furniture of one carved room: a centre piece chosen by the
 // use of the plot and up to three pieces along each wall.

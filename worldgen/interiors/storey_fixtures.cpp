@@ -8,7 +8,7 @@
 #include "world/zone.h"
 #include "worldgen/interiors/cell_interior.h"
 #include "worldgen/interiors/dungeon_room_colours.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 // The steps of a level after its rooms are carved: the liquid of special
 // dungeon rooms, spiral stairwells, gates with the activators they need,

@@ -8,9 +8,9 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/buildings/building_cell.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 #include "worldgen/decoration/generation_predicates.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "worldgen/cell_kind.h"
+#include "worldgen/cells/cell_kind.h"
 #include "worldgen/interiors/cell_interior.h"
 
 // The outer walls of one carved storey: doors with their ramps, lamps and

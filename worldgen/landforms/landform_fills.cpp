@@ -10,7 +10,7 @@
 #include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/coordinate_bounds.h"
+#include "core/math/coordinate_bounds.h"
 #include "worldgen/painter/block_painter.h"
 
 namespace zarn {

@@ -6,7 +6,7 @@
 #include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/block_sample.h"
+#include "worldgen/cells/block_sample.h"
 
 // The painter's frame, colour scheme, caps and its one write path.
 namespace zarn {

@@ -9,12 +9,12 @@
 #include "core/random/simplex_noise.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 #include "worldgen/decoration/generation_predicates.h"
 #include "worldgen/landforms/landform_fills.h"
 #include "worldgen/painter/block_painter.h"
 #include "worldgen/plants/plant_builder.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 // What the cell plan put into a cell besides buildings: trees, logs and
 // stumps, boulders, mounds, cave mounds and spires, island foundations under

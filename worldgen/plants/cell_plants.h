@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "worldgen/cell_kind.h"
+#include "worldgen/cells/cell_kind.h"
 
 namespace zarn {
 

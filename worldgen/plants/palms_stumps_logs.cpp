@@ -7,7 +7,7 @@
 #include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/coordinate_bounds.h"
+#include "core/math/coordinate_bounds.h"
 #include "worldgen/painter/block_painter.h"
 #include "worldgen/plants/plant_builder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "worldgen/cell_kind.h"
+#include "worldgen/cells/cell_kind.h"
 
 // The steps of one cell's population, each continuing the draws of the one
 // before under the cell's seed.

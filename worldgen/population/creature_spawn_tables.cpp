@@ -4,7 +4,7 @@
 
 #include "core/random/crt_random.h"
 #include "world/world.h"
-#include "worldgen/landscape_weights.h"
+#include "worldgen/landscape/landscape_weights.h"
 
 namespace zarn {
 

@@ -4,7 +4,7 @@
 #include "core/records/item.h"
 #include "core/records/zone_records.h"
 #include "world/world.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 // Small shared steps of the population pass.
 namespace zarn {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "worldgen/place_kind.h"
+#include "worldgen/places/place_kind.h"
 
 // The region of a cell as the castle and dungeon spawners see it: its
 // place, snapped to its group's origin, its realm and its hash key.

@@ -7,7 +7,7 @@
 #include "world/zone.h"
 #include "worldgen/population/cell_population.h"
 #include "worldgen/population/population_seams.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn {
 

@@ -1,8 +1,8 @@
 #include "render/frame/sky_colours.h"
 
 #include "world/world.h"
-#include "worldgen/biome_sample.h"
-#include "worldgen/place_sample.h"
+#include "worldgen/landscape/biome_sample.h"
+#include "worldgen/places/place_sample.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../flat_zone.h"
+#include "tests/worldgen/fixtures/flat_zone.h"
 #include "core/random/crt_random.h"
 #include "worldgen/buildings/building_cell.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "../flat_zone.h"
+#include "tests/worldgen/fixtures/flat_zone.h"
 #include "core/random/crt_random.h"
 #include "worldgen/buildings/cell_structures.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn {
 namespace {

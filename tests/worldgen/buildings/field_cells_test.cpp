@@ -7,9 +7,9 @@
 #include "core/random/crt_random.h"
 #include "village_cells.h"
 #include "world/zone.h"
-#include "../dungeon_sites.h"
+#include "tests/worldgen/fixtures/dungeon_sites.h"
 #include "worldgen/buildings/field_cells.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn {
 namespace {

@@ -6,11 +6,11 @@
 #include "lands/land.h"
 #include "village_cells.h"
 #include "world/zone.h"
-#include "../dungeon_sites.h"
+#include "tests/worldgen/fixtures/dungeon_sites.h"
 #include "tests/world/zone_hashes_on_workers.h"
-#include "worldgen/cell_kind_properties.h"
-#include "worldgen/zone_content_hash.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/cells/cell_kind_properties.h"
+#include "worldgen/zone/zone_content_hash.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn {
 namespace {

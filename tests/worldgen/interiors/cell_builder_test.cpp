@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../flat_zone.h"
+#include "tests/worldgen/fixtures/flat_zone.h"
 #include "draw_count.h"
 #include "worldgen/interiors/cell_builder.h"
 

@@ -3,13 +3,13 @@
 #include <memory>
 #include <optional>
 
-#include "../dungeon_sites.h"
+#include "tests/worldgen/fixtures/dungeon_sites.h"
 #include "tests/world/zone_hashes_on_workers.h"
 #include "core/math/floor_divide.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/cell_kind_properties.h"
-#include "worldgen/zone_content_hash.h"
+#include "worldgen/cells/cell_kind_properties.h"
+#include "worldgen/zone/zone_content_hash.h"
 
 namespace zarn {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "../flat_zone.h"
+#include "tests/worldgen/fixtures/flat_zone.h"
 #include "draw_count.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 
 namespace zarn {
 namespace {

@@ -7,14 +7,14 @@
 #include <set>
 
 #include "../buildings/village_cells.h"
-#include "../flat_zone.h"
+#include "tests/worldgen/fixtures/flat_zone.h"
 #include "core/random/crt_random.h"
 #include "draw_count.h"
 #include "worldgen/buildings/building_cell.h"
-#include "worldgen/cell_kind_properties.h"
+#include "worldgen/cells/cell_kind_properties.h"
 #include "worldgen/decoration/generation_predicates.h"
 #include "worldgen/interiors/wall_openings.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn::interior {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "../flat_zone.h"
+#include "tests/worldgen/fixtures/flat_zone.h"
 #include "core/random/crt_random.h"
 #include "worldgen/landforms/landform_fills.h"
-#include "worldgen/zone_content_hash.h"
+#include "worldgen/zone/zone_content_hash.h"
 
 namespace zarn {
 namespace {

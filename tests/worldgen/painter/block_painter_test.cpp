@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/random/crt_random.h"
-#include "../flat_zone.h"
+#include "tests/worldgen/fixtures/flat_zone.h"
 #include "worldgen/painter/block_painter.h"
 
 namespace zarn {

@@ -2,13 +2,13 @@
 
 #include <functional>
 
-#include "../flat_zone.h"
+#include "tests/worldgen/fixtures/flat_zone.h"
 #include "core/math/floor_divide.h"
 #include "core/random/crt_random.h"
 #include "worldgen/plants/cell_plants.h"
 #include "worldgen/plants/plant_builder.h"
-#include "worldgen/zone_generation.h"
-#include "worldgen/zone_content_hash.h"
+#include "worldgen/zone/zone_generation.h"
+#include "worldgen/zone/zone_content_hash.h"
 
 namespace zarn {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "core/random/crt_random.h"
-#include "tests/worldgen/dungeon_sites.h"
+#include "tests/worldgen/fixtures/dungeon_sites.h"
 #include "world/world.h"
 
 namespace zarn {

@@ -6,9 +6,9 @@
 #include "core/math/floor_divide.h"
 #include "world/world.h"
 #include "world/zone.h"
-#include "worldgen/zone_content_hash.h"
+#include "worldgen/zone/zone_content_hash.h"
 #include "tests/world/zone_hashes_on_workers.h"
-#include "tests/worldgen/dungeon_sites.h"
+#include "tests/worldgen/fixtures/dungeon_sites.h"
 
 namespace zarn {
 namespace {

@@ -12,12 +12,12 @@
 #include "lands/land.h"
 #include "tests/lands/fake_landscape.h"
 #include "tests/world/zone_hashes_on_workers.h"
-#include "tests/worldgen/dungeon_sites.h"
+#include "tests/worldgen/fixtures/dungeon_sites.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/population/population_seams.h"
-#include "worldgen/zone_content_hash.h"
-#include "worldgen/zone_generation.h"
+#include "worldgen/zone/zone_content_hash.h"
+#include "worldgen/zone/zone_generation.h"
 
 namespace zarn {
 namespace {

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdint>
+
+#include "worldgen/landscape/grid_point.h"
+#include "worldgen/places/place_kind.h"
+
+// What a region's hashes decide, remembered per thread. Every column of a
+// zone asks for the same few regions again and again (its own for the place,
+// the 5 × 5 around it for the roads); these answers follow from the region's
+// position alone, never from a world's seed, so one small table per thread
+// serves every world and needs no lock.
+namespace zarn {
+
+class World;
+
+struct RegionFacts {
+    GridPoint centre;       // the place centre, the group's when grouped
+    bool grouped = false;   // the region belongs to a 2 × 2 group
+    bool roadWest = false;  // a road toward the west neighbour, decided here
+    bool roadSouth = false; // and toward the south neighbour
+};
+
+// World::isRegionGrouped, World::placeCentre and the two road choices of
+// region (rx, ry).
+RegionFacts regionFacts(const World& world, int32_t rx, int32_t ry);
+
+// World::placeKindOfRegion(rx, ry), decided once per region and thread.
+PlaceKind regionPlaceKind(const World& world, int32_t rx, int32_t ry);
+
+} // namespace zarn
