@@ -9,8 +9,8 @@
 #include "render/models/sprite_manager.h"
 #include "render/renderer/renderer.h"
 #include "world/world.h"
-#include "worldgen/biome_sample.h"
-#include "worldgen/place_sample.h"
+#include "worldgen/landscape/biome_sample.h"
+#include "worldgen/places/place_sample.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include "render/models/item_models.h"
 #include "render/models/sprite_manager.h"
 #include "render/zones/chunk_pass.h"
-#include "worldgen/biome_sample.h"
-#include "worldgen/place_sample.h"
+#include "worldgen/landscape/biome_sample.h"
+#include "worldgen/places/place_sample.h"
 
 #include <gtest/gtest.h>
 
