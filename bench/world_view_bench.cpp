@@ -11,9 +11,9 @@
 // picture: a new world's 9 × 9 zones generated, 7 × 7 meshed, one frame drawn.
 namespace {
 
-gfx::StillCamera cameraOver(zarn::World& world)
+gfx::ViewCamera cameraOver(zarn::World& world)
 {
-    gfx::StillCamera camera;
+    gfx::ViewCamera camera;
     const float ground = world.terrainHeight(0, 0, 0);
     camera.position = {0, 0, int64_t((std::max(ground, 0.0f) + 24.0f) * 65536.0f)};
     camera.yaw = 30;
@@ -29,7 +29,7 @@ void BM_WorldViewFrame(benchmark::State& state)
         return;
     }
     view->prepare(123, {0, 0, 0}, 3);
-    const gfx::StillCamera camera = cameraOver(view->world());
+    const gfx::ViewCamera camera = cameraOver(view->world());
     for (auto _ : state)
         benchmark::DoNotOptimize(view->draw(camera, 43200000.0).data());
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);

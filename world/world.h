@@ -376,6 +376,11 @@ public:
     // Milliseconds of world time since construction: the animation clock.
     float elapsedMs = 0.0f;
 
+    // Whether the local player is on a flight to a flight point (action
+    // 156) that began more than 16,384 blocks from its destination and still
+    // has more than 1,000 blocks to go (world/creatures/long_flight.cpp).
+    bool isOnLongFlight() const;
+
     // ---- World state (world/state/) --------------------------------------
 
     static constexpr int seededValueCount = 77;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "render/device/d3d11_shader.h"
+#include "render/device/voxel_vertex.h"
 #include "render/renderer/renderer.h"
+
+#include <span>
 
 namespace platform::gpu {
 class BlendState;
@@ -33,6 +36,13 @@ public:
     void setRenderMode(int32_t mode) override;
     void drawWidgets() override;
     void drawSky() override;
+    void drawGroundDecals() override;
+    void drawBillboards(const quoral::Vector4f& lightFront) override;
+    void drawEffects() override;
+
+    // One draw of effect vertices and 32-bit indices through the dynamic
+    // buffers, at most 256 vertices; false when nothing could be drawn.
+    virtual bool drawDynamic(std::span<const EffectVertex> vertices, std::span<const uint32_t> indices);
 
     void setWorldMatrix(const quoral::Matrix& m) override;
     void setViewMatrix(const quoral::Matrix& m) override;
@@ -81,6 +91,7 @@ public:
     platform::gpu::Texture2D* ringTexture = nullptr;
 
 private:
+    void useEffectState(bool textured);
     void createStates();
     void createBuffers();
     void createTextures();

@@ -7,6 +7,8 @@
 #include "platform/gpu/swap_chain.h"
 #include "render/device/d3d11_graphics.h"
 #include "render/device/d3d11_renderer.h"
+#include "render/frame/culling.h"
+#include "render/frame/sky_colours.h"
 #include "render/models/sprite_manager.h"
 #include "render/render_attachments_install.h"
 #include "render/zones/chunk_pass.h"
@@ -63,7 +65,31 @@ void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre
     meshZones(*world_, *graphics_, meshed);
 }
 
-std::vector<uint8_t> OffscreenWorldView::draw(const StillCamera& camera, double timeOfDay)
+namespace {
+
+// Colours and view distance at what this spot and hour aim them at, so that
+// a single frame shows them as the game does once they have eased there.
+void settle(Renderer& r, zarn::World& world, const FrameArguments& a)
+{
+    const CameraView view{a.cameraPosition, -a.renderOriginX, -a.renderOriginY,
+                          frustumPlanes(a.projectionMatrix, a.viewMatrix)};
+    r.viewDistance = viewDistanceTarget(world, view, a.zoneRadius);
+    SkyConditions conditions;
+    conditions.timeOfDay = world.worldState.timeOfDay;
+    conditions.blockAtPosition = world.getBlockAt(a.cameraPosition.x, a.cameraPosition.y, a.cameraPosition.z);
+    const SkyColours sky = skyColours(world, a.cameraPosition, conditions);
+    r.skyColour1 = sky.skyColour1;
+    r.skyColour2 = sky.skyColour2;
+    r.fogColour = sky.fogColour;
+    r.sunColour = sky.sunColour;
+    r.lightFrontColour = sky.lightFrontColour;
+    r.lightBackColour = sky.lightBackColour;
+    r.ambientColour = sky.ambientColour;
+}
+
+} // namespace
+
+std::vector<uint8_t> OffscreenWorldView::draw(const ViewCamera& camera, double timeOfDay)
 {
     platform::gpu::Context& context = device_->immediateContext();
     context.setRenderTarget(swapChain_->backBuffer(), depth_);
@@ -71,13 +97,27 @@ std::vector<uint8_t> OffscreenWorldView::draw(const StillCamera& camera, double 
     const float white[4] = {1, 1, 1, 1};
     context.clearRenderTarget(swapChain_->backBuffer(), white);
     context.clearDepth(depth_, 1.0f);
-    StillCamera sized = camera;
+    ViewCamera sized = camera;
     sized.width = width_;
     sized.height = height_;
+
+    FrameArguments a;
+    a.cameraPosition = camera.position;
+    a.renderOriginX = camera.position.x;
+    a.renderOriginY = camera.position.y;
+    a.cameraAngles = frameCameraAngles(sized);
+    a.width = width_;
+    a.height = height_;
+    a.viewMatrix = frameViewMatrix(sized);
+    a.projectionMatrix = frameProjectionMatrix(sized);
+    a.zoneRadius = sized.zoneRadius;
     {
-        // The frame reads zones and blocks as the game's frame does.
+        // The frame reads zones and blocks under the main lock, as the
+        // game's does.
         std::lock_guard mainGuard(world_->zoneStore().mainLock);
-        drawStillFrame(*renderer_, sized, timeOfDay);
+        world_->worldState.timeOfDay = float(timeOfDay);
+        settle(*renderer_, *world_, a);
+        renderer_->drawFrame(a);
     }
     return context.readPixels(swapChain_->backBuffer());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/math/world_position.h"
-#include "render/frame/still_frame.h"
+#include "render/frame/view_camera.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,8 +37,12 @@ public:
     // zoneRadius + 1 of the centre's zone generated, those within zoneRadius
     // meshed, on all workers.
     void prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius);
-    // RGBA bytes, top row first.
-    std::vector<uint8_t> draw(const StillCamera& camera, double timeOfDay);
+    // One frame at this hour (milliseconds) from the camera, as the game
+    // would draw it after a while at that spot: the colours and the view
+    // distance settled. RGBA bytes, top row first.
+    std::vector<uint8_t> draw(const ViewCamera& camera, double timeOfDay);
+
+    D3D11Renderer& renderer() { return *renderer_; }
 
     zarn::World& world() { return *world_; }
     int32_t width() const { return width_; }

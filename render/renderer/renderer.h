@@ -4,6 +4,9 @@
 #include "core/math/vector.h"
 #include "core/math/world_position.h"
 #include "render/draw_lists/draw_list.h"
+#include "render/frame/effect_records.h"
+#include "render/frame/frame_arguments.h"
+#include "render/frame/lights.h"
 #include "render/frame/particle.h"
 
 #include <array>
@@ -11,12 +14,15 @@
 #include <vector>
 
 namespace zarn {
+class Creature;
 class World;
 class WorldMap;
 class Zone;
 } // namespace zarn
 
 namespace gfx {
+
+struct SkyColours;
 
 // Bits of the pass flags given to drawDrawList and drawTranslucentList.
 inline constexpr int32_t passOnScreen = 1;   // place each instance at its screen position
@@ -88,6 +94,26 @@ public:
     virtual void reservedOperationB(float) {}
     virtual void endFrame() {}
 
+    // ---- The frame (render/frame/frame.cpp) --------------------------------
+
+    // One frame of the world and the screen models, ending with the
+    // interface's widgets. The caller holds the world's main lock.
+    void drawFrame(const FrameArguments& arguments);
+
+    // ---- Passes the frame calls (render/frame/frame_passes.cpp) -----------
+
+    // Fills visibleZones, the draw lists and the effect lists.
+    void collectScene(const zarn::ZoneObjectRef& hoveredGroundItem);
+    // Gives each visible zone the point lights that reach it.
+    void gatherLights(const std::vector<zarn::GameLight>& gameLights);
+    // The particle effects of the effect lists.
+    void drawModels();
+    // Leaves render mode 10 set, which the stars draw in.
+    void drawClouds(const quoral::Vector4f& front, const quoral::Vector4f& back,
+                    const quoral::Vector3f& direction, const quoral::Vector4f& ambient);
+    void drawMapOverlay(const zarn::WorldPosition& centre, int32_t zoomPower, const quoral::Vector2f& anchor,
+                        float scale, bool compact);
+
     // ---- Shared services ---------------------------------------------------
 
     // Every point light off: sixteen zero positions and colours.
@@ -134,10 +160,20 @@ public:
     zarn::World* world;       // not owned
     zarn::WorldMap* worldMap; // not owned
     DrawList screenList;      // models placed on the screen
+    // The frame's effects, filled by the scene collection.
+    std::vector<ParticleStream> particleStreams;
+    std::vector<ParticleBurst> risingBursts;
+    std::vector<ParticleBurst> arcBursts;
+    std::vector<SwirlBurst> swirlBursts;
+    std::vector<Beam> beams;
+    std::vector<zarn::Creature*> trailCreatures; // weapon trails to draw; not owned
+    std::vector<GroundDecal> groundDecals;
+    std::vector<Billboard> billboards;           // farthest first
     DrawList worldList;       // objects, creatures, items, decorations
     DrawList preWaterList;    // decorations drawn before the model pass and the water
     DrawList mapList;         // the map overlay's models
     std::vector<zarn::Zone*> visibleZones; // meshed and in view, nearest first; not owned
+    std::vector<PointLight> pointLights;
     float elapsedMs = 0;      // since the previous frame
     zarn::WorldPosition cameraPosition;
     quoral::Vector3f cameraAngles; // degrees: pitch (the fog angle), -, yaw
@@ -164,6 +200,7 @@ public:
     quoral::Vector4f lightBackColour{0.5f, 0.5f, 0.5f, 1};
     float daylight = 0;       // 0.05 to 1
     quoral::Vector4f materialColour{1, 1, 1, 1};
+    quoral::Vector3f lightDirection{0, 0, -1}; // toward the sun (or moon), this frame
 
 protected:
     // The lights of the zone under the model's centre as this instance
@@ -174,6 +211,18 @@ protected:
     void placeOnScreen(const DrawInstance& instance);
 
 private:
+    // The steps of drawFrame.
+    void setUpFrame(const FrameArguments& arguments);
+    void emptyFrameLists();
+    void easeColours(const SkyColours& targets);
+    void drawStars();
+    void placeTitleModel(float screenScale, float guiScale);
+    void placeHudModels(float screenScale, float guiScale);
+    void placePreviewRing(const FrameArguments& arguments, float screenScale);
+    void drawScreenPass();
+    // A creature's body into screenList as the creature drawer poses it.
+    void drawCreatureOnScreen(zarn::Creature& creature);
+
     template <DrawableModel Model>
     void drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, int32_t passFlags, bool afterEachGroup);
     template <DrawableModel Model>

@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     const double ground = view->world().terrainHeight(int32_t(o.x), int32_t(o.y), 0);
     const double z = o.z ? *o.z : std::max(ground, 0.0) + 24.0;
 
-    gfx::StillCamera camera;
+    gfx::ViewCamera camera;
     camera.position = {o.x * 65536, o.y * 65536, int64_t(std::llround(z * 65536.0))};
     camera.yaw = o.yaw;
     camera.pitch = o.pitch;

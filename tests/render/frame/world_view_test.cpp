@@ -23,7 +23,7 @@ TEST(WorldView, DrawsSkyAboveAndGroundBelowTheHorizon)
     ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     view->prepare(123, {0, 0, 0}, 2);
     const float ground = view->world().terrainHeight(0, 0, 0);
-    gfx::StillCamera camera;
+    gfx::ViewCamera camera;
     camera.position = {0, 0, int64_t((std::max(ground, 0.0f) + 20.0f) * 65536.0f)};
     camera.pitch = -40;
     const std::vector<uint8_t> noon = view->draw(camera, 43200000.0);

@@ -1,0 +1,35 @@
+#include "core/records/creature.h"
+#include "world/world.h"
+
+#include <cmath>
+
+namespace zarn {
+
+namespace {
+
+constexpr uint8_t actionFlightToPoint = 156;
+
+// Horizontal distance in blocks, in double precision from fixed point.
+double horizontalBlocks(int64_t ax, int64_t ay, int64_t bx, int64_t by)
+{
+    const double dx = (double(ax) - double(bx)) / 65536.0;
+    const double dy = (double(ay) - double(by)) / 65536.0;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+bool World::isOnLongFlight() const
+{
+    const Creature* player = localPlayer;
+    if (!player || player->entity.action != actionFlightToPoint)
+        return false;
+    // The destination is kept as whole blocks, the start as a position.
+    const int64_t toX = int64_t{player->entity.cellMark[0]} * 65536;
+    const int64_t toY = int64_t{player->entity.cellMark[1]} * 65536;
+    const WorldPosition& at = player->entity.position;
+    const WorldPosition& from = player->entity.targetPosition;
+    return horizontalBlocks(at.x, at.y, toX, toY) > 1000.0 && horizontalBlocks(from.x, from.y, toX, toY) > 16384.0;
+}
+
+} // namespace zarn
