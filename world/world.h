@@ -429,6 +429,67 @@ public:
     ZoneObject* getZoneObject(const ZoneObjectRef& ref) const;
     GroundItem* getGroundItem(const ZoneObjectRef& ref) const;
 
+    // ---- Spatial queries (world/queries/) --------------------------------
+    //      Read-only questions over the loaded blocks, asked under the main
+    //      lock. Unloaded ground counts as solid for the box tests and ends
+    //      a ray where it begins. Sizes and directions are in blocks.
+
+    // A block of the box's shell is neither empty nor water, or (counting
+    // covered blocks) lies inside an object that the key does not pass.
+    bool boxHitsBlocks(const WorldPosition& centre, const Vec3f& size, bool passKey,
+                       bool countCovered) const;
+    // As above, but water and every covered block that is not passable cover
+    // block too: what walking creatures must avoid.
+    bool boxHitsSolidBlocks(const WorldPosition& centre, const Vec3f& size) const;
+    // Distance to the first filled block along a unit direction, at most
+    // maxDistance; 0 from inside one.
+    float rayDistance(const WorldPosition& origin, const Vec3f& direction, float maxDistance) const;
+    float castRay(const WorldPosition& origin, const Vec3f& direction, float maxDistance,
+                  bool countCovered) const;
+    bool hasLineOfSight(const WorldPosition& from, const WorldPosition& to, float maxDistance) const;
+    bool isLineClear(const WorldPosition& from, const WorldPosition& to, bool countCovered,
+                     float maxDistance) const;
+    // Stealth shortens the range at which a target is seen.
+    bool canSeeCreature(const Creature& observer, const Creature& target, float range) const;
+    // The land a position belongs to; a place's structure belongs to the
+    // land of its place centre.
+    GridPoint biomeCellAtPosition(const WorldPosition& position) const;
+    // Drops the decorations that stood on blocks of the rectangle which are
+    // now gone.
+    void removeUnsupportedEntities(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+    // ---- Hits and damage (world/combat/) ---------------------------------
+    //      Main lock held. Records go into worldUpdate.
+
+    // Decides and records one hit (damage already doubled when critical);
+    // true when it landed or a mana shield took it whole.
+    bool resolveHit(Creature& target, Creature* attacker, float damage, bool critical, bool strong,
+                    float stunChance, const Vec3f& impulse, int32_t damageType,
+                    int32_t attackerAction, bool blockable);
+    // Turns one record into changes of the creatures: health, push, stun,
+    // threat, and death with its loot.
+    void applyHit(const HitRecord& hit);
+    // The host's entry for what one client sent: senderId is that client's
+    // creature. Records that creature could not have made are refused, and
+    // amounts are held to what the rules can produce. The world's own
+    // batch, or one sent for the local player, is applied as it is.
+    void applyWorldUpdate(const WorldUpdate& update, int64_t senderId);
+    void queueThreat(Creature& attacker, Creature& target);
+    void spawnItemSpiritEffects(const WorldPosition& position, const Vec3f& vector, float charge,
+                                bool strong, const Item& item);
+    // A dead creature's loot, and the rewards of a creature its zone marked
+    // (world/tick/tick_hooks.cpp until written).
+    void dropLoot(Creature& creature);
+    void dropRewards(const WorldPosition& position, int32_t rarity);
+
+    // ---- Status effects (world/effects/) ---------------------------------
+    //      Main lock held; every change is queued for the peers.
+
+    void applyStatusEffect(Creature& creature, const StatusEffect& effect, bool replace);
+    // Gives a skill action's effect and stores its cooldown (ms, returned).
+    int32_t applySkillEffect(Creature& creature, int32_t action);
+    void cancelStatusEffect(Creature& creature, int32_t type);
+
     // ---- The tick (world/tick/) ------------------------------------------
     //      The caller holds the main lock.
 
@@ -450,12 +511,25 @@ public:
     void moveCreature(Creature& creature, float dt);
     void updateCreatureAction(Creature& creature, float dt);
     void processInteractions(Creature& creature, float dt);
+    // One creature's effects, timers, resources and seat (world/effects/).
     void updateConditions(Creature& creature, float dt);
     void updateProjectiles(float dt);
     void updateMissions();
     bool isObjectNearLocalPlayer(uint32_t objectKind, bool openOnly) const;
 
 private:
+    // Health 0, the death sound, loot and rewards, the pet's death, one kill
+    // record per creature that fought it, and every memory of it forgotten.
+    void killCreature(Creature& victim);
+    // Whether a record a client sent may stand, and its amounts held to what
+    // the rules produce (world/combat/received_records.cpp).
+    bool admitReceivedHit(HitRecord& hit, int64_t senderId) const;
+    bool admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId) const;
+    // Parts of the conditions step (world/effects/).
+    void updateGroupBonus(Creature& creature);
+    void stepStatusEffects(Creature& creature, float dt);
+    void keepSeatedCreatures(Creature& creature);
+    void updateCreatureResources(Creature& creature, float dt);
     // Unlinks one entry of the creature list, drops the creature from the
     // id map and the obstacles, and deletes it.
     void deleteCreatureEntry(std::list<std::unique_ptr<Creature>>::iterator entry);

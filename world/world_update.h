@@ -1,6 +1,7 @@
 #pragma once
 #include "core/records/status_effect.h"
 #include "core/records/zone_records.h"
+#include "world/combat/hit_record.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,30 @@ struct StatusEffectEvent {
     int64_t sourceId = 0; // the creature that caused it
     uint8_t replace = 0;
 };
+
+// A sound some process plays at a place.
+struct SoundEvent {
+    WorldPosition position{};
+    int32_t soundId = 0; // index of the game's sound table
+    float pitch = 1.0f;  // frequency ratio
+    float volume = 1.0f;
+    uint8_t padding[4] = {};
+    int64_t emitterId = 0; // 0: no creature
+};
+static_assert(sizeof(SoundEvent) == 48);
+
+// A burst of particles the receivers draw.
+struct ParticleBurst {
+    WorldPosition position{};
+    float velocity[3] = {0.0f, 0.0f, 0.0f}; // added to each particle's own
+    float colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float size = 0.0f;
+    int32_t count = 0;
+    int32_t kind = 0; // 1: random fire colours
+    float spread = 3.0f;
+    uint8_t padding[4] = {};
+};
+static_assert(sizeof(ParticleBurst) == 72);
 
 // A changed block as the batch carries it: where, before, after, and the
 // world's day count when it changed.
@@ -39,6 +64,11 @@ struct ZoneObjectsUpdate {
 
 // The world's batch of one tick's events.
 struct WorldUpdate {
+    std::vector<HitRecord> hits;
+    std::vector<SoundEvent> sounds;
+    std::vector<ParticleBurst> particleBursts;
+    std::vector<ThreatRecord> threats;
+    std::vector<KillRecord> kills;
     std::vector<StatusEffectEvent> statusEffects;
     std::vector<BlockChange> blockChanges;
     // How many of blockChanges the world has already written into their

@@ -131,7 +131,7 @@ public:
     int32_t skillLighting = 0;
     std::map<int32_t, float> cooldowns; // action id → milliseconds
     std::map<int64_t, float> threat;    // creature id → threat
-    std::map<int64_t, float> mapD;
+    std::map<int64_t, float> mapD; // hits landed on each creature (hitCounts)
     float consumedMana = 0.0f;
     uint8_t byteC = 0;
     int64_t valueIdC = 0;
@@ -152,6 +152,18 @@ public:
     int32_t valueI = 0;
     Item itemB;
     std::list<int64_t> listB;
+
+    // What the world's fighting rules remember of a creature. The hit flash
+    // (0 … 1) fades in the conditions step; the hit and evade sets gather
+    // the creatures the current action struck and those that evaded it.
+    float& hitFlash() { return conditionValue; }
+    // From the creature to the point it aims at, in blocks.
+    Vec3f& aimVector() { return entity.vectorA; }
+    const Vec3f& aimVector() const { return entity.vectorA; }
+    std::map<int64_t, float>& hitCounts() { return mapD; }
+    int64_t lastOpponentId = 0;
+    std::set<int64_t> hitSet;
+    std::set<int64_t> evadeSet;
 
     // Fighting (creature_classification.cpp).
     bool mayAttack(const Creature& other) const;

@@ -1,7 +1,7 @@
 #include "world/world.h"
 
 // The steps of the tick whose work belongs to the simulation around it:
-// movement, actions, conditions, interactions, projectiles, population,
+// movement, actions, interactions, loot, projectiles, population,
 // pets, deaths, the players' surroundings and missions. Until each is
 // written it does nothing, and the tick keeps its order around it.
 namespace zarn {
@@ -13,9 +13,9 @@ void World::updatePets() {}
 void World::moveCreature(Creature&, float) {}
 void World::updateCreatureAction(Creature&, float) {}
 void World::processInteractions(Creature&, float) {}
-void World::updateConditions(Creature&, float) {}
 void World::updateProjectiles(float) {}
 void World::updateMissions() {}
-bool World::isObjectNearLocalPlayer(uint32_t, bool) const { return false; }
+void World::dropLoot(Creature&) {}
+void World::dropRewards(const WorldPosition&, int32_t) {}
 
 } // namespace zarn

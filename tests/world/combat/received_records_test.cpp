@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "tests/world/combat/combat_test_support.h"
+
+namespace zarn {
+namespace {
+
+using test::makeCreature;
+
+// A host with its own player (1) and a client's player (2) beside a
+// hostile (20); the client's pet (3) follows it; another player (4) and a
+// far hostile (21) stand by.
+struct Host {
+    Host()
+    {
+        test::addLocalPlayer(world, 1, 0.0, 0.0);
+        client = add(2, creature_kind::kPlayer, 5.0);
+        pet = add(3, creature_kind::kPeaceful, 6.0);
+        pet->entity.linkedCreatureId = client->id;
+        client->petId = pet->id;
+        bystander = add(4, creature_kind::kPlayer, 7.0);
+        hostile = add(20, creature_kind::kHostile, 8.0);
+        farHostile = add(21, creature_kind::kHostile, 300.0);
+    }
+    Creature* add(int64_t id, uint8_t kind, double x)
+    {
+        Creature* c = makeCreature(id, kind, x, 0.0, 10.0);
+        c->entity.health = 50.0f;
+        world.addCreature(c);
+        return c;
+    }
+    World world;
+    Creature* client;
+    Creature* pet;
+    Creature* bystander;
+    Creature* hostile;
+    Creature* farHostile;
+};
+
+TEST(ReceivedRecords, HitsOnlyFromTheSendersOwnCreaturesNearby)
+{
+    struct Case {
+        const char* what;
+        int64_t attacker;
+        int64_t target;
+        float damage;
+        bool accepted;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"its own blow", 2, 20, 10.0f, true},
+        {"its pet's blow", 3, 20, 10.0f, true},
+        {"another player's blow", 4, 20, 10.0f, false},
+        {"the hostile's blow on a player", 20, 4, 10.0f, false},
+        {"beyond the update radius", 2, 21, 10.0f, false},
+        {"no attacker, someone else", 0, 4, 10.0f, false},
+        {"no attacker, itself", 0, 2, 10.0f, true},
+        {"not a number", 2, 20, nan, false},
+        {"a missing target", 2, 99, 10.0f, false},
+    };
+    for (const Case& c : cases) {
+        Host h;
+        HitRecord hit;
+        hit.attackerId = c.attacker;
+        hit.targetId = c.target;
+        hit.damage = c.damage;
+        WorldUpdate received;
+        received.hits.push_back(hit);
+        Creature* target = h.world.getCreature(c.target);
+        const float before = target ? target->entity.health : 0.0f;
+        h.world.applyWorldUpdate(received, h.client->id);
+        EXPECT_EQ(h.world.worldUpdate.hits.size(), c.accepted ? 1u : 0u) << c.what << ": forwarded";
+        if (target) {
+            EXPECT_EQ(target->entity.health < before, c.accepted) << c.what;
+        }
+    }
+}
+
+TEST(ReceivedRecords, AmountsAreHeldToWhatTheRulesProduce)
+{
+    Host h;
+    HitRecord hit;
+    hit.attackerId = h.client->id;
+    hit.targetId = h.hostile->id;
+    hit.damage = 1.0e9f;
+    hit.stunTime = 1000000;
+    hit.knockbackTime = -5;
+    hit.impulse[0] = std::numeric_limits<float>::infinity();
+    hit.impulse[2] = 1000.0f;
+    StatusEffectEvent wound;
+    wound.creatureId = h.client->id;
+    wound.subjectId = h.hostile->id;
+    wound.type = 4;
+    wound.value = 1.0e9f;
+    wound.time = 3000.0f;
+    wound.sourceId = h.client->id;
+    StatusEffectEvent shield = wound;
+    shield.subjectId = h.client->id;
+    shield.type = 6;
+    WorldUpdate received;
+    received.hits.push_back(hit);
+    received.statusEffects = {wound, shield};
+
+    h.world.applyWorldUpdate(received, h.client->id);
+
+    ASSERT_EQ(h.world.worldUpdate.hits.size(), 1u);
+    const HitRecord& sent = h.world.worldUpdate.hits[0];
+    EXPECT_EQ(sent.damage, h.hostile->maxHitPoints());
+    EXPECT_EQ(sent.stunTime, 3000);
+    EXPECT_EQ(sent.knockbackTime, 0);
+    EXPECT_EQ(sent.impulse[0], 0.0f);
+    EXPECT_FLOAT_EQ(sent.impulse[2], 100.0f);
+    ASSERT_EQ(h.world.worldUpdate.statusEffects.size(), 2u);
+    EXPECT_EQ(h.world.worldUpdate.statusEffects[0].value, h.hostile->maxHitPoints());
+    EXPECT_FLOAT_EQ(h.world.worldUpdate.statusEffects[1].value, 4.0f * h.client->spellPower(true));
+}
+
+TEST(ReceivedRecords, StatusEffectsOnlyFromTheSender)
+{
+    struct Case {
+        const char* what;
+        int64_t causedBy;
+        int64_t bearer;
+        uint8_t type;
+        int64_t source;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"its own bulwark", 2, 2, 1, 2, true},
+        {"its wound on a hostile", 2, 20, 4, 2, true},
+        {"caused by another player", 4, 20, 4, 4, false},
+        {"from another source", 2, 20, 4, 4, false},
+        {"a lifetime on a foreign creature", 2, 20, 15, 2, false},
+        {"a lifetime on its own summon", 2, 3, 15, 2, true},
+        {"largest health on another player", 2, 4, 22, 2, false},
+        {"largest health on itself", 2, 2, 22, 2, true},
+        {"the group bonus on a hostile", 2, 20, 32, 2, false},
+        {"beyond the update radius", 2, 21, 4, 2, false},
+        {"a drained shield names its bearer", 2, 20, 6, 20, true},
+    };
+    for (const Case& c : cases) {
+        Host h;
+        StatusEffectEvent event;
+        event.creatureId = c.causedBy;
+        event.subjectId = c.bearer;
+        event.type = c.type;
+        event.value = 1.0f;
+        event.time = 5000.0f;
+        event.sourceId = c.source;
+        WorldUpdate received;
+        received.statusEffects.push_back(event);
+        h.world.applyWorldUpdate(received, h.client->id);
+        EXPECT_EQ(h.world.worldUpdate.statusEffects.size(), c.accepted ? 1u : 0u) << c.what;
+        const Creature* bearer = h.world.getCreature(c.bearer);
+        EXPECT_EQ(bearer->findStatusEffect(c.type) != nullptr, c.accepted) << c.what;
+    }
+}
+
+TEST(ReceivedRecords, TheHostsOwnRecordsStandUnchanged)
+{
+    Host h;
+    HitRecord hit;
+    hit.attackerId = h.bystander->id; // not the local player's creature: trusted all the same
+    hit.targetId = h.farHostile->id;
+    hit.damage = 1.0e6f;
+    WorldUpdate own;
+    own.hits.push_back(hit);
+    h.world.applyWorldUpdate(own, h.world.localPlayer->id);
+    ASSERT_EQ(h.world.worldUpdate.hits.size(), 1u);
+    EXPECT_EQ(h.world.worldUpdate.hits[0].damage, 1.0e6f);
+    EXPECT_EQ(h.farHostile->entity.health, 0.0f);
+
+    // The world's own batch is applied in place, not appended to itself.
+    Host again;
+    hit.targetId = again.hostile->id;
+    hit.damage = 5.0f;
+    again.world.worldUpdate.hits.push_back(hit);
+    again.world.applyWorldUpdate(again.world.worldUpdate, 0);
+    EXPECT_EQ(again.world.worldUpdate.hits.size(), 1u);
+    EXPECT_EQ(again.hostile->entity.health, 45.0f);
+}
+
+} // namespace
+} // namespace zarn

@@ -1,0 +1,48 @@
+#include "world/world.h"
+
+#include <cstdio>
+
+namespace zarn {
+
+void World::applyWorldUpdate(const WorldUpdate& update, int64_t senderId)
+{
+    const bool own = &update == &worldUpdate;
+    const bool trusted = own || (localPlayer && senderId == localPlayer->id);
+    // Copies: applying a hit appends to the world's own batch, which may be
+    // the one being applied.
+    std::vector<HitRecord> hits = update.hits;
+    std::vector<StatusEffectEvent> effects = update.statusEffects;
+    const std::vector<SoundEvent> sounds = update.sounds;
+    if (!trusted) {
+        std::erase_if(hits, [&](HitRecord& h) { return !admitReceivedHit(h, senderId); });
+        std::erase_if(effects, [&](StatusEffectEvent& e) { return !admitReceivedStatusEffect(e, senderId); });
+    }
+    if (!own) {
+        worldUpdate.sounds.insert(worldUpdate.sounds.end(), sounds.begin(), sounds.end());
+        worldUpdate.hits.insert(worldUpdate.hits.end(), hits.begin(), hits.end());
+    }
+    for (const HitRecord& hit : hits) {
+        std::printf("%g damage from %lld to %lld\n", static_cast<double>(hit.damage),
+                    static_cast<long long>(hit.attackerId), static_cast<long long>(hit.targetId));
+        std::fflush(stdout);
+        applyHit(hit);
+        if (hit.damage > 0.0f)
+            if (Creature* target = getCreature(hit.targetId))
+                target->hitFlash() = 1.0f;
+    }
+    for (const StatusEffectEvent& event : effects) {
+        if (Creature* bearer = getCreature(event.subjectId)) {
+            StatusEffect effect;
+            effect.type = event.type;
+            effect.value = event.value;
+            effect.time = event.time;
+            for (int i = 0; i < 4; ++i)
+                effect.bytes[i] = event.bytes[i];
+            effect.sourceId = event.sourceId;
+            bearer->addStatusEffect(effect, false);
+        }
+        worldUpdate.statusEffects.push_back(event);
+    }
+}
+
+} // namespace zarn

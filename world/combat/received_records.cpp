@@ -1,0 +1,95 @@
+#include "world/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+// A client resolves its own player's hits and effects and sends the records
+// to the host. The host takes a record only when the client's creature (or
+// a creature bound to it: its pet, its summons) made it, near enough to have
+// seen it happen, and holds its amounts to what the rules can produce.
+namespace zarn {
+namespace {
+
+constexpr float updateRadius = 270.0f; // blocks: what a client is sent about
+constexpr int32_t longestStun = 3000;  // ms, the longest a hit imposes
+constexpr float strongestPush = 100.0f; // blocks per second
+
+bool isFinite(float v) { return std::isfinite(v); }
+
+// The sender itself or a creature that belongs to it.
+bool speaksFor(const World& world, const Creature& sender, int64_t id)
+{
+    if (id == sender.id || (sender.petId != 0 && id == sender.petId))
+        return true;
+    const Creature* c = world.getCreature(id);
+    return c && c->entity.kind != creature_kind::kPlayer && c->entity.linkedCreatureId == sender.id;
+}
+
+bool withinReach(const Creature& sender, const Creature& subject)
+{
+    return !fixedIsFartherThan(sender.entity.position, subject.entity.position, updateRadius);
+}
+
+// Effects that decide a creature's life or its largest health: a client may
+// give them only to what is its own.
+bool onlyOnOwnCreatures(uint8_t type) { return type == 15 || type == 22 || type == 32; }
+
+} // namespace
+
+bool World::admitReceivedHit(HitRecord& hit, int64_t senderId) const
+{
+    const Creature* sender = getCreature(senderId);
+    const Creature* target = getCreature(hit.targetId);
+    if (!sender || !target || !withinReach(*sender, *target) || !isFinite(hit.damage))
+        return false;
+    // Without an attacker a client may only report what befell itself.
+    if (hit.attackerId == 0 ? hit.targetId != senderId : !speaksFor(*this, *sender, hit.attackerId))
+        return false;
+    const float most = target->maxHitPoints();
+    hit.damage = std::clamp(hit.damage, -most, most);
+    hit.stunTime = std::clamp(hit.stunTime, 0, longestStun);
+    hit.knockbackTime = std::clamp(hit.knockbackTime, 0, longestStun);
+    float squared = 0.0f;
+    for (float& v : hit.impulse) {
+        if (!isFinite(v))
+            v = 0.0f;
+        squared += v * v;
+    }
+    if (squared > strongestPush * strongestPush) {
+        const float scale = strongestPush / std::sqrt(squared);
+        for (float& v : hit.impulse)
+            v *= scale;
+    }
+    return true;
+}
+
+bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId) const
+{
+    const Creature* sender = getCreature(senderId);
+    const Creature* subject = getCreature(event.subjectId);
+    if (!sender || !subject || !withinReach(*sender, *subject))
+        return false;
+    if (!speaksFor(*this, *sender, event.creatureId) || !isFinite(event.value) || !isFinite(event.time))
+        return false;
+    // A drained mana shield names its bearer as its source.
+    if (event.sourceId != 0 && event.sourceId != event.subjectId
+        && !speaksFor(*this, *sender, event.sourceId))
+        return false;
+    if (onlyOnOwnCreatures(event.type) && !speaksFor(*this, *sender, event.subjectId))
+        return false;
+    switch (event.type) {
+    case 1: event.value = std::clamp(event.value, 0.5f, 1.0f); break; // Bulwark
+    case 2: case 3: case 13: event.value = 0.0f; break;
+    case 4: event.value = std::clamp(event.value, 0.0f, subject->maxHitPoints()); break; // a wound
+    case 6: { // a mana shield
+        const float most = 4.0f * std::max(subject->spellPower(false), subject->spellPower(true));
+        event.value = std::clamp(event.value, 0.0f, most);
+        break;
+    }
+    case 12: case 16: event.value = std::clamp(event.value, 0.0f, 2.0f); break;
+    default: break;
+    }
+    return true;
+}
+
+} // namespace zarn
