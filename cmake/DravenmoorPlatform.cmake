@@ -6,6 +6,7 @@ find_package(SDL2 REQUIRED)
 
 dravenmoor_glob(platform_sources platform)
 add_library(dravenmoor_platform STATIC ${platform_sources})
+dravenmoor_unity(dravenmoor_platform)
 target_include_directories(dravenmoor_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(dravenmoor_platform PUBLIC OpenGL::OpenGL OpenGL::EGL SDL2::SDL2
                       Threads::Threads)

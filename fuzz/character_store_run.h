@@ -12,10 +12,11 @@ namespace fuzz {
 
 inline void loadStoredCharacter(const std::vector<uint8_t>& stored)
 {
-    static StoreFileRemover remover;
+    // Statics end in reverse order: the stores close before the file goes.
+    static const StoreFile& file = storeFile();
     static zarn::Database raw;
     static zarn::CharacterStore store;
-    static const bool opened = raw.open(storePath()) && store.open(storePath());
+    static const bool opened = raw.open(file.path) && store.open(file.path);
     FUZZ_CHECK(opened);
     FUZZ_CHECK(raw.put(zarn::CharacterStore::keyOf(0), stored));
     raw.remove("0.damaged");

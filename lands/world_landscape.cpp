@@ -51,11 +51,14 @@ int32_t WorldLandscape::placeNameSeed(int32_t rx, int32_t ry) const
 
 int32_t WorldLandscape::dayNumber() const
 {
-    return world_->worldState.dayCount;
+    return world_->worldState.dayCount.value();
 }
 
-// The world keeps no local player of its own yet: until it does, no land
-// sees any progress.
-const PlayerRecord* WorldLandscape::localPlayerRecord() const { return nullptr; }
+// The caller holds the world's main lock, which guards the local player.
+const PlayerRecord* WorldLandscape::localPlayerRecord() const
+{
+    const Creature* player = world_->localPlayer;
+    return player != nullptr ? player->player.get() : nullptr;
+}
 
 } // namespace zarn

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev zlib1g-dev libpng-dev
   libfreetype-dev libogg-dev libvorbis-dev libpugixml-dev libglu1-mesa-dev

@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install_dependencies.sh
 jobs=$(nproc)
+# The build compiles through ccache when it is installed, links with lld, and
+# compiles each folder's sources in batches (cmake/DravenmoorBuildSpeed.cmake,
+# cmake/DravenmoorUnity.cmake): a clean run stays within CI's limit on two cores.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DDRAVENMOOR_SANITIZE=ON -DDRAVENMOOR_BENCH=ON
 cmake --build build/test -j "$jobs"

@@ -199,8 +199,8 @@ public:
     // Records of `creatures` added by the daily respawn; not owned here.
     std::vector<ZoneCreature*> respawnedCreatures;
     int32_t lastRespawnDay = -1;
-    // Where the daily respawn places its wild creatures.
-    std::vector<WorldPosition> wildSpawnPositions;
+    // Where the daily respawn places its wild creatures: the village
+    // plots that generation marked for them.
     std::vector<WorldPosition> residentPositions;
     // Block column (x, y) at (x − 64·zoneX)·64 + (y − 64·zoneY).
     // Once the zone is in its world's zone map, its columns, blocks,

@@ -95,8 +95,8 @@ void Zone::respawnCreatures()
         c->race = kind;
         return c;
     };
-    if (!wildSpawnPositions.empty()) {
-        const int32_t P = static_cast<int32_t>(wildSpawnPositions.size());
+    if (!residentPositions.empty()) {
+        const int32_t P = static_cast<int32_t>(residentPositions.size());
         int32_t n = zarn::rand() % (P + 1);
         if (n < 2)
             n = 2;
@@ -106,7 +106,7 @@ void Zone::respawnCreatures()
             c->behaviourFlags = 32;
             c->creatureClass = static_cast<uint8_t>(zarn::rand() % 4 + 1);
             c->outfit();
-            c->position = wildSpawnPositions[static_cast<size_t>(i % P)];
+            c->position = residentPositions[static_cast<size_t>(i % P)];
             respawnedCreatures.push_back(&addCreature(std::move(c)));
         }
     }

@@ -35,6 +35,11 @@ bool CharacterStore::save(int32_t index, const Creature& character)
 {
     ByteBuffer buffer;
     SaveSerializer(buffer).saveCharacter(character);
+    if (buffer.data.size() > maxBlobSize) {
+        std::printf("character %d not saved: it is larger than a character may be\n", index);
+        std::fflush(stdout);
+        return false;
+    }
     if (!buffer.compress())
         return false;
     std::lock_guard guard(lock);
@@ -55,7 +60,7 @@ CharacterStore::Load CharacterStore::load(int32_t index, Creature& character)
             return Load::missing;
     }
     const std::vector<uint8_t> stored = buffer.data;
-    bool clean = buffer.decompress();
+    bool clean = buffer.decompress(maxBlobSize);
     if (clean) {
         // Read once into a scratch creature, so that a damaged blob never
         // leaves the caller's creature half loaded.

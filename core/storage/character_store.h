@@ -1,6 +1,7 @@
 #pragma once
 #include "core/storage/database.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <set>
@@ -25,20 +26,32 @@ class CharacterStore {
 public:
     static constexpr const char* defaultPath = "Save/characters.db";
 
+    // The largest character blob, before compression, that the store writes
+    // or inflates. The format sets no limit of its own: its fixed part is
+    // under 2 KB, and what grows is what a player gathers. Budgeted for a
+    // very long game (8,192 bag stacks of 164 bytes, 4,096 known or bought
+    // items of 160, 65,536 places, coins and values of up to 12, and 4,096
+    // each of status effects, 16-byte entries and ids: about 3 MB), with
+    // 40% to spare. A stored blob that inflates further is damaged (zlib
+    // inflates zeros a thousandfold), and a character that outgrows it is
+    // not saved rather than saved beyond loading.
+    static constexpr size_t maxBlobSize = size_t(4) << 20;
+
     bool open(const std::string& path = defaultPath);
     void close();
 
     // Compresses and stores the character blob of a player creature, which
     // the caller has copied out of its world. False when the write did not
-    // complete (the stored blob is then the previous one) or when the index
-    // holds a damaged blob that could not be kept aside.
+    // complete (the stored blob is then the previous one), when the blob is
+    // larger than maxBlobSize, or when the index holds a damaged blob that
+    // could not be kept aside.
     bool save(int32_t index, const Creature& character);
 
     enum class Load {
         loaded,
         missing,
-        // The stored blob does not inflate cleanly or its counts are
-        // impossible: the creature is untouched and the blob is kept as it
+        // The stored blob does not inflate cleanly, inflates beyond
+        // maxBlobSize or its counts are impossible: the creature is untouched and the blob is kept as it
         // was, plus a copy under "<index>.damaged".
         damaged,
     };

@@ -131,8 +131,9 @@ bool SaveSerializer::loadWorldState(WorldState& state)
     // blob read cleanly, so a refused blob leaves the world as it was.
     WorldState loaded;
     int32_t version = -1;
-    bool headerRead = b.readInt32(version) && b.readInt32(loaded.dayCount) &&
-                      b.readFloat(loaded.timeOfDay);
+    int32_t day = 0;
+    bool headerRead = b.readInt32(version) && b.readInt32(day) && b.readFloat(loaded.timeOfDay);
+    loaded.dayCount = day;
     printLine("loadWorldState 2");
     worldStateVersionRead = version;
     if (!headerRead || version != worldStateVersion)

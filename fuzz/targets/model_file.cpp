@@ -28,20 +28,31 @@ int32_t littleEndianAt(const uint8_t* p)
 
 bool validAxis(int32_t size) { return size >= 1 && size <= zarn::maxModelFileAxis; }
 
-// Meshing is linear in the volume; the largest grids are read but not meshed
-// on every input, to keep the fuzzer quick.
-constexpr uint64_t meshedVolumeLimit = 64 * 64 * 64;
+// Drawn voxels of a fresh (plain) model among the first `given` bytes; the
+// grid is empty after them.
+uint64_t drawnVoxels(const zarn::ModelFileGrid& grid, size_t given)
+{
+    uint64_t drawn = 0;
+    for (size_t i = 0; i < given; i += 3)
+        drawn += !zarn::isSpecialVoxelColour(&grid.voxels[i], true);
+    return drawn;
+}
 
-void checkMesh(const zarn::ModelFileGrid& grid)
+// Meshes every grid read, as a load does: what it costs is bounded by the
+// faces one model may have, and layers beyond the file's bytes are empty.
+void checkMesh(const zarn::ModelFileGrid& grid, size_t given)
 {
     gfx::Graphics graphics; // keeps no buffers
     zarn::Sprite model(&graphics, false);
     model.setVoxels(grid.sizeX, grid.sizeY, grid.sizeZ, grid.voxels.data(), true);
-    model.buildMesh(0);
+    const bool meshed = model.buildMesh(0);
     FUZZ_CHECK(model.getVertexCount() % 4 == 0);
     FUZZ_CHECK(model.getTriangleCount() == model.getVertexCount() / 2);
-    // Every quad is one open face of a voxel: at most six per voxel.
-    FUZZ_CHECK(uint64_t(model.getVertexCount()) <= uint64_t(grid.voxels.size()) / 3 * 24);
+    FUZZ_CHECK(model.getVertexCount() <= 4 * zarn::Sprite::maxMeshQuads);
+    // Every quad is one open face of a drawn voxel: at most six per voxel.
+    const uint64_t drawn = drawnVoxels(grid, given);
+    FUZZ_CHECK(uint64_t(model.getVertexCount()) <= drawn * 24);
+    FUZZ_CHECK(meshed || (model.getVertexCount() == 0 && drawn * 6 > uint64_t(zarn::Sprite::maxMeshQuads)));
     FUZZ_CHECK(model.voxelAt(grid.sizeX, 0, 0)[0] == 0);
 }
 
@@ -69,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(std::memcmp(grid.voxels.data(), data + 12, given) == 0);
     FUZZ_CHECK(std::all_of(grid.voxels.begin() + std::ptrdiff_t(given), grid.voxels.end(),
                            [](uint8_t b) { return b == 0; }));
-    if (volume <= meshedVolumeLimit)
-        checkMesh(grid);
+    checkMesh(grid, given);
     return 0;
 }

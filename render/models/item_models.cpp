@@ -75,10 +75,11 @@ int32_t coinSlot(int32_t material)
     return 2783;
 }
 
-// Silver jewellery has looks of its own, 30 slots further on.
-int32_t jewellerySlot(const Item& item, int32_t base)
+// Silver jewellery has looks of its own, in a block of its own after the
+// others: amulets leave a gap before it, rings do not.
+int32_t jewellerySlot(const Item& item, int32_t base, int32_t silverBase)
 {
-    return base + (item.material == 12 ? 30 : 0) + variantOf(uint32_t(item.modifier), 5) + rarityStep(item.rarity);
+    return (item.material == 12 ? silverBase : base) + variantOf(uint32_t(item.modifier), 5) + rarityStep(item.rarity);
 }
 
 int32_t slotOf(const Item& item)
@@ -101,9 +102,9 @@ int32_t slotOf(const Item& item)
     case 7:
         return armourSlot(item);
     case 8:
-        return jewellerySlot(item, 1796);
+        return jewellerySlot(item, 1796, 1826);
     case 9:
-        return jewellerySlot(item, 1851);
+        return jewellerySlot(item, 1851, 1876);
     case 10:
         return 2630;
     case 11:

@@ -14,6 +14,8 @@ namespace zarn {
 namespace {
 
 const uint8_t emptyColour[3] = {0, 0, 0};
+// Pure red, green and blue: the colours of marker voxels.
+const uint8_t markerColours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 
 uint8_t halvedColourByte(float value)
 {
@@ -60,8 +62,24 @@ void Sprite::load(const std::string& path, bool plainFlag, bool noMesh)
         std::fflush(stdout);
         return;
     }
-    setVoxels(grid.sizeX, grid.sizeY, grid.sizeZ, grid.voxels.data(), noMesh);
+    setVoxels(grid.sizeX, grid.sizeY, grid.sizeZ, grid.voxels.data(), true);
+    std::vector<uint8_t>().swap(grid.voxels); // not held while meshing
+    if (!noMesh && !buildMesh(0)) {
+        std::printf("model file %s has more than %d faces and is left empty\n", path.c_str(), maxMeshQuads);
+        std::fflush(stdout);
+        clear();
+        return;
+    }
     refreshBuffers();
+}
+
+void Sprite::clear()
+{
+    voxels.reset();
+    sizeX = sizeY = sizeZ = 0;
+    vertexBuffer.reset();
+    indexBuffer.reset();
+    vertexCount = triangleCount = 0;
 }
 
 void Sprite::setVoxels(int32_t newSizeX, int32_t newSizeY, int32_t newSizeZ, const uint8_t* rgb, bool noMesh)
@@ -75,6 +93,7 @@ void Sprite::setVoxels(int32_t newSizeX, int32_t newSizeY, int32_t newSizeZ, con
         voxels.reset(new uint8_t[bytes]);
         std::memcpy(voxels.get(), rgb, bytes);
     }
+    collectMarkers();
     if (!noMesh)
         buildMesh(0);
 }
@@ -126,6 +145,28 @@ const uint8_t* Sprite::voxelAt(int32_t x, int32_t y, int32_t z) const
 void Sprite::setTint(const uint8_t* rgb) { std::memcpy(tint, rgb, 3); }
 
 std::vector<quoral::Vector3i>& Sprite::attachmentListAt(int32_t key) { return attachmentPoints[key]; }
+
+const std::vector<quoral::Vector3i>& Sprite::markerList(int32_t colour) const
+{
+    static const std::vector<quoral::Vector3i> none;
+    return colour >= 0 && colour < 3 ? markers[colour] : none;
+}
+
+void Sprite::collectMarkers()
+{
+    for (auto& list : markers)
+        list.clear();
+    if (plain || !voxels)
+        return;
+    for (int32_t x = 0; x < sizeX; ++x)
+        for (int32_t y = 0; y < sizeY; ++y)
+            for (int32_t z = 0; z < sizeZ; ++z) {
+                const uint8_t* v = voxelAt(x, y, z);
+                for (int c = 0; c < 3; ++c)
+                    if (rgbEqual(v, markerColours[c]))
+                        markers[c].emplace_back(x, y, z);
+            }
+}
 
 bool Sprite::bindBuffers()
 {
@@ -235,8 +276,7 @@ bool isSpecialVoxelColour(const uint8_t* rgb, bool plainFlag)
         return true;
     if (plainFlag)
         return false;
-    static const uint8_t markers[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
-    for (const auto& marker : markers)
+    for (const auto& marker : markerColours)
         if (rgbEqual(rgb, marker))
             return true;
     return false;

@@ -31,10 +31,13 @@ public:
 
     // Reads a model file. A file that cannot be opened, is shorter than its
     // header or has a size outside 1 … 255 leaves the model unchanged (the
-    // last two are logged); missing voxel bytes read as empty.
+    // last two are logged); missing voxel bytes read as empty. A model that
+    // is to be meshed and has more than maxMeshQuads faces is logged and
+    // leaves the model empty: no grid, sizes 0, no mesh.
     void load(const std::string& path, bool plainFlag, bool noMesh);
     // Copies sizeX × sizeY × sizeZ voxels of 3 bytes; any size 0 or less
-    // gives no grid and reads nothing.
+    // gives no grid and reads nothing. A model that is not plain collects its
+    // marker voxels anew.
     void setVoxels(int32_t sizeX, int32_t sizeY, int32_t sizeZ, const uint8_t* rgb, bool noMesh);
     // An all-empty grid of the new sizes; the mesh stays as it was.
     void resize(int32_t sizeX, int32_t sizeY, int32_t sizeZ);
@@ -55,7 +58,12 @@ public:
 
     void setBright(bool value) { bright = value; }
     void setTint(const uint8_t* rgb);
+    const uint8_t* getTint() const { return tint; }
     std::vector<quoral::Vector3i>& attachmentListAt(int32_t key);
+    // Where the marker voxels of a model that is not plain lie, for colour
+    // 0 pure red, 1 pure green, 2 pure blue; x outermost, z innermost. Empty
+    // for a plain model and for any other colour index.
+    const std::vector<quoral::Vector3i>& markerList(int32_t colour) const;
 
     bool bindBuffers();
     void draw();
@@ -68,10 +76,20 @@ public:
     float rayHit(const quoral::Vector3f& origin, const quoral::Vector3f& direction, float maxDistance,
                  quoral::Vector3i& hitVoxel, quoral::Vector3i& hitNormal) const;
 
+    // The most faces one model may have. Model files come from outside, and
+    // a grid of scattered voxels would otherwise ask for gigabytes (a 255³
+    // checkerboard has 50 million faces); at this bound a mesh holds at most
+    // 32 MiB of vertices and 24 MiB of indices. Every solid shape of the
+    // largest grid fits (a full 255³ box has 390,150 faces), and so does a
+    // 64³ checkerboard (786,432).
+    static constexpr int32_t maxMeshQuads = 1 << 20;
+
     // Replaces the mesh: one quad per face between a drawn voxel and empty
     // space, shaded by ambient occlusion. `margin` voxels at the x and y
-    // borders are not meshed, yet still shade their neighbours.
-    void buildMesh(int32_t margin);
+    // borders are not meshed, yet still shade their neighbours. A grid with
+    // more than maxMeshQuads faces is refused before any vertex is made:
+    // the result is false and the mesh is left like an empty one.
+    bool buildMesh(int32_t margin);
     // Red, green, blue and light of one corner of a face.
     quoral::Vector4f vertexColour(int32_t x, int32_t y, int32_t z, const quoral::Vector3f& base,
                                   const quoral::Vector3i& normal) const;
@@ -89,8 +107,13 @@ private:
     // Byte offset of an in-grid voxel, in 64 bits.
     size_t voxelOffset(int32_t x, int32_t y, int32_t z) const;
     bool isEmptyAt(int32_t x, int32_t y, int32_t z) const;
+    // No grid, sizes 0, no mesh: a model as constructed.
+    void clear();
+
+    void collectMarkers();
 
     std::map<int32_t, std::vector<quoral::Vector3i>> attachmentPoints;
+    std::vector<quoral::Vector3i> markers[3];
     gfx::Graphics* graphics; // not owned
     std::unique_ptr<uint8_t[]> voxels;
     std::unique_ptr<gfx::VertexBuffer> vertexBuffer;

@@ -1,6 +1,7 @@
 #include "render/models/sprite_manager.h"
 
 #include "core/random/simplex_noise.h"
+#include "platform/files/content_folder.h"
 #include "render/models/item_models.h"
 #include "render/models/model_generator.h"
 #include "render/models/sprite.h"
@@ -18,12 +19,14 @@ Sprite* entryOf(const std::vector<Sprite*>& table, int32_t index)
 
 } // namespace
 
-SpriteManager::SpriteManager(gfx::Graphics* graphics) : graphics(graphics)
+SpriteManager::SpriteManager(gfx::Graphics* graphics) : SpriteManager(graphics, platform::contentPath("sprites")) {}
+
+SpriteManager::SpriteManager(gfx::Graphics* graphics, const std::string& folder) : graphics(graphics)
 {
     // Generated models read the noise field; fill it here, on the main
     // thread before any worker exists.
     initNoiseTables();
-    loadCatalogue("sprites");
+    loadCatalogue(folder);
 }
 
 SpriteManager::~SpriteManager()

@@ -28,7 +28,12 @@ public:
     static constexpr int32_t decorationKinds = 100;
     static constexpr int32_t objectTypes = 134;
 
+    // Loads the catalogue from the content folder "sprites"
+    // (platform::contentPath).
     explicit SpriteManager(gfx::Graphics* graphics);
+    // Loads the catalogue from `folder`: tools and tests that bring their own
+    // models, or none.
+    SpriteManager(gfx::Graphics* graphics, const std::string& folder);
     SpriteManager(const SpriteManager&) = delete;
     SpriteManager& operator=(const SpriteManager&) = delete;
     virtual ~SpriteManager();

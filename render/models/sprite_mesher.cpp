@@ -101,30 +101,76 @@ Vector4f shadeCorner(float occlusion, const Vector3f& base, const uint8_t tint[3
     return c;
 }
 
-// Emptiness of every voxel with a border of empty cells around the grid,
-// so the mesher's many samples need no range test.
+// The layers from `first` to `last` hold every voxel that is not empty;
+// none (last < first) in an all-empty grid. Only they can have faces.
+struct FilledLayers {
+    int32_t first = 0, last = -1;
+};
+
+// Found by comparing whole blocks with zeros: the library's comparison runs
+// through the up to 50 MB of a large grid far faster than a loop over its
+// bytes, and model files that end early leave most of their grid empty.
+FilledLayers filledLayers(const Sprite& sprite)
+{
+    FilledLayers layers;
+    if (!sprite.hasGrid())
+        return layers;
+    static const uint8_t zeros[4096] = {};
+    const uint8_t* bytes = sprite.voxelAt(0, 0, 0);
+    const size_t layerBytes = 3 * size_t(sprite.getSizeX()) * size_t(sprite.getSizeY());
+    const size_t size = layerBytes * size_t(sprite.getSizeZ());
+    size_t begin = 0;
+    while (begin < size) {
+        const size_t block = std::min(sizeof zeros, size - begin);
+        if (std::memcmp(bytes + begin, zeros, block) != 0)
+            break;
+        begin += block;
+    }
+    if (begin == size)
+        return layers;
+    while (bytes[begin] == 0)
+        ++begin;
+    size_t end = size; // one past the last byte that is not zero
+    while (end > begin) {
+        const size_t block = std::min(sizeof zeros, end - begin);
+        if (std::memcmp(bytes + end - block, zeros, block) != 0)
+            break;
+        end -= block;
+    }
+    while (bytes[end - 1] == 0)
+        --end;
+    layers.first = int32_t(begin / layerBytes);
+    layers.last = int32_t((end - 1) / layerBytes);
+    return layers;
+}
+
+// Emptiness of every voxel of the filled layers with a border of empty
+// cells around them, so the mesher's many samples need no range test.
 class EmptyCells {
 public:
-    EmptyCells(const Sprite& sprite, int32_t border)
-        : border(border), strideX(size_t(sprite.getSizeX()) + 2 * size_t(border)),
+    EmptyCells(const Sprite& sprite, const FilledLayers& layers, int32_t border)
+        : border(border), firstLayer(layers.first), strideX(size_t(sprite.getSizeX()) + 2 * size_t(border)),
           strideY(size_t(sprite.getSizeY()) + 2 * size_t(border)),
-          cells(strideX * strideY * (size_t(sprite.getSizeZ()) + 2 * size_t(border)), 1)
+          cells(strideX * strideY * (size_t(layers.last - layers.first + 1) + 2 * size_t(border)), 1)
     {
-        for (int32_t z = 0; z < sprite.getSizeZ(); ++z)
-            for (int32_t y = 0; y < sprite.getSizeY(); ++y)
-                for (int32_t x = 0; x < sprite.getSizeX(); ++x) {
-                    const uint8_t* v = sprite.voxelAt(x, y, z);
-                    cells[index(x, y, z)] = (v[0] | v[1] | v[2]) == 0;
-                }
+        for (int32_t z = layers.first; z <= layers.last; ++z)
+            for (int32_t y = 0; y < sprite.getSizeY(); ++y) {
+                // A row of the grid lies in one piece, x fastest.
+                const uint8_t* v = sprite.voxelAt(0, y, z);
+                uint8_t* cell = &cells[index(0, y, z)];
+                for (int32_t x = 0; x < sprite.getSizeX(); ++x, v += 3)
+                    cell[x] = (v[0] | v[1] | v[2]) == 0;
+            }
     }
 
-    // Valid from −border to size + border − 1 on each axis.
+    // Valid from −border to size + border − 1 on x and y, and as far around
+    // the filled layers on z.
     bool operator()(int32_t x, int32_t y, int32_t z) const { return cells[index(x, y, z)] != 0; }
     bool at(size_t i) const { return cells[i] != 0; }
 
     size_t index(int32_t x, int32_t y, int32_t z) const
     {
-        return size_t(x + border) + strideX * (size_t(y + border) + strideY * size_t(z + border));
+        return size_t(x + border) + strideX * (size_t(y + border) + strideY * size_t(z - firstLayer + border));
     }
     // How far an offset moves an index.
     ptrdiff_t step(const Vector3i& d) const
@@ -135,6 +181,7 @@ public:
 private:
 
     int32_t border;
+    int32_t firstLayer;
     size_t strideX, strideY;
     std::vector<uint8_t> cells;
 };
@@ -169,11 +216,12 @@ Vector4f Sprite::vertexColour(int32_t x, int32_t y, int32_t z, const Vector3f& b
     return shadeCorner(occlusionAt(x, y, z, normal), base, tint, bright);
 }
 
-void Sprite::buildMesh(int32_t margin)
+bool Sprite::buildMesh(int32_t margin)
 {
     std::vector<uint8_t> vertexBytes;
-    if (voxels) {
-        const EmptyCells empty(*this, std::max(occlusionRadius, 1));
+    const FilledLayers layers = filledLayers(*this);
+    if (layers.first <= layers.last) {
+        const EmptyCells empty(*this, layers, std::max(occlusionRadius, 1));
         // Per face: the stencil and its samples as index steps in `empty`.
         std::vector<OcclusionStencil> stencils;
         std::vector<std::vector<ptrdiff_t>> steps;
@@ -183,11 +231,12 @@ void Sprite::buildMesh(int32_t margin)
             for (const Vector3i& d : stencils.back().offsets)
                 steps.back().push_back(empty.step(d));
         }
-        // Visits every emitted face: the voxel, its colour and the face.
+        // Visits every emitted face (the voxel, its colour and the face)
+        // while `emit` returns true.
         auto forEachFace = [&](auto&& emit) {
             for (int32_t x = margin; x <= sizeX - margin - 1; ++x)
                 for (int32_t y = margin; y <= sizeY - margin - 1; ++y)
-                    for (int32_t z = 0; z < sizeZ; ++z) {
+                    for (int32_t z = layers.first; z <= layers.last; ++z) {
                         const uint8_t* v = voxelAt(x, y, z);
                         if (isSpecialVoxelColour(v, plain))
                             continue;
@@ -196,14 +245,22 @@ void Sprite::buildMesh(int32_t margin)
                                                 y == sizeY - margin - 1, false, false};
                         for (const int f : {0, 1, 2, 3, 4, 5}) {
                             const int32_t* n = faces[f].normal;
-                            if (border[f] || empty(x + n[0], y + n[1], z + n[2]))
-                                emit(x, y, z, v, f);
+                            if ((border[f] || empty(x + n[0], y + n[1], z + n[2])) && !emit(x, y, z, v, f))
+                                return;
                         }
                     }
         };
-        // Counted first, so the vertices go straight into one buffer.
+        // Counted first, so the vertices go straight into one buffer, and
+        // no more than the bound is ever asked for.
         size_t quadCount = 0;
-        forEachFace([&](int32_t, int32_t, int32_t, const uint8_t*, int) { ++quadCount; });
+        forEachFace([&](int32_t, int32_t, int32_t, const uint8_t*, int) {
+            return ++quadCount <= size_t(maxMeshQuads);
+        });
+        if (quadCount > size_t(maxMeshQuads)) {
+            vertexCount = 0;
+            triangleCount = 0;
+            return false;
+        }
         vertexBytes.resize(quadCount * 4 * sizeof(gfx::VoxelVertex));
         uint8_t* out = vertexBytes.data();
         forEachFace([&](int32_t x, int32_t y, int32_t z, const uint8_t* v, int f) {
@@ -233,18 +290,20 @@ void Sprite::buildMesh(int32_t margin)
                 std::memcpy(out, &vertex, sizeof vertex);
                 out += sizeof vertex;
             }
+            return true;
         });
     }
     const size_t n = vertexBytes.size() / sizeof(gfx::VoxelVertex);
     vertexCount = int32_t(n);
     triangleCount = int32_t(n / 4 * 2);
     if (n == 0)
-        return;
+        return true;
     std::unique_ptr<gfx::VertexBuffer> newVertices(graphics->createVertexBuffer(vertexBytes));
     std::unique_ptr<gfx::IndexBuffer> newIndices(n < 65536 ? graphics->createIndexBuffer16(quadIndices<uint16_t>(n))
                                                            : graphics->createIndexBuffer32(quadIndices<uint32_t>(n)));
     vertexBuffer = std::move(newVertices);
     indexBuffer = std::move(newIndices);
+    return true;
 }
 
 } // namespace zarn

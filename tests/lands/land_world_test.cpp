@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <thread>
+#include <vector>
 
 #include "core/math/floor_divide.h"
 #include "world/world.h"
@@ -154,6 +157,99 @@ TEST_F(WorldLands, EveryLandKeepsTheRulesOfItsPlaces)
     EXPECT_GT(hutless, 0); // villages without an old hut
     EXPECT_GT(altars, 0);
     EXPECT_GT(oceans, 0);
+}
+
+// Mission progress is the local player's: none without one, and with one
+// exactly the cleared places of the asking land.
+TEST_F(WorldLands, ProgressQueriesReadTheWorldsLocalPlayer)
+{
+    std::unique_ptr<Land> withGnomes;
+    for (int32_t cx = -6; cx <= 6 && !withGnomes; ++cx)
+        for (int32_t cy = -6; cy <= 6 && !withGnomes; ++cy) {
+            auto land = std::make_unique<Land>(world, cx, cy);
+            int gnomes = 0;
+            for (const auto& [region, kind] : land->missionKinds)
+                gnomes += kind == 1;
+            if (gnomes > 0 && gnomes < static_cast<int>(land->missionKinds.size()))
+                withGnomes = std::move(land);
+        }
+    ASSERT_TRUE(withGnomes) << "no land here has both gnome and other missions";
+    // Every land of this stretch has missions: one is emptied for the case.
+    auto withoutMissions = std::make_unique<Land>(world, 6, 6);
+    withoutMissions->missionKinds.clear();
+
+    std::vector<RegionPair> gnomes;
+    RegionPair other{};
+    int32_t otherKind = 0;
+    for (const auto& [region, kind] : withGnomes->missionKinds) {
+        if (kind == 1)
+            gnomes.push_back(region);
+        else
+            other = region, otherKind = kind;
+    }
+
+    ASSERT_EQ(world->localPlayer, nullptr);
+    for (const Land* land : {withGnomes.get(), withoutMissions.get()}) {
+        EXPECT_FALSE(land->isMissionKindCleared(0));
+        EXPECT_EQ(land->countClearedMissionPlaces(), 0);
+    }
+
+    auto* me = new Creature(1);
+    me->entity.kind = creature_kind::kPlayer;
+    me->player = std::make_unique<PlayerRecord>();
+    world->addCreature(me);
+    world->localPlayer = me;
+    for (const Land* land : {withGnomes.get(), withoutMissions.get()}) {
+        EXPECT_TRUE(land->isMissionKindCleared(0));
+        EXPECT_EQ(land->countClearedMissionPlaces(), 0);
+    }
+    EXPECT_FALSE(withGnomes->isMissionKindCleared(otherKind - 1));
+    me->player->missionPlacesA.insert(other);
+    EXPECT_TRUE(withGnomes->isMissionKindCleared(otherKind - 1));
+    EXPECT_FALSE(withoutMissions->isMissionKindCleared(otherKind - 1));
+    EXPECT_EQ(withGnomes->countClearedMissionPlaces(), 0) << "only gnome places count";
+    for (size_t i = 0; i < gnomes.size(); ++i) {
+        me->player->missionPlacesA.insert(gnomes[i]);
+        EXPECT_EQ(withGnomes->countClearedMissionPlaces(), std::min<int32_t>(static_cast<int32_t>(i) + 1, 4));
+    }
+    EXPECT_EQ(withoutMissions->countClearedMissionPlaces(), 0);
+
+    world->localPlayer = nullptr;
+    EXPECT_FALSE(withGnomes->isMissionKindCleared(0));
+    EXPECT_EQ(withGnomes->countClearedMissionPlaces(), 0);
+    world->removeCreature(me);
+}
+
+// Zone generation asks for a place's population on its workers, without the
+// world lock, while the world's own thread turns the day.
+TEST(LandDayThreads, SiteKindsFollowTheDayWhileItTurns)
+{
+    World world;
+    world.initialise(20240611, "");
+    Land land(&world, 0, 0);
+    std::vector<RegionPair> regions;
+    for (const auto& [region, kind] : land.missionKinds)
+        if (land.questItemAt(region.first, region.second).type == 0)
+            regions.push_back(region);
+    ASSERT_FALSE(regions.empty());
+
+    std::atomic<bool> done{false};
+    std::atomic<int> asked{0};
+    std::thread worker([&] {
+        while (!done.load()) {
+            Land here(&world, 0, 0);
+            for (const RegionPair& r : regions) {
+                const int32_t site = here.siteKind(r.first, r.second);
+                EXPECT_TRUE(site >= 0 && site <= 32) << site;
+            }
+            asked.fetch_add(1);
+        }
+    });
+    for (int day = 0; day < 2000 || asked.load() < 3; ++day)
+        world.worldState.dayCount += 1;
+    done.store(true);
+    worker.join();
+    EXPECT_GT(world.worldState.dayCount, 2000);
 }
 
 } // namespace

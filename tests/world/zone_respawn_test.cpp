@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
+#include "core/math/floor_divide.h"
 #include "core/random/crt_random.h"
 #include "core/random/position_hash.h"
+#include "lands/creature_kind_pools.h"
+#include "tests/worldgen/buildings/village_cells.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -50,7 +56,7 @@ TEST(ZoneRespawn, ADayReplacesOnlyItsOwnRecordsAndOneSpotTakesTwo)
     generated->level = 77;
     const int64_t generatedId = zone.addCreature(std::move(generated)).id;
     const WorldPosition spot{(zx * 64 + 5) * unit, (zy * 64 + 9) * unit, 20 * unit};
-    zone.wildSpawnPositions = {spot};
+    zone.residentPositions = {spot};
 
     w.worldState.dayCount = 2;
     ASSERT_FALSE(isCampDay(2));
@@ -140,7 +146,7 @@ TEST(ZoneRespawn, CampsGroupTheDaysRecordsAndStayInTheZone)
                     zone.spawnPositions[SpawnKey{cx, cy, 1}].push_back(
                         {(cx * 16 + 2 * i) * unit, (cy * 16 + 3) * unit, 10 * unit});
         zone.remainingSpawnPositions = zone.spawnPositions;
-        zone.wildSpawnPositions = {{(zx * 64 + 1) * unit, (zy * 64 + 1) * unit, 0}};
+        zone.residentPositions = {{(zx * 64 + 1) * unit, (zy * 64 + 1) * unit, 0}};
         w.worldState.dayCount = day;
         zone.respawnCreatures();
         std::set<int64_t> band;
@@ -156,6 +162,74 @@ TEST(ZoneRespawn, CampsGroupTheDaysRecordsAndStayInTheZone)
             EXPECT_TRUE(zone.containsPosition(o.position));
     }
     EXPECT_GT(camps, 0);
+    w.changedObjectZones.clear();
+}
+
+// A village zone whose generation marked plots for the daily respawn.
+std::unique_ptr<Zone> zoneWithResidentPositions(World& w)
+{
+    std::set<std::pair<int32_t, int32_t>> tried;
+    const auto plotForRespawn = [&](int32_t cx, int32_t cy) {
+        return w.villagePlotKind(cx, cy, PlaceKind::Village) == 2;
+    };
+    for (GridPoint cell : testing::villageCells(w, 12, plotForRespawn, 8)) {
+        const int32_t zoneX = floorDivide(cell.x, 4), zoneY = floorDivide(cell.y, 4);
+        if (!tried.insert({zoneX, zoneY}).second)
+            continue;
+        std::unique_ptr<Zone> zone(w.generateZone(zoneX, zoneY));
+        if (!zone->residentPositions.empty())
+            return zone;
+    }
+    return nullptr;
+}
+
+TEST(ZoneRespawn, GeneratedVillagePlotsReceiveTheDaysWildCreatures)
+{
+    World& w = world();
+    std::unique_ptr<Zone> zone = zoneWithResidentPositions(w);
+    ASSERT_NE(zone, nullptr) << "no village zone of this world marks a plot";
+    const std::vector<WorldPosition> spots = zone->residentPositions;
+    const size_t generatedCount = zone->creatures.size();
+    const int32_t P = static_cast<int32_t>(spots.size());
+    const auto campDay = [&](int32_t day) { return (zone->zoneY * 3 + day + zone->zoneX) % 5 == 0; };
+
+    int32_t day = 2;
+    while (campDay(day))
+        ++day;
+    for (int32_t today : {day, day + 1 + (campDay(day + 1) ? 1 : 0)}) {
+        ASSERT_FALSE(campDay(today));
+        // The first draws after the day's seed: the count, then the first
+        // creature's level, kind and class.
+        zarn::srand(static_cast<uint32_t>(today) +
+                    hashValue(static_cast<uint32_t>(zone->zoneX) + static_cast<uint32_t>(zone->zoneY) * 57u +
+                              4420577u));
+        const int32_t count = std::max(zarn::rand() % (P + 1), 2);
+        const int32_t level = zarn::rand() % 5;
+        const int32_t kind = pickCreatureVariant(randomEncounterKind(-1));
+        const uint8_t creatureClass = static_cast<uint8_t>(zarn::rand() % 4 + 1);
+
+        w.worldState.dayCount = today;
+        zone->respawnCreatures();
+        ASSERT_EQ(zone->respawnedCreatures.size(), static_cast<size_t>(count)) << today;
+        EXPECT_EQ(zone->creatures.size(), generatedCount + static_cast<size_t>(count))
+            << "yesterday's creatures are gone";
+        const ZoneCreature& first = *zone->respawnedCreatures[0];
+        EXPECT_EQ(first.level, level);
+        EXPECT_EQ(first.race, kind);
+        EXPECT_EQ(first.creatureClass, creatureClass);
+        for (int32_t i = 0; i < count; ++i) {
+            const ZoneCreature& c = *zone->respawnedCreatures[static_cast<size_t>(i)];
+            EXPECT_EQ(c.position, spots[static_cast<size_t>(i % P)]) << i;
+            EXPECT_EQ(c.kind, 3);
+            EXPECT_EQ(c.behaviourFlags, 32);
+            EXPECT_EQ(zone->creatures.count(c.id), 1u);
+        }
+
+        const std::vector<ZoneCreature*> made = zone->respawnedCreatures;
+        zone->respawnCreatures(); // the same day again: nothing new
+        EXPECT_EQ(zone->respawnedCreatures, made);
+        EXPECT_EQ(zone->creatures.size(), generatedCount + static_cast<size_t>(count));
+    }
     w.changedObjectZones.clear();
 }
 

@@ -186,3 +186,48 @@ TEST_F(CharacterStoreTest, FailedWritesAreReported)
     sqlite3_close(other);
     EXPECT_EQ(stored("0"), before);
 }
+
+TEST_F(CharacterStoreTest, InflationStopsAtTheLargestCharacterBlob)
+{
+    // Zeros read as a character of version 0 with nothing in it, and zlib
+    // packs them a thousandfold: the blob one byte past the limit is a small
+    // bomb.
+    struct Case {
+        size_t inflated;
+        CharacterStore::Load want;
+    };
+    const Case cases[] = {
+        {CharacterStore::maxBlobSize, CharacterStore::Load::loaded},
+        {CharacterStore::maxBlobSize + 1, CharacterStore::Load::damaged},
+        {4 * CharacterStore::maxBlobSize, CharacterStore::Load::damaged},
+    };
+    for (const Case& c : cases) {
+        ByteBuffer bomb(std::vector<uint8_t>(c.inflated, 0));
+        ASSERT_TRUE(bomb.compress());
+        ASSERT_LT(bomb.size(), 20000) << c.inflated;
+        ASSERT_TRUE(raw.put("4", bomb.data));
+        Creature target(9);
+        makeHero(target, 33);
+        EXPECT_EQ(store.load(4, target), c.want) << c.inflated;
+        if (c.want == CharacterStore::Load::damaged) {
+            EXPECT_EQ(target.entity.level, 33) << c.inflated;
+            EXPECT_EQ(stored("4"), bomb.data) << c.inflated;
+            EXPECT_EQ(stored("4.damaged"), bomb.data) << c.inflated;
+            raw.remove("4.damaged");
+        }
+    }
+}
+
+TEST_F(CharacterStoreTest, ACharacterLargerThanALoadAcceptsIsNotSaved)
+{
+    Creature hero(1);
+    makeHero(hero, 8);
+    ASSERT_TRUE(store.save(0, hero));
+    const std::vector<uint8_t> before = stored("0");
+
+    hero.player->items.resize(CharacterStore::maxBlobSize / Item::byteSize + 1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(store.save(0, hero));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("character 0 not saved"), std::string::npos);
+    EXPECT_EQ(stored("0"), before) << "the last copy that loads stays";
+}

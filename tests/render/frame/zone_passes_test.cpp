@@ -41,7 +41,7 @@ struct LoggedGraphics : gfx::Graphics {
 // Buffers, device and renderer write into the renderer's one log.
 struct PassWorld {
     LoggedGraphics graphics{nullptr};
-    zarn::SpriteManager sprites{&graphics};
+    zarn::SpriteManager sprites{&graphics, "/dev/null/no-models"}; // no model files: empty slots
     zarn::World world{&sprites};
     RecordingRenderer renderer{&world};
     CallLog& log = renderer.log;

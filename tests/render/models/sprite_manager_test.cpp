@@ -12,10 +12,13 @@ namespace {
 using zarn::Sprite;
 using zarn::SpriteManager;
 
+// A path under a file, so no such folder exists: every slot stays empty.
+const std::string noModels = "/dev/null/no-models";
+
 TEST(SpriteManager, LookupsOutsideTheTablesAreNull)
 {
     LastMeshGraphics g;
-    SpriteManager m(&g);
+    SpriteManager m(&g, noModels);
     EXPECT_EQ(m.getSprite(-1), nullptr);
     EXPECT_EQ(m.getSprite(3652), nullptr);
     ASSERT_NE(m.getSprite(3651), nullptr);
@@ -31,7 +34,7 @@ TEST(SpriteManager, LookupsOutsideTheTablesAreNull)
 TEST(SpriteManager, OneBrightModelPerKindAndSeed)
 {
     LastMeshGraphics g;
-    SpriteManager m(&g);
+    SpriteManager m(&g, noModels);
     Sprite* first = m.getGeneratedSprite(4, 12345);
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->isBright());
@@ -52,7 +55,7 @@ TEST(SpriteManager, OneBrightModelPerKindAndSeed)
 TEST(SpriteManager, ItemSpritesComeFromTheirSlotsAndItemsWithoutAModelGetNull)
 {
     LastMeshGraphics g;
-    SpriteManager m(&g);
+    SpriteManager m(&g, noModels);
     zarn::Item coin;
     coin.type = 12;
     coin.material = 11;
@@ -66,7 +69,7 @@ TEST(SpriteManager, ItemSpritesComeFromTheirSlotsAndItemsWithoutAModelGetNull)
 TEST(SpriteManager, TwoThreadsAskingForTheSamePairGetTheSameModel)
 {
     LastMeshGraphics g;
-    SpriteManager m(&g);
+    SpriteManager m(&g, noModels);
     for (int32_t seed = 0; seed < 4; ++seed) {
         Sprite* seen[2] = {};
         std::thread a([&] { seen[0] = m.getGeneratedSprite(0, seed); });

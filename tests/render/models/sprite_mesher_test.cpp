@@ -208,39 +208,48 @@ TEST(SpriteMesher, OccludedCornersAreDarkerAndGreysStayGrey)
 
 TEST(SpriteMesher, EveryCornerCarriesItsVertexColourOnARaggedTintedModel)
 {
-    LastMeshGraphics g;
-    Sprite s(&g, false);
-    const uint8_t tint[] = {40, 0, 20};
-    s.setTint(tint);
-    const int n = 7;
-    s.resize(n, n, n);
-    for (int z = 0; z < n; ++z)
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x)
-                if ((x * 7 + y * 13 + z * 5) % 3 != 0) {
-                    const uint8_t c[] = {uint8_t(40 * x + 3), uint8_t(30 * y + 5), uint8_t(35 * z + 7)};
-                    s.setVoxel(x, y, z, c);
-                }
-    s.buildMesh(0);
-    ASSERT_GT(g.vertices.size(), 0u);
-    const Vector3i normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (size_t q = 0; q < g.vertices.size(); q += 4) {
-        // The voxel behind the face: its lowest corner is the least of the four.
-        const gfx::VoxelVertex* quad = &g.vertices[q];
-        int low[3] = {255, 255, 255};
-        for (int i = 0; i < 4; ++i)
-            for (int a = 0; a < 3; ++a)
-                low[a] = std::min(low[a], int((&quad[i].x)[a]));
-        const Vector3i& normal = normals[quad[0].face];
-        const int vx = low[0] - (normal.x > 0), vy = low[1] - (normal.y > 0), vz = low[2] - (normal.z > 0);
-        const uint8_t* v = s.voxelAt(vx, vy, vz);
-        const Vector3f base(float(v[0]) / 255.0f, float(v[1]) / 255.0f, float(v[2]) / 255.0f);
-        for (int i = 0; i < 4; ++i) {
-            const quoral::Vector4f c = s.vertexColour(quad[i].x, quad[i].y, quad[i].z, base, normal);
-            gfx::VoxelVertex want{};
-            gfx::makeVoxelVertex(want, quad[i].x, quad[i].y, quad[i].z, normal.x, normal.y, normal.z, c.x, c.y, c.z,
-                                 c.w);
-            EXPECT_EQ(std::memcmp(&want, &quad[i], sizeof want), 0) << "quad " << q / 4 << " corner " << i;
+    // Also with empty layers below and above the voxels, which the mesher
+    // skips while their emptiness still shades the corners next to them.
+    size_t unpaddedVertices = 0;
+    for (const auto& [below, above] : {std::pair{0, 0}, std::pair{5, 1}}) {
+        LastMeshGraphics g;
+        Sprite s(&g, false);
+        const uint8_t tint[] = {40, 0, 20};
+        s.setTint(tint);
+        const int n = 7;
+        s.resize(n, n, below + n + above);
+        for (int z = 0; z < n; ++z)
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                    if ((x * 7 + y * 13 + z * 5) % 3 != 0) {
+                        const uint8_t c[] = {uint8_t(40 * x + 3), uint8_t(30 * y + 5), uint8_t(35 * z + 7)};
+                        s.setVoxel(x, y, below + z, c);
+                    }
+        s.buildMesh(0);
+        ASSERT_GT(g.vertices.size(), 0u);
+        if (below == 0)
+            unpaddedVertices = g.vertices.size();
+        EXPECT_EQ(g.vertices.size(), unpaddedVertices) << "below " << below;
+        const Vector3i normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (size_t q = 0; q < g.vertices.size(); q += 4) {
+            // The voxel behind the face: its lowest corner is the least of the four.
+            const gfx::VoxelVertex* quad = &g.vertices[q];
+            int low[3] = {255, 255, 255};
+            for (int i = 0; i < 4; ++i)
+                for (int a = 0; a < 3; ++a)
+                    low[a] = std::min(low[a], int((&quad[i].x)[a]));
+            const Vector3i& normal = normals[quad[0].face];
+            const int vx = low[0] - (normal.x > 0), vy = low[1] - (normal.y > 0), vz = low[2] - (normal.z > 0);
+            const uint8_t* v = s.voxelAt(vx, vy, vz);
+            const Vector3f base(float(v[0]) / 255.0f, float(v[1]) / 255.0f, float(v[2]) / 255.0f);
+            for (int i = 0; i < 4; ++i) {
+                const quoral::Vector4f c = s.vertexColour(quad[i].x, quad[i].y, quad[i].z, base, normal);
+                gfx::VoxelVertex want{};
+                gfx::makeVoxelVertex(want, quad[i].x, quad[i].y, quad[i].z, normal.x, normal.y, normal.z, c.x, c.y,
+                                     c.z, c.w);
+                EXPECT_EQ(std::memcmp(&want, &quad[i], sizeof want), 0)
+                    << "below " << below << " quad " << q / 4 << " corner " << i;
+            }
         }
     }
 }

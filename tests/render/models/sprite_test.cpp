@@ -1,5 +1,6 @@
 #include "render/models/model_file.h"
 #include "render/models/sprite.h"
+#include "tests/render/models/heap_peak.h"
 #include "tests/render/models/last_mesh_graphics.h"
 #include "tests/render/models/temp_model_files.h"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -137,6 +139,75 @@ TEST_F(ModelFile, TheLargestAxisIsAcceptedAndAMissingFileChangesNothingQuietly)
     s.load(files.pathOf("absent.zud"), true, false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(s.getSizeX(), 255);
+}
+
+// The largest grid with every other voxel filled: each filled voxel shows all
+// six faces, 50 million in all.
+std::vector<uint8_t> largestCheckerboard()
+{
+    constexpr int32_t n = zarn::maxModelFileAxis;
+    std::vector<uint8_t> bytes = header(n, n, n);
+    bytes.resize(bytes.size() + size_t(n) * n * n * 3, 0);
+    uint8_t* voxel = bytes.data() + zarn::modelFileHeaderSize;
+    for (int32_t z = 0; z < n; ++z)
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x, voxel += 3)
+                if ((x + y + z) % 2 == 0)
+                    voxel[0] = voxel[1] = voxel[2] = 150;
+    return bytes;
+}
+
+TEST_F(ModelFile, TheLargestGridsLoadInBoundedMemoryAndOneWithTooManyFacesIsLeftEmptyAndNamed)
+{
+    constexpr int32_t n = zarn::maxModelFileAxis;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"checkerboard", largestCheckerboard(), true},
+        {"header only", header(n, n, n), false},
+    };
+    const uint8_t voxel[] = {9, 9, 9};
+    for (const Case& c : cases) {
+        const std::string path = write("large.zud", c.bytes);
+        Sprite s(&graphics, false);
+        s.load(write("small.zud", zarn::encodeModelFile(1, 1, 1, voxel)), false, false);
+        graphics.buffersMade = 0;
+
+        testing::internal::CaptureStdout();
+        std::optional<int64_t> peak;
+        {
+            const HeapPeak heap;
+            s.load(path, false, false);
+            peak = heap.bytes();
+        }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(graphics.buffersMade, 0) << c.name;
+        EXPECT_EQ(s.getVertexCount(), 0) << c.name;
+        EXPECT_EQ(s.getTriangleCount(), 0) << c.name;
+        // The grid is read and copied once; meshing adds a fraction of it,
+        // where the whole checkerboard would have asked for 2.9 GB.
+        const int64_t gridBytes = int64_t(n) * n * n * 3;
+        if (peak) {
+            EXPECT_LT(*peak, 2 * gridBytes + (32 << 20)) << c.name;
+        }
+        if (c.refused) {
+            EXPECT_NE(log.find(path), std::string::npos) << c.name;
+            EXPECT_NE(log.find("faces"), std::string::npos) << c.name;
+            EXPECT_FALSE(s.hasGrid()) << c.name;
+            EXPECT_EQ(s.getSizeX(), 0) << c.name;
+            EXPECT_EQ(s.getVertexBuffer(), nullptr) << "the earlier model's mesh is gone too";
+        } else {
+            EXPECT_EQ(log, "") << c.name;
+            EXPECT_EQ(s.getSizeZ(), n) << c.name;
+            EXPECT_EQ(colourAt(s, n - 1, n - 1, n - 1), (Rgb{0, 0, 0})) << c.name;
+        }
+        graphics.draws.clear();
+        s.draw();
+        EXPECT_TRUE(graphics.draws.empty() || graphics.draws[0].second == 0) << c.name;
+    }
 }
 
 TEST(Sprite, SetVoxelFromFloatHalvesClampsAndTruncates)

@@ -1,0 +1,38 @@
+#include "quoral/core/point_mapping.h"
+
+#include <algorithm>
+
+namespace quoral {
+
+Vector2f mapPoint(const Matrix& m, const Vector2f& p)
+{
+    const float* e = m.m;
+    float w = e[3] * p.x + e[7] * p.y + e[15];
+    return Vector2f((e[0] * p.x + e[4] * p.y + e[12]) / w, (e[1] * p.x + e[5] * p.y + e[13]) / w);
+}
+
+Vector2f mapVector(const Matrix& m, const Vector2f& v)
+{
+    return Vector2f(m.m[0] * v.x + m.m[4] * v.y, m.m[1] * v.x + m.m[5] * v.y);
+}
+
+void Box::add(const Vector2f& p)
+{
+    if (empty) {
+        lower = upper = p;
+        empty = false;
+        return;
+    }
+    lower = Vector2f(std::min(lower.x, p.x), std::min(lower.y, p.y));
+    upper = Vector2f(std::max(upper.x, p.x), std::max(upper.y, p.y));
+}
+
+void Box::addCorners(const Matrix& m, const Vector2f& l, const Vector2f& u)
+{
+    add(mapPoint(m, l));
+    add(mapPoint(m, Vector2f(u.x, l.y)));
+    add(mapPoint(m, u));
+    add(mapPoint(m, Vector2f(l.x, u.y)));
+}
+
+} // namespace quoral
