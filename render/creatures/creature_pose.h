@@ -67,3 +67,12 @@ void adjustPose(const Creature& creature, const CreatureGait& gait, CreatureDraw
                 CreaturePose& pose);
 
 } // namespace zarn
+
+namespace zarn {
+
+// Moves the drawer's kept pose toward the pose's targets at the pose's rate,
+// the same fraction for every field whatever the frame rate, then adds the
+// smoothed hand turns and offsets to the pose's hands and upper arms.
+void smoothTowardPose(CreatureDrawer& drawer, CreaturePose& pose, float elapsedMs);
+
+} // namespace zarn
