@@ -101,16 +101,7 @@ std::vector<uint8_t> OffscreenWorldView::draw(const ViewCamera& camera, double t
     sized.width = width_;
     sized.height = height_;
 
-    FrameArguments a;
-    a.cameraPosition = camera.position;
-    a.renderOriginX = camera.position.x;
-    a.renderOriginY = camera.position.y;
-    a.cameraAngles = frameCameraAngles(sized);
-    a.width = width_;
-    a.height = height_;
-    a.viewMatrix = frameViewMatrix(sized);
-    a.projectionMatrix = frameProjectionMatrix(sized);
-    a.zoneRadius = sized.zoneRadius;
+    FrameArguments a = frameArgumentsFor(sized, 0.0f);
     {
         // The frame reads zones and blocks under the main lock, as the
         // game's does.

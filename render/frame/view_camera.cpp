@@ -26,4 +26,20 @@ quoral::Matrix frameProjectionMatrix(const ViewCamera& camera)
     return m;
 }
 
+FrameArguments frameArgumentsFor(const ViewCamera& camera, float elapsedMs)
+{
+    FrameArguments a;
+    a.cameraPosition = camera.position;
+    a.renderOriginX = camera.position.x;
+    a.renderOriginY = camera.position.y;
+    a.cameraAngles = frameCameraAngles(camera);
+    a.width = camera.width;
+    a.height = camera.height;
+    a.elapsedMs = elapsedMs;
+    a.viewMatrix = frameViewMatrix(camera);
+    a.projectionMatrix = frameProjectionMatrix(camera);
+    a.zoneRadius = camera.zoneRadius;
+    return a;
+}
+
 } // namespace gfx

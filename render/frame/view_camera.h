@@ -3,6 +3,7 @@
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "core/math/world_position.h"
+#include "render/frame/frame_arguments.h"
 
 #include <cstdint>
 
@@ -32,5 +33,10 @@ quoral::Matrix frameViewMatrix(const ViewCamera& camera);
 // The game's projection: 50 degrees high, the aspect negated, the far plane
 // at 64 × zoneRadius blocks.
 quoral::Matrix frameProjectionMatrix(const ViewCamera& camera);
+
+// A frame's arguments for this camera, its render origin under the camera:
+// position, angles, size, matrices and zone radius; the rest as the game
+// leaves them when it has nothing to add.
+FrameArguments frameArgumentsFor(const ViewCamera& camera, float elapsedMs);
 
 } // namespace gfx

@@ -315,17 +315,7 @@ TEST(FramePixels, ADecalAndALightShaftInAFrame)
     camera.height = 64;
     camera.zoneRadius = 2;
     world.worldState.timeOfDay = 12 * 3600000.0f;
-    gfx::FrameArguments a;
-    a.cameraPosition = camera.position;
-    a.renderOriginX = camera.position.x;
-    a.renderOriginY = camera.position.y;
-    a.cameraAngles = gfx::frameCameraAngles(camera);
-    a.width = 96;
-    a.height = 64;
-    a.elapsedMs = 1000;
-    a.viewMatrix = gfx::frameViewMatrix(camera);
-    a.projectionMatrix = gfx::frameProjectionMatrix(camera);
-    a.zoneRadius = 2;
+    gfx::FrameArguments a = gfx::frameArgumentsFor(camera, 1000);
 
     auto frame = [&] {
         auto& c = rig.context();

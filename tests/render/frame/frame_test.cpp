@@ -109,17 +109,7 @@ struct FrameWorld : ::testing::Test {
         camera.width = 320;
         camera.height = 200;
         camera.zoneRadius = 3;
-        gfx::FrameArguments a;
-        a.cameraPosition = camera.position;
-        a.renderOriginX = camera.position.x;
-        a.renderOriginY = camera.position.y;
-        a.cameraAngles = gfx::frameCameraAngles(camera);
-        a.width = camera.width;
-        a.height = camera.height;
-        a.elapsedMs = 16;
-        a.viewMatrix = gfx::frameViewMatrix(camera);
-        a.projectionMatrix = gfx::frameProjectionMatrix(camera);
-        a.zoneRadius = camera.zoneRadius;
+        gfx::FrameArguments a = gfx::frameArgumentsFor(camera, 16);
         return a;
     }
 
@@ -424,17 +414,7 @@ TEST(FrameUnderWater, FogSunMaterialAndNightSky)
         gfx::ViewCamera camera;
         camera.position = {32 * 65536, 32 * 65536, int64_t(z * 65536.0f)};
         camera.zoneRadius = 4;
-        gfx::FrameArguments a;
-        a.cameraPosition = camera.position;
-        a.renderOriginX = camera.position.x;
-        a.renderOriginY = camera.position.y;
-        a.cameraAngles = gfx::frameCameraAngles(camera);
-        a.width = camera.width;
-        a.height = camera.height;
-        a.elapsedMs = 1000;
-        a.viewMatrix = gfx::frameViewMatrix(camera);
-        a.projectionMatrix = gfx::frameProjectionMatrix(camera);
-        a.zoneRadius = camera.zoneRadius;
+        gfx::FrameArguments a = gfx::frameArgumentsFor(camera, 1000);
         FrameRecorder r(&hand.world);
         r.viewDistance = 300;
         r.drawFrame(a);
