@@ -9,14 +9,7 @@ namespace {
 using test::Fight;
 using test::makeCreature;
 
-StatusEffect effect(uint8_t type, float value, float time)
-{
-    StatusEffect e;
-    e.type = type;
-    e.value = value;
-    e.time = time;
-    return e;
-}
+using test::effect;
 
 // The conditions step reads what earlier parts of the same step wrote: each
 // case shows one such order.
