@@ -5,7 +5,7 @@
 namespace {
 
 template <class A>
-void withSequences(A& attribute)
+void addSceneSequences(A& attribute)
 {
     quoral::KeySequence* walk = attribute.addSequence(u"walk");
     walk->insertKey(0, 0, 0.5f);
@@ -24,17 +24,17 @@ FUZZ_SEEDS(scene_chunks)
     all.valueElement("Name", std::string("gui"));
     IntAttribute i("i", 3);
     i.values.push_back(9);
-    withSequences(i);
+    addSceneSequences(i);
     all.attributeElement("Int", i);
     StringAttribute s("s", u"Abc");
-    withSequences(s);
+    addSceneSequences(s);
     all.attributeElement("String", s);
     FloatAttribute f("f", 0.5f);
     all.attributeElement("Float", f);
     Vector2Attribute v2("v", {1, 2});
     all.attributeElement("Vector2", v2);
     Vector3Attribute v3("v", {1, 2, 3});
-    withSequences(v3);
+    addSceneSequences(v3);
     all.attributeElement("Vector3", v3);
     Vector4Attribute v4("v", {1, 0, 0, 1});
     all.attributeElement("Vector4", v4);
@@ -44,7 +44,7 @@ FUZZ_SEEDS(scene_chunks)
     all.attributeElement("Matrix", m);
     FloatArrayAttribute fa("a", {1, 2, 3});
     fa.values.push_back({4, 5, 6});
-    withSequences(fa);
+    addSceneSequences(fa);
     all.attributeElement("FloatArray", fa);
     Vector2ArrayAttribute v2a("a", {{0, 0}, {1, 1}});
     all.attributeElement("Vector2Array", v2a);

@@ -10,7 +10,7 @@ namespace {
 
 // What any attribute read from a file promises: keys sorted by time, and
 // no more values than the file could have described.
-void checkAttribute(const quoral::Attribute& attribute, size_t size)
+void checkSceneAttribute(const quoral::Attribute& attribute, size_t size)
 {
     FUZZ_CHECK(size_t(attribute.valueCount()) <= 2 + size / 8);
     for (const auto& [name, sequence] : attribute.sequences)
@@ -22,9 +22,9 @@ void checkAttribute(const quoral::Attribute& attribute, size_t size)
 // hold no more than a few times the file's bytes: arrays are sized only as
 // far as the frames that fill them fit in the file.
 template <class A>
-void checkArrays(const A& attribute, size_t size)
+void checkSceneArrays(const A& attribute, size_t size)
 {
-    checkAttribute(attribute, size);
+    checkSceneAttribute(attribute, size);
     size_t elements = 0;
     for (const auto& array : attribute.values) {
         FUZZ_CHECK(array.size() == attribute.values[0].size());
@@ -34,45 +34,45 @@ void checkArrays(const A& attribute, size_t size)
 }
 
 template <class A>
-void readInto(quoral::SceneReader& reader, A&& attribute, size_t size)
+void readSceneAttribute(quoral::SceneReader& reader, A&& attribute, size_t size)
 {
     reader.readAttribute(attribute);
-    checkAttribute(attribute, size);
+    checkSceneAttribute(attribute, size);
 }
 
 template <class A>
-void readArrayInto(quoral::SceneReader& reader, A&& attribute, size_t size)
+void readSceneArray(quoral::SceneReader& reader, A&& attribute, size_t size)
 {
     reader.readAttribute(attribute);
-    checkArrays(attribute, size);
+    checkSceneArrays(attribute, size);
 }
 
 // The top level of a file of attributes, one tag per attribute kind.
-void readElements(quoral::SceneReader& reader, size_t size)
+void readSceneElements(quoral::SceneReader& reader, size_t size)
 {
     using namespace quoral;
     while (!reader.endChunk()) {
         const std::string tag = reader.readTag();
         if (tag == "Int")
-            readInto(reader, IntAttribute("i", 0), size);
+            readSceneAttribute(reader, IntAttribute("i", 0), size);
         else if (tag == "String")
-            readInto(reader, StringAttribute("s", u""), size);
+            readSceneAttribute(reader, StringAttribute("s", u""), size);
         else if (tag == "Float")
-            readInto(reader, FloatAttribute("f", 0), size);
+            readSceneAttribute(reader, FloatAttribute("f", 0), size);
         else if (tag == "Vector2")
-            readInto(reader, Vector2Attribute("v", {}), size);
+            readSceneAttribute(reader, Vector2Attribute("v", {}), size);
         else if (tag == "Vector3")
-            readInto(reader, Vector3Attribute("v", {}), size);
+            readSceneAttribute(reader, Vector3Attribute("v", {}), size);
         else if (tag == "Vector4")
-            readInto(reader, Vector4Attribute("v", {}), size);
+            readSceneAttribute(reader, Vector4Attribute("v", {}), size);
         else if (tag == "Matrix")
-            readInto(reader, MatrixAttribute("m", Matrix{}), size);
+            readSceneAttribute(reader, MatrixAttribute("m", Matrix{}), size);
         else if (tag == "FloatArray")
-            readArrayInto(reader, FloatArrayAttribute("a", {}), size);
+            readSceneArray(reader, FloatArrayAttribute("a", {}), size);
         else if (tag == "Vector2Array")
-            readArrayInto(reader, Vector2ArrayAttribute("a", {}), size);
+            readSceneArray(reader, Vector2ArrayAttribute("a", {}), size);
         else if (tag == "Vector4Array")
-            readArrayInto(reader, Vector4ArrayAttribute("a", {}), size);
+            readSceneArray(reader, Vector4ArrayAttribute("a", {}), size);
         else if (tag == "Name")
             FUZZ_CHECK(reader.readValueElement<std::string>().size() <= size);
         else
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     quoral::SceneReader reader(std::span<const uint8_t>(data, size), "fuzz.qrx");
     try {
-        readElements(reader, size);
+        readSceneElements(reader, size);
         // A read that finishes has consumed the file and closed its chunks.
         FUZZ_CHECK(reader.atEndOfFile());
     } catch (const quoral::IOException& e) {
