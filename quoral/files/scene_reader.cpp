@@ -152,6 +152,20 @@ std::string SceneReader::readTag()
     return found == tagTable.end() ? std::string() : found->second;
 }
 
+namespace {
+
+// Value i of the file, appended when the attribute has no such value yet.
+// A sequence read between two frames can replace one of the same name and
+// take the values its keys reached with it, so the attribute may even have
+// fewer values than the frames read so far.
+void makeValue(Attribute& attribute, int i)
+{
+    while (attribute.valueCount() <= i)
+        attribute.addValue();
+}
+
+} // namespace
+
 template <class A>
 void SceneReader::readSingleValues(A& attribute)
 {
@@ -161,8 +175,7 @@ void SceneReader::readSingleValues(A& attribute)
         const std::string tag = readTag();
         if (tag == "Attribute.frame") {
             beginChunk();
-            if (i == attribute.valueCount())
-                attribute.addValue();
+            makeValue(attribute, i);
             readInto(attribute.values[static_cast<size_t>(i)]);
             finishChunk();
             ++i;
@@ -197,8 +210,7 @@ void SceneReader::readArrayValues(A& attribute)
             attribute.resizeArrays(static_cast<size_t>(n));
         } else if (tag == "ArrayAttribute.frame") {
             beginChunk();
-            if (i == attribute.valueCount())
-                attribute.addValue();
+            makeValue(attribute, i);
             const size_t n = attribute.values[0].size();
             if (n > bytesLeft() / sizeof(Element))
                 fail();

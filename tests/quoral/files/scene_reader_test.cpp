@@ -305,3 +305,28 @@ TEST(SceneFile, InflateAppendsEveryPieceAndStopsOnBadStreams)
     std::vector<uint8_t> capped;
     EXPECT_FALSE(SceneReader::inflate(packed, capped, 200000));
 }
+
+TEST(SceneFile, SequenceReplacedBetweenFramesKeepsTheFramesNumbering)
+{
+    SceneWriter writer;
+    auto walk = [&](int32_t keyFrame) {
+        writer.beginElement("Attribute.sequence");
+        writer.valueElement("Attribute.sequence.wname", std::u16string(u"walk"));
+        if (keyFrame >= 0) {
+            writer.beginElement("Attribute.sequence.key");
+            writer.valueElement("Attribute.sequence.key.frame", keyFrame);
+            writer.endElement();
+        }
+        writer.endElement();
+    };
+    writer.beginElement("Value");
+    writer.valueElement("Attribute.frame", int32_t(1));
+    walk(1);
+    writer.valueElement("Attribute.frame", int32_t(2));
+    walk(-1); // replacing "walk" takes value 1, which its key reached
+    writer.valueElement("Attribute.frame", int32_t(3));
+    writer.endElement();
+    IntAttribute attribute("a", 10);
+    readWhole(writer.bytes(), attribute);
+    EXPECT_EQ(attribute.values, (std::vector<int32_t>{1, 1, 3}));
+}
