@@ -1,5 +1,6 @@
 #include "quoral/nodes/node.h"
 
+#include "quoral/core/narrow_text.h"
 #include "quoral/shapes/text_shape.h"
 
 // The text and text-colour operations on the text nodes of a subtree.
@@ -52,11 +53,7 @@ void Node::setText(const std::u16string& name, const std::u16string& text, bool 
 
 void Node::setTextNarrow(const std::u16string& name, const std::string& text, bool all)
 {
-    std::u16string wide;
-    wide.reserve(text.size());
-    for (char c : text)
-        wide.push_back(static_cast<char16_t>(static_cast<int16_t>(static_cast<int8_t>(c))));
-    setText(name, wide, all);
+    setText(name, widenNarrow(text), all);
 }
 
 void Node::setAllTexts(const std::u16string& text)
