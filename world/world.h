@@ -502,6 +502,8 @@ public:
     // blocks and the obstacles, climbing one-block steps and landing; true
     // when an obstacle stopped it.
     bool moveThroughBlocks(Creature& creature, const Vec3f& d);
+    // Bends the displacement d away from the creatures it stands inside.
+    void keepApart(Creature& creature, Vec3f& d, float dt);
     // The physics flags again from the creature's surroundings after a
     // move from start: water and buoyancy, ground and its kind, the
     // step-down, friction and the wall (dt in ms).

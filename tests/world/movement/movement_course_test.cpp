@@ -195,3 +195,43 @@ TEST(MovementCourse, StuckCreatureIsFreedSideways)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST(MovementCourse, CoincidentCreaturesSeparateAndWindBlows)
+{
+    Course course;
+    Creature& a = course.walker(8, 20.5, 30.5, 0.0);
+    Creature& b = course.walker(9, 20.5, 30.5, 0.0);
+    // Two players at one place elsewhere: players do not push players.
+    Creature* me = test::addLocalPlayer(course.world, 1, 50.5, 10.5);
+    Creature* friendPlayer = makeCreature(2, creature_kind::kPlayer, 50.5, 10.5, 0.0);
+    course.world.addCreature(friendPlayer);
+    for (Creature* p : {me, friendPlayer})
+        p->entity.appearance.scale = {0.8f, 0.8f, 1.8f};
+    for (int i = 0; i < 60; ++i) {
+        for (Creature* c : {&a, &b}) {
+            Vec3f d{0.0f, 0.0f, 0.0f};
+            course.world.keepApart(*c, d, 16.0f);
+            course.world.moveThroughBlocks(*c, d);
+        }
+        Vec3f mine{0.0f, 0.0f, 0.0f};
+        course.world.keepApart(*me, mine, 16.0f);
+        EXPECT_EQ(mine[0], 0.0f) << "players pass through each other";
+    }
+    const auto apart = fixedToVector(fixedPositionDifference(a.entity.position, b.entity.position));
+    EXPECT_GT(std::hypot(apart[0], apart[1]), 0.5f);
+    EXPECT_EQ(apart[2], 0.0f);
+
+    // Wind: a function of the place, within its stated ranges.
+    const WorldPosition here{65536 * 100, 65536 * 250, 0};
+    const Vec3f w = course.world.windAt(here);
+    EXPECT_EQ(w, course.world.windAt(here));
+    EXPECT_NE(w, course.world.windAt({65536 * 140, 65536 * 250, 0}));
+    EXPECT_LE(std::fabs(w[0]), 8.0f * 1.1f);
+    EXPECT_GE(w[2], 2.0f * (-1.1f + 0.5f));
+}
+
+} // namespace
+} // namespace zarn
