@@ -61,10 +61,10 @@ void BM_ZoneGenerationAllWorkers(benchmark::State& state)
 
 // A world opening: the 11 × 11 zones around a start position generated at
 // once on eight workers, as the world asks for them, then (with mesh set)
-// lit and meshed on the same workers into plain buffers. Each iteration
-// opens a fresh world at a start never generated before; the zones are
-// inserted into it as in play and freed with it, outside the timing.
-void worldEntry(benchmark::State& state, bool mesh)
+// lit and meshed on the same workers into plain buffers. The zones are
+// inserted into a fresh world as in play and freed with it, outside the
+// timing.
+void openWorld(benchmark::State& state, zarn::GridPoint centre, bool mesh)
 {
     static const bool attachmentsInstalled = [] {
         gfx::installRenderAttachments();
@@ -73,25 +73,31 @@ void worldEntry(benchmark::State& state, bool mesh)
     (void)attachmentsInstalled;
     gfx::Graphics graphics;
     tbb::task_arena arena(8);
+    state.PauseTiming();
+    auto world = std::make_unique<zarn::World>();
+    world->initialise(123, "world");
+    std::vector<zarn::GridPoint> zones;
+    for (int32_t dx = -5; dx <= 5; ++dx)
+        for (int32_t dy = -5; dy <= 5; ++dy)
+            zones.push_back({centre.x + dx, centre.y + dy});
+    state.ResumeTiming();
+    arena.execute([&] {
+        world->generateZones(zones);
+        if (mesh)
+            gfx::meshZones(*world, graphics, zones);
+    });
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+}
+
+// Each iteration opens the world at a start never generated before.
+void worldEntry(benchmark::State& state, bool mesh)
+{
     int32_t startX = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        auto world = std::make_unique<zarn::World>();
-        world->initialise(123, "world");
-        std::vector<zarn::GridPoint> zones;
-        for (int32_t dx = -5; dx <= 5; ++dx)
-            for (int32_t dy = -5; dy <= 5; ++dy)
-                zones.push_back({startX + dx, 7 + dy});
-        state.ResumeTiming();
-        arena.execute([&] {
-            world->generateZones(zones);
-            if (mesh)
-                gfx::meshZones(*world, graphics, zones);
-        });
-        state.PauseTiming();
-        world.reset();
+        openWorld(state, {startX, 7}, mesh);
         startX += 11;
-        state.ResumeTiming();
     }
 }
 
@@ -105,9 +111,19 @@ void BM_WorldEntry(benchmark::State& state)
     worldEntry(state, true);
 }
 
+// The world opened beside the castle of region (−10, −12), the whole castle
+// inside the 11 × 11 zones: one iteration, so that run alone it measures
+// workers that have seen nothing of the place before.
+void BM_WorldEntryBesideCastle(benchmark::State& state)
+{
+    for (auto _ : state)
+        openWorld(state, {-146, -182}, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_ZoneGenerationOneWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ZoneGenerationAllWorkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorldEntryGeneration)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorldEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorldEntryBesideCastle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

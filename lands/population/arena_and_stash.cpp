@@ -132,7 +132,7 @@ void Land::spawnCollectibleStash(Zone& zone)
     const GridPoint land = world->biomeCellAt(r.centre.x, r.centre.y);
     const int32_t landCell[2] = {land.x, land.y};
     const Item item = placeCollectibleItem(r.place, r.rx, r.ry, r.level, landCell);
-    std::vector<GridPoint> cells = openCells(*world, *this, r, false);
+    std::vector<GridPoint> cells = openCells(*world, r, false);
     populationShuffle(cells);
     if (cells.size() > 20)
         cells.resize(20);

@@ -89,14 +89,8 @@ void Land::spawnCamp(Zone& zone, int32_t residentKind, uint8_t residentClass,
     const bool keyed = style == 0 || style == 2 || style == 4;
     spawnerSeed(r);
     const Item key = placeKeyItem(*world, r);
-    const GridPoint c0 = hashedChoice(r, siteCells(*world, *this, r));
-    std::vector<GridPoint> tents;
-    for (GridPoint c : regionCells(r))
-        if (c != c0 && cellPlaceWeight(*world, r, c.x, c.y) > 0.5f &&
-            isCampCell(r.place, c.x, c.y))
-            tents.push_back(c);
-    if (tents.empty())
-        tents.push_back(r.centreCell());
+    const GridPoint c0 = hashedChoice(r, siteCells(*world, r));
+    std::vector<GridPoint> tents = tentCells(*world, r, c0);
 
     if (isCellInZone(zone, c0)) {
         ZoneObject tent;
@@ -177,7 +171,7 @@ void Land::spawnGuardedChest(Zone& zone)
     spawnerSeed(r);
     const int32_t bandKind = randomEncounterKind(-1);
     const Item key = placeKeyItem(*world, r);
-    const GridPoint c = hashedChoice(r, siteCells(*world, *this, r));
+    const GridPoint c = hashedChoice(r, siteCells(*world, r));
     if (!isCellInZone(zone, c))
         return;
 

@@ -6,6 +6,7 @@
 #include "core/random/position_hash.h"
 #include "lands/creature_kind_pools.h"
 #include "lands/land.h"
+#include "lands/population/place_cells.h"
 #include "lands/population/population_region.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -246,14 +247,15 @@ void Land::populateManaPump(Zone& zone)
         return;
     const PopulationRegion r = populationRegionOf(*world, *this, zone);
     std::vector<GridPoint> inductors, pumps, others;
-    for (GridPoint c : regionCells(r)) {
-        const int32_t kind = static_cast<int32_t>(world->cellKind(c.x, c.y));
+    PlaceCells& square = placeCellsOf(*world, r);
+    for (size_t i = 0; i < square.count(); ++i) {
+        const int32_t kind = static_cast<int32_t>(square.kind(i));
         if (kind == 68)
-            inductors.push_back(c);
+            inductors.push_back(square.cell(i));
         else if (kind == 66)
-            pumps.push_back(c);
-        else if (cellPlaceWeight(*world, r, c.x, c.y) > 0.5f)
-            others.push_back(c);
+            pumps.push_back(square.cell(i));
+        else if (square.weight(i) > 0.5f)
+            others.push_back(square.cell(i));
     }
     populationShuffle(others);
     others.resize(std::max(others.size() / 8, size_t{8}), GridPoint{0, 0});

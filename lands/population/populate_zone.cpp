@@ -31,14 +31,8 @@ void Land::populateZone(Zone& zone)
         // One tool for the whole place: every zone computes the same cell.
         const int32_t side = world->placeSideCellKind(region.place, region.rx, region.ry);
         const float threshold = side != 0 ? 0.5f : 0.75f;
-        std::vector<GridPoint> candidates;
-        for (GridPoint c : regionCells(region))
-            if (cellPlaceWeight(*world, region, c.x, c.y) > threshold &&
-                isQuestToolCell(region.place, c.x, c.y, side))
-                candidates.push_back(c);
-        if (candidates.empty())
-            candidates.push_back(region.centreCell());
-        const GridPoint cell = hashedChoice(region, candidates);
+        const GridPoint cell =
+            hashedChoice(region, questToolCells(*world, region, threshold, side));
         if (!isCellInZone(zone, cell))
             return;
         Item tool = landItem(*world, 24, questToolSubtype(mission), region.centre.x, region.centre.y);

@@ -7,6 +7,7 @@
 #include "core/random/crt_random.h"
 #include "core/random/position_hash.h"
 #include "lands/land.h"
+#include "lands/population/place_cells.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -31,19 +32,14 @@ PopulationRegion populationRegionOf(const World& world, const Land& land, const 
     return r;
 }
 
-std::vector<GridPoint> regionCells(const PopulationRegion& region)
+RegionCellSquare regionCellSquare(const PopulationRegion& region)
 {
     const int64_t span = region.grouped ? 2048 : 1024;
-    const int64_t x0 = floorDivide64(int64_t{1024} * region.rx, 16);
-    const int64_t x1 = floorDivide64(int64_t{1024} * region.rx + span, 16);
-    const int64_t y0 = floorDivide64(int64_t{1024} * region.ry, 16);
-    const int64_t y1 = floorDivide64(int64_t{1024} * region.ry + span, 16);
-    std::vector<GridPoint> cells;
-    cells.reserve(static_cast<size_t>((x1 - x0) * (y1 - y0)));
-    for (int64_t cx = x0; cx < x1; ++cx)
-        for (int64_t cy = y0; cy < y1; ++cy)
-            cells.push_back({static_cast<int32_t>(cx), static_cast<int32_t>(cy)});
-    return cells;
+    RegionCellSquare square;
+    square.x0 = floorDivide64(int64_t{1024} * region.rx, 16);
+    square.y0 = floorDivide64(int64_t{1024} * region.ry, 16);
+    square.side = static_cast<size_t>(span / 16);
+    return square;
 }
 
 float cellPlaceWeight(const World& world, const PopulationRegion& region, int32_t cx, int32_t cy)
@@ -63,14 +59,28 @@ bool isOpenCellKind(int32_t k) { return (k >= 0 && k <= 5) || (k >= 10 && k <= 1
 
 namespace {
 
+// A cell of the place's kept square, as the cell tests ask about it.
+struct KeptCell {
+    PlaceCells& square;
+    size_t i;
+
+    CellKind kind() const { return square.kind(i); }
+    bool openDry() const { return square.openDry(i); }
+    bool river() const { return square.river(i); }
+    bool lava() const { return square.lava(i); }
+};
+
+// The cells whose place weight exceeds the threshold (0.5 or more) and that
+// pass the test, in the square's order.
 template <typename Test>
-std::vector<GridPoint> cellsWhere(const World& world, const PopulationRegion& region, Test test,
-                                  bool centreFallback = true)
+std::vector<GridPoint> cellsWhere(const World& world, const PopulationRegion& region,
+                                  float threshold, Test test, bool centreFallback = true)
 {
+    PlaceCells& square = placeCellsOf(world, region);
     std::vector<GridPoint> cells;
-    for (GridPoint c : regionCells(region))
-        if (cellPlaceWeight(world, region, c.x, c.y) > 0.5f && test(c))
-            cells.push_back(c);
+    for (uint32_t i : square.inside())
+        if (square.weight(i) > threshold && test(KeptCell{square, i}))
+            cells.push_back(square.cell(i));
     if (cells.empty() && centreFallback)
         cells.push_back(region.centreCell());
     return cells;
@@ -80,21 +90,36 @@ std::vector<GridPoint> cellsWhere(const World& world, const PopulationRegion& re
 
 void spawnerSeed(const PopulationRegion& region) { zarn::srand(hashValue(region.key() + 39441u)); }
 
-std::vector<GridPoint> siteCells(const World& world, const Land& land, const PopulationRegion& region)
+std::vector<GridPoint> siteCells(const World& world, const PopulationRegion& region)
 {
-    return cellsWhere(world, region,
-                      [&](GridPoint c) { return land.isSiteCell(region.place, c.x, c.y); });
+    return cellsWhere(world, region, 0.5f, [&](const KeptCell& c) {
+        return siteCellTest(region.place, c.kind(), c);
+    });
 }
 
-std::vector<GridPoint> openCells(const World& world, const Land& land, const PopulationRegion& region,
+std::vector<GridPoint> openCells(const World& world, const PopulationRegion& region,
                                  bool centreFallback)
 {
     return cellsWhere(
-        world, region,
-        [&](GridPoint c) {
-            return isOpenCellKind(world.cellKind(c.x, c.y)) && land.isOpenDryCell(c.x, c.y);
-        },
+        world, region, 0.5f,
+        [&](const KeptCell& c) { return isOpenCellKind(c.kind()) && c.openDry(); },
         centreFallback);
+}
+
+std::vector<GridPoint> tentCells(const World& world, const PopulationRegion& region,
+                                 GridPoint site)
+{
+    return cellsWhere(world, region, 0.5f, [&](const KeptCell& c) {
+        return c.square.cell(c.i) != site && campCellTest(region.place, c.kind(), c);
+    });
+}
+
+std::vector<GridPoint> questToolCells(const World& world, const PopulationRegion& region,
+                                      float threshold, int32_t side)
+{
+    return cellsWhere(world, region, threshold, [&](const KeptCell& c) {
+        return questToolCellTest(region.place, c.kind(), side, c);
+    });
 }
 
 void populationShuffle(std::vector<GridPoint>& cells)

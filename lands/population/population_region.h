@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/records/item.h"
+#include "lands/population/cell_tests.h"
 #include "worldgen/landscape/grid_point.h"
 #include "worldgen/places/place_kind.h"
 
@@ -30,8 +31,13 @@ struct PopulationRegion {
 
 PopulationRegion populationRegionOf(const World& world, const Land& land, const Zone& zone);
 
-// The region's cells (64 × 64, or 128 × 128 grouped), cx outer, cy inner.
-std::vector<GridPoint> regionCells(const PopulationRegion& region);
+// The region's square of cells (64 × 64, or 128 × 128 grouped); the place's
+// spawners walk it cx outer, cy inner.
+struct RegionCellSquare {
+    int64_t x0 = 0, y0 = 0; // its first cell, before wrapping to 32 bits
+    size_t side = 0;
+};
+RegionCellSquare regionCellSquare(const PopulationRegion& region);
 // (1 − d² / R²)² of the place at the cell's centre, 0 without a place or
 // beyond its reach.
 float cellPlaceWeight(const World& world, const PopulationRegion& region, int32_t cx, int32_t cy);
@@ -40,12 +46,20 @@ bool isCellInZone(const Zone& zone, GridPoint cell);
 
 // Cells whose place weight exceeds 0.5 and that pass the site test; the
 // centre cell alone when none does.
-std::vector<GridPoint> siteCells(const World& world, const Land& land,
-                                 const PopulationRegion& region);
+std::vector<GridPoint> siteCells(const World& world, const PopulationRegion& region);
 // Cells whose place weight exceeds 0.5, of an open kind, on open dry ground;
 // the centre cell alone when none is, unless asked for no fallback.
-std::vector<GridPoint> openCells(const World& world, const Land& land,
-                                 const PopulationRegion& region, bool centreFallback = true);
+std::vector<GridPoint> openCells(const World& world, const PopulationRegion& region,
+                                 bool centreFallback = true);
+// Cells other than the site's whose place weight exceeds 0.5 and that pass
+// the camp test; the centre cell alone when none does.
+std::vector<GridPoint> tentCells(const World& world, const PopulationRegion& region,
+                                 GridPoint site);
+// Cells whose place weight exceeds the threshold (0.5 or more) and that
+// pass the quest-tool test for the side cell kind; the centre cell alone
+// when none does.
+std::vector<GridPoint> questToolCells(const World& world, const PopulationRegion& region,
+                                      float threshold, int32_t side);
 
 // The key that locks the place's camp or chest (type 22), of the land of
 // the place's centre.
@@ -95,7 +109,5 @@ struct TowerSlot {
 };
 std::vector<TowerSlot> towerSlots(GridPoint tower, int32_t storeys);
 
-// Kinds {0 … 5, 10 … 12, 99}: open kinds a site may stand on.
-bool isOpenCellKind(int32_t kind);
 
 } // namespace zarn

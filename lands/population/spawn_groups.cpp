@@ -113,8 +113,8 @@ void Land::spawnObjectSite(Zone& zone, int32_t objectKind, const std::vector<int
 {
     const PopulationRegion r = populationRegionOf(*world, *this, zone);
     spawnerSeed(r);
-    const GridPoint characterCell = drawnChoice(siteCells(*world, *this, r));
-    std::vector<GridPoint> open = openCells(*world, *this, r);
+    const GridPoint characterCell = drawnChoice(siteCells(*world, r));
+    std::vector<GridPoint> open = openCells(*world, r);
     populationShuffle(open);
     const int32_t N = static_cast<int32_t>(open.size());
     const int32_t a = zarn::rand() % 5 + 1;
@@ -167,8 +167,8 @@ void Land::spawnBossGroup(Zone& zone, int32_t leaderKind, uint32_t leaderFlags,
 {
     const PopulationRegion r = populationRegionOf(*world, *this, zone);
     spawnerSeed(r);
-    const GridPoint leaderCell = drawnChoice(siteCells(*world, *this, r));
-    std::vector<GridPoint> cells = openCells(*world, *this, r);
+    const GridPoint leaderCell = drawnChoice(siteCells(*world, r));
+    std::vector<GridPoint> cells = openCells(*world, r);
     populationShuffle(cells);
     // Cells of a short list are padded with cell (0, 0); no follower of the
     // place stands there, so the leader waits only for the real ones.
@@ -237,7 +237,7 @@ void Land::spawnSiteBoss(Zone& zone, int32_t kind, int32_t faction, uint8_t crea
     const Item quest = questItemAt(r.rx, r.ry);
     const GridPoint cell = r.place == PlaceKind::Arena
                                ? r.centreCell()
-                               : hashedChoice(r, siteCells(*world, *this, r));
+                               : hashedChoice(r, siteCells(*world, r));
     if (!isCellInZone(zone, cell))
         return;
     auto c = record(1, r.level);
@@ -257,7 +257,7 @@ void Land::spawnPlaceMonster(Zone& zone)
     spawnerSeed(r);
     const int32_t kind = monsterKind(r.rx, r.ry, r.place);
     const Item quest = questItemAt(r.rx, r.ry);
-    const GridPoint cell = hashedChoice(r, siteCells(*world, *this, r));
+    const GridPoint cell = hashedChoice(r, siteCells(*world, r));
     if (!isCellInZone(zone, cell))
         return;
     auto c = record(1, r.level);
@@ -297,7 +297,7 @@ void Land::spawnLeaderWithFollowers(Zone& zone, int32_t leaderKind, int32_t foll
     const PopulationRegion r = populationRegionOf(*world, *this, zone);
     spawnerSeed(r);
     randomEncounterKind(-1); // drawn, never used
-    const GridPoint cell = hashedChoice(r, siteCells(*world, *this, r));
+    const GridPoint cell = hashedChoice(r, siteCells(*world, r));
     if (!isCellInZone(zone, cell))
         return;
     auto c = record(1, r.level);
@@ -322,7 +322,7 @@ void Land::spawnObjectWithFollowers(Zone& zone, int32_t objectKind, int32_t foll
     const PopulationRegion r = populationRegionOf(*world, *this, zone);
     spawnerSeed(r);
     randomEncounterKind(-1); // drawn, never used
-    const GridPoint cell = hashedChoice(r, siteCells(*world, *this, r));
+    const GridPoint cell = hashedChoice(r, siteCells(*world, r));
     if (!isCellInZone(zone, cell))
         return;
     const bool portal = objectKind == 175;

@@ -35,9 +35,18 @@ int main(int argc, char** argv)
                 s.zones[i] = {zones[i], zarn::testing::generatedZoneHash(world, zones[i])};
             });
         });
+        std::vector<zarn::GridPoint> placeZones = zarn::testing::fixturePlaceZones(world, seed);
+        s.placeZones.resize(placeZones.size());
+        tbb::parallel_for(size_t(0), placeZones.size(), size_t(1), [&](size_t i) {
+            tbb::this_task_arena::isolate([&] {
+                s.placeZones[i] = {placeZones[i],
+                                   zarn::testing::generatedZoneHash(world, placeZones[i])};
+            });
+        });
         s.queries = zarn::testing::fixtureQueryDigests(
             world, zarn::testing::fixtureQueryPoints(zones, seed));
-        std::printf("seed %d: %zu zones, %zu queries\n", seed, s.zones.size(), s.queries.size());
+        std::printf("seed %d: %zu zones, %zu queries, %zu zones of whole places\n", seed,
+                    s.zones.size(), s.queries.size(), s.placeZones.size());
         seeds.push_back(std::move(s));
     }
     std::ofstream out(argv[1], std::ios::binary);

@@ -326,6 +326,11 @@ private:
         plan = planStorey(world, cell, s, context);
         if (plan.dungeonLevel())
             loadDungeonNeighbours();
+        // The floor's path pattern belongs to the cell's storey: every
+        // column lays it alike.
+        pathPattern = hasPathPattern();
+        if (pathPattern)
+            pathContinues(pathNeighbours);
         for (int32_t i = 0; i < 16; ++i)
             for (int32_t j = 0; j < 16; ++j) {
                 platform::clock::yieldProcessor();
@@ -577,14 +582,10 @@ private:
             return;
         const uint8_t type = static_cast<uint8_t>(plan.storey <= 0 ? 6 : 23 + plan.storey);
         painter.setBlock(i, j, f - 1, paintedBlock(i, j, f - 1, type, flags, light));
-        if (hasPathPattern()) {
-            bool continues[8];
-            pathContinues(continues);
-            if (inPathRegion(continues, i, j)) {
-                const Vector3f colour = onPathLine(continues, i, j) ? Vector3f{200.0f, 200.0f, 100.0f}
-                                                                    : Vector3f{200.0f, 50.0f, 100.0f};
-                painter.setBlock(i, j, f - 1, BlockPainter::packColour(colour, type, flags, light));
-            }
+        if (pathPattern && inPathRegion(pathNeighbours, i, j)) {
+            const Vector3f colour = onPathLine(pathNeighbours, i, j) ? Vector3f{200.0f, 200.0f, 100.0f}
+                                                                     : Vector3f{200.0f, 50.0f, 100.0f};
+            painter.setBlock(i, j, f - 1, BlockPainter::packColour(colour, type, flags, light));
         }
         if (plan.rug && !plan.dungeonLevel())
             layRug(i, j, f, type, flags, light);
@@ -680,6 +681,8 @@ private:
     BlockPainter painter;
     CellFacts cell;
     StoreyPlan plan;
+    bool pathPattern = false;
+    bool pathNeighbours[8] = {};
     NeighbourRoom rooms[3][3];
 };
 

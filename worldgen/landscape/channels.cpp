@@ -1,5 +1,6 @@
 #include "world/world.h"
 #include "worldgen/landscape/landscape_math.h"
+#include "worldgen/landscape/region_cache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +62,7 @@ float moat(const PlaceSample& place)
 
 bool moatIsLava(const World& world, const PlaceSample& place)
 {
-    GridPoint cell = world.biomeCellAt(place.centreX, place.centreY);
+    GridPoint cell = placeCentreBiomeCell(world, {place.centreX, place.centreY});
     return world.biomeKindOfCell(cell) == BiomeKind::Firelands;
 }
 

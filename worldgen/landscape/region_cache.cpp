@@ -77,4 +77,55 @@ PlaceKind regionPlaceKind(const World& world, int32_t rx, int32_t ry)
     return kind;
 }
 
+namespace {
+
+struct CentreSlot {
+    GridPoint centre;
+    bool biomesKnown = false;
+    bool cellKnown = false;
+    BiomeSample biomes;
+    GridPoint biomeCell;
+};
+
+// A zone reads the centres of its own place and of a few around it.
+thread_local CentreSlot centreSlots[8];
+
+CentreSlot& centreSlotOf(GridPoint centre)
+{
+    const uint32_t i = (static_cast<uint32_t>(centre.x) ^ (static_cast<uint32_t>(centre.y) * 3u)) & 7u;
+    CentreSlot& s = centreSlots[i];
+    if (!(s.centre == centre)) {
+        s.centre = centre;
+        s.biomesKnown = false;
+        s.cellKnown = false;
+    }
+    return s;
+}
+
+} // namespace
+
+BiomeSample placeCentreBiomes(const World& world, GridPoint centre)
+{
+    if (CentreSlot& s = centreSlotOf(centre); s.biomesKnown)
+        return s.biomes;
+    BiomeSample sample;
+    world.sampleBiomes(centre.x, centre.y, sample);
+    // Sampling may have passed through the table: find the slot again.
+    CentreSlot& s = centreSlotOf(centre);
+    s.biomes = sample;
+    s.biomesKnown = true;
+    return sample;
+}
+
+GridPoint placeCentreBiomeCell(const World& world, GridPoint centre)
+{
+    if (CentreSlot& s = centreSlotOf(centre); s.cellKnown)
+        return s.biomeCell;
+    const GridPoint cell = world.biomeCellAt(centre.x, centre.y);
+    CentreSlot& s = centreSlotOf(centre);
+    s.biomeCell = cell;
+    s.cellKnown = true;
+    return cell;
+}
+
 } // namespace zarn

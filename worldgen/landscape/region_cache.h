@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "worldgen/landscape/biome_sample.h"
 #include "worldgen/landscape/grid_point.h"
 #include "worldgen/places/place_kind.h"
 
@@ -26,5 +27,12 @@ RegionFacts regionFacts(const World& world, int32_t rx, int32_t ry);
 
 // World::placeKindOfRegion(rx, ry), decided once per region and thread.
 PlaceKind regionPlaceKind(const World& world, int32_t rx, int32_t ry);
+
+// The landscape at a place's centre, which every block of the place reads
+// again (the level its ground is brought to, whether its moat holds lava):
+// sampled once per centre and thread, from the position alone.
+BiomeSample placeCentreBiomes(const World& world, GridPoint centre);
+// World::biomeCellAt(centre.x, centre.y).
+GridPoint placeCentreBiomeCell(const World& world, GridPoint centre);
 
 } // namespace zarn

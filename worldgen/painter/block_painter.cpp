@@ -7,6 +7,7 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cells/block_sample.h"
+#include "worldgen/landscape/column_heights.h"
 
 // The painter's frame, colour scheme, caps and its one write path.
 namespace zarn {
@@ -186,7 +187,7 @@ void BlockPainter::setBlock(int32_t i, int32_t j, int32_t k, Block block)
     const quoral::Vector3i w = toWorld(i, j, k);
     if (heightCap > 0) {
         float limit = world().noiseOffset(w.x, w.y, heightCap, 10)
-            + world().terrainHeight(w.x, w.y, World::skipWaterLowering);
+            + keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
         if (static_cast<float>(w.z) > limit)
             return;
     }
@@ -245,7 +246,7 @@ Colour BlockPainter::colourAt(int32_t i, int32_t j, int32_t k) const
     float h = static_cast<float>(k);
     if (bandsFollowTerrain) {
         quoral::Vector2i w = toWorldXY(i, j);
-        h -= world().terrainHeight(w.x, w.y, World::skipWaterLowering);
+        h -= keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
     }
     auto mc = [&](int band) {
         return modeColour(colours[band], colourModes[band], colourSalt, i, j, k);

@@ -271,9 +271,7 @@ GridPoint World::biomeCellAt(int32_t x, int32_t y) const
 
 float World::placeCentreElevation(const PlaceSample& place) const
 {
-    BiomeSample sample;
-    sampleBiomes(place.centreX, place.centreY, sample);
-    return sample.elevation(place.kind, 1.0f);
+    return placeCentreBiomes(*this, {place.centreX, place.centreY}).elevation(place.kind, 1.0f);
 }
 
 } // namespace zarn

@@ -9,14 +9,7 @@ namespace {
 
 using test::Fight;
 
-StatusEffect effect(uint8_t type, float value, float time = 10000.0f)
-{
-    StatusEffect e;
-    e.type = type;
-    e.value = value;
-    e.time = time;
-    return e;
-}
+using test::effect;
 
 TEST(ResolveHit, WhoCanBeHitAndHowItEnds)
 {

@@ -9,14 +9,7 @@ namespace {
 using test::Fight;
 using test::makeCreature;
 
-StatusEffect conditionEffect(uint8_t type, float value, float time)
-{
-    StatusEffect e;
-    e.type = type;
-    e.value = value;
-    e.time = time;
-    return e;
-}
+using test::effect;
 
 // The conditions step reads what earlier parts of the same step wrote: each
 // case shows one such order.
@@ -43,7 +36,7 @@ TEST(Conditions, StepsRunInTheirOrder)
         c.entity.stunTimer = 1000.0f;
         c.entity.action = 5;
         if (bulwark)
-            c.statusEffects.push_back(conditionEffect(1, 0.5f, 5000.0f));
+            c.statusEffects.push_back(effect(1, 0.5f, 5000.0f));
         f.world.updateConditions(c, 16.0f);
         EXPECT_EQ(c.entity.stunTimer, bulwark ? -16.0f : 984.0f);
         EXPECT_EQ(c.entity.action, bulwark ? 5 : 0);
@@ -53,7 +46,7 @@ TEST(Conditions, StepsRunInTheirOrder)
         Fight f; // stealth (19) is set before it feeds mana (20); the plain loss (14) is first
         Creature& c = *f.target;
         c.entity.mana = 0.5f;
-        c.statusEffects.push_back(conditionEffect(3, 0.0f, 5000.0f));
+        c.statusEffects.push_back(effect(3, 0.0f, 5000.0f));
         f.world.updateConditions(c, 16.0f);
         EXPECT_EQ(c.entity.stealth, 1.0f);
         const float expected = (0.5f - 0.00005f * 16.0f) + c.manaGeneration() * 16.0f * 0.00025f * 1.0f;
@@ -148,7 +141,7 @@ TEST(Conditions, TheTickRunsThemForEveryCreature)
     w.saveFolder = "/nonexistent-dravenmoor-folder";
     w.initialise(123, "conditions");
     Creature* summoned = makeCreature(5, creature_kind::kHostile, 0.0, 0.0, 10.0);
-    summoned->statusEffects.push_back(conditionEffect(15, 0.0f, 10.0f));
+    summoned->statusEffects.push_back(effect(15, 0.0f, 10.0f));
     summoned->entity.timerB = 100.0f;
     w.addCreature(summoned);
     test::addLocalPlayer(w, 1, 1.0, 0.0);

@@ -8,15 +8,7 @@ namespace {
 using test::Fight;
 using test::makeCreature;
 
-StatusEffect effect(uint8_t type, float value, float time, int64_t source = 0)
-{
-    StatusEffect e;
-    e.type = type;
-    e.value = value;
-    e.time = time;
-    e.sourceId = source;
-    return e;
-}
+using test::effect;
 
 int countHitsBy(const World& w, int64_t attacker, uint8_t kind = hit_kind::normal)
 {

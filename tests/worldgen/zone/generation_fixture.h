@@ -129,6 +129,51 @@ inline std::vector<GridPoint> chooseFixtureZones(const World& world, int32_t see
     return zones;
 }
 
+// Whole places of the first seed: a castle, and a canyon whose monster's
+// cell is chosen from the open, dry cells of the whole place, by the region
+// that decides each. The zones of a place make
+// the same place-wide choices, so the fixture holds every zone within the
+// place's reach, wherever they are generated.
+struct FixturePlace {
+    int32_t seed;
+    int32_t rx, ry; // the group's even corner
+};
+inline constexpr FixturePlace fixturePlaces[] = {{123, -10, -12}, {123, -4, -6}};
+
+// The zones with a block within the place's reach of its centre (the reach
+// is tested on the undisplaced block: 532 grouped, else 282), x outer.
+inline std::vector<GridPoint> placeReachZones(const World& world, FixturePlace place)
+{
+    const bool grouped = world.isRegionGrouped(place.rx, place.ry);
+    const GridPoint c = world.placeCentre(place.rx, place.ry, grouped);
+    const int64_t reach = grouped ? 532 : 282;
+    std::vector<GridPoint> zones;
+    for (int32_t zx = floorDivide(c.x - static_cast<int32_t>(reach), Zone::size);
+         zx <= floorDivide(c.x + static_cast<int32_t>(reach), Zone::size); ++zx) {
+        for (int32_t zy = floorDivide(c.y - static_cast<int32_t>(reach), Zone::size);
+             zy <= floorDivide(c.y + static_cast<int32_t>(reach), Zone::size); ++zy) {
+            const int64_t x0 = int64_t{zx} * Zone::size, y0 = int64_t{zy} * Zone::size;
+            const int64_t dx = std::clamp<int64_t>(c.x, x0, x0 + Zone::size - 1) - c.x;
+            const int64_t dy = std::clamp<int64_t>(c.y, y0, y0 + Zone::size - 1) - c.y;
+            if (dx * dx + dy * dy <= reach * reach)
+                zones.push_back({zx, zy});
+        }
+    }
+    return zones;
+}
+
+inline std::vector<GridPoint> fixturePlaceZones(const World& world, int32_t seed)
+{
+    std::vector<GridPoint> zones;
+    for (const FixturePlace& place : fixturePlaces) {
+        if (place.seed != seed)
+            continue;
+        for (GridPoint z : placeReachZones(world, place))
+            zones.push_back(z);
+    }
+    return zones;
+}
+
 // Blocks in and around the zones (every eighth column of each and its
 // border ring) and scattered over the plane, the int32 edges included.
 inline std::vector<GridPoint> fixtureQueryPoints(const std::vector<GridPoint>& zones, int32_t seed)
@@ -283,6 +328,8 @@ struct FixtureSeed {
     int32_t seed = 0;
     std::vector<std::pair<GridPoint, uint64_t>> zones;
     std::vector<std::pair<std::string, uint64_t>> queries;
+    // Every zone of the seed's whole places; their blocks are not queried.
+    std::vector<std::pair<GridPoint, uint64_t>> placeZones;
 
     std::vector<GridPoint> zoneCoordinates() const
     {
@@ -293,8 +340,8 @@ struct FixtureSeed {
     }
 };
 
-// Lines "seed S", "zone X Y HASH" and "query NAME HASH", hashes in hex;
-// "#" starts a comment line.
+// Lines "seed S", "zone X Y HASH", "query NAME HASH" and "placezone X Y
+// HASH", hashes in hex; "#" starts a comment line.
 inline void writeFixture(std::ostream& out, const std::vector<FixtureSeed>& seeds)
 {
     out << "# Zone content hashes and landscape query digests; regenerate with the\n"
@@ -309,6 +356,10 @@ inline void writeFixture(std::ostream& out, const std::vector<FixtureSeed>& seed
         for (const auto& [name, hash] : s.queries) {
             std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
             out << "query " << name << " " << hex << "\n";
+        }
+        for (const auto& [z, hash] : s.placeZones) {
+            std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+            out << "placezone " << z.x << " " << z.y << " " << hex << "\n";
         }
     }
 }
@@ -329,6 +380,11 @@ inline std::vector<FixtureSeed> readFixture(std::istream& in)
             uint64_t hash = 0;
             fields >> z.x >> z.y >> std::hex >> hash;
             seeds.back().zones.emplace_back(z, hash);
+        } else if (tag == "placezone" && !seeds.empty()) {
+            GridPoint z;
+            uint64_t hash = 0;
+            fields >> z.x >> z.y >> std::hex >> hash;
+            seeds.back().placeZones.emplace_back(z, hash);
         } else if (tag == "query" && !seeds.empty()) {
             std::string name;
             uint64_t hash = 0;
