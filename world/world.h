@@ -490,6 +490,26 @@ public:
     int32_t applySkillEffect(Creature& creature, int32_t action);
     void cancelStatusEffect(Creature& creature, int32_t type);
 
+    // ---- Movement (world/movement/) --------------------------------------
+    //      Main lock held.
+
+    // The wind at a position, blocks per second.
+    Vec3f windAt(const WorldPosition& position) const;
+    // Frees a creature stuck in blocks by trying the neighbouring places,
+    // else lifts it one block (once per call).
+    void resolveCreatureCollision(Creature& creature);
+    // Moves the creature by d blocks in sub-steps, axis by axis, against the
+    // blocks and the obstacles, climbing one-block steps and landing; true
+    // when an obstacle stopped it.
+    bool moveThroughBlocks(Creature& creature, const Vec3f& d);
+    // Bends the displacement d away from the creatures it stands inside.
+    void keepApart(Creature& creature, Vec3f& d, float dt);
+    // The physics flags again from the creature's surroundings after a
+    // move from start: water and buoyancy, ground and its kind, the
+    // step-down, friction and the wall (dt in ms).
+    void updateContacts(Creature& creature, const WorldPosition& start, const Vec3f& d,
+                        bool wasOnGround, bool obstacleBlocked, float dt);
+
     // ---- The tick (world/tick/) ------------------------------------------
     //      The caller holds the main lock.
 
@@ -518,6 +538,14 @@ public:
     bool isObjectNearLocalPlayer(uint32_t objectKind, bool openOnly) const;
 
 private:
+    // Whether the box's blocks stop a mover: the shell only, or every block.
+    bool isMoveBlocked(const WorldPosition& centre, const Vec3f& size, bool insideCover,
+                       bool keyPass, bool wholeRange) const;
+    // The landing of a move stopped on the way down: its sound, and the fall
+    // damage of the local player.
+    void land(Creature& creature);
+    // The wall beside the creature after its move: flags and normal.
+    void updateWallContact(Creature& creature, const Vec3f& size, bool keyPass);
     // Health 0, the death sound, loot and rewards, the pet's death, one kill
     // record per creature that fought it, and every memory of it forgotten.
     void killCreature(Creature& victim);

@@ -162,6 +162,13 @@ public:
     const Vec3f& aimVector() const { return entity.vectorA; }
     std::map<int64_t, float>& hitCounts() { return mapD; }
     int64_t lastOpponentId = 0;
+    // What movement carries from one step to the next (blocks, ms): the
+    // height a fall began at, how long the glider has been aloft, the wall
+    // pressed against, and how far the last steps lifted the creature.
+    float fallStartHeight = 0.0f;
+    float glideTime = 0.0f;
+    Vec3f wallNormal{};
+    float stepOffset = 0.0f;
     std::set<int64_t> hitSet;
     std::set<int64_t> evadeSet;
 
