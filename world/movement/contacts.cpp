@@ -5,6 +5,7 @@
 
 #include "core/math/smoothing.h"
 #include "world/movement/movement_speed.h"
+#include "world/queries/box_blocks.h"
 
 namespace zarn {
 namespace {
@@ -13,23 +14,6 @@ using namespace movement;
 
 constexpr int64_t groundProbe = 13107; // 0.2 block
 constexpr int64_t stepDownProbe = 78643; // 1.2 blocks
-
-struct ContactRange {
-    int32_t lo[3];
-    int32_t hi[3];
-};
-
-ContactRange contactRangeOf(const WorldPosition& centre, const Vec3f& size)
-{
-    const int64_t c[3] = {centre.x, centre.y, centre.z};
-    ContactRange r{};
-    for (int a = 0; a < 3; ++a) {
-        const int64_t half = fixedFromFloat(size[a] / 2.0f);
-        r.lo[a] = fixedCoordinateToBlock(fixedAdd(c[a], -half));
-        r.hi[a] = fixedCoordinateToBlock(fixedAdd(c[a], half));
-    }
-    return r;
-}
 
 // Ground and walls: anything but empty or water, or covered by an object
 // that the creature's key does not open.
@@ -97,7 +81,7 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
         flags |= physics::stuck;
 
     // Water and buoyancy.
-    const ContactRange r = contactRangeOf(e.position, size);
+    const BlockRange r = boxBlocks(e.position, size);
     int32_t waterTop = r.lo[2];
     bool allWater = true;
     for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
@@ -206,7 +190,7 @@ void World::updateWallContact(Creature& creature, const Vec3f& size, bool keyPas
 {
     EntityData& e = creature.entity;
     creature.wallNormal = {0.0f, 0.0f, 0.0f};
-    const ContactRange r = contactRangeOf(e.position, size);
+    const BlockRange r = boxBlocks(e.position, size);
     float ix = e.acceleration[0], iy = e.acceleration[1];
     const float il = std::hypot(ix, iy);
     if (il > 0.0f) {
@@ -280,7 +264,7 @@ void World::resolveCreatureCollision(Creature& creature)
     Vec3f size = e.appearance.scale;
     if (e.action == 87 || e.action == 88)
         size = {0.8f, 0.8f, size[2]};
-    const ContactRange r = contactRangeOf(e.position, size);
+    const BlockRange r = boxBlocks(e.position, size);
     for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
         for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y) {
             if (fieldAt(x, y) == nullptr)

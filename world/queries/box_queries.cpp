@@ -1,25 +1,9 @@
 #include "world/world.h"
+#include "world/queries/box_blocks.h"
 
 
 namespace zarn {
 namespace {
-
-struct BlockRange {
-    int32_t lo[3];
-    int32_t hi[3];
-};
-
-BlockRange boxBlocks(const WorldPosition& centre, const Vec3f& size)
-{
-    const int64_t c[3] = {centre.x, centre.y, centre.z};
-    BlockRange r{};
-    for (int a = 0; a < 3; ++a) {
-        const int64_t half = fixedFromFloat(size[a] / 2.0f);
-        r.lo[a] = fixedCoordinateToBlock(static_cast<int64_t>(static_cast<uint64_t>(c[a]) - static_cast<uint64_t>(half)));
-        r.hi[a] = fixedCoordinateToBlock(fixedAdd(c[a], half));
-    }
-    return r;
-}
 
 // Calls hit(block) for the blocks on the outside of the range (the inside
 // of a box is filled by the shell's own earlier tests) and stops at the
