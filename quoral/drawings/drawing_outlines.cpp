@@ -23,14 +23,6 @@ void forEachTriangleEdge(const std::vector<uint32_t>& indices, F&& visit)
 
 Vector2f minus(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x - b.x, a.y - b.y); }
 
-// The even-odd crossing of a horizontal ray to the right of p with the
-// segment a–b; a point at a horizontal edge's height is not counted.
-bool crosses(const Vector2f& p, const Vector2f& a, const Vector2f& b)
-{
-    return ((a.y < p.y && p.y <= b.y) || (b.y < p.y && p.y <= a.y)) &&
-           p.x > (p.y - a.y) / (b.y - a.y) * (b.x - a.x) + a.x;
-}
-
 } // namespace
 
 void Drawing::buildOutlines()
@@ -170,7 +162,7 @@ bool Drawing::hitTestOutline(const Vector2f& point, float radius, const Matrix& 
             const Vector2f gap = minus(point, nearest);
             if (radius * radius >= gap.x * gap.x + gap.y * gap.y)
                 return true;
-            if (crosses(point, a, b))
+            if (rayCrosses(point, a, b))
                 inside = !inside;
         }
     }
