@@ -297,4 +297,66 @@ TEST_F(DrawnCreature, FrontFeetOfFourLeggedCreaturesSwingWithTheOppositeLeg)
     expectNearPoint(up, {0, -k * std::sin(twice), k * std::cos(twice)}, 1e-5f, "turned twice by the leg");
 }
 
+// A kick turns the left foot out by 60 about z and swings the right leg up
+// by 30 about the root.
+TEST_F(DrawnCreature, AKickTurnsTheLeftFootAndRaisesTheRightLeg)
+{
+    creature.entity.action = 82;
+    draw();
+    const Vector3f toe = drawer.leftFootMatrix.transformDirection({1, 0, 0});
+    const float c = std::cos(kDrawPi / 3.0f), s = std::sin(kDrawPi / 3.0f);
+    expectNearPoint(toe, {0.98f * k * c, 0.98f * k * s, 0}, 1e-5f, "left foot turned out");
+    const float c30 = std::cos(kDrawPi / 6.0f), s30 = std::sin(kDrawPi / 6.0f);
+    expectNearPoint(middleOf(drawer.rightFootMatrix, foot), bodyPoint(3, c30 + 10.5f * s30, s30 - 10.5f * c30), 1e-4f,
+                    "right foot swung forward");
+}
+
+// Wings rest spread 45 degrees up and out; a stride beats them.
+TEST_F(DrawnCreature, WingsSpreadAndBeatWithTheStride)
+{
+    const float r = std::sqrt(0.5f);
+    const struct {
+        const char* what;
+        float amplitude, phase;
+        Vector3f left, right; // where each wing's span (model y) points
+    } cases[] = {
+        {"at rest", 0.0f, 0.0f, {-r, 0, r}, {r, 0, r}},
+        {"raised mid-beat", 0.5f, 0.0f, {0, 0, 1}, {0, 0, 1}},
+        {"down at the half phase", 0.5f, kDrawPi, {-r, 0, r}, {r, 0, r}},
+    };
+    creature.entity.physicsFlags = 0; // aloft
+    creature.entity.appearance.flags = 0x2; // no leg swing in the air
+    for (const auto& c : cases) {
+        display.gait.walkAmplitude = c.amplitude;
+        display.gait.walkPhase = c.phase;
+        draw();
+        const auto span = [](const quoral::Matrix& m) {
+            const Vector3f d = m.transformDirection({0, 1, 0});
+            const float n = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            return Vector3f(d.x / n, d.y / n, d.z / n);
+        };
+        expectNearPoint(span(drawer.leftWingMatrix), c.left, 1e-4f, std::string(c.what) + ", left");
+        expectNearPoint(span(drawer.rightWingMatrix), c.right, 1e-4f, std::string(c.what) + ", right");
+    }
+}
+
+// Race 295 breathes: its body stretches up as it narrows.
+TEST_F(DrawnCreature, TheBreathingRaceStretchesItsBody)
+{
+    creature.entity.race = 295;
+    const struct {
+        float actionTime, c;
+    } cases[] = {{0.0f, 0.05f}, {100.0f * kDrawPi, -0.05f}};
+    for (const auto& c : cases) {
+        creature.entity.actionTime = c.actionTime;
+        draw();
+        const auto length = [&](Vector3f d) {
+            const Vector3f v = drawer.bodyPartMatrix.transformDirection(d);
+            return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+        };
+        EXPECT_NEAR(length({1, 0, 0}), k * (1.0f - c.c), 1e-5f) << c.actionTime;
+        EXPECT_NEAR(length({0, 0, 1}), k * (1.0f + c.c), 1e-5f) << c.actionTime;
+    }
+}
+
 } // namespace
