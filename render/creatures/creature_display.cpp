@@ -6,7 +6,12 @@ namespace zarn {
 
 CreatureDisplay displayOf(const Creature& creature) {
     CreatureDisplay display;
-    display.yaw = creature.entity.rotation[2];
+    display.pitch = creature.displayRotation[0];
+    display.roll = creature.displayRotation[1];
+    display.yaw = creature.displayRotation[2];
+    display.verticalOffset = creature.stepOffset;
+    display.gait.walkAmplitude = creature.walkWeight;
+    display.gait.walkPhase = creature.walkPhase;
     return display;
 }
 

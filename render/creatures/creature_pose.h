@@ -56,8 +56,9 @@ struct CreatureDisplay {
     CreatureGait gait;
 };
 
-// What the creature's own state gives of its display today: the yaw it
-// faces; the eased angles, the look and the gait stay at rest.
+// The display the creature's own state gives: its eased angles, the step
+// offset that lowers it, and its walk cycle. The creature keeps no look
+// pitch or movement input of its own, so those stay at rest.
 CreatureDisplay displayOf(const Creature& creature);
 
 // The pose every creature starts from before its animation: walk cycle,

@@ -359,4 +359,24 @@ TEST_F(DrawnCreature, TheBreathingRaceStretchesItsBody)
     }
 }
 
+// The eased angles turn the creature, the step offset lowers it and the
+// walk cycle swings its legs.
+TEST_F(DrawnCreature, ItsOwnDisplayStateTurnsLowersAndSwingsIt)
+{
+    creature.displayRotation = {0.0f, 0.0f, 90.0f};
+    creature.entity.rotation = {0.0f, 0.0f, 45.0f}; // not yet reached
+    creature.stepOffset = 0.5f;
+    creature.walkWeight = 0.5f;
+    creature.walkPhase = kDrawPi / 2.0f;
+    display = zarn::displayOf(creature);
+    draw();
+    // As the standing creature turned to face along x, mid-stride, half a
+    // block lower.
+    expectNearPoint(middleOf(drawer.rightFootMatrix, foot), Vector3f::difference(bodyPoint(-1, 3, -8.5f), {0, 0, 0.5f}), 1e-3f,
+                    "right foot");
+    creature.displayRotation = {30.0f, 0.0f, 0.0f};
+    EXPECT_EQ(zarn::displayOf(creature).pitch, 30.0f);
+    EXPECT_EQ(zarn::displayOf(creature).roll, 0.0f);
+}
+
 } // namespace
