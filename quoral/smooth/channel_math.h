@@ -1,6 +1,8 @@
 #pragma once
 #include "core/math/vector.h"
 
+#include <vector>
+
 // Component-wise arithmetic on the small float vectors the smooth geometry
 // refines (positions, colours, texture coordinates), and on plain floats, so
 // one template serves every quantity. Each operation evaluates exactly the
@@ -80,6 +82,14 @@ template <class V>
 inline V midpoint(const V& a, const V& b)
 {
     return combine(a, b, [](float x, float y) { return (x + y) / 2.0f; });
+}
+
+// Element i, or zero past the end: per-point arrays may be shorter than the
+// point lists that index them.
+template <class T>
+inline T valueOrZero(const std::vector<T>& values, size_t i)
+{
+    return i < values.size() ? values[i] : T{};
 }
 
 } // namespace quoral::smooth

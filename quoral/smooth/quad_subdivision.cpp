@@ -20,12 +20,6 @@ uint64_t directedKey(int32_t from, int32_t to)
     return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
 }
 
-template <class T>
-T valueOrZero(const std::vector<T>& values, size_t i)
-{
-    return i < values.size() ? values[i] : T{};
-}
-
 } // namespace
 
 bool QuadSubdivision::takesPart(size_t polygon) const
