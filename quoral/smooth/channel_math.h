@@ -77,6 +77,14 @@ inline V weighted(float h, const V& a, const V& b)
     return combine(a, b, [h, k](float x, float y) { return h * x + k * y; });
 }
 
+// (1 − x)·a + x·b
+template <class V>
+inline V mix(float x, const V& a, const V& b)
+{
+    float k = 1.0f - x;
+    return combine(a, b, [x, k](float p, float q) { return k * p + x * q; });
+}
+
 // (a + b)/2
 template <class V>
 inline V midpoint(const V& a, const V& b)
