@@ -16,6 +16,7 @@ namespace quoral {
 
 class Display;
 class Drawing;
+class MeshShape;
 class Movie;
 class Node;
 class RenderSurface;
@@ -89,6 +90,7 @@ public:
     Transformation* createTransformation(const std::u16string& name);
     Display* createDisplay(const std::u16string& name);
     TextShape* createTextShape(const std::u16string& name, const std::u16string& text);
+    MeshShape* createMeshShape(const std::u16string& name);
     Widget* createWidget(Node* node, const std::u16string& name);
     // Replaces (deletes) a movie of the same name.
     Movie* createMovie(const std::u16string& name);
