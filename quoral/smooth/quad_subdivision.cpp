@@ -297,19 +297,26 @@ void QuadSubdivision::subdivide(int32_t subdivisions, float w,
                                 const std::vector<Vector2f>& texCoords,
                                 const std::vector<int32_t>& vertexFlags, Drawing& fill)
 {
-    int32_t finest = std::min(subdivisions, builtLevels) - 1;
-    if (baseVertices.empty() || polygons.empty() || finest < 0) {
+    const QuadMesh* level = finestLevel(subdivisions);
+    if (baseVertices.empty() || polygons.empty() || level == nullptr) {
         fill.positions.clear();
         fill.colors.clear();
         fill.texCoords.clear();
         fill.indices.clear();
         return;
     }
+    auto finest = static_cast<int32_t>(level - quadMeshes.data());
     bindFinestLevel(finest, fill);
     loadBaseVertices(positions, colors, texCoords, vertexFlags);
     polygonStep(w);
     for (int32_t k = 0; k < finest; ++k)
         quadMeshes[k].step(w);
+}
+
+const QuadMesh* QuadSubdivision::finestLevel(int32_t subdivisions) const
+{
+    int32_t level = std::min(subdivisions, builtLevels) - 1;
+    return level < 0 ? nullptr : &quadMeshes[level];
 }
 
 void QuadSubdivision::clear()

@@ -43,6 +43,10 @@ public:
     // Forgets all levels and first-level records.
     void clear();
 
+    // The level the surface of the given level count is read from; null
+    // when none is built.
+    const QuadMesh* finestLevel(int32_t subdivisions) const;
+
     std::array<QuadMesh, maxLevels> quadMeshes;
     std::vector<QuadVertex> baseVertices;
     std::vector<QuadVertex> baseEdgePoints;
