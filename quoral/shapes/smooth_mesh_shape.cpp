@@ -158,12 +158,11 @@ void SmoothMeshShape::provisionalBounds(bool subdivided)
         for (const auto& points : outlineSamples.outlinePoints)
             for (const Vector2f& p : points)
                 box.add(p);
-    } else if (const QuadMesh* finest = subdivision.finestLevel(subdivisions); finest && subdivided) {
-        // Only a surface written in this rebuild is bound to live slots.
-        for (const QuadEdge& edge : finest->edges) {
-            box.add(*edge.ends[0]->position);
-            box.add(*edge.ends[1]->position);
-        }
+    } else if (subdivided) {
+        // The ends of the finest level's edges are all of its vertices,
+        // which the surface wrote into the fill's slots.
+        for (const Vector2f& p : fill->positions)
+            box.add(p);
     }
     boundsMin = box.empty ? Vector2f(0, 0) : box.lower;
     boundsMax = box.empty ? Vector2f(0, 0) : box.upper;

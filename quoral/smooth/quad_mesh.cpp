@@ -11,12 +11,15 @@ using namespace smooth;
 
 namespace {
 
+// Below this many records a pass costs less than handing it to workers.
+constexpr size_t recordsPerTask = 4096;
+
 // Each iteration writes only its own record, so the passes need no order
 // among iterations and give the same bits on any number of workers.
 template <class T, class F>
 void parallelEach(std::vector<T>& items, F body)
 {
-    tbb::parallel_for(tbb::blocked_range<size_t>(0, items.size()),
+    tbb::parallel_for(tbb::blocked_range<size_t>(0, items.size(), recordsPerTask),
                       [&](const tbb::blocked_range<size_t>& range) {
                           for (size_t i = range.begin(); i != range.end(); ++i)
                               body(items[i]);

@@ -35,6 +35,7 @@ void QuadSubdivision::buildQuadMesh(const std::vector<std::vector<int32_t>>& fac
     subdivisions = std::min(subdivisions, maxLevels);
     for (QuadMesh& level : quadMeshes)
         level.clear();
+    boundLevel = -1;
     polygons = faces;
     polygonTakesPart.assign(polygons.size(), 0);
     size_t quadCount = 0;
@@ -152,10 +153,23 @@ void QuadSubdivision::bindFinestLevel(int32_t level, Drawing& fill)
 {
     QuadMesh& finest = quadMeshes[level];
     size_t n = finest.vertices.size();
-    fill.positions.assign(n, {});
-    fill.colors.assign(n, {});
-    fill.texCoords.assign(n, {});
+    // Every slot is written by the refinement, so old values may stay.
+    fill.positions.resize(n);
+    fill.colors.resize(n);
+    fill.texCoords.resize(n);
     fill.indices.resize(6 * finest.faces.size());
+    for (size_t q = 0; q < finest.faces.size(); ++q) {
+        const int32_t* c = finest.faces[q].cornerIndices;
+        uint32_t* out = &fill.indices[6 * q];
+        const int32_t order[6] = {c[0], c[1], c[2], c[2], c[3], c[0]};
+        for (int k = 0; k < 6; ++k)
+            out[k] = static_cast<uint32_t>(order[k]);
+    }
+    const void* arrays[3] = {fill.positions.data(), fill.colors.data(), fill.texCoords.data()};
+    if (level == boundLevel && std::equal(arrays, arrays + 3, boundArrays))
+        return;
+    boundLevel = level;
+    std::copy(arrays, arrays + 3, boundArrays);
     for (QuadVertex& vertex : baseVertices) {
         vertex.position = nullptr;
         vertex.color = nullptr;
@@ -165,13 +179,6 @@ void QuadSubdivision::bindFinestLevel(int32_t level, Drawing& fill)
         finest.vertices[i]->position = &fill.positions[i];
         finest.vertices[i]->color = &fill.colors[i];
         finest.vertices[i]->texCoord = &fill.texCoords[i];
-    }
-    for (size_t q = 0; q < finest.faces.size(); ++q) {
-        const int32_t* c = finest.faces[q].cornerIndices;
-        uint32_t* out = &fill.indices[6 * q];
-        const int32_t order[6] = {c[0], c[1], c[2], c[2], c[3], c[0]};
-        for (int k = 0; k < 6; ++k)
-            out[k] = static_cast<uint32_t>(order[k]);
     }
 }
 
@@ -331,6 +338,7 @@ void QuadSubdivision::clear()
     polygons.clear();
     polygonTakesPart.clear();
     builtLevels = 0;
+    boundLevel = -1;
 }
 
 } // namespace quoral

@@ -67,6 +67,10 @@ private:
     std::vector<std::vector<int32_t>> polygons;
     std::vector<uint8_t> polygonTakesPart;
     int32_t builtLevels = 0;
+    // The level and arrays the records are bound to, so that an unchanged
+    // drawing is not bound again on every rebuild.
+    int32_t boundLevel = -1;
+    const void* boundArrays[3] = {};
 };
 
 } // namespace quoral

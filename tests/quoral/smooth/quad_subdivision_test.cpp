@@ -312,3 +312,21 @@ TEST(QuadSubdivisionThreads, OneAndManyWorkersGiveTheSameBits)
     EXPECT_TRUE(same(one.fill->texCoords, many.fill->texCoords));
     EXPECT_EQ(one.fill->indices, many.fill->indices);
 }
+
+TEST(QuadSubdivision, AnotherDrawingIsBoundAfreshAndTheOldOneLeftAlone)
+{
+    SmoothMesh m = mixedMesh();
+    m.refine(3);
+    std::vector<Vector2f> first = m.fill->positions;
+    auto other = std::make_shared<Drawing>();
+    other->indices = {1, 2, 3};
+    m.positions[5].x += 3;
+    m.subdivision.subdivide(3, m.w, m.positions, m.colors, m.texCoords, m.types, *other);
+    EXPECT_EQ(m.fill->positions, first);
+    EXPECT_NE(other->positions, first);
+    EXPECT_EQ(other->indices.size(), m.fill->indices.size());
+    EXPECT_EQ(other->indices, m.fill->indices);
+    m.positions[5].x -= 3;
+    m.subdivision.subdivide(3, m.w, m.positions, m.colors, m.texCoords, m.types, *m.fill);
+    EXPECT_EQ(m.fill->positions, first);
+}
