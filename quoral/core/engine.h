@@ -108,6 +108,16 @@ public:
     void destroyDrawing(Drawing* drawing);
     void destroyDrawing(RenderSurface* surface);
 
+    // Reads a scene file (".qrx", ".qrg" or ".qrd", in any case) and places
+    // what it describes under the parent: the file's first node stands for
+    // it. The page settings go to the given properties, or without them to
+    // the engine's own. Every file that opens appends its folder to
+    // searchPaths. False when the file does not open, its extension is not
+    // one the library reads, or there is no parent; a damaged file throws an
+    // IOException naming it, leaving what was made before with the engine.
+    bool load(const std::u16string& path, Node* parent, int32_t flags,
+              DocumentProperties* properties = nullptr);
+
     // Lookups.
     Texture* findTexture(int32_t id) const;
     Movie* findMovie(const std::u16string& name) const;
