@@ -11,40 +11,6 @@
 
 namespace quoral {
 
-namespace {
-
-// The drawing's own operations that the fill, stroke and extrusion use.
-template <class D>
-void tessellateContours(D& d)
-{
-    if constexpr (requires { d.tessellate(); })
-        d.tessellate();
-}
-
-template <class D>
-void buildOutlineLoops(D& d)
-{
-    if constexpr (requires { d.buildOutlines(); })
-        d.buildOutlines();
-}
-
-template <class D>
-void buildExtrusionSides(D& d, const Matrix& m)
-{
-    if constexpr (requires { d.buildExtrusion(m); })
-        d.buildExtrusion(m);
-}
-
-template <class D>
-bool hitsOutline(D& d, const Vector2f& p, float r, const Matrix& toTarget, const Matrix& back)
-{
-    if constexpr (requires { d.hitTestOutline(p, r, toTarget, back); })
-        return d.hitTestOutline(p, r, toTarget, back);
-    return false;
-}
-
-} // namespace
-
 SmoothMeshShape::SmoothMeshShape(Engine* engine, std::u16string name)
     : MeshShape(engine, std::move(name))
 {
@@ -282,11 +248,11 @@ void SmoothMeshShape::buildDrawings()
         fillPlainTriangles();
     if (fill && !has(meshNoFill) && has(meshOutlineFill)) {
         fillOutlines(outlineSamples, *fill);
-        tessellateContours(*fill);
+        fill->tessellate();
     }
     if (extrusion && has(meshExtrusion)) {
         feedExtrusion(outlineSamples, *extrusion);
-        buildExtrusionSides(*extrusion, extrusionMatrix.currentValue());
+        extrusion->buildExtrusion(extrusionMatrix.currentValue());
         extrusion->changeMask = 15;
     }
     if (stroke && has(meshStroke))
@@ -295,7 +261,7 @@ void SmoothMeshShape::buildDrawings()
         if (d == nullptr)
             continue;
         if ((d->changeMask & 8) != 0)
-            buildOutlineLoops(*d);
+            d->buildOutlines();
         d->update();
     }
     bool first = true;
@@ -317,7 +283,7 @@ bool SmoothMeshShape::hitTestOutline(const Vector2f& point, float radius, const 
 {
     bool hit = false;
     forEnabledDrawings([&](Drawing& d) {
-        hit = hit || hitsOutline(d, point, radius, toTarget, back);
+        hit = hit || d.hitTestOutline(point, radius, toTarget, back);
     });
     return hit;
 }

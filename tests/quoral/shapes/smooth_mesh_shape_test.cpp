@@ -220,3 +220,62 @@ TEST(SmoothMeshShape, SetActiveMakesTheDrawingsOnlyWhenThereIsNoFill)
     EXPECT_EQ(s->stroke, nullptr);
     EXPECT_EQ(engine.drawingsMade, 4);
 }
+
+TEST(SmoothMeshShape, OutlineFillTessellatesTheRefinedOutlineWithItsGradient)
+{
+    RecordingEngine engine;
+    SmoothMeshShape* s = rectangle(engine, meshOutlineFill, 2);
+    ASSERT_NE(s->fill, nullptr);
+    // Four sides of four samples each, one contour, triangulated.
+    EXPECT_EQ(s->fill->positions.size(), 16u);
+    EXPECT_EQ(s->fill->contours.size(), 1u);
+    EXPECT_EQ(s->fill->indices.size(), 3u * 14u);
+    // The outline-fill drawing carries the outlines bit and so its loops.
+    EXPECT_EQ(s->fill->changeMask & 8, 8);
+    ASSERT_EQ(s->fill->outlines.size(), 1u);
+    EXPECT_TRUE(s->containsPoint(Vector2f(5, 3)));
+    EXPECT_FALSE(s->containsPoint(Vector2f(11, 3)));
+    // The corner colours' best plane: red falls to the right, green rises.
+    const Vector4f& origin = s->fill->colors[0];
+    EXPECT_GT(origin.x, s->fill->colors[4].x);
+    EXPECT_LE(origin.x, 1.0f);
+    // A later rebuild does not pile contours up.
+    s->rebuild(true);
+    EXPECT_EQ(s->fill->contours.size(), 1u);
+    EXPECT_EQ(s->fill->positions.size(), 16u);
+}
+
+TEST(SmoothMeshShape, ExtrusionSidesAndItsBoxFollowTheExtrusionMatrix)
+{
+    RecordingEngine engine;
+    SmoothMeshShape* s = rectangle(engine, meshExtrusion | meshNoFill, 1);
+    s->extrusionFrontColors.currentValue().assign(4, Vector4f(1, 0, 0, 1));
+    s->extrusionBackColors.currentValue().assign(4, Vector4f(0, 0, 1, 1));
+    s->extrusionMatrix.currentValue().translate(3, 5, 0);
+    s->rebuild(true);
+    ASSERT_NE(s->extrusion, nullptr);
+    EXPECT_EQ(s->extrusion->changeMask, 15);
+    EXPECT_FALSE(s->extrusion->indices.empty());
+    EXPECT_EQ(s->extrusion->backColors.size(), s->extrusion->positions.size());
+    EXPECT_EQ(s->getBoundsMin(), Vector2f(0, 0));
+    EXPECT_EQ(s->getBoundsMax(), Vector2f(13, 11));
+    // Under the identity the sides have no area and no triangles.
+    s->extrusionMatrix.currentValue() = Matrix{};
+    s->rebuild(true);
+    EXPECT_TRUE(s->extrusion->indices.empty());
+}
+
+TEST(SmoothMeshShape, HitTestsAskTheEnabledDrawingsOnly)
+{
+    RecordingEngine engine;
+    SmoothMeshShape* s = rectangle(engine, meshNoFill | meshStroke, 1);
+    Matrix identity;
+    // On the stroke band along the bottom edge, and well inside where only a fill would be.
+    EXPECT_TRUE(s->hitTestOutline(Vector2f(5, 0), 0.1f, identity, identity));
+    EXPECT_FALSE(s->hitTestOutline(Vector2f(5, -5), 0.1f, identity, identity));
+    EXPECT_FALSE(s->hitTestOutline(Vector2f(5, 3), 0.1f, identity, identity));
+    s->flags = meshOutlineFill;
+    s->rebuild(true);
+    EXPECT_TRUE(s->hitTestOutline(Vector2f(5, 3), 0.1f, identity, identity));
+    EXPECT_FALSE(s->hitTestOutline(Vector2f(5, 9), 0.1f, identity, identity));
+}
