@@ -6,6 +6,7 @@
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
 #include "quoral/shapes/mesh_shape.h"
+#include "quoral/shapes/smooth_mesh_shape.h"
 #include "quoral/shapes/text_shape.h"
 #include "quoral/textures/movie.h"
 #include "quoral/textures/texture.h"
@@ -139,6 +140,11 @@ TextShape* Engine::createTextShape(const std::u16string& name, const std::u16str
 MeshShape* Engine::createMeshShape(const std::u16string& name)
 {
     return new MeshShape(this, name);
+}
+
+SmoothMeshShape* Engine::createSmoothMeshShape(const std::u16string& name)
+{
+    return new SmoothMeshShape(this, name);
 }
 
 Widget* Engine::createWidget(Node* node, const std::u16string& name)

@@ -17,6 +17,7 @@ namespace quoral {
 class Display;
 class Drawing;
 class MeshShape;
+class SmoothMeshShape;
 class Movie;
 class Node;
 class RenderSurface;
@@ -91,6 +92,7 @@ public:
     Display* createDisplay(const std::u16string& name);
     TextShape* createTextShape(const std::u16string& name, const std::u16string& text);
     MeshShape* createMeshShape(const std::u16string& name);
+    SmoothMeshShape* createSmoothMeshShape(const std::u16string& name);
     Widget* createWidget(Node* node, const std::u16string& name);
     // Replaces (deletes) a movie of the same name.
     Movie* createMovie(const std::u16string& name);

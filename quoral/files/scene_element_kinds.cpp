@@ -1,6 +1,7 @@
 #include "quoral/files/scene_reader.h"
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
+#include "quoral/shapes/shape.h"
 
 
 namespace quoral {
@@ -9,12 +10,13 @@ namespace {
 
 Object* readTransformationElement(SceneReader& r) { return r.readTransformation(); }
 Object* readDisplayElement(SceneReader& r) { return r.readDisplay(); }
+Object* readSmoothMeshShapeElement(SceneReader& r) { return r.readSmoothMeshShape(); }
 
 // Every kind numbered in a family, one a line. The kinds whose objects this
 // library cannot make yet keep their place in the numbering.
 constexpr SceneElementKind kinds[] = {
     {"TextShape", SceneFamily::shape, nullptr},
-    {"SmoothMeshShape", SceneFamily::shape, nullptr},
+    {"SmoothMeshShape", SceneFamily::shape, readSmoothMeshShapeElement},
     {"GenericShape", SceneFamily::shape, nullptr},
     {"Transformation", SceneFamily::transformation, readTransformationElement},
     {"Display", SceneFamily::display, readDisplayElement},

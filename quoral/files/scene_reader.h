@@ -83,6 +83,9 @@ public:
     Node* readNode(bool root);
     Transformation* readTransformation();
     Display* readDisplay();
+    // The smooth mesh, or with loadFlagFreezeMeshes and no sequences the
+    // static shape that replaced it.
+    Shape* readSmoothMeshShape();
 
     // The object a file index refers to, or null.
     Shape* shapeAt(int32_t index) const;
