@@ -69,12 +69,14 @@ void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre
 }
 
 // The frame shows the objects and items round the local player, as the
-// game's does: one stands on the ground at the centre.
+// game's does: one stands on the ground at the centre. A warrior, so that
+// the gear lying about takes a shape.
 void OffscreenWorldView::standPlayerAt(const zarn::WorldPosition& centre)
 {
     if (!world_->localPlayer) {
         auto* player = new zarn::Creature(1);
         player->entity.kind = 0;
+        player->entity.classId = 1;
         player->player = std::make_unique<zarn::PlayerRecord>();
         world_->addCreature(player);
         world_->localPlayer = player;

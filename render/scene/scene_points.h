@@ -20,7 +20,9 @@ inline zarn::WorldPosition raisedBy(const zarn::WorldPosition& p, float blocks)
 // that far-apart positions lose only precision, never range.
 inline float squaredBlocks(const zarn::WorldPosition& a, const zarn::WorldPosition& b)
 {
-    auto axis = [](int64_t from, int64_t to) { return float(int64_t(uint64_t(from) - uint64_t(to))) * (1.0f / 65536.0f); };
+    auto axis = [](int64_t from, int64_t to) {
+        return float(int64_t(uint64_t(from) - uint64_t(to))) * (1.0f / 65536.0f);
+    };
     const float dx = axis(a.x, b.x), dy = axis(a.y, b.y), dz = axis(a.z, b.z);
     return dx * dx + dy * dy + dz * dz;
 }
