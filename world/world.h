@@ -459,6 +459,9 @@ public:
     // Drops the decorations that stood on blocks of the rectangle which are
     // now gone.
     void removeUnsupportedEntities(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // Whether the local player may see and take the ground item
+    // (world/queries/ground_item_availability.cpp).
+    bool isGroundItemAvailable(const GroundItem& item) const;
 
     // ---- Hits and damage (world/combat/) ---------------------------------
     //      Main lock held. Records go into worldUpdate.

@@ -66,6 +66,9 @@ struct PlayerRecord {
     float deathMarkerTime = 0.0f; // ms
     WorldPosition deathPlace{};
     std::set<std::tuple<int32_t, int32_t, int32_t>> takenItemPositions; // blocks; emptied daily
+    // Where the guiding spirit floats, in blocks from the player's feet,
+    // while the pointing tool leads to a beacon; the zero vector: no spirit.
+    quoral::Vector3f pointerOffset{};
 };
 
 } // namespace zarn

@@ -14,6 +14,8 @@
 #include "render/zones/chunk_pass.h"
 #include "world/world.h"
 
+#include <algorithm>
+
 namespace gfx {
 
 std::unique_ptr<OffscreenWorldView> OffscreenWorldView::open(int32_t width, int32_t height)
@@ -63,6 +65,24 @@ void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre
         }
     world_->generateZones(generated);
     meshZones(*world_, *graphics_, meshed);
+    standPlayerAt(centre);
+}
+
+// The frame shows the objects and items round the local player, as the
+// game's does: one stands on the ground at the centre. A warrior, so that
+// the gear lying about takes a shape.
+void OffscreenWorldView::standPlayerAt(const zarn::WorldPosition& centre)
+{
+    if (!world_->localPlayer) {
+        auto* player = new zarn::Creature(1);
+        player->entity.kind = 0;
+        player->entity.classId = 1;
+        player->player = std::make_unique<zarn::PlayerRecord>();
+        world_->addCreature(player);
+        world_->localPlayer = player;
+    }
+    const float ground = world_->terrainHeight(int32_t(centre.x / 65536), int32_t(centre.y / 65536), 0);
+    world_->localPlayer->entity.position = {centre.x, centre.y, zarn::fixedFromFloat(std::max(ground, 0.0f))};
 }
 
 namespace {

@@ -35,7 +35,8 @@ public:
 
     // A nameless world of the seed (it saves nothing); the zones within
     // zoneRadius + 1 of the centre's zone generated, those within zoneRadius
-    // meshed, on all workers.
+    // meshed, on all workers; the local player stands on the ground at the
+    // centre, so the objects and items round it are drawn.
     void prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius);
     // One frame at this hour (milliseconds) from the camera, as the game
     // would draw it after a while at that spot: the colours and the view
@@ -50,6 +51,7 @@ public:
 
 private:
     OffscreenWorldView() = default;
+    void standPlayerAt(const zarn::WorldPosition& centre);
 
     int32_t width_ = 0;
     int32_t height_ = 0;

@@ -8,6 +8,7 @@
 #include "render/frame/frame_arguments.h"
 #include "render/frame/lights.h"
 #include "render/frame/particle.h"
+#include "render/scene/wind_sway.h"
 
 #include <array>
 #include <cstdint>
@@ -18,6 +19,7 @@ class Creature;
 class World;
 class WorldMap;
 class Zone;
+struct ZoneObject;
 } // namespace zarn
 
 namespace gfx {
@@ -149,6 +151,15 @@ public:
     void drawWater();
     void drawParticles(const std::vector<zarn::Particle>& particles);
 
+    // ---- Scene collection (render/scene/) ----------------------------------
+
+    // Where a world position is drawn: x and y moved by the origin offsets,
+    // all in blocks.
+    quoral::Vector3f renderPoint(const zarn::WorldPosition& p) const;
+    // One static object's instances (one to three) in worldList, as far open
+    // as its open state and timer say.
+    void drawStaticObject(const zarn::ZoneObject& object);
+
     // ---- Zone meshing (render/zones/renderer_meshing.cpp) ------------------
 
     // On the chunk thread's workers; see render/zones/zone_mesher.h.
@@ -222,6 +233,14 @@ private:
     void drawScreenPass();
     // A creature's body into screenList as the creature drawer poses it.
     void drawCreatureOnScreen(zarn::Creature& creature);
+
+    // The steps of collectScene.
+    void collectDecorations(const zarn::Zone& zone, const SwayMatrices& sway);
+    void placeCompanion();
+    void collectCreatures();
+    void collectGroundItems(const zarn::Zone& zone, const zarn::ZoneObjectRef& hovered);
+    void collectStaticObjects(const zarn::Zone& zone);
+    void collectProjectiles();
 
     template <DrawableModel Model>
     void drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, int32_t passFlags, bool afterEachGroup);

@@ -1,6 +1,8 @@
 #include "render/frame/offscreen_world_view.h"
 #include "view_options.h"
+#include "render/device/d3d11_renderer.h"
 #include "world/world.h"
+#include "world/zone.h"
 
 #include <png.h>
 
@@ -23,6 +25,29 @@ bool writeRgbaPng(const std::string& path, const std::vector<uint8_t>& rgba, int
         return false;
     }
     return true;
+}
+
+// What the zones drawn hold, and how many models the frame placed: a check
+// that the scene was collected.
+void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& centre, int32_t radius)
+{
+    size_t decorations = 0, objects = 0, items = 0;
+    const int32_t zx = zarn::fixedToZone(centre.x), zy = zarn::fixedToZone(centre.y);
+    for (int32_t x = zx - radius; x <= zx + radius; ++x)
+        for (int32_t y = zy - radius; y <= zy + radius; ++y)
+            if (const zarn::Zone* zone = view.world().findZone(x, y)) {
+                decorations += zone->decorations.size();
+                objects += zone->objects.size();
+                items += zone->groundItems.size();
+            }
+    size_t models = 0;
+    for (const gfx::DrawList* list : {&view.renderer().worldList, &view.renderer().preWaterList}) {
+        for (const auto& group : list->opaqueGroups)
+            models += group.second.size();
+        models += list->translucent.size();
+    }
+    std::cout << "zones hold " << decorations << " decorations, " << objects << " objects, " << items
+              << " ground items; " << models << " models placed" << std::endl;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -48,13 +73,22 @@ int main(int argc, char** argv)
         return 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    const zarn::WorldPosition centre{o.x * 65536, o.y * 65536, 0};
+    int64_t x = o.x, y = o.y;
+    if (o.place) {
+        zarn::World probe;
+        probe.initialise(o.seed, "");
+        const auto [rx, ry] = *o.place;
+        const zarn::GridPoint c = probe.placeCentreOfRegion(rx, ry);
+        x = c.x;
+        y = c.y;
+    }
+    const zarn::WorldPosition centre{x * 65536, y * 65536, 0};
     view->prepare(o.seed, centre, o.radius);
-    const double ground = view->world().terrainHeight(int32_t(o.x), int32_t(o.y), 0);
+    const double ground = view->world().terrainHeight(int32_t(x), int32_t(y), 0);
     const double z = o.z ? *o.z : std::max(ground, 0.0) + 24.0;
 
     gfx::ViewCamera camera;
-    camera.position = {o.x * 65536, o.y * 65536, int64_t(std::llround(z * 65536.0))};
+    camera.position = {x * 65536, y * 65536, int64_t(std::llround(z * 65536.0))};
     camera.yaw = o.yaw;
     camera.pitch = o.pitch;
     const std::vector<uint8_t> pixels = view->draw(camera, double(o.hour) * 3600000.0);
@@ -65,8 +99,9 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(out.parent_path());
     if (!writeRgbaPng(o.out, pixels, o.width, o.height))
         return 1;
-    std::cout << o.out << ": seed " << o.seed << ", camera (" << o.x << ", " << o.y << ", " << z << "), yaw "
+    std::cout << o.out << ": seed " << o.seed << ", camera (" << x << ", " << y << ", " << z << "), yaw "
               << o.yaw << ", pitch " << o.pitch << ", hour " << o.hour << ", " << (2 * o.radius + 1) << " x "
               << (2 * o.radius + 1) << " zones, first picture in " << elapsed << " s" << std::endl;
+    printSceneCounts(*view, centre, o.radius);
     return 0;
 }

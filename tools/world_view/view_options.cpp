@@ -21,10 +21,12 @@ bool parseNumber(std::string_view text, T& out)
 void printUsage(std::ostream& out)
 {
     out << "world_view: draws the generated world around a point of a world, as the game's camera would\n"
-           "see it, into a PNG (sky, terrain and water; no creatures or objects).\n\n"
+           "see it, into a PNG (sky, terrain, water, decorations, objects and the items lying about; no\n"
+           "creatures). It ends with what the zones drawn hold and how many models the frame placed.\n\n"
            "  --out FILE      the picture (default out/world_view.png)\n"
            "  --seed N        the world seed (default 123)\n"
            "  --x N --y N     the camera's block position (default 0 0)\n"
+           "  --place RX,RY   over the special place of region (RX, RY) instead\n"
            "  --z N           its height in blocks (default 24 above the ground)\n"
            "  --yaw DEG       0 looks east, 90 north (default 30)\n"
            "  --pitch DEG     positive looks up (default -15)\n"
@@ -57,6 +59,13 @@ std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& err
             ok = parseNumber(value, o.x);
         } else if (arg == "--y") {
             ok = parseNumber(value, o.y);
+        } else if (arg == "--place") {
+            const size_t comma = value.find(',');
+            int32_t rx = 0, ry = 0;
+            ok = comma != std::string_view::npos && parseNumber(value.substr(0, comma), rx)
+                && parseNumber(value.substr(comma + 1), ry) && rx > -2000000 && rx < 2000000 && ry > -2000000
+                && ry < 2000000;
+            o.place = std::pair{rx, ry};
         } else if (arg == "--z") {
             double z = 0;
             ok = parseNumber(value, z);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace world_view {
 
@@ -11,6 +12,8 @@ struct ViewOptions {
     std::string out = "out/world_view.png";
     int32_t seed = 123;
     int64_t x = 0, y = 0; // blocks
+    // A region whose special place the camera is put over, in place of x, y.
+    std::optional<std::pair<int32_t, int32_t>> place;
     std::optional<double> z; // blocks; default 24 above the ground
     float yaw = 30, pitch = -15; // degrees
     float hour = 12;
