@@ -172,6 +172,30 @@ public:
     std::set<int64_t> hitSet;
     std::set<int64_t> evadeSet;
 
+    // The action code's names for members the record keeps under generic
+    // names. While the dodge timer runs the creature cannot be struck; the
+    // slow timer holds it back. The weapon charge counter counts landed
+    // strikes in a row, and falls to 0 when none landed for a while.
+    float& dodgeTimer() { return entity.timerA; }
+    float dodgeTimer() const { return entity.timerA; }
+    float& slowTimer() { return entity.timerC; }
+    float& timeSinceLandedStrike() { return entity.actionValue; }
+    float timeSinceLandedStrike() const { return entity.actionValue; }
+    // Built up while a charged action is held (0 … 1, never above mana).
+    float& charge() { return entity.chargeValue; }
+    // How strongly the current action strikes, drawn from mana or charge
+    // at its start.
+    float& actionPower() { return consumedMana; }
+    float actionPower() const { return consumedMana; }
+    // Every strike of the current action is critical.
+    uint8_t& sureCritical() { return byteC; }
+    // The current strike has struck a hostile creature.
+    uint8_t& strikeHitFlag() { return byteD; }
+    uint8_t strikeHitFlag() const { return byteD; }
+    // The weapon charge counter when the current strike (or strike period)
+    // began.
+    int32_t& strikeStartCharge() { return valueG; }
+
     // Fighting (creature_classification.cpp).
     bool mayAttack(const Creature& other) const;
     bool isHostileTo(const Creature& other) const;

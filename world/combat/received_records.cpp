@@ -13,6 +13,9 @@ namespace {
 constexpr float updateRadius = 270.0f; // blocks: what a client is sent about
 constexpr int32_t longestStun = 3000;  // ms, the longest a hit imposes
 constexpr float strongestPush = 100.0f; // blocks per second
+// The largest projectile and the longest life any rule gives one.
+constexpr float largestProjectile = 80.0f; // blocks, half edge
+constexpr int32_t longestProjectileLife = 20000; // ms
 
 bool isFinite(float v) { return std::isfinite(v); }
 
@@ -90,6 +93,25 @@ bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId
     default: break;
     }
     return true;
+}
+
+bool World::admitReceivedProjectile(const Projectile& p, int64_t senderId) const
+{
+    const Creature* sender = getCreature(senderId);
+    if (!sender)
+        return false;
+    // Only a flyer, which touches nothing, may come without an owner.
+    if (p.ownerId == -1 ? p.kind != projectile_kind::flyer : !speaksFor(*this, *sender, p.ownerId))
+        return false;
+    if (fixedIsFartherThan(sender->entity.position, p.position, updateRadius))
+        return false;
+    const float values[] = {p.velocity[0], p.velocity[1], p.velocity[2], p.damage, p.size,
+                            p.push, p.age};
+    for (float v : values)
+        if (!isFinite(v))
+            return false;
+    return p.kind >= projectile_kind::arrow && p.kind <= projectile_kind::poisonVial
+        && p.size >= 0.0f && p.size <= largestProjectile && p.lifetime <= longestProjectileLife;
 }
 
 } // namespace zarn
