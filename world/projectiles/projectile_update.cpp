@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/float_to_int.h"
 #include "core/math/smoothing.h"
 #include "core/random/crt_random.h"
 #include "world/actions/weapon_charge.h"
@@ -46,17 +47,17 @@ void moveBy(WorldPosition& p, const Vec3f& blocks)
 
 float lengthOf(const Vec3f& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
-// A box of half edge `half` (blocks) about p overlaps the creature's box.
-bool boxesOverlap(const WorldPosition& p, float half, const Creature& c)
+// A box of half edge h (position units) about p overlaps the creature's
+// box. The test runs for every creature and projectile in every sub-step,
+// so it stops at the first axis that misses.
+bool boxesOverlap(const WorldPosition& p, int64_t h, const Creature& c)
 {
     const Vec3f& size = c.entity.appearance.scale;
-    const int64_t h = fixedFromFloat(half);
-    const int64_t* pc[3] = {&p.x, &p.y, &p.z};
+    const int64_t pc[3] = {p.x, p.y, p.z};
     const int64_t cc[3] = {c.entity.position.x, c.entity.position.y, c.entity.position.z};
-    const float extent[3] = {size[0], size[1], size[2]};
     for (int a = 0; a < 3; ++a) {
-        const int64_t d = static_cast<int64_t>(static_cast<uint64_t>(*pc[a]) - static_cast<uint64_t>(cc[a]));
-        const int64_t ch = fixedFromFloat(extent[a] / 2.0f);
+        const int64_t d = static_cast<int64_t>(static_cast<uint64_t>(pc[a]) - static_cast<uint64_t>(cc[a]));
+        const int64_t ch = truncateToInt64(size[a] / 2.0f * 65536.0f); // as fixedFromFloat
         if (!(d + h >= -ch && d - h < ch))
             return false;
     }
@@ -214,15 +215,16 @@ private:
 
     void touchCreatures()
     {
+        const int64_t half = fixedFromFloat(p_.size);
         // Hits never take a creature out of the list, so it is walked as it is.
         for (auto& entry : world_.creatures) {
             Creature* c = entry.get();
-            if (!(c->entity.health > 0.0f))
+            // The box first: it leaves out nearly every creature at once.
+            if (!(c->entity.health > 0.0f) || !boxesOverlap(p_.position, half, *c))
                 continue;
             if (owner_ && !isHealingArea() && (c == owner_ || !owner_->isHostileTo(*c)))
                 continue;
-            if (!boxesOverlap(p_.position, p_.size, *c)
-                || !world_.isLineClear(p_.position, c->entity.position, true, lineRange))
+            if (!world_.isLineClear(p_.position, c->entity.position, true, lineRange))
                 continue;
             if (c->dodgeTimer() != 0.0f) {
                 if (owner_ && owner_->isHostileTo(*c))
@@ -494,7 +496,7 @@ private:
                 if (c == owner_ || !owner_->isHostileTo(*c))
                     continue;
             }
-            if (!(c->entity.health > 0.0f) || !boxesOverlap(p_.position, r, *c)
+            if (!(c->entity.health > 0.0f) || !boxesOverlap(p_.position, fixedFromFloat(r), *c)
                 || !world_.isLineClear(p_.position, c->entity.position, true, lineRange))
                 continue;
             if (c->dodgeTimer() == 0.0f || !owner_) {

@@ -232,6 +232,33 @@ TEST(MeleeStrike, ReachIsStrictAtTheTargetsEdge)
     }
 }
 
+TEST(MeleeStrike, TheStrikeCentreLiesAheadOnTheAimPointOrOnTheCreature)
+{
+    // A creature 2 blocks behind (y 18.5) and one 10 blocks ahead (y 30.5) of
+    // an attacker at y 20.5 facing +y.
+    struct Case {
+        const char* what;
+        uint8_t action;
+        bool aimAhead;
+        bool behindStruck;
+        bool farStruck;
+    };
+    const Case cases[] = {
+        {"a swing reaches ahead", 2, false, false, false},
+        {"a whirl reaches around", 12, false, true, false},
+        {"a fire swirl burns where it aims", 31, true, false, true},
+    };
+    for (const Case& c : cases) {
+        Duel d(c.action, 18.5);
+        Creature* far = d.add(30, creature_kind::kCharacter, 20.5, 30.5);
+        if (c.aimAhead)
+            d.attacker->aimVector() = {0.0f, 10.0f, 0.0f};
+        d.runAction();
+        EXPECT_EQ(d.normalHitsOnTarget() > 0, c.behindStruck) << c.what;
+        EXPECT_EQ(!d.hitsOn(far->id).empty(), c.farStruck) << c.what;
+    }
+}
+
 TEST(MeleeStrike, ATargetIsStruckOncePerWindowAndAgainEachPeriod)
 {
     Duel swing(2);
