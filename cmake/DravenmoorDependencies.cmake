@@ -8,3 +8,5 @@ find_package(TBB REQUIRED)
 find_package(GTest REQUIRED)
 # Music is streamed from Ogg Vorbis; the encoder makes test and fuzz fixtures.
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)
+# The scene library triangulates filled outlines with GLU's tessellator.
+pkg_check_modules(GLU REQUIRED IMPORTED_TARGET glu)

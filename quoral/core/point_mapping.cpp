@@ -16,6 +16,12 @@ Vector2f mapVector(const Matrix& m, const Vector2f& v)
     return Vector2f(m.m[0] * v.x + m.m[4] * v.y, m.m[1] * v.x + m.m[5] * v.y);
 }
 
+bool rayCrosses(const Vector2f& p, const Vector2f& a, const Vector2f& b)
+{
+    return ((a.y < p.y && p.y <= b.y) || (b.y < p.y && p.y <= a.y)) &&
+           p.x > (p.y - a.y) / (b.y - a.y) * (b.x - a.x) + a.x;
+}
+
 void Box::add(const Vector2f& p)
 {
     if (empty) {

@@ -10,6 +10,10 @@ Vector2f mapPoint(const Matrix& m, const Vector2f& p);
 // The linear part only: sizes and differences.
 Vector2f mapVector(const Matrix& m, const Vector2f& v);
 
+// Whether the segment a–b crosses the ray from p toward +x, for the
+// even-odd rule: a point at the height of a horizontal edge is not counted.
+bool rayCrosses(const Vector2f& p, const Vector2f& a, const Vector2f& b);
+
 // An axis-aligned box that starts empty and widens by points.
 struct Box {
     Vector2f lower;

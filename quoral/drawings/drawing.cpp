@@ -41,8 +41,7 @@ bool Drawing::containsPoint(float x, float y) const
                 return false;
             const Vector2f& a = positions[static_cast<size_t>(i)];
             const Vector2f& b = positions[static_cast<size_t>(j)];
-            if (((a.y < y && y <= b.y) || (b.y < y && y <= a.y)) &&
-                x > (y - a.y) / (b.y - a.y) * (b.x - a.x) + a.x)
+            if (rayCrosses(Vector2f(x, y), a, b))
                 inside = !inside;
         }
     }

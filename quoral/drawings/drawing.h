@@ -28,6 +28,22 @@ public:
 
     // Empties the geometry (not backColors) and the texture, then updates.
     void clear();
+    // Replaces indices by triangles filling the contours by the non-zero
+    // rule; where contours cross, new vertices are appended with weighted
+    // colours and texture coordinates. No contours: indices stay.
+    void tessellate();
+    // Replaces outlines by the boundary loops of the triangles: edges used
+    // by one triangle only, each in its triangle's winding.
+    void buildOutlines();
+    // Replaces the triangles by the sides of the contours' extrusion: each
+    // outline vertex gets a near copy and a far copy mapped through the
+    // matrix (in its back colour), and the sides facing the viewer are
+    // appended farthest first.
+    void buildExtrusion(const Matrix& extrusion);
+    // Within the radius of an outline edge mapped into the target space, or
+    // inside the outlines by the even-odd rule.
+    bool hitTestOutline(const Vector2f& point, float radius, const Matrix& toTarget,
+                        const Matrix& back) const;
     // Even-odd rule over the outline loops, inside the box (edges included).
     bool containsPoint(float x, float y) const;
     // Widens the box by every position mapped through the matrix; with first
