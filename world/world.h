@@ -495,6 +495,21 @@ public:
     int32_t applySkillEffect(Creature& creature, int32_t action);
     void cancelStatusEffect(Creature& creature, int32_t type);
 
+    // ---- Actions (world/actions/) ---------------------------------------
+    //      Main lock held.
+
+    // Whether this world carries out what the creature's actions do
+    // (damage, projectiles, costs, sounds): for its own local player, and,
+    // unless it is a replica, for every creature that is not a player.
+    bool simulatesActionsOf(const Creature& creature) const;
+    // Breaks every breakable block whose offset from the centre, in whole
+    // blocks of −r … r on each axis, is shorter than r; each leaves a burst
+    // and a recorded change. When any broke, a crash sounds at soundAt and
+    // the decorations of the rectangle of half-size halfSize (blocks)
+    // around the centre that lost their footing go.
+    void breakBlocksAround(const WorldPosition& centre, int32_t r, const WorldPosition& soundAt,
+                           float halfSize);
+
     // ---- Movement (world/movement/) --------------------------------------
     //      Main lock held.
 
@@ -558,6 +573,7 @@ private:
     // the rules produce (world/combat/received_records.cpp).
     bool admitReceivedHit(HitRecord& hit, int64_t senderId) const;
     bool admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId) const;
+    bool admitReceivedProjectile(const Projectile& projectile, int64_t senderId) const;
     // Parts of the conditions step (world/effects/).
     void updateGroupBonus(Creature& creature);
     void stepStatusEffects(Creature& creature, float dt);

@@ -214,12 +214,30 @@ public:
     float interpolationMarker = 0.0f;
     // Filled by the owner's wet pet, 0 … 1.
     float petMeter = 1.0f;
-    // The strength an intercept stored for the strike it turns into, and
-    // whether that strike is sure to be critical.
-    float actionPower = 0.0f;
-    uint8_t sureCritical = 0;
     std::set<int64_t> hitSet;
     std::set<int64_t> evadeSet;
+
+    // The action code's names for members the record keeps under generic
+    // names. The weapon charge counter counts landed strikes in a row, and
+    // falls to 0 when none landed for a while.
+    float& timeSinceLandedStrike() { return entity.actionValue; }
+    float timeSinceLandedStrike() const { return entity.actionValue; }
+    // Built up while a charged action is held (0 … 1, never above mana).
+    float& charge() { return entity.chargeValue; }
+    // How strongly the current action strikes, drawn from mana or charge
+    // at its start (an intercept stores it for the strike it turns into).
+    // It is the mana the action consumed, which the length of some actions
+    // follows.
+    float& actionPower() { return consumedMana; }
+    float actionPower() const { return consumedMana; }
+    // Every strike of the current action is critical.
+    uint8_t& sureCritical() { return byteC; }
+    // The current strike has struck a hostile creature.
+    uint8_t& strikeHitFlag() { return byteD; }
+    uint8_t strikeHitFlag() const { return byteD; }
+    // The weapon charge counter when the current strike (or strike period)
+    // began.
+    int32_t& strikeStartCharge() { return valueG; }
 
     // Fighting (creature_classification.cpp).
     bool mayAttack(const Creature& other) const;

@@ -12,10 +12,13 @@ void World::applyWorldUpdate(const WorldUpdate& update, int64_t senderId)
     // the one being applied.
     std::vector<HitRecord> hits = update.hits;
     std::vector<StatusEffectEvent> effects = update.statusEffects;
+    std::vector<Projectile> projectilesFired = update.projectiles;
     const std::vector<SoundEvent> sounds = update.sounds;
     if (!trusted) {
         std::erase_if(hits, [&](HitRecord& h) { return !admitReceivedHit(h, senderId); });
         std::erase_if(effects, [&](StatusEffectEvent& e) { return !admitReceivedStatusEffect(e, senderId); });
+        std::erase_if(projectilesFired,
+                      [&](const Projectile& p) { return !admitReceivedProjectile(p, senderId); });
     }
     if (!own) {
         worldUpdate.sounds.insert(worldUpdate.sounds.end(), sounds.begin(), sounds.end());
@@ -42,6 +45,12 @@ void World::applyWorldUpdate(const WorldUpdate& update, int64_t senderId)
             bearer->addStatusEffect(effect, false);
         }
         worldUpdate.statusEffects.push_back(event);
+    }
+    if (own)
+        return; // the world's own projectiles are in its list already
+    for (const Projectile& projectile : projectilesFired) {
+        projectiles.push_back(projectile);
+        worldUpdate.projectiles.push_back(projectile);
     }
 }
 

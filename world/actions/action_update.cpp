@@ -1,0 +1,33 @@
+#include "world/world.h"
+
+#include <algorithm>
+
+#include "world/actions/action_table.h"
+#include "world/actions/melee_strike.h"
+#include "world/actions/weapon_charge.h"
+
+namespace zarn {
+namespace {
+
+// A landed strike keeps the weapon charge this long (ms).
+constexpr float chargeKeptFor = 4000.0f;
+
+} // namespace
+
+void World::updateCreatureAction(Creature& creature, float dt)
+{
+    switch (actionTableEntry(creature.entity.action).handler) {
+    case ActionHandler::melee: updateMeleeStrike(*this, creature, dt); break;
+    default: break; // the other families' handlers are not written yet
+    }
+
+    if (!replica || &creature == localPlayer) {
+        creature.timeSinceLandedStrike() += dt;
+        if (creature.timeSinceLandedStrike() > chargeKeptFor)
+            resetWeaponCharge(creature);
+    }
+    for (auto& [skill, remaining] : creature.cooldowns)
+        remaining = std::max(remaining - dt, 0.0f);
+}
+
+} // namespace zarn
