@@ -1,7 +1,7 @@
 #include "world/world.h"
 
 // The steps of the tick whose work belongs to the simulation around it:
-// movement, actions, interactions, loot, projectiles, population,
+// actions, interactions, loot, projectiles, population,
 // pets, deaths, the players' surroundings and missions. Until each is
 // written it does nothing, and the tick keeps its order around it.
 namespace zarn {
@@ -10,7 +10,6 @@ void World::updateNearPlayer(float) {}
 void World::populateZones() {}
 void World::processDeadCreatures(float) {}
 void World::updatePets() {}
-void World::moveCreature(Creature&, float) {}
 void World::updateCreatureAction(Creature&, float) {}
 void World::processInteractions(Creature&, float) {}
 void World::updateProjectiles(float) {}
