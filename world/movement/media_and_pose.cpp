@@ -47,6 +47,21 @@ void queueSoundAt(WorldUpdate& update, const WorldPosition& at, int32_t id, floa
     update.sounds.back().volume = volume;
 }
 
+struct SplashSound {
+    int32_t id;
+    float lowestPitch; // a random part of up to 1 is added
+    int64_t emitter;
+};
+
+// What falling into water, lava or swamp throws up, and its sound.
+void splashInto(WorldUpdate& update, const WorldPosition& at, const float (&colour)[4], int32_t kind,
+                const SplashSound& sound, bool heard)
+{
+    update.particleBursts.push_back(burst(at, {0.0f, 0.0f, 10.0f}, colour, 0.4f, 15, kind));
+    if (heard)
+        queueSoundAt(update, at, sound.id, sound.lowestPitch + draw01(), 1.0f, sound.emitter);
+}
+
 constexpr float waterColour[4] = {0.2f, 0.7f, 1.0f, 1.0f};
 
 WorldPosition feetOf(const Creature& c, float below)
@@ -132,11 +147,8 @@ void World::applyMedium(Creature& creature, float dt, uint32_t flagsBefore)
             if (tilts)
                 easeToward(pitch, -60.0f, dt, 0.01f);
         }
-        if (!(flagsBefore & physics::inWater) && e.velocity[2] < -3.0f) {
-            worldUpdate.particleBursts.push_back(burst(e.position, {0.0f, 0.0f, 10.0f}, waterColour, 0.4f, 15, 6));
-            if (decidesFor(creature))
-                queueSoundAt(worldUpdate, e.position, 34, 0.9f + draw01(), 1.0f, creature.id);
-        }
+        if (!(flagsBefore & physics::inWater) && e.velocity[2] < -3.0f)
+            splashInto(worldUpdate, e.position, waterColour, 6, {34, 0.9f, creature.id}, decidesFor(creature));
         if (isLocal)
             chillInColdWater(creature);
     } else if (p & physics::onLava) {
@@ -144,8 +156,7 @@ void World::applyMedium(Creature& creature, float dt, uint32_t flagsBefore)
             easeToward(pitch, -20.0f, dt, 0.01f);
         if (!(flagsBefore & physics::onLava) && falling) {
             constexpr float lava[4] = {1.0f, 0.3f, 0.0f, 1.0f};
-            worldUpdate.particleBursts.push_back(burst(e.position, {0.0f, 0.0f, 10.0f}, lava, 0.4f, 15, 1));
-            queueSoundAt(worldUpdate, e.position, 42, 0.9f + draw01(), 1.0f, 0);
+            splashInto(worldUpdate, e.position, lava, 1, {42, 0.9f, 0}, true);
         }
         if (isLocal && e.health > 0.0f && creature.findStatusEffect(26) == nullptr
             && crossesPeriod(static_cast<double>(elapsedMs) - dt, elapsedMs, 200.0)) {
@@ -159,8 +170,7 @@ void World::applyMedium(Creature& creature, float dt, uint32_t flagsBefore)
             easeToward(pitch, -20.0f, dt, 0.01f);
         if (!(flagsBefore & physics::onSwamp) && falling) {
             constexpr float mud[4] = {0.5f, 0.4f, 0.3f, 1.0f};
-            worldUpdate.particleBursts.push_back(burst(e.position, {0.0f, 0.0f, 10.0f}, mud, 0.4f, 15, 0));
-            queueSoundAt(worldUpdate, e.position, 34, 0.6f + draw01(), 1.0f, 0);
+            splashInto(worldUpdate, e.position, mud, 0, {34, 0.6f, 0}, true);
         }
         if (isLocal && creature.findStatusEffect(28) == nullptr && creature.findStatusEffect(4) == nullptr) {
             StatusEffect poison;
