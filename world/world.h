@@ -559,6 +559,7 @@ private:
     // The parts of one movement step (world/movement/).
     Vec3f advanceVelocity(Creature& creature, float dt, bool& facingLocked);
     float applyActionMotion(Creature& creature, float u, float dts, Vec3f& inc, bool& facingLocked);
+    void leaveFlameTrail(Creature& creature);
     void lunge(Creature& creature, float reachSpeed, const Vec3f& facing, Vec3f& inc);
     void endIntercept(Creature& creature);
     void updateMediaAndPose(Creature& creature, float dt, uint32_t flagsBefore, const Vec3f& wallBefore,

@@ -179,6 +179,8 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     if (e.action == 80 && inWater)
         e.action = 0;
     u = boostedSpeed(creature, u);
+    if (creature.findStatusEffect(16) != nullptr || (e.action == 146 && e.mana > 0.0f))
+        leaveFlameTrail(creature);
 
     // 7. Action speeds and dashes.
     u = applyActionMotion(creature, u, dts, inc, facingLocked);
@@ -340,6 +342,33 @@ float World::applyActionMotion(Creature& creature, float u, float dts, Vec3f& in
     if (slam && p1 < t && t < duration)
         facingLocked = true;
     return u;
+}
+
+// A rushing creature sets the ground behind it alight: one lingering area
+// of flames at a time near its feet.
+void World::leaveFlameTrail(Creature& creature)
+{
+    const EntityData& e = creature.entity;
+    WorldPosition feet = e.position;
+    feet.z = fixedAddFloat(feet.z, -creature.bodySize()[2] / 2.0f);
+    for (const Projectile& p : projectiles) {
+        if (p.damageType == projectile_damage::flames && p.ownerId == creature.id
+            && !fixedIsFartherThan(p.position, feet, 3.0f))
+            return;
+    }
+    Projectile flames;
+    flames.ownerId = creature.id;
+    flames.position = feet;
+    flames.position.z = fixedAddFloat(flames.position.z, 0.01f);
+    flames.damage = creature.actionDamageFactor(e.action) * creature.attackPower(false);
+    flames.size = 5.0f;
+    flames.drawSize = 1.0f;
+    flames.push = 0.0f;
+    flames.kind = projectile_kind::area;
+    flames.damageType = projectile_damage::flames;
+    flames.lifetime = 5000;
+    projectiles.push_back(flames);
+    worldUpdate.projectiles.push_back(flames);
 }
 
 void World::lunge(Creature& creature, float reachSpeed, const Vec3f& facing, Vec3f& inc)

@@ -237,5 +237,35 @@ TEST(MovementStep, IdleCreatureTurnsNeitherToItsWayNorItsAim)
     EXPECT_NEAR(idle.entity.rotation[2], -90.0f, 1.0f);
 }
 
+TEST(MovementStep, FlameRushLeavesOneAreaEveryFewBlocks)
+{
+    Course course;
+    Creature& rusher = course.walker(6, 2.5, 24.5, 0.0);
+    StatusEffect rush;
+    rush.type = 16;
+    rush.time = 100000.0f;
+    rusher.addStatusEffect(rush, false);
+    rusher.entity.acceleration = {40.0f, 0.0f, 0.0f};
+    for (int i = 0; i < 60; ++i)
+        course.world.moveCreature(rusher, 16.0f);
+    const auto& areas = course.world.projectiles;
+    ASSERT_GE(areas.size(), 2u);
+    EXPECT_EQ(areas.size(), course.world.worldUpdate.projectiles.size());
+    const Projectile& first = areas.front();
+    EXPECT_EQ(first.ownerId, rusher.id);
+    EXPECT_EQ(first.kind, projectile_kind::area);
+    EXPECT_EQ(first.damageType, projectile_damage::flames);
+    EXPECT_EQ(first.size, 5.0f);
+    EXPECT_EQ(first.lifetime, 5000);
+    EXPECT_NEAR(first.position.z / 65536.0, 0.01, 0.01) << "at the feet";
+    for (size_t i = 1; i < areas.size(); ++i) {
+        const double apart = (areas[i].position.x - areas[i - 1].position.x) / 65536.0;
+        EXPECT_GE(apart, 3.0);
+        EXPECT_LT(apart, 3.5);
+    }
+    // × 1.3 on the walking speed.
+    EXPECT_NEAR(rusher.entity.velocity[0], 7.8f, 0.4f);
+}
+
 } // namespace
 } // namespace zarn
