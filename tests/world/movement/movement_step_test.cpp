@@ -4,6 +4,7 @@
 
 #include "tests/world/movement/movement_course.h"
 #include "world/world.h"
+#include "world/zone.h"
 
 namespace zarn {
 namespace {
@@ -235,6 +236,106 @@ TEST(MovementStep, IdleCreatureTurnsNeitherToItsWayNorItsAim)
         course.world.moveCreature(idle, 16.0f);
     EXPECT_TRUE(idle.stateFlags() & state::acting);
     EXPECT_NEAR(idle.entity.rotation[2], -90.0f, 1.0f);
+}
+
+// The temperature of the land at a block, as the chill reads it.
+float temperatureAt(const World& w, int32_t x, int32_t y)
+{
+    PlaceSample place;
+    w.samplePlace(x, y, place);
+    BiomeSample biomes;
+    w.sampleBiomes(x, y, biomes);
+    return biomes.temperature(place.kind, place.weight);
+}
+
+// A zone of water five blocks deep over rock, holding the block (x, y).
+void floodZoneAt(World& w, int32_t x, int32_t y)
+{
+    const int32_t zx = blockToZone(x), zy = blockToZone(y);
+    Zone* zone = w.insertZone(new Zone(&w, zx, zy));
+    const Block rock{100, 100, 100, BlockType::rock, 0, 0};
+    const Block water{255, 255, 255, BlockType::water, 0, 0};
+    for (int32_t bx = zx * Zone::size; bx < (zx + 1) * Zone::size; ++bx) {
+        for (int32_t by = zy * Zone::size; by < (zy + 1) * Zone::size; ++by) {
+            Field* column = zone->columnAt(bx, by);
+            column->baseHeight = -20;
+            column->blocks.assign(40, Block{255, 255, 255, BlockType::empty, BlockFlag::dry, 0});
+            for (int32_t z = -20; z < 5; ++z)
+                w.setBlockAt(bx, by, z, z < 0 ? rock : water);
+        }
+    }
+}
+
+TEST(MovementStep, ColdWaterChillsTheLocalPlayerAndKeepsItNearFull)
+{
+    World probe;
+    probe.initialise(123, "");
+    int32_t coldX = 0, warmX = 0;
+    bool cold = false, warm = false;
+    for (int32_t k = -300; k <= 300 && !(cold && warm); ++k) {
+        const float t = temperatureAt(probe, k * 512 + 32, 32);
+        if (t < 0.2f && !cold) {
+            cold = true;
+            coldX = k * 512 + 32;
+        } else if (t > 0.3f && !warm) {
+            warm = true;
+            warmX = k * 512 + 32;
+        }
+    }
+    ASSERT_TRUE(cold && warm) << "seed 123 has cold and warm land along y = 32";
+
+    struct Case {
+        const char* what;
+        bool coldWater;
+        float chillLeft; // 0: none before
+        bool warded;     // status effect 27
+        float chillAfter; // 0: none after
+    };
+    const Case cases[] = {
+        {"chilled on entering", true, 0.0f, false, 10000.0f},
+        {"renewed at 9,800 ms", true, 9800.0f, false, 10000.0f},
+        {"left alone above it", true, 9900.0f, false, 9900.0f},
+        {"warded", true, 0.0f, true, 0.0f},
+        {"warm water", false, 0.0f, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        World w;
+        w.initialise(123, "");
+        const int32_t x = c.coldWater ? coldX : warmX;
+        floodZoneAt(w, x, 32);
+        Creature* me = test::addLocalPlayer(w, 1, x + 0.5, 32.5);
+        me->entity.appearance.scale = {0.8f, 0.8f, 1.8f};
+        me->entity.position.z = static_cast<int64_t>(2.0 * fixedOne);
+        me->entity.health = me->maxHitPoints();
+        if (c.chillLeft > 0.0f) {
+            StatusEffect chill;
+            chill.type = 29;
+            chill.value = 0.75f;
+            chill.time = c.chillLeft;
+            me->addStatusEffect(chill, true);
+        }
+        if (c.warded) {
+            StatusEffect ward;
+            ward.type = 27;
+            ward.time = 60000.0f;
+            me->addStatusEffect(ward, false);
+        }
+        w.moveCreature(*me, 16.0f);
+        ASSERT_TRUE(me->entity.physicsFlags & physics::inWater) << c.what;
+        const StatusEffect* chill = me->findStatusEffect(29);
+        if (c.chillAfter == 0.0f) {
+            EXPECT_EQ(chill, nullptr) << c.what;
+            continue;
+        }
+        ASSERT_NE(chill, nullptr) << c.what;
+        EXPECT_EQ(chill->time, c.chillAfter) << c.what;
+        EXPECT_EQ(chill->value, 0.75f) << c.what;
+        const bool renewed = c.chillAfter != c.chillLeft;
+        ASSERT_EQ(w.worldUpdate.statusEffects.size(), renewed ? 1u : 0u) << c.what;
+        if (renewed) {
+            EXPECT_EQ(w.worldUpdate.statusEffects[0].replace, 0) << c.what;
+        }
+    }
 }
 
 TEST(MovementStep, FlameRushLeavesOneAreaEveryFewBlocks)
