@@ -529,6 +529,14 @@ public:
     // step-down, friction and the wall (dt in ms).
     void updateContacts(Creature& creature, const WorldPosition& start, const Vec3f& d,
                         bool wasOnGround, bool obstacleBlocked, float dt);
+    // Whether this world decides for the creature: its local player, or,
+    // unless it mirrors a host, any creature that is not a player.
+    bool decidesFor(const Creature& creature) const;
+    // Once per frame after the steps (dt in ms, not split): the drawn
+    // state eased toward the simulated one, then the creatures that ride,
+    // lie on, hold or carry others kept in place.
+    void updateDisplayStates(float dt);
+    void updateAttachedCreature(Creature& creature, float dt);
 
     // ---- The tick (world/tick/) ------------------------------------------
     //      The caller holds the main lock.
@@ -566,6 +574,23 @@ private:
     void land(Creature& creature);
     // The wall beside the creature after its move: flags and normal.
     void updateWallContact(Creature& creature, const Vec3f& size, bool keyPass);
+    // The parts of one movement step (world/movement/).
+    Vec3f advanceVelocity(Creature& creature, float dt, bool& facingLocked);
+    float applyActionMotion(Creature& creature, float u, float dts, Vec3f& inc, bool& facingLocked);
+    void leaveFlameTrail(Creature& creature);
+    void lunge(Creature& creature, float reachSpeed, const Vec3f& facing, Vec3f& inc);
+    void endIntercept(Creature& creature);
+    void updateMediaAndPose(Creature& creature, float dt, uint32_t flagsBefore, const Vec3f& wallBefore,
+                            bool facingLocked);
+    void applyMedium(Creature& creature, float dt, uint32_t flagsBefore);
+    float boatTilt(const Creature& creature) const;
+    void chillInColdWater(Creature& creature);
+    void throwDebris(Creature& creature, float dt);
+    void splashBehind(const Creature& creature);
+    void updateWalkCycle(Creature& creature, float dt);
+    void updateFacing(Creature& creature, float dt, bool facingLocked);
+    void keepRiddenPet(Creature& pet);
+    void keepAssassin(Creature& assassin);
     // Health 0, the death sound, loot and rewards, the pet's death, one kill
     // record per creature that fought it, and every memory of it forgotten.
     void killCreature(Creature& victim);

@@ -23,14 +23,6 @@ struct MoveRange {
     int32_t hi[3];
 };
 
-Vec3f collisionSize(const Creature& c)
-{
-    const Vec3f& s = c.entity.appearance.scale;
-    if ((c.entity.actionVariant & state::seated) && c.entity.action == 87)
-        return {0.8f, 0.8f, s[2]};
-    return s;
-}
-
 MoveRange moveRangeOf(const WorldPosition& centre, const Vec3f& size)
 {
     const int64_t c[3] = {centre.x, centre.y, centre.z};
@@ -65,7 +57,7 @@ struct ObstacleBox {
 
 ObstacleBox obstacleBoxOf(const Creature& o)
 {
-    Vec3f size = o.entity.appearance.scale;
+    Vec3f size = o.bodySize();
     WorldPosition centre = o.entity.position;
     if (o.entity.race == 302) {
         const float extra = o.aimVector()[2];
@@ -122,15 +114,15 @@ bool World::isMoveBlocked(const WorldPosition& centre, const Vec3f& size, bool i
 bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
 {
     EntityData& e = creature.entity;
-    const Vec3f size = collisionSize(creature);
+    const Vec3f size = movementBox(creature);
     const bool keyPass = creature.findStatusEffect(19) != nullptr;
     const bool insideCover = (e.physicsFlags & physics::insideCovered) != 0;
-    const bool freeFlight = (e.actionVariant & state::freeFlight) != 0;
+    const bool freeFlight = (creature.stateFlags() & state::freeFlight) != 0;
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const int n = static_cast<int>(length * 1.5f + 1.0f);
     const Vec3f sub{d[0] / static_cast<float>(n), d[1] / static_cast<float>(n), d[2] / static_cast<float>(n)};
     bool mayStepUp = e.action != 87 && e.action != 88 && e.action != 122
-        && !(e.actionVariant & (state::heldInPlace | state::seated));
+        && !(creature.stateFlags() & (state::heldInPlace | state::seated));
     const bool ignoresGates = keyPass || (e.appearance.flags & 0x100000);
 
     std::vector<ObstacleBox> ahead;
@@ -189,7 +181,7 @@ bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
                 creature.fallStartHeight = static_cast<float>(static_cast<double>(e.position.z) / 65536.0);
                 continue;
             }
-            if (e.actionVariant & state::passesWalls)
+            if (creature.stateFlags() & state::passesWalls)
                 continue;
             if (mayStepUp && !byObstacle) {
                 WorldPosition raised = e.position;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/math/smoothing.h"
+#include "core/rules/creature_stats.h"
 #include "world/movement/movement_speed.h"
 #include "world/queries/box_blocks.h"
 
@@ -22,14 +23,6 @@ bool standsOn(const Block& b, bool keyPass)
     if (b.isFilled())
         return true;
     return b.hasFlag(BlockFlag::objectBlock) && !(keyPass && b.hasFlag(BlockFlag::objectKind15));
-}
-
-Vec3f contactSize(const Creature& c)
-{
-    const Vec3f& s = c.entity.appearance.scale;
-    if ((c.entity.actionVariant & state::seated) && c.entity.action == 87)
-        return {0.8f, 0.8f, s[2]};
-    return s;
 }
 
 void easeToZero(Vec3f& v, float f)
@@ -65,7 +58,7 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
                            bool wasOnGround, bool obstacleBlocked, float dt)
 {
     EntityData& e = creature.entity;
-    const Vec3f size = contactSize(creature);
+    const Vec3f size = movementBox(creature);
     const bool keyPass = creature.findStatusEffect(19) != nullptr;
     uint32_t flags = 0;
 
@@ -115,14 +108,16 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
 
     // Ground under the feet, and what kind of ground.
     const int64_t feet = fixedAdd(e.position.z, -fixedFromFloat(size[2] / 2.0f));
+    bool wet = inWater;
     if (!inWater) {
         const int32_t z = fixedCoordinateToBlock(fixedAdd(feet, -groundProbe));
-        for (int32_t x = r.lo[0]; x <= r.hi[0] && !(flags & physics::onGround); ++x) {
+        for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
             for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y) {
-                if (standsOn(getBlock(x, y, z), keyPass)) {
+                const Block b = getBlock(x, y, z);
+                if (standsOn(b, keyPass))
                     flags |= physics::onGround;
-                    break;
-                }
+                if (b.type == 3)
+                    wet = true;
             }
         }
     }
@@ -145,10 +140,14 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
     }
     if (e.action == 83)
         flags &= ~(physics::onLava | physics::onSwamp);
+    if (wet && e.kind == creature_kind::kPeaceful) {
+        if (Creature* owner = getCreature(creature.carrierId()); owner != nullptr)
+            owner->petMeter = std::min(owner->petMeter + 0.05f * dt / 1000.0f, 1.0f);
+    }
 
     // Stepping down: keep a walker on the ground it walks down.
     const bool mayStep = e.action != 87 && e.action != 88 && e.action != 122
-        && !(e.actionVariant & (state::heldInPlace | state::seated));
+        && !(creature.stateFlags() & (state::heldInPlace | state::seated));
     const bool dashing = e.action == 148 && e.actionTime < static_cast<float>(creature.actionDuration());
     if (wasOnGround && !obstacleBlocked && mayStep && (d[0] != 0.0f || d[1] != 0.0f)
         && !(flags & (physics::onGround | physics::inWater)) && !(d[2] > 0.0f) && !dashing) {
@@ -172,7 +171,23 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
     const bool pushing = in[0] != 0.0f || in[1] != 0.0f || in[2] != 0.0f;
     const float rate = pushing ? 0.0025f : 0.005f;
     const bool onGround = (flags & physics::onGround) != 0;
-    if (e.timerB == 0.0f) {
+    const Item& used = e.itemInUse;
+    if (e.action == 121 && inWater && used.type == 24 && used.subtype == 2) {
+        const float slow = smoothingFactor(dt, rate * 0.1f);
+        e.velocity[0] -= e.velocity[0] * slow;
+        e.velocity[1] -= e.velocity[1] * slow;
+        e.velocity[2] -= e.velocity[2] * smoothingFactor(dt, rate);
+        Vec3f drive = in;
+        if (inputLength > 12.0f) {
+            for (float& x : drive)
+                x = x / inputLength * 12.0f;
+        }
+        const float skill = skillCurveA(used.modifier);
+        const float f = smoothingFactor(dt, 0.005f);
+        for (int k = 0; k < 3; ++k)
+            e.pushVelocity[k] += (drive[k] * skill - e.pushVelocity[k]) * f;
+    }
+    if (creature.knockBackTimer() == 0.0f) {
         if (onGround && !keepsMomentumOnGround(creature))
             easeToZero(e.velocity, smoothingFactor(dt, rate));
         if (onGround || e.action == 120 || e.action == 128)
@@ -242,11 +257,11 @@ void World::updateWallContact(Creature& creature, const Vec3f& size, bool keyPas
         if (o->entity.race != 302 || !(o->aimVector()[2] > 1.0f))
             continue;
         const auto delta = fixedToVector(fixedPositionDifference(e.position, o->entity.position));
-        const float reachX = size[0] / 2.0f + o->entity.appearance.scale[0] / 2.0f + 0.1f;
-        const float reachY = size[1] / 2.0f + o->entity.appearance.scale[1] / 2.0f + 0.1f;
+        const float reachX = size[0] / 2.0f + o->bodySize()[0] / 2.0f + 0.1f;
+        const float reachY = size[1] / 2.0f + o->bodySize()[1] / 2.0f + 0.1f;
         if (std::fabs(delta[0]) > reachX || std::fabs(delta[1]) > reachY)
             continue;
-        const float base = blocksOf(o->entity.position.z) - o->entity.appearance.scale[2] / 2.0f;
+        const float base = blocksOf(o->entity.position.z) - o->bodySize()[2] / 2.0f;
         const float height = blocksOf(e.position.z);
         if (base > height || !(height < base + o->aimVector()[2]))
             continue;
@@ -259,9 +274,9 @@ void World::updateWallContact(Creature& creature, const Vec3f& size, bool keyPas
 void World::resolveCreatureCollision(Creature& creature)
 {
     EntityData& e = creature.entity;
-    if (e.health < 0.0f || (e.actionVariant & (state::heldInPlace | state::seated)))
+    if (e.health < 0.0f || (creature.stateFlags() & (state::heldInPlace | state::seated)))
         return;
-    Vec3f size = e.appearance.scale;
+    Vec3f size = creature.bodySize();
     if (e.action == 87 || e.action == 88)
         size = {0.8f, 0.8f, size[2]};
     const BlockRange r = boxBlocks(e.position, size);

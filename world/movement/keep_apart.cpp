@@ -24,11 +24,9 @@ bool inAction(const Creature& c, std::initializer_list<int> ids)
 
 bool beforeActionEnd(const Creature& c) { return c.entity.actionTime < static_cast<float>(c.actionDuration()); }
 
-bool isWorldObject(const Creature& c) { return c.entity.kind == 7 || c.entity.kind == 8; }
-
 bool staysPut(const Creature& c)
 {
-    return (c.entity.appearance.flags & unpushedLook) || (c.entity.actionVariant & state::freeFlight)
+    return (c.entity.appearance.flags & unpushedLook) || (c.stateFlags() & state::freeFlight)
         || inAction(c, {87, 88, 89, 119, 130, 145}) || (inAction(c, {140, 148}) && beforeActionEnd(c));
 }
 
@@ -37,14 +35,14 @@ bool pushes(const Creature& self, const Creature& o)
     const EntityData& s = self.entity;
     const EntityData& e = o.entity;
     if (&o == &self || !(e.health > 0.0f) || (e.appearance.flags & appearance_flag::kObstacle)
-        || (e.actionVariant & state::freeFlight) || (e.appearance.flags & unpushedLook)
+        || (o.stateFlags() & state::freeFlight) || (e.appearance.flags & unpushedLook)
         || inAction(o, {119, 140}))
         return false;
     if (e.race == 285 && s.race != 285)
         return false;
-    if (inAction(self, {128, 129}) && o.id == s.linkedCreatureId)
+    if (inAction(self, {128, 129}) && o.id == self.carrierId())
         return false;
-    if (e.action == 131 && e.linkedCreatureId == self.id)
+    if (e.action == 131 && o.linkId() == self.id)
         return false;
     if (s.kind == 8 || (s.kind == 7 && s.race != 285))
         return isWorldObject(o);
@@ -56,8 +54,8 @@ bool pushes(const Creature& self, const Creature& o)
 bool overlapsForPush(const Creature& self, const Creature& o)
 {
     const float grow = isWorldObject(o) ? 0.0f : 1.0f;
-    const Vec3f& a = self.entity.appearance.scale;
-    const Vec3f& b = o.entity.appearance.scale;
+    const Vec3f& a = self.bodySize();
+    const Vec3f& b = o.bodySize();
     const Vec3f otherSize{b[0] + grow, b[1] + grow, b[2]};
     const auto delta = fixedToVector(fixedPositionDifference(self.entity.position, o.entity.position));
     for (int k = 0; k < 3; ++k) {
@@ -73,7 +71,7 @@ void World::keepApart(Creature& creature, Vec3f& d, float dt)
 {
     if (staysPut(creature))
         return;
-    const float ownWidth = creature.entity.appearance.scale[0];
+    const float ownWidth = creature.bodySize()[0];
     for (const auto& entry : creatures) {
         const Creature& o = *entry;
         if (!pushes(creature, o) || !overlapsForPush(creature, o))
@@ -89,7 +87,7 @@ void World::keepApart(Creature& creature, Vec3f& d, float dt)
             nx /= l;
             ny /= l;
         }
-        float push = o.entity.appearance.scale[0] / ownWidth;
+        float push = o.bodySize()[0] / ownWidth;
         if (creature.entity.stunTimer > 0.0f)
             push *= 0.1f;
         const float f = smoothingFactor(dt, 0.001f);

@@ -20,6 +20,14 @@ bool isAnyBoss(const Creature& c) { return c.isBoss() != 0 || c.isGreaterBoss() 
 
 } // namespace
 
+Vec3f movementBox(const Creature& creature)
+{
+    const Vec3f& s = creature.bodySize();
+    if ((creature.stateFlags() & state::seated) && creature.entity.action == 87)
+        return {0.8f, 0.8f, s[2]};
+    return s;
+}
+
 float baseSpeed(const Creature& creature)
 {
     const EntityData& e = creature.entity;
@@ -64,7 +72,7 @@ float boostedSpeed(const Creature& creature, float u)
 {
     const EntityData& e = creature.entity;
     const bool airborne = !(e.physicsFlags & physics::onGround);
-    if (e.actionVariant & state::running) {
+    if (creature.stateFlags() & state::running) {
         const bool exempt = e.action == 80
             || (e.action == 122 && (e.physicsFlags & (physics::onGround | physics::atWall)))
             || (e.action == 120 && airborne);
@@ -85,17 +93,17 @@ float speedLimit(const Creature& creature, float u)
     if (actionIsOneOf(creature, {58, 75}) && e.actionTime >= static_cast<float>(creature.actionFirstPhase())
         && withinDuration(creature))
         l = 0.1f;
-    if (e.timerC != 0.0f)
+    if (creature.slowTimer() != 0.0f)
         l *= 0.5f;
     if (hasEffect(creature, 29))
         l *= 0.5f;
     if (hasEffect(creature, 14))
         l *= 0.1f;
-    if (e.timerD != 0.0f)
+    if (creature.hasteTimer() != 0.0f)
         l *= 1.5f;
-    const bool dodging = e.timerA != 0.0f;
+    const bool dodging = creature.dodgeTimer() != 0.0f;
     const bool retreating = e.action == 52 && e.actionTime <= 1000.0f;
-    if ((e.actionVariant & state::acting) && !dodging && !retreating) {
+    if ((creature.stateFlags() & state::acting) && !dodging && !retreating) {
         const float vx = e.velocity[0], vy = e.velocity[1];
         const float ax = creature.aimVector()[0], ay = creature.aimVector()[1];
         const float dot = vx * ax + vy * ay;
@@ -105,7 +113,7 @@ float speedLimit(const Creature& creature, float u)
             l *= 0.5f * cosine + 1.0f;
         }
     }
-    if (e.actionVariant & state::freeFlight)
+    if (creature.stateFlags() & state::freeFlight)
         l = 10.0f;
     if (e.action == 122)
         l *= 0.5f;

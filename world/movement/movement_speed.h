@@ -1,6 +1,9 @@
 #pragma once
 #include "core/records/creature.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 // The speed rules of one movement step, apart from the world: each reads
 // the creature as the previous step left it (its physics flags included).
 namespace zarn::movement {
@@ -31,6 +34,18 @@ inline constexpr uint16_t running = 0x40;
 inline constexpr uint16_t freeFlight = 0x1000;
 inline constexpr uint16_t seated = 0x2000;
 } // namespace state
+
+inline bool isOneOf(int action, std::initializer_list<int> ids)
+{
+    return std::find(ids.begin(), ids.end(), action) != ids.end();
+}
+
+// Kinds 7 and 8: things rather than beings.
+inline bool isWorldObject(const Creature& c) { return c.entity.kind == 7 || c.entity.kind == 8; }
+
+// The box the creature moves and touches with (width, depth, height):
+// seated in action 87 it takes less room.
+Vec3f movementBox(const Creature& creature);
 
 // Blocks per second before any factor: walking, sprinting on stamina, a
 // boss's stride, a leap, or the crawl of action 154.

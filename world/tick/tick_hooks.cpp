@@ -1,7 +1,7 @@
 #include "world/world.h"
 
 // The steps of the tick whose work belongs to the simulation around it:
-// movement, interactions, loot, population,
+// interactions, loot, population,
 // pets, deaths, the players' surroundings and missions. Until each is
 // written it does nothing, and the tick keeps its order around it.
 namespace zarn {
@@ -10,7 +10,6 @@ void World::updateNearPlayer(float) {}
 void World::populateZones() {}
 void World::processDeadCreatures(float) {}
 void World::updatePets() {}
-void World::moveCreature(Creature&, float) {}
 void World::processInteractions(Creature&, float) {}
 void World::updateMissions() {}
 void World::dropLoot(Creature&) {}
