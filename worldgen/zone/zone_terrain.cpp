@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/math/float_to_int.h"
@@ -10,6 +11,7 @@
 #include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
+#include "worldgen/landscape/column_heights.h"
 #include "worldgen/landscape/noise_memo.h"
 #include "worldgen/zone/zone_generation.h"
 #include "worldgen/zone/zone_landscape.h"
@@ -299,6 +301,16 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
                 field.groundHeight = landscape.height(x, y);
             }
         }
+    }
+    {
+        // The painter reads these again for every block of a wall.
+        std::vector<float> unlowered(Zone::columnCount);
+        for (int32_t x = x0; x < x0 + Zone::size; ++x)
+            for (int32_t y = y0; y < y0 + Zone::size; ++y)
+                unlowered[columnIndex(x, y)] = landscape.unloweredHeight(x, y);
+        keepZoneTerrainHeights(zone.zoneX, zone.zoneY,
+                               std::span<const float, Zone::columnCount>(unlowered.data(),
+                                                                         unlowered.size()));
     }
     for (int32_t x = x0; x < x0 + Zone::size; ++x) {
         for (int32_t y = y0; y < y0 + Zone::size; ++y) {
