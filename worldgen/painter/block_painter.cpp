@@ -185,6 +185,9 @@ bool BlockPainter::columnInZone(int32_t i, int32_t j) const
 void BlockPainter::setBlock(int32_t i, int32_t j, int32_t k, Block block)
 {
     const quoral::Vector3i w = toWorld(i, j, k);
+    // Nothing lands outside the zone; the cap and mask need not be asked.
+    if (!zone->containsBlock(w.x, w.y))
+        return;
     if (heightCap > 0) {
         float limit = world().noiseOffset(w.x, w.y, heightCap, 10)
             + keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);

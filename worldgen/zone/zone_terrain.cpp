@@ -13,6 +13,7 @@
 #include "world/zone.h"
 #include "worldgen/landscape/column_heights.h"
 #include "worldgen/landscape/noise_memo.h"
+#include "worldgen/places/place_stone.h"
 #include "worldgen/zone/zone_generation.h"
 #include "worldgen/zone/zone_landscape.h"
 
@@ -117,9 +118,12 @@ void writeLand(const World& world, Zone& zone, Column& c, const PlaceSample& pla
                                             context.placeFloorLevel);
         int32_t z1 = world.placeTerraceHeight(c.x, c.y, place, context.dungeonAnchor, f.height,
                                               context.placeFloorLevel);
-        for (int32_t z = z0; z < z1; ++z)
-            zone.setBlock(c.x, c.y, z,
-                          packBlock(sampleOf(world.placeStoneColour(c.x, c.y, z, place), 6, 0)));
+        if (z0 < z1) {
+            const PlaceStone stone = placeStoneOfColumn(world, c.x, c.y, place);
+            for (int32_t z = z0; z < z1; ++z)
+                zone.setBlock(c.x, c.y, z,
+                              packBlock(sampleOf(placeStoneAt(stone, c.x, c.y, z), 6, 0)));
+        }
     }
 }
 
