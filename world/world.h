@@ -369,6 +369,8 @@ public:
     Creature* localPlayer = nullptr;
     SpriteManager* spriteManager = nullptr;
     WorldUpdate worldUpdate;
+    // Everything in flight and every lingering area, in firing order.
+    std::vector<Projectile> projectiles;
     // Zones whose ground items or objects changed since the last publish.
     std::set<Zone*> changedItemZones;
     std::set<Zone*> changedObjectZones;

@@ -2,6 +2,7 @@
 #include "core/records/status_effect.h"
 #include "core/records/zone_records.h"
 #include "world/combat/hit_record.h"
+#include "world/projectiles/projectile.h"
 
 #include <cstdint>
 #include <vector>
@@ -78,6 +79,9 @@ struct WorldUpdate {
     size_t blockChangesRecorded = 0;
     std::vector<ZoneGroundItemsUpdate> groundItemUpdates;
     std::vector<ZoneObjectsUpdate> objectUpdates;
+    // Copies of the projectiles fired in the tick, so that every process
+    // flies the same ones.
+    std::vector<Projectile> projectiles;
     // An entry 0 marks a new day.
     std::vector<int32_t> newDays;
 };

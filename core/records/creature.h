@@ -161,14 +161,63 @@ public:
     Vec3f& aimVector() { return entity.vectorA; }
     const Vec3f& aimVector() const { return entity.vectorA; }
     std::map<int64_t, float>& hitCounts() { return mapD; }
+
+    // The networked fields that movement and its neighbours read, by what
+    // they mean. Timers are milliseconds counted down by the conditions step.
+    uint16_t& stateFlags() { return entity.actionVariant; }
+    uint16_t stateFlags() const { return entity.actionVariant; }
+    float& dodgeTimer() { return entity.timerA; }
+    float dodgeTimer() const { return entity.timerA; }
+    float& knockBackTimer() { return entity.timerB; }
+    float knockBackTimer() const { return entity.timerB; }
+    float& slowTimer() { return entity.timerC; }
+    float slowTimer() const { return entity.timerC; }
+    float& hasteTimer() { return entity.timerD; }
+    float hasteTimer() const { return entity.timerD; }
+    // Written by each movement step and sent with the state, so that peers
+    // move and light the creature as its own process does.
+    float& groundSpeedFactor() { return entity.valueB; }
+    float groundSpeedFactor() const { return entity.valueB; }
+    float& currentLightRadius() { return entity.valueC; }
+    float currentLightRadius() const { return entity.valueC; }
+    // The creature this one is bound to (a pet's owner, a summoner; in
+    // action 128 the carried creature), and the one it sits on, holds or
+    // stalks.
+    int64_t& carrierId() { return entity.linkedCreatureId; }
+    int64_t carrierId() const { return entity.linkedCreatureId; }
+    int64_t& linkId() { return entity.focusCreatureId; }
+    int64_t linkId() const { return entity.focusCreatureId; }
+    // Width (x), depth (y) and height (z) of the body, blocks.
+    const Vec3f& bodySize() const { return entity.appearance.scale; }
     int64_t lastOpponentId = 0;
     // What movement carries from one step to the next (blocks, ms): the
     // height a fall began at, how long the glider has been aloft, the wall
-    // pressed against, and how far the last steps lifted the creature.
+    // pressed against, and how far the last steps lifted the creature
+    // (positive after a step up, negative after a step down, 0.75 while
+    // sunk in lava or swamp; the drawing lowers the body by it).
     float fallStartHeight = 0.0f;
     float glideTime = 0.0f;
     Vec3f wallNormal{};
     float stepOffset = 0.0f;
+    // The walk cycle the drawing swings the legs by: the phase grows with
+    // the distance walked (radians, a step every π), the weight (0 … 1, the
+    // drawing's walk amplitude) says how strongly the walk shows.
+    float walkPhase = 0.0f;
+    float walkWeight = 0.0f;
+    float airborneTime = 0.0f; // ms since the feet last touched anything
+    // What is drawn: the position and angles (pitch, roll, yaw in degrees,
+    // as in entity.rotation) eased toward the simulated ones while the
+    // interpolation marker is positive (a state received from a peer), and
+    // the aim eased toward the aim vector.
+    Vec3f displayRotation{};
+    Vec3f smoothedAim{};
+    float interpolationMarker = 0.0f;
+    // Filled by the owner's wet pet, 0 … 1.
+    float petMeter = 1.0f;
+    // The strength an intercept stored for the strike it turns into, and
+    // whether that strike is sure to be critical.
+    float actionPower = 0.0f;
+    uint8_t sureCritical = 0;
     std::set<int64_t> hitSet;
     std::set<int64_t> evadeSet;
 

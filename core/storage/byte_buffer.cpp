@@ -266,7 +266,8 @@ bool ByteBuffer::inflateAll(std::vector<uint8_t>& out, size_t maxSize) const
         stream->avail_out = inflateWindow;
         int result = inflate(stream, Z_NO_FLUSH);
         size_t produced = inflateWindow - stream->avail_out;
-        if (produced > maxSize - out.size())
+        // The cap counts what out held before, which may already pass it.
+        if (out.size() > maxSize || produced > maxSize - out.size())
             return false;
         out.insert(out.end(), window, window + produced);
         if (result == Z_STREAM_END)

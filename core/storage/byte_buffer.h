@@ -86,8 +86,9 @@ public:
     bool decompress(size_t maxSize = std::numeric_limits<size_t>::max());
 
     // Inflates the contents into out, one 128,000-byte window at a time.
-    // False on an empty buffer, a damaged or incomplete stream, or output
-    // beyond maxSize; out then keeps what was appended before the fault.
+    // False on an empty buffer, a damaged or incomplete stream, or out
+    // growing beyond maxSize bytes in all (what it held before counts);
+    // out then keeps what was appended before the fault.
     bool inflateAll(std::vector<uint8_t>& out,
                     size_t maxSize = std::numeric_limits<size_t>::max()) const;
 

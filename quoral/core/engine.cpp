@@ -5,6 +5,7 @@
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
+#include "quoral/shapes/mesh_shape.h"
 #include "quoral/shapes/text_shape.h"
 #include "quoral/textures/movie.h"
 #include "quoral/textures/texture.h"
@@ -133,6 +134,11 @@ Display* Engine::createDisplay(const std::u16string& name) { return new Display(
 TextShape* Engine::createTextShape(const std::u16string& name, const std::u16string& text)
 {
     return new TextShape(this, name, text);
+}
+
+MeshShape* Engine::createMeshShape(const std::u16string& name)
+{
+    return new MeshShape(this, name);
 }
 
 Widget* Engine::createWidget(Node* node, const std::u16string& name)

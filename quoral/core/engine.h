@@ -16,6 +16,7 @@ namespace quoral {
 
 class Display;
 class Drawing;
+class MeshShape;
 class Movie;
 class Node;
 class RenderSurface;
@@ -89,6 +90,7 @@ public:
     Transformation* createTransformation(const std::u16string& name);
     Display* createDisplay(const std::u16string& name);
     TextShape* createTextShape(const std::u16string& name, const std::u16string& text);
+    MeshShape* createMeshShape(const std::u16string& name);
     Widget* createWidget(Node* node, const std::u16string& name);
     // Replaces (deletes) a movie of the same name.
     Movie* createMovie(const std::u16string& name);
@@ -103,6 +105,16 @@ public:
     void destroyDisplay(Display* display);
     void destroyDrawing(Drawing* drawing);
     void destroyDrawing(RenderSurface* surface);
+
+    // Reads a scene file (".qrx", ".qrg" or ".qrd", in any case) and places
+    // what it describes under the parent: the file's first node stands for
+    // it. The page settings go to the given properties, or without them to
+    // the engine's own. Every file that opens appends its folder to
+    // searchPaths. False when the file does not open, its extension is not
+    // one the library reads, or there is no parent; a damaged file throws an
+    // IOException naming it, leaving what was made before with the engine.
+    bool load(const std::u16string& path, Node* parent, int32_t flags,
+              DocumentProperties* properties = nullptr);
 
     // Lookups.
     Texture* findTexture(int32_t id) const;

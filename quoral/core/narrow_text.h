@@ -17,3 +17,11 @@ inline std::u16string widenNarrow(const std::string& text)
 }
 
 } // namespace quoral
+
+namespace quoral {
+
+// UTF-16 as UTF-8, for paths and log lines; an unpaired surrogate becomes
+// U+FFFD.
+std::string utf8FromUtf16(const std::u16string& text);
+
+} // namespace quoral

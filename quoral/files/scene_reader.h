@@ -2,6 +2,7 @@
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "quoral/attributes/typed_attributes.h"
+#include "quoral/core/document_properties.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,40 @@
 #include <vector>
 
 namespace quoral {
+
+class Display;
+class Engine;
+class Node;
+class Object;
+class SceneReader;
+class Shape;
+class Texture;
+class Transformation;
+class Widget;
+
+// Bits of the flags a load passes to its reader.
+enum LoadFlag : int32_t {
+    loadFlagInternalNodes = 0x04,          // every node made gets node flag 8
+    loadFlagKeepDocumentProperties = 0x08, // the file's page settings are passed over
+    loadFlagFreezeMeshes = 0x10,           // smooth meshes without sequences become static
+    loadFlagTextOption = 0x20,             // every text shape gets option bit 0
+    loadFlagCheckMagic = 0x40,             // the file must start with its header tag
+};
+
+// The families whose elements are numbered in file order, so that later
+// elements refer to them by index.
+enum class SceneFamily { shape, transformation, display, widget };
+
+// One kind of top-level object element. A kind without a reader is still
+// numbered in its family (its entry holds no object) and passed over.
+struct SceneElementKind {
+    const char* tag;
+    SceneFamily family;
+    Object* (*read)(SceneReader& reader);
+};
+
+// The top-level object elements, in their own table.
+const SceneElementKind* findSceneElementKind(const std::string& tag);
 
 // The framing layer of the tagged scene reader: chunks that state their own
 // size, tags defined once per file, and the value and attribute encodings
@@ -23,9 +58,40 @@ namespace quoral {
 // InvalidFileFormatException naming the file. A file cut short between
 // elements loads as far as it goes: at the end of the file tags read as the
 // empty text and every open chunk ends.
+//
+// With an engine, the reader also loads: read() makes the file's objects
+// through the engine's factories and links its nodes under the parent node,
+// for which the file's first node element stands.
 class SceneReader {
 public:
     SceneReader(std::span<const uint8_t> bytes, std::string fileName);
+    SceneReader(Engine* engine, DocumentProperties* properties, Node* parent, int32_t loadFlags,
+                std::span<const uint8_t> bytes, std::string fileName);
+
+    // The whole file, then the tree. Throws InvalidFileFormatException (a
+    // missing header with loadFlagCheckMagic, or impossible contents) or
+    // InvalidVersionException (a header version above 1); what was made
+    // before stays with the engine, unlinked.
+    void read();
+
+    // One object element each, its chunk count included.
+    // Null for an element without "Texture.id", or whose pixels are fewer
+    // than its size needs or whose size is impossible.
+    Texture* readTexture();
+    // The root element (the file's first node) makes no node: it stands for
+    // the parent, and only its children count.
+    Node* readNode(bool root);
+    Transformation* readTransformation();
+    Display* readDisplay();
+
+    // The object a file index refers to, or null.
+    Shape* shapeAt(int32_t index) const;
+    Transformation* transformationAt(int32_t index) const;
+    Display* displayAt(int32_t index) const;
+    Widget* widgetAt(int32_t index) const;
+    // The engine's id for a texture id of the file: -1 stays -1, an id no
+    // earlier element defined gives 0.
+    int32_t engineTextureId(int32_t fileId) const;
 
     // Opens a chunk. A count beyond the enclosing chunk (a file cut short)
     // ends the chunk where the enclosing one ends.
@@ -83,6 +149,13 @@ public:
     // sequence's name have no sequence to go to and are dropped.
     void readSequence(Attribute& attribute);
 
+    // A byte array: an int32 count, then the bytes; a count of 0 or less
+    // gives none.
+    std::vector<uint8_t> readByteArray();
+    // The two spellings of a name property: a narrow string (widened) or a
+    // wide one. False for any other tag.
+    bool readName(const std::string& tag, const std::string& owner, std::u16string& name);
+
     // Appends the inflation of a zlib stream (one 128,000-byte piece at a
     // time). False for an empty input, a damaged stream, a stream cut short
     // (the inflater stops when it makes no progress) or an output growing
@@ -101,6 +174,24 @@ public:
     std::vector<size_t> chunkEnds;
     std::map<int32_t, std::string> tagTable;
 
+    Engine* engine = nullptr;
+    DocumentProperties* properties = nullptr;
+    Node* parent = nullptr;
+    int32_t loadFlags = 0;
+    // Index -1 and indices of kinds without a reader hold no object.
+    std::map<int32_t, Node*> nodeTable;
+    std::map<int32_t, Shape*> shapeTable;
+    std::map<int32_t, Transformation*> transformationTable;
+    std::map<int32_t, Display*> displayTable;
+    std::map<int32_t, Widget*> widgetTable;
+    std::map<int32_t, int32_t> textureIds;
+    std::map<Node*, std::vector<int32_t>> childLists;
+    // What compressed pixels may still inflate to in this file, so that a
+    // small file cannot ask for unbounded memory.
+    size_t inflateBudget = maxInflatedPixelBytes;
+
+    static constexpr size_t maxInflatedPixelBytes = size_t(64) << 20;
+
 private:
     size_t limit() const { return chunkEnds.empty() ? bytes.size() : chunkEnds.back(); }
     // n bytes; false at the very end of the file (the caller keeps zeros),
@@ -108,6 +199,10 @@ private:
     bool take(void* destination, size_t n);
     // A count of entries of entrySize bytes that must fit in the chunk.
     size_t readCount(size_t entrySize);
+
+    void readPageSetting(const std::string& tag);
+    void readObjectElement(const SceneElementKind& kind);
+    void linkNodes();
 
     template <class A>
     void readSingleValues(A& attribute);

@@ -203,6 +203,30 @@ TEST(ByteBuffer, InflationStopsAtTheSizeCap)
     EXPECT_TRUE(b.decompress(500000));
 }
 
+TEST(ByteBuffer, InflateAllCountsWhatTheOutputAlreadyHeldAgainstTheCap)
+{
+    ByteBuffer b(std::vector<uint8_t>(1000, 7));
+    ASSERT_TRUE(b.compress());
+    const struct {
+        size_t held;
+        size_t cap;
+        bool clean;
+        size_t after;
+    } cases[] = {
+        {0, 1000, true, 1000},
+        {500, 1500, true, 1500},
+        {500, 1499, false, 500},
+        // Already past the cap: nothing is appended (a cap taken from the
+        // remainder would wrap around and let everything in).
+        {2000, 1000, false, 2000},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> out(c.held, 1);
+        EXPECT_EQ(b.inflateAll(out, c.cap), c.clean) << c.held << " " << c.cap;
+        EXPECT_EQ(out.size(), c.after) << c.held << " " << c.cap;
+    }
+}
+
 TEST(ByteBuffer, DescrambleUndoesScramble)
 {
     for (size_t n : {size_t(0), size_t(1), size_t(43), size_t(44), size_t(1000)}) {
