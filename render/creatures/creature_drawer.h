@@ -2,6 +2,7 @@
 
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
+#include "render/draw_lists/draw_list.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,8 @@ namespace zarn {
 
 class Creature;
 class Sprite;
+class SpriteManager;
+struct CreatureDisplay;
 
 // The drawing state one creature keeps between frames: its smoothed pose,
 // the models and matrices of its last draw, its weapon trails and birds.
@@ -17,6 +20,15 @@ class Sprite;
 class CreatureDrawer {
 public:
     explicit CreatureDrawer(Creature& creature);
+
+    // Poses the creature and puts one instance per body part into `list`,
+    // each with `colour`, `alpha` and the part's own glow and shine. The
+    // offsets (fixed point, 65,536 per block) are added to the display x and
+    // y before they become render-space blocks; `elapsedMs` paces the
+    // smoothing. `mount` is the creature ridden, or null.
+    void draw(gfx::DrawList& list, SpriteManager& models, float elapsedMs, const quoral::Vector4f& colour,
+              float alpha, const int64_t* originOffsetX, const int64_t* originOffsetY, Creature* mount,
+              const CreatureDisplay& display);
 
     Creature* creature;
     float animationTime = 0;       // ms into the current animation

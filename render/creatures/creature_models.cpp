@@ -2,11 +2,15 @@
 
 #include "core/records/creature.h"
 #include "render/creatures/creature_drawer.h"
+#include "render/creatures/creature_pose.h"
 #include "render/models/sprite_manager.h"
 
 namespace zarn {
 
 namespace {
+
+constexpr uint8_t kArrowItemType = 3; // a weapon
+constexpr int32_t kArrowSubtype = 14;
 
 Sprite* usableItemModel(const Creature& creature, SpriteManager& models, int slot) {
     const Item& item = creature.entity.equipment[slot];
@@ -45,6 +49,18 @@ Sprite* chooseCreatureModels(const Creature& creature, SpriteManager& models, Cr
     fillFromLooks(drawer.wingModel, models, look, kModelWings);
     fillFromLooks(drawer.upperArmModel, models, look, kModelArm);
     return headItem;
+}
+
+} // namespace zarn
+
+namespace zarn {
+
+void carryArrowsOnBack(const Creature& creature, SpriteManager& models, CreatureDrawer& drawer, CreaturePose& pose) {
+    const Item& left = creature.entity.equipment[kSlotLeftHand];
+    if (left.type != kArrowItemType || left.subtype != kArrowSubtype)
+        return;
+    pose.quiverModel = models.getItemSprite(left);
+    drawer.leftItemModel = nullptr;
 }
 
 } // namespace zarn

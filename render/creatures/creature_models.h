@@ -14,3 +14,13 @@ class SpriteManager;
 Sprite* chooseCreatureModels(const Creature& creature, SpriteManager& models, CreatureDrawer& drawer);
 
 } // namespace zarn
+
+namespace zarn {
+
+struct CreaturePose;
+
+// Arrows in the left hand are carried on the back: the pose's quiver takes
+// their model and the left hand shows nothing.
+void carryArrowsOnBack(const Creature& creature, SpriteManager& models, CreatureDrawer& drawer, CreaturePose& pose);
+
+} // namespace zarn

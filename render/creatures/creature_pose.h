@@ -46,6 +46,21 @@ struct CreatureGait {
     quoral::Vector3f movementInput; // x and y steer
 };
 
+// How a creature is shown this frame beyond its networked state: the
+// display angles eased toward its simulated ones, how far below its display
+// height it is drawn, where it looks, and its gait.
+struct CreatureDisplay {
+    float pitch = 0, roll = 0, yaw = 0; // degrees
+    float verticalOffset = 0;           // blocks, taken from the height
+    float lookPitch = 0;                // degrees
+    CreatureGait gait;
+};
+
+// The display the creature's own state gives: its eased angles, the step
+// offset that lowers it, and its walk cycle. The creature keeps no look
+// pitch or movement input of its own, so those stay at rest.
+CreatureDisplay displayOf(const Creature& creature);
+
 // The pose every creature starts from before its animation: walk cycle,
 // hands, feet, lean and the prone posture, from its looks, gear and state.
 // `animation` and `animationTime` are the drawer's. The quiver on the back

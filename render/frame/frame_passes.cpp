@@ -1,3 +1,5 @@
+#include "render/creatures/creature_drawer.h"
+#include "render/creatures/creature_pose.h"
 #include "render/renderer/renderer.h"
 #include "render/zones/chunk.h"
 #include "world/world.h"
@@ -73,7 +75,14 @@ void Renderer::drawClouds(const quoral::Vector4f&, const quoral::Vector4f&, cons
 // The world map is not drawn over the frame yet.
 void Renderer::drawMapOverlay(const zarn::WorldPosition&, int32_t, const quoral::Vector2f&, float, bool) {}
 
-// Creatures have no posed body yet; the ring keeps the place for one.
-void Renderer::drawCreatureOnScreen(zarn::Creature&) {}
+// At the base matrix's origin, in full colour, with nothing ridden.
+void Renderer::drawCreatureOnScreen(zarn::Creature& creature)
+{
+    if (!creature.drawer || !world || !world->spriteManager)
+        return;
+    const int64_t noOffset = 0;
+    creature.drawer->draw(screenList, *world->spriteManager, elapsedMs, quoral::Vector4f(1, 1, 1, 1), 1.0f,
+                          &noOffset, &noOffset, nullptr, zarn::displayOf(creature));
+}
 
 } // namespace gfx

@@ -3,6 +3,7 @@
 #include "tests/world/world_test_support.h"
 
 #include "core/records/creature.h"
+#include "render/creatures/creature_drawer.h"
 #include "render/frame/daylight.h"
 #include "render/frame/view_camera.h"
 #include "render/models/item_models.h"
@@ -293,6 +294,33 @@ TEST_F(FrameWorld, APreviewCreatureIsDrawnWhereItStandsAndPutBack)
     EXPECT_EQ(me->displayPosition, me->entity.position);
     EXPECT_EQ(r.screenList.screenX, 0.0f) << "the list's own screen position is restored";
     EXPECT_EQ(r.screenList.baseMatrix.m[14], 0.0f) << "and its base matrix";
+}
+
+// The ring poses the creature at the origin of its place on the screen.
+TEST_F(FrameWorld, APreviewCreatureIsPosedAtItsPlaceInTheRing)
+{
+    zarn::Creature* me = zarn::test::addLocalPlayer(world, 1, 3, 4);
+    ASSERT_NE(me->drawer, nullptr);
+    me->displayPosition = me->entity.position;
+    me->entity.appearance.partModels[zarn::kModelBody] = 2630; // the unit box
+    me->drawer->lastOffsetX = 99;
+    gfx::FrameArguments a = frameAt(12, {0, 0});
+    a.previewRing.push_back({me, nullptr});
+    a.ringRadius = 100;
+    FrameRecorder r(&world);
+    r.drawFrame(a);
+    const std::vector<gfx::DrawInstance>& bodies = r.screenList.opaqueGroups[models.getSprite(2630)];
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].screenX, 160.0f);
+    EXPECT_EQ(bodies[0].screenY, 0.0f);
+    EXPECT_EQ(bodies[0].colour, Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(me->drawer->lastOffsetX, 0);
+    // The body's middle lies 5 body units below the creature's origin.
+    const Vector3f middle = me->drawer->bodyPartMatrix.transformPoint({0.5f, 0.5f, 0.5f});
+    EXPECT_NEAR(middle.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(middle.z, -5.0f / 11.2f, 1e-5f);
+    // In front of the screen camera, 17 units ahead.
+    EXPECT_NEAR(bodies[0].matrix.transformPoint({0.5f, 0.5f, 0.5f}).z, 17.0f, 1.0f);
 }
 
 // Flag 0x20 (or a world without a name) hides the HUD models, 0x40 shows the

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/math/matrix.h"
+#include "core/math/vector.h"
+#include "render/draw_lists/draw_list.h"
+
+namespace zarn {
+
+class Creature;
+class CreatureDrawer;
+class Sprite;
+class SpriteManager;
+struct CreatureDisplay;
+struct CreaturePose;
+
+// What one draw hands on to its body parts: the frames already built, the
+// smoothed pose and the draw's colour.
+struct BodyPartDraw {
+    gfx::DrawList& list;
+    const SpriteManager& models;
+    const Creature& creature;
+    CreatureDrawer& drawer;
+    const CreaturePose& pose;
+    const CreatureDisplay& display;
+    const quoral::Matrix& root;
+    float bob;
+    Sprite* headItem; // the head item's model, or null
+    const quoral::Vector4f& colour;
+    float alpha;
+};
+
+// Places and submits every body part in its order (body, amulet, shoulder
+// armour, tail, head, hair, head item, upper arms, hands, wings, feet),
+// keeping each part's matrix in the drawer. The right hand and foot are
+// mirror images of the left ones. The upper-body frame is built here, after
+// the body's parts.
+void drawBodyParts(const BodyPartDraw& draw);
+
+} // namespace zarn
