@@ -130,9 +130,12 @@ public:
     static constexpr int32_t skipWaterLowering = 8;
 
     float terrainHeight(int32_t x, int32_t y, int32_t flags) const;
+    // With `unlowered`, also the height before the water lowering: what the
+    // same flags with skipWaterLowering added return, unless they cut strata.
     float composeHeight(int32_t x, int32_t y, float elevation, float ridge, float river,
                         float lava, float darkRiver, float dryness, float road,
-                        const PlaceSample& place, int32_t flags) const;
+                        const PlaceSample& place, int32_t flags,
+                        float* unlowered = nullptr) const;
     float baseElevationAt(int32_t x, int32_t y) const;
     float roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWeight) const;
     float riverWeight(int32_t x, int32_t y, float road, float firelands, float darkLands,

@@ -34,6 +34,11 @@ void Field::setBlock(int32_t index, Block block)
     if (index >= count) {
         if (index == std::numeric_limits<int32_t>::max())
             return;
+        // A column is mostly grown one block at a time, upward.
+        if (index == count) {
+            blocks.push_back(block);
+            return;
+        }
         resize(index + 1, 0);
     }
     blocks[static_cast<size_t>(index)] = block;

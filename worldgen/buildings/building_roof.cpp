@@ -155,10 +155,10 @@ void roofBuilding(const World& world, BuildingCell& cell, const ZoneGenerationCo
             if ((i >= 0 && i <= 15 && j >= 0 && j <= 15) || cell.overhangingRoof) {
                 cell.wallScheme.applyTo(p);
                 for (int32_t z = top + (cell.overhangingRoof ? -2 : 0); z <= top + r - 1; ++z)
-                    p.setBlock(i, j, z, BlockPainter::packColour(p.colourAt(i, j, z), 6, 0));
+                    p.paintBlock(i, j, z, 6, 0);
             }
             roofScheme.applyTo(p);
-            p.setBlock(i, j, top + r, BlockPainter::packColour(p.colourAt(i, j, top + r), 6, 0));
+            p.paintBlock(i, j, top + r, 6, 0);
             int32_t topmost = top + r;
             const bool gentle = r - World::roofHeight(i - 1, j, k, m, v) <= 1
                 && r - World::roofHeight(i + 1, j, k, m, v) <= 1
@@ -166,7 +166,7 @@ void roofBuilding(const World& world, BuildingCell& cell, const ZoneGenerationCo
                 && r - World::roofHeight(i, j + 1, k, m, v) <= 1;
             if (!gentle) {
                 ++topmost;
-                p.setBlock(i, j, topmost, BlockPainter::packColour(p.colourAt(i, j, topmost), 6, 0));
+                p.paintBlock(i, j, topmost, 6, 0);
             }
             iceOnRoof(world, p, i, j, topmost + 1, B);
         }

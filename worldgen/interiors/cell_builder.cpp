@@ -558,7 +558,7 @@ void CellBuilder::buildStalactite(int32_t x, int32_t y, int32_t top)
                           static_cast<float>(top), false);
     for (int32_t k = top - L; k <= top + 1; ++k)
         forDisc(k, [&](int32_t i, int32_t j, int32_t kk) {
-            painter.setBlock(i, j, kk, BlockPainter::packColour(painter.colourAt(i, j, kk), 6, litFlags));
+            painter.paintBlock(i, j, kk, 6, litFlags);
             return true;
         });
 }

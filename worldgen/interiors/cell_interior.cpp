@@ -545,12 +545,6 @@ private:
                               1, 0.0f, plan.colourA, 1, 10.0f, true);
     }
 
-    Block paintedBlock(int32_t i, int32_t j, int32_t k, uint8_t type, uint8_t flags,
-                       uint8_t light) const
-    {
-        return BlockPainter::packColour(painter.colourAt(i, j, k), type, flags, light);
-    }
-
     bool pathContinues(bool continues[8]) const
     {
         for (int32_t n = 0; n < 8; ++n) {
@@ -573,15 +567,14 @@ private:
     {
         if (plan.pit > 0) {
             f = world.dungeonLevelOfBlock(cell.cx, cell.cy) - plan.pit;
-            painter.setBlock(i, j, f - 1,
-                             paintedBlock(i, j, f - 1, 6, flags | BlockFlag::notStandable, light));
+            painter.paintBlock(i, j, f - 1, 6, flags | BlockFlag::notStandable, light);
             return;
         }
         const CellKind k = cell.kind;
         if (!plan.dungeonLevel() && (k == 75 || k == 80 || k == 85))
             return;
         const uint8_t type = static_cast<uint8_t>(plan.storey <= 0 ? 6 : 23 + plan.storey);
-        painter.setBlock(i, j, f - 1, paintedBlock(i, j, f - 1, type, flags, light));
+        painter.paintBlock(i, j, f - 1, type, flags, light);
         if (pathPattern && inPathRegion(pathNeighbours, i, j)) {
             const Vector3f colour = onPathLine(pathNeighbours, i, j) ? Vector3f{200.0f, 200.0f, 100.0f}
                                                                      : Vector3f{200.0f, 50.0f, 100.0f};
@@ -652,7 +645,7 @@ private:
         int32_t step = 0;
         if (stairStep(i, j, step)) {
             f = step;
-            painter.setBlock(i, j, f - 2, paintedBlock(i, j, f - 2, 6, BlockFlag::dry, 0));
+            painter.paintBlock(i, j, f - 2, 6, BlockFlag::dry, 0);
         }
         const int32_t x = 16 * cell.cx + i, y = 16 * cell.cy + j;
         const float noise = simplexNoise2D(0.05 * x, 0.05 * y);
@@ -671,7 +664,7 @@ private:
                              BlockPainter::packColour(world.grassColour(x, y), BlockType::surface,
                                                       flags, light));
         if (plan.dungeonLevel() || isBuiltCellKind(cell.kind, context.realmSeed))
-            painter.setBlock(i, j, c - 1, paintedBlock(i, j, c - 1, 6, BlockFlag::dry, light));
+            painter.paintBlock(i, j, c - 1, 6, BlockFlag::dry, light);
     }
 
     const World& world;

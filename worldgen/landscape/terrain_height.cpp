@@ -221,7 +221,7 @@ float World::terrainHeight(int32_t x, int32_t y, int32_t flags) const
 
 float World::composeHeight(int32_t x, int32_t y, float elevation, float ridge, float river,
                            float lava, float darkRiver, float dryness, float road,
-                           const PlaceSample& P, int32_t flags) const
+                           const PlaceSample& P, int32_t flags, float* unlowered) const
 {
     float h = elevation;
     float base = (noise(x * 0.005 + 3363, y * 0.005 + 7874) + 1.0f) * 25.0f - 10.0f;
@@ -255,6 +255,8 @@ float World::composeHeight(int32_t x, int32_t y, float elevation, float ridge, f
              16.0f * std::max(0.0f, Dm) * ridgeCrestNoise(x, y);
     }
 
+    if (unlowered)
+        *unlowered = v;
     if ((flags & skipWaterLowering) == 0) {
         if (river > 0.5f) {
             float G = 1.0f - 2.0f * (river - 0.5f);

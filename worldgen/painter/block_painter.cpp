@@ -185,6 +185,9 @@ bool BlockPainter::columnInZone(int32_t i, int32_t j) const
 void BlockPainter::setBlock(int32_t i, int32_t j, int32_t k, Block block)
 {
     const quoral::Vector3i w = toWorld(i, j, k);
+    // Nothing lands outside the zone; the cap and mask need not be asked.
+    if (!zone->containsBlock(w.x, w.y))
+        return;
     if (heightCap > 0) {
         float limit = world().noiseOffset(w.x, w.y, heightCap, 10)
             + keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
@@ -209,8 +212,8 @@ Colour BlockPainter::rockColourAtLocal(int32_t i, int32_t j, int32_t k) const
     return world().rockColourAt(w.x, w.y, w.z);
 }
 
-Colour BlockPainter::modeColour(const Colour& c, int32_t mode, int32_t salt, int32_t i, int32_t j,
-                                int32_t k) const
+BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j,
+                                               int32_t k) const
 {
     switch (mode) {
     case 1: {
@@ -219,26 +222,44 @@ Colour BlockPainter::modeColour(const Colour& c, int32_t mode, int32_t salt, int
         const int64_t b = 154 * ((int64_t{w.y} + w.z) / 2) + 53 * int64_t{w.z};
         const float s = N(static_cast<double>(a), static_cast<double>(b));
         if (s > 0.7f)
-            return scaled(c, 1.0f + (s - 0.7f) / 0.3f * 0.1f);
-        return c;
+            return {ModeShade::scale, 1.0f + (s - 0.7f) / 0.3f * 0.1f, {}};
+        return {};
     }
     case 2:
-        return rockColourAtLocal(i, j, k);
+        return {ModeShade::replace, 0.0f, rockColourAtLocal(i, j, k)};
     case 3: {
         const quoral::Vector3i w = toWorld(i, j, k);
-        return world().soilColourAt(w.x, w.y, w.z);
+        return {ModeShade::replace, 0.0f, world().soilColourAt(w.x, w.y, w.z)};
     }
     case 4:
-        return scaled(c, 1.0f + 0.15f * N(77.0 * i, 97.0 * salt));
+        return {ModeShade::scale, 1.0f + 0.15f * N(77.0 * i, 97.0 * salt), {}};
     case 5:
-        return scaled(c, 1.0f + 0.15f * N(77.0 * j, 97.0 * salt));
+        return {ModeShade::scale, 1.0f + 0.15f * N(77.0 * j, 97.0 * salt), {}};
     case 6:
-        return scaled(c, 1.0f + 0.15f * N(77.0 * k, 97.0 * salt));
+        return {ModeShade::scale, 1.0f + 0.15f * N(77.0 * k, 97.0 * salt), {}};
     case 7:
-        return scaled(c, 1.0f + 0.15f * N(77.0 * i + salt, 97.0 * j + salt));
+        return {ModeShade::scale, 1.0f + 0.15f * N(77.0 * i + salt, 97.0 * j + salt), {}};
+    default:
+        return {};
+    }
+}
+
+Colour BlockPainter::ModeShade::applyTo(const Colour& c) const
+{
+    switch (how) {
+    case scale:
+        return scaled(c, factor);
+    case replace:
+        return colour;
     default:
         return c;
     }
+}
+
+Colour BlockPainter::modeColour(const Colour& c, int32_t mode, int32_t salt, int32_t i, int32_t j,
+                                int32_t k) const
+{
+    return modeShade(mode, salt, i, j, k).applyTo(c);
 }
 
 Colour BlockPainter::colourAt(int32_t i, int32_t j, int32_t k) const
@@ -248,24 +269,44 @@ Colour BlockPainter::colourAt(int32_t i, int32_t j, int32_t k) const
         quoral::Vector2i w = toWorldXY(i, j);
         h -= keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
     }
+    // A blend reads two bands at one block; bands of one mode share its shade.
+    ModeShade shades[2];
+    int32_t shadeModes[2];
+    int shadeCount = 0;
     auto mc = [&](int band) {
-        return modeColour(colours[band], colourModes[band], colourSalt, i, j, k);
+        const int32_t mode = colourModes[band];
+        for (int s = 0; s < shadeCount; ++s)
+            if (shadeModes[s] == mode)
+                return shades[s].applyTo(colours[band]);
+        shadeModes[shadeCount] = mode;
+        shades[shadeCount] = modeShade(mode, colourSalt, i, j, k);
+        return shades[shadeCount++].applyTo(colours[band]);
     };
     const float b0 = bandHeights[0], b1 = bandHeights[1], b2 = bandHeights[2];
     if (h <= b0)
         return mc(0);
-    if (h < b1)
-        return blend(mc(1), mc(0), (h - b0) / (b1 - b0));
+    if (h < b1) {
+        const Colour upper = mc(1);
+        return blend(upper, mc(0), (h - b0) / (b1 - b0));
+    }
     if (colours[2] == Colour(0.0f, 0.0f, 0.0f))
         return mc(1);
     if (h >= b2)
         return mc(2);
-    return blend(mc(2), mc(1), (h - b1) / (b2 - b1));
+    const Colour upper = mc(2);
+    return blend(upper, mc(1), (h - b1) / (b2 - b1));
 }
 
 Block BlockPainter::packColour(const Colour& rgb, uint8_t type, uint8_t flags, uint8_t light)
 {
     return Block(packChannel(rgb.x), packChannel(rgb.y), packChannel(rgb.z), type, flags, light);
+}
+
+void BlockPainter::paintBlock(int32_t i, int32_t j, int32_t k, uint8_t type, uint8_t flags,
+                              uint8_t light)
+{
+    if (columnInZone(i, j))
+        setBlock(i, j, k, packColour(colourAt(i, j, k), type, flags, light));
 }
 
 Block BlockPainter::plainBlock(int32_t i, int32_t j, int32_t k, uint8_t flags) const

@@ -58,6 +58,10 @@ public:
     // The one write path: frame, height cap, write mask, then the zone.
     void setBlock(int32_t i, int32_t j, int32_t k, Block block);
     Colour colourAt(int32_t i, int32_t j, int32_t k) const;
+    // setBlock of the scheme's colour there; a block outside the zone is
+    // never written, so its colour is not worked out.
+    void paintBlock(int32_t i, int32_t j, int32_t k, uint8_t type, uint8_t flags,
+                    uint8_t light = 0);
     // Each channel halved, clamped to 0 … 255 and truncated.
     static Block packColour(const Colour& rgb, uint8_t type, uint8_t flags, uint8_t light = 0);
     bool hasCap(int32_t i, int32_t j, int32_t k, int32_t capMode) const;
@@ -120,6 +124,17 @@ public:
 private:
     const World& world() const;
     bool columnInZone(int32_t i, int32_t j) const;
+    // What a colour mode does at a block: nothing, scale the band's colour,
+    // or replace it with the landscape's. It follows from the block and the
+    // salt alone, never from the band's colour.
+    struct ModeShade {
+        enum How : uint8_t { keep, scale, replace };
+        How how = keep;
+        float factor = 1.0f;
+        Colour colour;
+        Colour applyTo(const Colour& c) const;
+    };
+    ModeShade modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j, int32_t k) const;
     Colour modeColour(const Colour& c, int32_t mode, int32_t salt, int32_t i, int32_t j,
                       int32_t k) const;
     Colour rockColourAtLocal(int32_t i, int32_t j, int32_t k) const;

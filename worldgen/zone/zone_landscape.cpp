@@ -40,7 +40,8 @@ float sampleColumnLandscape(const World& world, int32_t x, int32_t y, const Biom
                                   out.darkRiver, out.road, place);
     out.dryness = world.dryness(x, y, out.humidity, hot);
     out.height = world.composeHeight(x, y, elevation, out.ridge, out.river, out.lava,
-                                     out.darkRiver, out.dryness, out.road, place, 0);
+                                     out.darkRiver, out.dryness, out.road, place, 0,
+                                     &out.unloweredHeight);
     return elevation;
 }
 

@@ -30,6 +30,7 @@ struct ColumnLandscape {
     float ridge = 0.0f;
     float dryness = 0.0f;
     float height = 0.0f;
+    float unloweredHeight = 0.0f; // the height before the water lowering
 };
 
 // The column's values from its biome sample, with the place sample's
@@ -50,6 +51,8 @@ public:
 
     // World::terrainHeight(x, y, 0), for the zone (settled) and its ring.
     float height(int32_t x, int32_t y);
+    // World::terrainHeight(x, y, skipWaterLowering) of a settled column.
+    float unloweredHeight(int32_t x, int32_t y) const { return own(x, y).unloweredHeight; }
     // World::surfaceBlockAt and World::subsurfaceBlockAt of a settled column.
     BlockSample surfaceBlockAt(int32_t x, int32_t y, int32_t z) const;
     BlockSample subsurfaceBlockAt(int32_t x, int32_t y, int32_t z) const;

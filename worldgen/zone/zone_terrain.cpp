@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/math/float_to_int.h"
@@ -10,7 +11,9 @@
 #include "platform/clock/processor_yield.h"
 #include "world/world.h"
 #include "world/zone.h"
+#include "worldgen/landscape/column_heights.h"
 #include "worldgen/landscape/noise_memo.h"
+#include "worldgen/places/place_stone.h"
 #include "worldgen/zone/zone_generation.h"
 #include "worldgen/zone/zone_landscape.h"
 
@@ -115,9 +118,12 @@ void writeLand(const World& world, Zone& zone, Column& c, const PlaceSample& pla
                                             context.placeFloorLevel);
         int32_t z1 = world.placeTerraceHeight(c.x, c.y, place, context.dungeonAnchor, f.height,
                                               context.placeFloorLevel);
-        for (int32_t z = z0; z < z1; ++z)
-            zone.setBlock(c.x, c.y, z,
-                          packBlock(sampleOf(world.placeStoneColour(c.x, c.y, z, place), 6, 0)));
+        if (z0 < z1) {
+            const PlaceStone stone = placeStoneOfColumn(world, c.x, c.y, place);
+            for (int32_t z = z0; z < z1; ++z)
+                zone.setBlock(c.x, c.y, z,
+                              packBlock(sampleOf(placeStoneAt(stone, c.x, c.y, z), 6, 0)));
+        }
     }
 }
 
@@ -299,6 +305,16 @@ void generateTerrainColumns(const World& world, Zone& zone, ZoneGenerationContex
                 field.groundHeight = landscape.height(x, y);
             }
         }
+    }
+    {
+        // The painter reads these again for every block of a wall.
+        std::vector<float> unlowered(Zone::columnCount);
+        for (int32_t x = x0; x < x0 + Zone::size; ++x)
+            for (int32_t y = y0; y < y0 + Zone::size; ++y)
+                unlowered[columnIndex(x, y)] = landscape.unloweredHeight(x, y);
+        keepZoneTerrainHeights(zone.zoneX, zone.zoneY,
+                               std::span<const float, Zone::columnCount>(unlowered.data(),
+                                                                         unlowered.size()));
     }
     for (int32_t x = x0; x < x0 + Zone::size; ++x) {
         for (int32_t y = y0; y < y0 + Zone::size; ++y) {

@@ -129,6 +129,52 @@ TEST(BlockPainter, ColourModesTakeTheLandscapeOrVaryByLayer)
     EXPECT_NE(p.colourAt(1, 2, 3), p.colourAt(1, 2, 4));
 }
 
+// Blended bands of one mode share its shade at the block; bands of two
+// modes each keep their own. Each pair blends as the two single-band
+// colours would.
+TEST(BlockPainter, BlendedBandsEachTakeTheirOwnModesShade)
+{
+    auto zone = makeFlatZone(0, 0, ground);
+    BlockPainter p(zone.get(), 20, 20, 0, 16, 16, 1, false);
+    p.colourSalt = 37;
+    const Colour low(100, 80, 60), high(200, 180, 160);
+    auto single = [&](const Colour& c, int32_t mode, int32_t i, int32_t j, int32_t k) {
+        BlockPainter q = p;
+        q.setColour(c, mode);
+        return q.colourAt(i, j, k);
+    };
+    const int32_t modePairs[][2] = {{1, 1}, {4, 4}, {4, 5}, {5, 7}, {1, 6}, {2, 3}, {0, 7}, {6, 0}};
+    for (const auto& m : modePairs) {
+        p.setTwoColours(low, m[0], 2.0f, high, m[1], 12.0f, false);
+        for (int32_t i = 0; i < 16; i += 5)
+            for (int32_t k = 3; k < 12; k += 4) {
+                const float t = (static_cast<float>(k) - 2.0f) / 10.0f, u = 1.0f - t;
+                const Colour a = single(high, m[1], i, 2 * i, k), b = single(low, m[0], i, 2 * i, k);
+                const Colour expected(a.x * t + b.x * u, a.y * t + b.y * u, a.z * t + b.z * u);
+                EXPECT_EQ(p.colourAt(i, 2 * i, k), expected) << m[0] << " " << m[1] << " " << i
+                                                             << " " << k;
+            }
+    }
+}
+
+// paintBlock writes what setBlock of colourAt writes, and nothing outside
+// the zone.
+TEST(BlockPainter, PaintBlockWritesTheSchemesColourInsideTheZoneOnly)
+{
+    auto painted = makeFlatZone(1, 1, ground), set = makeFlatZone(1, 1, ground);
+    BlockPainter p(painted.get(), 56, 56, 0, 16, 16, 0, false), q(set.get(), 56, 56, 0, 16, 16, 0, false);
+    for (BlockPainter* b : {&p, &q})
+        b->setTwoColours(Colour(90, 120, 200), 1, 0.0f, Colour(30, 200, 60), 7, 10.0f, true);
+    const auto before = snapshot(*painted, 0, 25);
+    for (int32_t i = 0; i < 16; ++i)
+        for (int32_t k = 6; k < 20; k += 3) {
+            p.paintBlock(i, 9, k, 6, BlockFlag::dry, 40);
+            q.setBlock(i, 9, k, BlockPainter::packColour(q.colourAt(i, 9, k), 6, BlockFlag::dry, 40));
+        }
+    EXPECT_EQ(snapshot(*painted, 0, 25), snapshot(*set, 0, 25));
+    EXPECT_EQ(changes(before, snapshot(*painted, 0, 25)).size(), 8u * 5u);
+}
+
 TEST(BlockPainter, CapModeZeroEndsInTheCapAndModeOneOneLowerWithout)
 {
     auto zone = makeFlatZone(0, 0, ground);

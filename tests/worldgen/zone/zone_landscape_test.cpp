@@ -76,6 +76,8 @@ TEST(ZoneLandscape, AnswersAsThePlainQueriesForTheZoneAndItsRing)
                 bool inside = i >= 0 && j >= 0 && i < Zone::size && j < Zone::size;
                 if (!inside || (i * 7 + j) % 5 != 0)
                     continue;
+                mismatches += bitsOf(landscape.unloweredHeight(x, y))
+                    != bitsOf(w.terrainHeight(x, y, World::skipWaterLowering));
                 int32_t top = static_cast<int32_t>(std::floor(h));
                 for (int32_t zb : {top - 4, top}) {
                     mismatches += !sameBlock(landscape.surfaceBlockAt(x, y, zb),
