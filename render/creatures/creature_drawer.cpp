@@ -2,6 +2,7 @@
 
 #include "core/records/creature.h"
 #include "platform/clock/millisecond_clock.h"
+#include "render/creatures/animation_pose.h"
 #include "render/creatures/climbing_stalk.h"
 #include "render/creatures/creature_body_parts.h"
 #include "render/creatures/creature_frame.h"
@@ -15,10 +16,9 @@ namespace zarn {
 // matrix at identity through its initialisers.
 CreatureDrawer::CreatureDrawer(Creature& drawnCreature) : creature(&drawnCreature) {}
 
-// The mount shapes only the riding pose, which this drawer does not pose.
 void CreatureDrawer::draw(gfx::DrawList& list, SpriteManager& models, float elapsedMs,
                           const quoral::Vector4f& colour, float alpha, const int64_t* originOffsetX,
-                          const int64_t* originOffsetY, Creature* /*mount*/, const CreatureDisplay& display) {
+                          const int64_t* originOffsetY, Creature* mount, const CreatureDisplay& display) {
     Creature& drawnCreature = *creature;
     drawClimbingStalk(list, models, drawnCreature, *originOffsetX, *originOffsetY, display.yaw, alpha);
     drawn = 1;
@@ -27,6 +27,7 @@ void CreatureDrawer::draw(gfx::DrawList& list, SpriteManager& models, float elap
     Sprite* headItem = chooseCreatureModels(drawnCreature, models, *this);
     CreaturePose pose = basePose(drawnCreature, display.gait, animation, animationTime);
     carryArrowsOnBack(drawnCreature, models, *this, pose);
+    poseAnimation(drawnCreature, *this, models, mount, pose);
     adjustPose(drawnCreature, display.gait, *this, pose);
     smoothTowardPose(*this, pose, elapsedMs);
     const CreatureRoll roll = creatureRoll(drawnCreature, display.gait);

@@ -1,0 +1,202 @@
+#include "render/creatures/animation_pose.h"
+
+#include "core/records/creature.h"
+#include "render/creatures/creature_drawer.h"
+#include "render/creatures/creature_pose.h"
+#include "render/models/sprite_manager.h"
+#include "tests/render/models/last_mesh_graphics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+#include <string>
+#include <tuple>
+
+namespace animation_pose_test {
+
+using zarn::PoseField;
+using F = zarn::PoseField;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// An action of 300 ms wind-up, 200 ms strike and 100 ms recovery; the base
+// pose's hands at distinct points so that a copied hand shows.
+struct AnimationPose {
+    LastMeshGraphics graphics;
+    zarn::SpriteManager models{&graphics, "/dev/null/no-models"};
+    zarn::Creature creature{1};
+    zarn::CreatureDrawer drawer{creature};
+    zarn::CreaturePose pose;
+    int32_t firstPhase = 300, secondPhase = 200, recovery = 100, duration = 600;
+    int32_t comboStep = 0;
+    bool twoHanded = false;
+
+    AnimationPose() {
+        pose.rightHandPosition.set(6.0f, 3.0f, -2.0f);
+        pose.leftHandPosition.set(-6.0f, 3.0f, -2.0f);
+    }
+
+    void play(int32_t animation, float t) {
+        drawer.animation = animation;
+        drawer.animationTime = t;
+        zarn::AnimationPoseContext c{creature, drawer, pose, nullptr, models, t, creature.entity.actionTime,
+                                     firstPhase, secondPhase, recovery, duration, comboStep, twoHanded};
+        zarn::applyAnimationRules(c, animation);
+    }
+    float value(PoseField field, int component) { return zarn::poseValue(pose, field, component); }
+};
+
+struct Target {
+    PoseField field;
+    int component;
+    float value;
+};
+
+struct PoseCase {
+    const char* what;
+    int32_t animation;
+    float t;
+    std::function<void(AnimationPose&)> setup;
+    std::vector<Target> targets;
+};
+
+constexpr int x = 0, y = 1, z = 2;
+
+const std::vector<PoseCase>& poseCases() {
+    static const std::vector<PoseCase> cases{
+        {"slam raises a one-handed weapon", 1, 250, nullptr,
+         {{F::RightHandOffset, z, 14}, {F::RightHandTurn, x, -100}, {F::BodyTurn, x, -20}, {F::FootPitch, x, -25},
+          {F::RootTurn, x, -20}, {F::Rate, x, 0.01f}}},
+        {"slam raises a two-handed weapon over the head", 1, 250, [](AnimationPose& f) { f.twoHanded = true; },
+         {{F::RightHandOffset, x, -6}, {F::RightHandOffset, z, 14}, {F::LeftHandOffset, x, 2},
+          {F::RightHandTurn, x, 60}}},
+        {"slam spins once more on action 50", 1, 250,
+         [](AnimationPose& f) { f.creature.entity.action = 50; }, {{F::RootTurn, x, -20 - 180}}},
+        {"slam strikes", 1, 550, nullptr,
+         {{F::RootTurn, x, -60 * 0.8f}, {F::RightHandTurn, x, -150}, {F::LeftHandOffset, z, 8}, {F::Rate, x, 0.1f}}},
+        {"slam rests with the left hand on the grip", 1, 700, [](AnimationPose& f) { f.twoHanded = true; },
+         {{F::RightHand, x, -2}, {F::RightHand, y, 7}, {F::LeftHand, x, -4}, {F::LeftHand, z, -3},
+          {F::RightHandTurn, x, -60}, {F::LeftUpperArm, y, 10}}},
+        {"slam keeps a shield's face out", 1, 700,
+         [](AnimationPose& f) { f.creature.entity.equipment[zarn::kSlotLeftHand].subtype = 13; },
+         {{F::LeftHandTurn, x, -250}, {F::LeftHandTurn, y, -90}, {F::RightHandTurn, x, -250}}},
+        {"two-hand swing winds up gripped", 2, 100, nullptr,
+         {{F::BodyTurn, z, -60}, {F::RootTurn, x, 10}, {F::RightHandTurn, x, 75}, {F::LeftHandTurn, z, 75},
+          {F::LeftHand, x, 8}, {F::LeftUpperArm, z, -4}}},
+        {"two-hand swing comes round", 2, 400, nullptr,
+         {{F::RightHandOffset, y, 2 * std::sin(kPi / 4)}, {F::LeftHand, y, 2}, {F::Rate, x, 0.04f}}},
+        {"wind-up of 4 for a specialist warrior", 4, 200,
+         [](AnimationPose& f) {
+             f.creature.entity.classId = 1;
+             f.creature.entity.specialization = 1;
+         },
+         {{F::RightHandOffset, y, 7}, {F::RightHandTurn, y, -60}, {F::LeftHandTurn, y, -60}}},
+        {"block with a shield, late", 8, 600, [](AnimationPose& f) { f.drawer.leftItemModel = f.models.getSprite(5); },
+         {{F::BodyTurn, z, -30}, {F::LeftHandTurn, y, 100}, {F::LeftHand, x, -6}}},
+        {"block without a shield keeps the weapon in both hands", 8, 300, nullptr,
+         {{F::BodyTurn, z, 90}, {F::RightHandTurn, z, -85}, {F::LeftHand, x, 3}, {F::LeftHand, z, -5},
+          {F::LeftHandTurn, y, 60}}},
+        {"shield bash spins on action 50", 9, 100, [](AnimationPose& f) { f.creature.entity.action = 50; },
+         {{F::RootTurn, z, -120}, {F::LeftHandTurn, z, 90}}},
+        {"shield push shakes", 10, 400, nullptr, {{F::LeftHand, x, -6 + std::sin(0.1f * (400 - 600))}}},
+        {"combo strike 15 spins on step 2", 15, 400, [](AnimationPose& f) { f.comboStep = 2; },
+         {{F::RootTurn, z, -180}, {F::Rate, x, 0.03f}, {F::RootOffset, x, -0.1f}}},
+        {"combo strike 15 does not spin on step 1", 15, 400, [](AnimationPose& f) { f.comboStep = 1; },
+         {{F::RootTurn, z, 0}, {F::BodyTurn, z, -90}}},
+        {"combo strike 16 spins on step 1", 16, 450, [](AnimationPose& f) { f.comboStep = 1; },
+         {{F::RootTurn, z, -270}, {F::LeftFoot, y, -4}, {F::RightFoot, y, 4}}},
+        {"combo strike 16 does not spin on step 2", 16, 450, [](AnimationPose& f) { f.comboStep = 2; },
+         {{F::RootTurn, z, 0}}},
+        {"strike 18 turns a shield flat", 18, 400,
+         [](AnimationPose& f) { f.creature.entity.equipment[zarn::kSlotLeftHand].subtype = 13; },
+         {{F::LeftHandTurn, z, 40}, {F::BodyTurn, z, 90}, {F::Rate, x, 0.05f}}},
+        {"punch 19 lands between wind-up and end", 19, 400, nullptr,
+         {{F::HeadPitch, x, -10}, {F::BodyOffset, y, 3}, {F::Rate, x, 0.03f}}},
+        {"punch 19 rests its fists otherwise", 19, 300, nullptr,
+         {{F::RightHandOffset, y, std::sin(3.0f) + 2}, {F::BodyOffset, z, 0.5f * std::sin(1.5f)}}},
+        {"whirl 29 turns with the strike", 29, 400, nullptr, {{F::RootTurn, z, 180}, {F::Rate, x, 0.2f}}},
+        {"lunge 31 turns once more on step 2", 31, 150, [](AnimationPose& f) { f.comboStep = 2; },
+         {{F::RootTurn, z, -10 + 180}, {F::RightHandOffset, x, -10}, {F::LeftHandOffset, x, -10}}},
+        {"lunge 31 thrusts", 31, 400, nullptr,
+         {{F::RootOffset, x, -0.48f}, {F::BodyTurn, z, -45 + 135 * 0.6f}, {F::FootYaw, x, 6},
+          {F::LeftHandTurn, y, 0.6f * 60 + 0.4f * 90}}},
+        {"swing 32 shares the downward sweep", 32, 400, nullptr,
+         {{F::HeadYaw, x, -30}, {F::RightHandTurn, z, 20 - 150 * 0.6f}, {F::BodyTurn, z, 45 - 90 * 0.6f}}},
+        {"two-handed strikes rest with the hands together", 34, 700, nullptr,
+         {{F::RightHandOffset, x, 2}, {F::LeftHandOffset, x, 2}, {F::BodyTurn, z, -30}, {F::LeftHand, x, 5.8f},
+          {F::LeftHand, z, -3}}},
+    };
+    return cases;
+}
+
+TEST(AnimationPose, EachAnimationSetsItsTargetsAtEachPhase) {
+    for (const PoseCase& c : poseCases()) {
+        AnimationPose f;
+        if (c.setup)
+            c.setup(f);
+        f.play(c.animation, c.t);
+        for (const Target& target : c.targets)
+            EXPECT_NEAR(f.value(target.field, target.component), target.value, 1e-3f)
+                << c.what << ": field " << int(target.field) << " component " << target.component;
+    }
+}
+
+TEST(AnimationPose, SelfEndingAnimationsResetOncePastTheirLastPhase) {
+    for (int32_t animation : {2, 3, 10, 15, 16, 17, 18, 30, 36}) {
+        AnimationPose f;
+        f.play(animation, 599);
+        EXPECT_EQ(f.drawer.animation, animation) << animation << " still plays before its end";
+        f.play(animation, 600);
+        EXPECT_EQ(f.drawer.animation, 0) << animation;
+        EXPECT_EQ(f.drawer.animationTime, 0.0f) << animation;
+    }
+    for (int32_t animation : {1, 19, 26, 29, 31, 34}) {
+        AnimationPose f;
+        f.play(animation, 5000);
+        EXPECT_EQ(f.drawer.animation, animation) << animation << " is ended by its action";
+    }
+}
+
+TEST(AnimationPose, SlamHoldsTheWalkStillForHalfASecond) {
+    AnimationPose f;
+    auto& creature = f.creature;
+    auto play = [&](int32_t a, float t) { f.play(a, t); };
+    creature.walkWeight = 0.8f;
+    play(1, 700);
+    EXPECT_EQ(creature.walkWeight, 0.8f);
+    play(1, 499);
+    EXPECT_EQ(creature.walkWeight, 0.0f);
+}
+
+TEST(AnimationPose, ABowShowsTheArrowFromHalfTheDrawAndWhileAiming) {
+    AnimationPose f;
+    auto [creature, drawer, pose, models] = std::tie(f.creature, f.drawer, f.pose, f.models);
+    auto play = [&](int32_t a, float t) { f.play(a, t); };
+    zarn::Sprite* arrow = models.getSprite(1025);
+    zarn::Sprite* held = models.getSprite(40);
+    auto& right = creature.entity.equipment[zarn::kSlotRightHand];
+    right.type = 3;
+    right.subtype = 6;
+    drawer.leftItemModel = held;
+    play(21, 200);
+    EXPECT_EQ(drawer.leftItemModel, nullptr) << "nocking";
+    play(21, 300);
+    EXPECT_EQ(drawer.leftItemModel, arrow) << "drawn";
+    drawer.leftItemModel = held;
+    play(21, 1300);
+    EXPECT_EQ(drawer.leftItemModel, arrow) << "held drawn";
+    drawer.leftItemModel = held;
+    play(22, 50);
+    EXPECT_EQ(drawer.leftItemModel, arrow) << "aiming";
+    // The subtype alone marks the bow; an item of another type nocks none.
+    right.type = 7;
+    drawer.leftItemModel = held;
+    play(22, 50);
+    EXPECT_EQ(drawer.leftItemModel, held);
+    EXPECT_EQ(pose.rightHandTurnTarget.y, -70.0f) << "still aims";
+}
+
+} // namespace animation_pose_test
