@@ -58,6 +58,10 @@ FieldParts partsOf(CreaturePose& p, PoseField field) {
         parts.part[0] = &v->x;
         parts.part[1] = &v->y;
         parts.part[2] = &v->z;
+    } else if (field == PoseField::Head) {
+        parts.part[0] = &p.headPitchTarget;
+        parts.part[1] = &p.headRollTarget;
+        parts.part[2] = &p.headYawTarget;
     } else {
         parts.part[0] = scalarField(p, field);
     }
@@ -95,8 +99,9 @@ struct AnimationTable {
     std::span<const PoseRule> rules;
 };
 
-std::array<AnimationTable, 1> animationTables() {
-    return {AnimationTable{combatPosePhases(), combatPoseRules()}};
+std::array<AnimationTable, 2> animationTables() {
+    return {AnimationTable{combatPosePhases(), combatPoseRules()},
+            AnimationTable{creaturePosePhases(), creaturePoseRules()}};
 }
 
 // Each table lists an animation's phases and rules together, in order.

@@ -39,6 +39,7 @@ enum class PoseField : uint8_t {
     LeftFoot, RightFoot,
     HeadPitch, HeadRoll, HeadYaw, TailTurnX, TailTurnZ,
     FootPitch, FootYaw, Pivot, Rate,
+    Head, // pitch, roll and yaw together
 };
 
 enum class PoseOp : uint8_t {
@@ -79,5 +80,7 @@ struct PosePhase {
 
 std::span<const PosePhase> combatPosePhases();
 std::span<const PoseRule> combatPoseRules();
+std::span<const PosePhase> creaturePosePhases();
+std::span<const PoseRule> creaturePoseRules();
 
 } // namespace zarn

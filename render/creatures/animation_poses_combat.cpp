@@ -12,31 +12,14 @@
 
 namespace zarn {
 
-namespace {
+namespace combat_poses {
 
 using namespace pose_rules;
 namespace s = pose_steps;
-using C = const AnimationPoseContext&;
 
-constexpr float kPi = std::numbers::pi_v<float>;
 
-// A share of a phase, 1 when the phase has no length.
-float share(float part, float whole) { return whole > 0.0f ? part / whole : 1.0f; }
-float upTo1(float k) { return std::min(k, 1.0f); }
 
 // Phase tests.
-constexpr PoseCondition before100 = [](C c) { return c.t < 100.0f; };
-constexpr PoseCondition before300 = [](C c) { return c.t < 300.0f; };
-constexpr PoseCondition before500 = [](C c) { return c.t < 500.0f; };
-constexpr PoseCondition beforeHalfP1 = [](C c) { return c.t < float(c.firstPhase / 2); };
-constexpr PoseCondition beforeP1 = [](C c) { return c.t < float(c.firstPhase); };
-constexpr PoseCondition beforeHalfP2 = [](C c) { return c.t < float(c.firstPhase + c.secondPhase / 2); };
-constexpr PoseCondition beforeP2 = [](C c) { return c.t < float(c.firstPhase + c.secondPhase); };
-constexpr PoseCondition beforeRc = [](C c) {
-    return c.t < float(c.firstPhase + c.secondPhase + c.recovery);
-};
-constexpr PoseCondition beforeD = [](C c) { return c.t < float(c.duration); };
-constexpr PoseCondition betweenP1D = [](C c) { return float(c.firstPhase) < c.t && c.t < float(c.duration); };
 
 // Who and what.
 const Item& leftItem(C c) { return c.creature.entity.equipment[kSlotLeftHand]; }
@@ -60,13 +43,8 @@ constexpr PoseCondition step1 = [](C c) { return c.comboStep == 1; };
 constexpr PoseCondition notStep1 = [](C c) { return c.comboStep != 1; };
 constexpr PoseCondition step2 = [](C c) { return c.comboStep == 2; };
 constexpr PoseCondition notStep2 = [](C c) { return c.comboStep != 2; };
-constexpr PoseCondition comboTurn = [](C c) {
-    return c.comboStep == 2 && c.t < float(c.secondPhase / 2 + c.firstPhase);
-};
 
 // Factors.
-constexpr PoseFactor elapsed = [](C c) { return c.t; };
-constexpr PoseFactor zSway = [](C c) { return std::cos(0.5f * c.t); };
 constexpr PoseFactor k500 = [](C c) { return c.t / 500.0f; };
 constexpr PoseFactor slamTurn = [](C c) { return std::min(360.0f * c.t / 500.0f, 360.0f); };
 constexpr PoseFactor slamRise = [](C c) { return upTo1(2.0f * (c.t - 500.0f) / 500.0f); };
@@ -82,13 +60,8 @@ constexpr PoseFactor shieldShake = [](C c) { return std::sin(0.1f * (c.t - 600.0
 constexpr PoseFactor spin = [](C c) {
     return std::max(upTo1(share(c.t - float(c.firstPhase), float(c.secondPhase))), 0.0f);
 };
-constexpr PoseFactor idleBob5 = [](C c) { return std::sin(0.005f * c.t); };
-constexpr PoseFactor idleBob10 = [](C c) { return std::sin(0.01f * c.t); };
-constexpr PoseFactor whirl = [](C c) { return share(c.t - float(c.firstPhase), float(c.secondPhase)); };
 constexpr PoseFactor swayAcross = [](C c) { return std::sin(0.04f * c.t); };
 constexpr PoseFactor swayUp = [](C c) { return std::cos(0.05f * c.t); };
-constexpr PoseFactor inP1 = [](C c) { return share(c.t, float(c.firstPhase)); };
-constexpr PoseFactor lunge = [](C c) { return upTo1(1.2f * share(c.t - float(c.firstPhase), float(c.secondPhase))); };
 constexpr PoseFactor chop = [](C c) { return upTo1(2.0f * share(c.t - float(c.firstPhase), float(c.secondPhase))); };
 
 constexpr std::array kPhases{
@@ -126,12 +99,6 @@ constexpr std::array kPhases{
     PosePhase{35, 0, nullptr},
     PosePhase{36, 0, beforeP1}, PosePhase{36, 1, beforeD}, PosePhase{36, 2, nullptr},
 };
-
-// The after-strike rest of the two-handed strikes, and the swing that
-// animation 32 shares with the downward sweep.
-#define ZARN_TWO_HANDED_REST(a)                                                                                 \
-    set(a, 2, RHo, V(2, 0, 0)), set(a, 2, RHt, V(0, 0, 0)), set(a, 2, BT, Z, -30), rate(a, 2, 0.03f),        \
-        copy(a, every, LHo, RHo), copy(a, every, LHt, RHt), step(a, every, s::hold)
 
 constexpr std::array kRules{
     // 1: two-hand overhead slam.
@@ -326,10 +293,7 @@ constexpr std::array kRules{
     set(32, 0, RHt, V(0, -90, 0)), set(32, 0, RHo, V(-8, 6, 6)), set(32, 0, RO, X, 0), set(32, 0, HP, X, -10),
     set(32, 0, HY, X, 30), set(32, 0, BT, Z, 45), set(32, 0, RT, Z, 20),
     add(32, 0, RT, Z, 0, -360, inP1, comboTurn), rate(32, 0, 0.05f),
-    set(32, 1, HY, X, -30), set(32, 1, RO, X, 0, 0.8f, lunge),
-    blend(32, 1, RHt, V(0, -90, -130), V(0, -90, 20), lunge), blend(32, 1, RHo, V(0, 2, 0), V(-8, 6, 6), lunge),
-    set(32, 1, RT, X, 0, -20, lunge), set(32, 1, RT, Z, 0, -30, lunge), set(32, 1, BT, Z, 45, -90, lunge),
-    set(32, 1, FY, X, 0, 10, lunge), rate(32, 1, 0.05f),
+    ZARN_DOWNWARD_SWEEP(32, 1, lunge),
     ZARN_TWO_HANDED_REST(32),
 
     // 33.
@@ -358,11 +322,9 @@ constexpr std::array kRules{
     step(36, 2, s::end), step(36, 2, s::guard, guards),
 };
 
-#undef ZARN_TWO_HANDED_REST
+} // namespace combat_poses
 
-} // namespace
-
-std::span<const PosePhase> combatPosePhases() { return kPhases; }
-std::span<const PoseRule> combatPoseRules() { return kRules; }
+std::span<const PosePhase> combatPosePhases() { return combat_poses::kPhases; }
+std::span<const PoseRule> combatPoseRules() { return combat_poses::kRules; }
 
 } // namespace zarn
