@@ -19,4 +19,20 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1
-ctest --test-dir build/test -j "$jobs" --output-on-failure
+# LeakSanitizer scans every thread's memory at exit; on some machines its
+# tracer faults on the dynamic thread-local storage of Mesa's driver, and a
+# test that passed is counted as failed with "Tracer caught signal". Only
+# then are the failed tests run once more, without the leak scan that could
+# not run (the address and undefined-behaviour checks stay); any other
+# failure stands.
+log=build/test/ctest_output.log
+if ctest --test-dir build/test -j "$jobs" --output-on-failure 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+  exit 0
+fi
+if grep -q "Tracer caught signal" "$log"; then
+  echo "Running the failed tests again without the leak scan: LeakSanitizer's tracer faulted at exit."
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
+    ctest --test-dir build/test --rerun-failed --output-on-failure
+else
+  exit 1
+fi
