@@ -4,7 +4,9 @@
 #include "platform/gpu/device.h"
 #include "platform/gpu/resources.h"
 #include "quoral/core/render_surface.h"
+#include "quoral/d3d11/d3d11_drawing.h"
 #include "quoral/d3d11/d3d11_render_surface.h"
+#include "quoral/d3d11/d3d11_texture.h"
 #include "quoral/d3d11/draw_rules.h"
 #include "quoral/d3d11/projection.h"
 #include "quoral/keyables/transformation.h"
@@ -119,6 +121,15 @@ bool D3D11Engine::initialize()
         releaseObjects();
     return ok;
 }
+
+Texture* D3D11Engine::createTexture(int32_t width, int32_t height, const uint8_t* pixels,
+                                    const TextureFormat& format, const std::u16string& name,
+                                    bool transient)
+{
+    return new D3D11Texture(this, width, height, pixels, format, name, transient);
+}
+
+Drawing* D3D11Engine::createDrawing() { return new D3D11Drawing(this); }
 
 RenderSurface* D3D11Engine::createRenderSurface() { return new D3D11RenderSurface(*this); }
 

@@ -33,6 +33,10 @@ public:
     // False, with the reason printed, when a program does not compile or
     // link or a GPU object cannot be made; the engine then draws nothing.
     bool initialize() override;
+    Texture* createTexture(int32_t width, int32_t height, const uint8_t* pixels,
+                           const TextureFormat& format, const std::u16string& name,
+                           bool transient) override;
+    Drawing* createDrawing() override;
     RenderSurface* createRenderSurface() override;
     void getMatrix(Matrix& out) override { out = worldMatrix; }
     void setMatrix(const Matrix& matrix) override { worldMatrix = matrix; }

@@ -1,5 +1,7 @@
 #include "platform/gpu/resources.h"
+#include "quoral/d3d11/d3d11_drawing.h"
 #include "quoral/d3d11/d3d11_engine.h"
+#include "quoral/d3d11/d3d11_texture.h"
 #include "quoral/d3d11/d3d11_render_surface.h"
 #include "quoral/keyables/display.h"
 #include "quoral/nodes/node.h"
@@ -186,4 +188,76 @@ TEST(D3D11Engine, TextureAdjustments)
         rig.gpu.context().setPixelShaderResource(1, nullptr);
         texture->release();
     }
+}
+
+namespace {
+
+// A square over the whole frame, one colour at every corner.
+void fillSquare(Drawing& d, const Vector4f& colour)
+{
+    d.positions = {{0, 0}, {16, 0}, {16, 16}, {0, 16}};
+    d.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    d.colors.assign(4, colour);
+    d.indices = {0, 1, 2, 0, 3, 2};
+}
+
+} // namespace
+
+TEST(D3D11Drawing, ColourIsVertexTimesFillTimesGiven)
+{
+    EngineRig rig;
+    OPEN_ENGINE(rig);
+    Drawing* drawing = rig.engine->createDrawing();
+    fillSquare(*drawing, Vector4f(1, 0.5f, 1, 1));
+    drawing->update();
+    Node* node = rig.node(0, 0);
+    node->display->fill.currentValue() = Vector4f(1, 1, 0.5f, 1);
+    drawing->draw(node, Vector4f(0.5f, 1, 1, 1));
+    expectNear(rig.frame(8, 8), Pixel{128, 128, 128, 255});
+    delete drawing;
+}
+
+TEST(D3D11Drawing, WithoutTrianglesOrAfterClearHoldsNoBuffersAndDrawsNothing)
+{
+    EngineRig rig;
+    OPEN_ENGINE(rig);
+    auto* drawing = static_cast<D3D11Drawing*>(rig.engine->createDrawing());
+    fillSquare(*drawing, Vector4f(1, 1, 1, 1));
+    drawing->indices.clear();
+    drawing->update();
+    EXPECT_NE(drawing->vertexBuffer, nullptr);
+    EXPECT_EQ(drawing->indexBuffer, nullptr);
+    drawing->draw(nullptr, Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(rig.frame(8, 8), (Pixel{0, 0, 0, 255}));
+
+    fillSquare(*drawing, Vector4f(1, 1, 1, 1));
+    drawing->update();
+    EXPECT_NE(drawing->indexBuffer, nullptr);
+    drawing->clear();
+    drawing->update();
+    EXPECT_EQ(drawing->vertexBuffer, nullptr);
+    EXPECT_EQ(drawing->indexBuffer, nullptr);
+    drawing->draw(nullptr, Vector4f(1, 1, 1, 1));
+    EXPECT_EQ(rig.frame(8, 8), (Pixel{0, 0, 0, 255}));
+    delete drawing;
+}
+
+TEST(D3D11Texture, ThreeBytePixelsReachTheGpuOpaqueAndTransientCopyIsDropped)
+{
+    EngineRig rig;
+    OPEN_ENGINE(rig);
+    const uint8_t rgb[6] = {255, 0, 0, 0, 0, 255};
+    TextureFormat format;
+    format.pixelFormat = 0;
+    Texture* texture = rig.engine->createTexture(2, 1, rgb, format, u"t", true);
+    Drawing* drawing = rig.engine->createDrawing();
+    fillSquare(*drawing, Vector4f(1, 1, 1, 1));
+    drawing->texture = texture;
+    drawing->textureBrightness = 1.0f;
+    drawing->update();
+    drawing->draw(nullptr, Vector4f(1, 1, 1, 1));
+    EXPECT_TRUE(texture->pixels.empty());
+    expectNear(rig.frame(1, 8), Pixel{255, 0, 0, 255}, 8);
+    expectNear(rig.frame(14, 8), Pixel{0, 0, 255, 255}, 8);
+    delete drawing;
 }

@@ -41,10 +41,11 @@ TEST(MaskFilter, FollowsClippingAndDisplayFlags)
 TEST(RgbaPixels, ExpandsThreeBytePixelsAndRefusesShortImages)
 {
     std::vector<uint8_t> rgb{1, 2, 3, 4, 5, 6};
-    EXPECT_EQ(rgbaPixels(rgb, 2, 1, 3), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+    EXPECT_EQ(rgbaPixels(rgb.data(), rgb.size(), 2, 1, 3), (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
     std::vector<uint8_t> rgba{1, 2, 3, 4, 5, 6, 7, 8, 9};
-    EXPECT_EQ(rgbaPixels(rgba, 2, 1, 4), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_TRUE(rgbaPixels(rgb, 2, 2, 3).empty());
-    EXPECT_TRUE(rgbaPixels(rgb, 0, 1, 3).empty());
-    EXPECT_TRUE(rgbaPixels(rgb, -2, -1, 3).empty());
+    EXPECT_EQ(rgbaPixels(rgba.data(), rgba.size(), 2, 1, 4), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_TRUE(rgbaPixels(rgb.data(), rgb.size(), 2, 2, 3).empty());
+    EXPECT_TRUE(rgbaPixels(rgb.data(), rgb.size(), 0, 1, 3).empty());
+    EXPECT_TRUE(rgbaPixels(rgb.data(), rgb.size(), -2, -1, 3).empty());
+    EXPECT_TRUE(rgbaPixels(nullptr, 0, 1, 1, 4).empty());
 }
