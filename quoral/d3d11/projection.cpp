@@ -28,18 +28,24 @@ Matrix frameProjection(float width, float height) { return orthographic(0.0f, wi
 
 float fractionalPart(float value) { return value - std::trunc(value); }
 
+Vector2f snapFraction(const Matrix& world, float scale)
+{
+    if (scale == 1.0f)
+        return Vector2f(0, 0);
+    return Vector2f(fractionalPart(world.m[12] * scale), fractionalPart(world.m[13] * scale));
+}
+
 MaskTarget maskTarget(const Matrix& world, const Vector2f& position, const Vector2f& size,
                       float scale, bool snap)
 {
     MaskTarget target{Matrix{}, world};
     if (snap) {
-        float fx = scale == 1.0f ? 0.0f : fractionalPart(world.m[12] * scale);
-        float fy = scale == 1.0f ? 0.0f : fractionalPart(world.m[13] * scale);
+        Vector2f f = snapFraction(world, scale);
         float margin = (1.0f - scale) / 2.0f;
         float left = position.x - size.x * margin;
         float top = position.y - size.y * margin;
         target.projection = orthographic(left, left + size.x, top + size.y, top);
-        target.projection.translate(-fx, -fy, 0.0f);
+        target.projection.translate(-f.x, -f.y, 0.0f);
     } else {
         target.world.m[12] = std::trunc(world.m[12] + 0.5f);
         target.world.m[13] = std::trunc(world.m[13] + 0.5f);

@@ -16,6 +16,10 @@ Matrix frameProjection(float width, float height);
 // The value less its truncation toward zero; keeps the sign of the value.
 float fractionalPart(float value);
 
+// The fractional parts of the world's translation scaled by k, none at
+// k = 1: what a layer drawn at k takes off to land on whole pixels.
+Vector2f snapFraction(const Matrix& world, float scale);
+
 // What drawing into an offscreen surface at scale k does to the matrices.
 struct MaskTarget {
     Matrix projection;

@@ -7,8 +7,9 @@ namespace quoral {
 SurfaceQuad surfaceQuad(const Matrix& world, const Vector2f& size, const Vector2f& textureOffset,
                         float scale, int32_t width, int32_t height)
 {
-    float fx = scale == 1.0f ? 0.0f : fractionalPart(world.m[12] * scale);
-    float fy = scale == 1.0f ? 0.0f : fractionalPart(world.m[13] * scale);
+    Vector2f f = snapFraction(world, scale);
+    float fx = f.x;
+    float fy = f.y;
     float surfaceW = static_cast<float>(width);
     float surfaceH = static_cast<float>(height);
     float w = size.x < 0.0f ? surfaceW : size.x;
