@@ -43,6 +43,10 @@ public:
     void setVertexConstantBuffer(int slot, Buffer* buffer);
     void setPixelConstantBuffer(int slot, Buffer* buffer);
     void setPixelShaderResource(int slot, Texture2D* texture);
+    // Compiles and links the selected vertex and pixel programs now, so that a
+    // caller can learn at start-up, not at its first draw, that they cannot
+    // draw. False then (the reason is printed).
+    bool programUsable() { return program() != 0; }
 
     // Replaces the whole buffer.
     void updateSubresource(Buffer* buffer, const void* data);

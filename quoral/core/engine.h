@@ -71,6 +71,9 @@ public:
                           float scale, bool snap);
     virtual void popMask();
 
+    // One frame of the scene: the tree from the root, through the operations above.
+    void render();
+
     // Registration: each appends and returns the list position the object
     // keeps, so removal needs no search.
     ObjectList::iterator registerObject(Object* object);

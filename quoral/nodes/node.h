@@ -111,6 +111,11 @@ public:
 
     Matrix getWorldMatrix() const;
     Matrix getInverseWorldMatrix() const;
+
+    // Draws the node and its subtree through the engine: its shape, then its
+    // children in order. Clipping, blur and render caches come with the
+    // offscreen traversal; such nodes draw plainly for now.
+    void render();
     // Places the node so that its pivot plus the offset lands on the point,
     // given in root coordinates.
     void setPosition(const Vector2f& point, const Vector2f& offset);

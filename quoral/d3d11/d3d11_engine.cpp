@@ -1,0 +1,266 @@
+#include "quoral/d3d11/d3d11_engine.h"
+
+#include "platform/gpu/context.h"
+#include "platform/gpu/device.h"
+#include "platform/gpu/resources.h"
+#include "quoral/core/render_surface.h"
+#include "quoral/d3d11/d3d11_drawing.h"
+#include "quoral/d3d11/d3d11_render_surface.h"
+#include "quoral/d3d11/d3d11_texture.h"
+#include "quoral/d3d11/draw_rules.h"
+#include "quoral/d3d11/projection.h"
+#include "quoral/keyables/transformation.h"
+#include "quoral/nodes/node.h"
+
+#include <cstdio>
+
+namespace quoral {
+
+namespace gpu = platform::gpu;
+
+namespace {
+
+bool missing(const void* object, const char* what)
+{
+    if (object)
+        return false;
+    std::printf("scene renderer: cannot create the %s\n", what);
+    std::fflush(stdout);
+    return true;
+}
+
+void releaseObject(auto*& object)
+{
+    if (object)
+        object->release();
+    object = nullptr;
+}
+
+} // namespace
+
+D3D11Engine::D3D11Engine(gpu::Device& device, gpu::Context& context, LibraryShaders shaders)
+    : device(device), context(context), sources(std::move(shaders))
+{}
+
+D3D11Engine::~D3D11Engine()
+{
+    // Unbind what the context may still point at before releasing it.
+    releaseObjects();
+}
+
+void D3D11Engine::releaseObjects()
+{
+    releaseObject(quadVertices);
+    releaseObject(quadIndices);
+    releaseObject(vertexShader);
+    releaseObject(pixelShader);
+    releaseObject(inputLayout);
+    releaseObject(rasterizerState);
+    releaseObject(blendState);
+    releaseObject(depthStencilState);
+    for (auto*& b : constantBuffers)
+        releaseObject(b);
+}
+
+bool D3D11Engine::initialize()
+{
+    releaseObjects();
+    const gpu::InputElement layout[] = {
+        {"POSITION", 0, gpu::Format::R32G32B32A32Float, 0, 0},
+        {"COLOR", 0, gpu::Format::R32G32B32A32Float, 0, gpu::appendAligned},
+    };
+    inputLayout = device.createInputLayout(layout, 2);
+    vertexShader = device.createVertexShader(sources.vertex);
+    pixelShader = device.createPixelShader(sources.pixel);
+    bool ok = !missing(inputLayout, "vertex layout") && !missing(vertexShader, "vertex program") &&
+              !missing(pixelShader, "pixel program");
+    for (int i = 0; i < kConstantSlots && ok; ++i) {
+        gpu::BufferDesc desc{static_cast<uint32_t>(constantBufferSize(static_cast<ConstantSlot>(i))),
+                             gpu::Usage::Default, gpu::BindFlag::ConstantBuffer};
+        constantBuffers[static_cast<size_t>(i)] = device.createBuffer(desc, nullptr);
+        ok = !missing(constantBuffers[static_cast<size_t>(i)], "constant buffer");
+    }
+    if (ok) {
+        gpu::RasterizerDesc raster;
+        raster.cull = gpu::CullMode::None;
+        rasterizerState = device.createRasterizerState(raster);
+        gpu::BlendDesc blend;
+        blend.enable = true;
+        blend.src = gpu::Blend::SrcAlpha;
+        blend.dest = gpu::Blend::InvSrcAlpha;
+        blend.srcAlpha = gpu::Blend::One;
+        blend.destAlpha = gpu::Blend::InvSrcAlpha;
+        blendState = device.createBlendState(blend);
+        gpu::DepthStencilDesc depth;
+        depth.depthEnable = false;
+        depth.depthFunc = gpu::Comparison::LessEqual;
+        depthStencilState = device.createDepthStencilState(depth);
+        ok = !missing(rasterizerState, "rasterizer state") && !missing(blendState, "blend state") &&
+             !missing(depthStencilState, "depth state");
+    }
+    if (ok) {
+        const float vertices[32] = {0, 0, 0, 0, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1,
+                                    1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1};
+        const uint32_t indices[6] = {0, 1, 2, 0, 3, 2};
+        quadVertices = device.createBuffer({128, gpu::Usage::Default, gpu::BindFlag::VertexBuffer},
+                                           vertices);
+        quadIndices = device.createBuffer({24, gpu::Usage::Default, gpu::BindFlag::IndexBuffer},
+                                          indices);
+        ok = !missing(quadVertices, "quad vertices") && !missing(quadIndices, "quad indices");
+    }
+    if (ok) {
+        bindPipeline();
+        ok = context.programUsable();
+        if (!ok) {
+            std::printf("scene renderer: the shader programs do not compile or link\n");
+            std::fflush(stdout);
+        }
+    }
+    constants.reset();
+    if (!ok)
+        releaseObjects();
+    return ok;
+}
+
+Texture* D3D11Engine::createTexture(int32_t width, int32_t height, const uint8_t* pixels,
+                                    const TextureFormat& format, const std::u16string& name,
+                                    bool transient)
+{
+    return new D3D11Texture(this, width, height, pixels, format, name, transient);
+}
+
+Drawing* D3D11Engine::createDrawing() { return new D3D11Drawing(this); }
+
+RenderSurface* D3D11Engine::createRenderSurface() { return new D3D11RenderSurface(*this); }
+
+void D3D11Engine::beginFrame()
+{
+    worldMatrix.setIdentity();
+    projectionMatrix = frameProjection(static_cast<float>(viewport.z), static_cast<float>(viewport.w));
+}
+
+void D3D11Engine::pushNode(Node* node)
+{
+    worldStack.push_back(worldMatrix);
+    worldMatrix.multiply(node->transformation->matrix);
+}
+
+void D3D11Engine::popNode(Node*)
+{
+    if (worldStack.empty())
+        return;
+    worldMatrix = worldStack.back();
+    worldStack.pop_back();
+}
+
+void D3D11Engine::bindPipeline()
+{
+    context.setVertexShader(vertexShader);
+    context.setPixelShader(pixelShader);
+    context.setInputLayout(inputLayout);
+    context.setPrimitiveTopology(gpu::Topology::TriangleList);
+    for (int i = 0; i < kConstantSlots; ++i) {
+        if (i < kVertexConstantSlots)
+            context.setVertexConstantBuffer(i, constantBuffers[static_cast<size_t>(i)]);
+        else
+            context.setPixelConstantBuffer(i - kVertexConstantSlots,
+                                           constantBuffers[static_cast<size_t>(i)]);
+    }
+    context.setRasterizerState(rasterizerState);
+    context.setBlendState(blendState);
+    context.setDepthStencilState(depthStencilState);
+}
+
+void D3D11Engine::prepareDraw(Node* node)
+{
+    bindPipeline();
+    if (lastSurface && node && bindsLastSurface(node))
+        lastSurface->bindAsMask();
+    constants.setBool(ConstantSlot::TextureEnabled, true);
+    constants.setFilter(maskFilter(node));
+    constants.setTextureParameters(1, 1, 1, 1);
+    constants.setBool(ConstantSlot::WidgetDeformationEnabled, false);
+    constants.setMatrix(ConstantSlot::Proj, projectionMatrix);
+}
+
+void D3D11Engine::setQuadWorld(const Vector2f& position, const Vector2f& size)
+{
+    Matrix world = worldMatrix;
+    world.translate(position.x, position.y, 0);
+    world.scale(size.x, size.y, 1);
+    constants.setMatrix(ConstantSlot::World, world);
+}
+
+void D3D11Engine::drawUnitQuad()
+{
+    context.setVertexBuffer(quadVertices, 32, 0);
+    context.setIndexBuffer(quadIndices, gpu::Format::R32Uint, 0);
+    context.drawIndexed(6, 0, 0);
+}
+
+void D3D11Engine::drawCaret(const Vector2f& position, const Vector2f& size, const Vector4f& colour)
+{
+    if (!quadVertices || !quadIndices || !caretVisible(clock))
+        return;
+    setQuadWorld(position, size);
+    constants.setBool(ConstantSlot::TextureEnabled, false);
+    constants.setBaseColor(colour);
+    drawUnitQuad();
+}
+
+void D3D11Engine::drawRectangle(const Vector2f& position, const Vector2f& size,
+                                const Vector4f& colour)
+{
+    if (!quadVertices || !quadIndices)
+        return;
+    setQuadWorld(position, size);
+    constants.setBool(ConstantSlot::TextureEnabled, false);
+    constants.setBaseColor(colour);
+    drawUnitQuad();
+}
+
+void D3D11Engine::drawQuad(const Vector2f& position, const Vector2f& size,
+                           const Vector2f& texCoordOffset, const Vector2f& texCoordScale,
+                           const Vector4f& colour)
+{
+    if (!quadVertices || !quadIndices)
+        return;
+    setQuadWorld(position, size);
+    Matrix texture;
+    texture.translate(texCoordOffset.x, texCoordOffset.y, 0);
+    texture.scale(texCoordScale.x, texCoordScale.y, 1);
+    constants.setMatrix(ConstantSlot::Texture, texture);
+    constants.setBaseColor(colour);
+    drawUnitQuad();
+}
+
+void D3D11Engine::pushMask(RenderSurface* surface, const Vector2f& position, const Vector2f& size,
+                           float scale, bool snap)
+{
+    maskStack.push_back(surface);
+    surface->begin();
+    MaskTarget target = maskTarget(worldMatrix, position, size, scale, snap);
+    worldMatrix = target.world;
+    projectionStack.push_back(projectionMatrix);
+    projectionMatrix = target.projection;
+}
+
+void D3D11Engine::popMask()
+{
+    if (maskStack.empty())
+        return;
+    maskStack.back()->end();
+    maskStack.pop_back();
+    if (projectionStack.empty())
+        return;
+    projectionMatrix = projectionStack.back();
+    projectionStack.pop_back();
+}
+
+void D3D11Engine::BufferSink::upload(ConstantSlot slot, const void* data, size_t)
+{
+    if (gpu::Buffer* buffer = engine.constantBuffers[static_cast<size_t>(slot)])
+        engine.context.updateSubresource(buffer, data);
+}
+
+} // namespace quoral

@@ -1,0 +1,97 @@
+#pragma once
+#include "quoral/core/engine.h"
+#include "quoral/d3d11/library_shaders.h"
+#include "quoral/d3d11/shader_constants.h"
+
+#include <array>
+#include <vector>
+
+namespace platform::gpu {
+class BlendState;
+class Buffer;
+class Context;
+class DepthStencilState;
+class Device;
+class InputLayout;
+class RasterizerState;
+class Shader;
+} // namespace platform::gpu
+
+namespace quoral {
+
+// The library's renderer on the game's GPU device: one pipeline (one vertex
+// layout, one vertex and one pixel program) whose constants carry the
+// matrices, colours, mask filter and texture adjustments of each draw.
+// Drawing is in a 2-D pixel space with y down; no depth test; straight alpha
+// blended over the target. The device and context stay the game's.
+class D3D11Engine : public Engine {
+public:
+    D3D11Engine(platform::gpu::Device& device, platform::gpu::Context& context,
+                LibraryShaders shaders = libraryShaders());
+    ~D3D11Engine() override;
+
+    // False, with the reason printed, when a program does not compile or
+    // link or a GPU object cannot be made; the engine then draws nothing.
+    bool initialize() override;
+    Texture* createTexture(int32_t width, int32_t height, const uint8_t* pixels,
+                           const TextureFormat& format, const std::u16string& name,
+                           bool transient) override;
+    Drawing* createDrawing() override;
+    RenderSurface* createRenderSurface() override;
+    void getMatrix(Matrix& out) override { out = worldMatrix; }
+    void setMatrix(const Matrix& matrix) override { worldMatrix = matrix; }
+    void beginFrame() override;
+    void pushNode(Node* node) override;
+    void popNode(Node* node) override;
+    void bindPipeline() override;
+    void prepareDraw(Node* node) override;
+    void drawCaret(const Vector2f& position, const Vector2f& size, const Vector4f& colour) override;
+    void drawRectangle(const Vector2f& position, const Vector2f& size,
+                       const Vector4f& colour) override;
+    void drawQuad(const Vector2f& position, const Vector2f& size, const Vector2f& texCoordOffset,
+                  const Vector2f& texCoordScale, const Vector4f& colour) override;
+    void pushMask(RenderSurface* surface, const Vector2f& position, const Vector2f& size,
+                  float scale, bool snap) override;
+    void popMask() override;
+
+    platform::gpu::Device& gpuDevice() { return device; }
+    platform::gpu::Context& gpuContext() { return context; }
+    ShaderConstants& shaderConstants() { return constants; }
+    const Matrix& projection() const { return projectionMatrix; }
+
+private:
+    class BufferSink : public ConstantSink {
+    public:
+        explicit BufferSink(D3D11Engine& engine) : engine(engine) {}
+        void upload(ConstantSlot slot, const void* data, size_t bytes) override;
+
+    private:
+        D3D11Engine& engine;
+    };
+
+    // Sets "World" to the world matrix moved to the position and scaled to the size.
+    void setQuadWorld(const Vector2f& position, const Vector2f& size);
+    void drawUnitQuad();
+    void releaseObjects();
+
+    Matrix worldMatrix;
+    Matrix projectionMatrix;
+    std::vector<Matrix> projectionStack;
+    std::vector<Matrix> worldStack;
+    platform::gpu::Device& device;
+    platform::gpu::Context& context;
+    LibraryShaders sources;
+    platform::gpu::Buffer* quadVertices = nullptr;
+    platform::gpu::Buffer* quadIndices = nullptr;
+    platform::gpu::Shader* vertexShader = nullptr;
+    platform::gpu::Shader* pixelShader = nullptr;
+    platform::gpu::InputLayout* inputLayout = nullptr;
+    platform::gpu::RasterizerState* rasterizerState = nullptr;
+    platform::gpu::BlendState* blendState = nullptr;
+    platform::gpu::DepthStencilState* depthStencilState = nullptr;
+    std::array<platform::gpu::Buffer*, kConstantSlots> constantBuffers{};
+    BufferSink sink{*this};
+    ShaderConstants constants{sink};
+};
+
+} // namespace quoral
