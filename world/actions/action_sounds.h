@@ -7,6 +7,7 @@
 // the test of an action against a group of ids.
 namespace zarn::action_sounds {
 
+inline constexpr int32_t soundSwing = 15;
 inline constexpr int32_t soundChannel = 39;
 inline constexpr int32_t soundFireball = 41;
 inline constexpr int32_t soundWaterSplash = 44;

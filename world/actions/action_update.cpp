@@ -19,6 +19,8 @@ void World::updateCreatureAction(Creature& creature, float dt)
 {
     switch (actionTableEntry(creature.entity.action).handler) {
     case ActionHandler::melee: updateMeleeStrike(*this, creature, dt); break;
+    case ActionHandler::shot: updateShot(*this, creature, dt); break;
+    case ActionHandler::rapidShots: updateRapidShots(*this, creature, dt); break;
     case ActionHandler::charging: updateCharging(*this, creature, dt); break;
     case ActionHandler::spellProjectile: updateSpellProjectile(*this, creature, dt); break;
     case ActionHandler::puddle: updatePuddle(*this, creature, dt); break;

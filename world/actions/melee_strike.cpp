@@ -65,7 +65,6 @@ int32_t periodStart(int32_t p1, int32_t g, float t)
     return p1 + k * g;
 }
 
-constexpr int32_t soundSwing = 15;
 constexpr int32_t soundShieldSwing = 16;
 constexpr int32_t soundSwingSlow = 17;
 constexpr int32_t soundSlamGround = 12;

@@ -18,10 +18,13 @@ namespace {
 using action_marks::everyPeriod;
 using action_marks::reached;
 
+constexpr int32_t soundShot = 22;
 constexpr int32_t soundBreathHit = 42;
 constexpr int32_t soundBeam = 43;
 constexpr int32_t soundCharging = 58;
 constexpr uint8_t effectFreeSpell = 9;
+constexpr uint8_t effectEmpoweredShot = 10;
+constexpr int32_t classHeavyArcher = 149;
 constexpr float rayLength = 200.0f;
 
 using namespace action_sounds;
@@ -107,6 +110,105 @@ struct Step {
 };
 
 } // namespace
+
+void updateShot(World& world, Creature& creature, float dt)
+{
+    if (!world.simulatesActionsOf(creature))
+        return;
+    Step s(world, creature, dt);
+    EntityData& e = s.e;
+    if (s.t == 0.0f)
+        creature.stamina = std::max(creature.stamina - creature.staminaCost(s.action), 0.0f);
+    const float cost = creature.manaCost(s.action);
+    if (reached(s.t, dt, s.p1)) {
+        e.mana -= cost > 0.0f ? cost : creature.charge();
+        e.mana = std::max(e.mana, 0.0f);
+        creature.actionPower() = creature.charge();
+        creature.charge() = 0.0f;
+    }
+    const float power = creature.actionPower();
+    const bool boomerang = s.action == 27;
+    const bool release = reached(s.t, dt, s.p1) || (boomerang && power > 0.0f && reached(s.t, dt, s.p1 + 300.0f));
+    if (!release)
+        return;
+
+    Projectile p;
+    p.ownerId = creature.id;
+    for (int i = 0; i < 3; ++i)
+        p.velocity[i] = s.a[i] * 100.0f;
+    p.position = offsetBy(e.position, s.a, 100.0f * dt / 1000.0f);
+    p.size = boomerang ? 2.0f + 2.0f * power : 0.5f;
+    p.push = boomerang ? 0.2f * power : power;
+    if (cost > 0.0f)
+        p.push = cost;
+    p.trail = p.push;
+    p.strong = power > 0.0f || s.action == 24 ? 1 : 0;
+    if (p.strong)
+        s.useUpEffect(effectEmpoweredShot);
+    if (s.action == 108) {
+        p.kind = projectile_kind::shuriken;
+    } else if (s.action == 160) {
+        p.kind = projectile_kind::poisonVial;
+        p.damageType = projectile_damage::poison;
+        p.drawSize = 1.0f;
+        p.push = 0.0f;
+        p.size = 1.0f;
+        p.strong = 1;
+        p.velocity[0] = p.velocity[1] = 0.0f;
+        p.velocity[2] = 50.0f;
+        p.anchor = offsetBy(e.position, creature.aimVector(), 1.0f);
+    } else if (boomerang) {
+        p.kind = projectile_kind::boomerang;
+        p.drawSize = e.appearance.partScales[kScaleWeapon];
+    } else {
+        p.kind = e.classId == classHeavyArcher ? projectile_kind::heavyArrow : projectile_kind::arrow;
+    }
+    const float m = boomerang ? 1.0f : 5.0f;
+    const float b = s.action == 24 ? 0.0f : power > 0.0f ? 0.1f : 1.0f;
+    p.damage = s.variance() * (power * power * m + b) * creature.actionDamageFactor(s.action)
+               * creature.attackPower(false);
+    s.release(p);
+    if (s.action == 23 || s.action == 24) {
+        if (p.strong)
+            s.sound(soundShot, 1.0f + randomUpTo(0.5f), creature.id);
+        else
+            s.sound(soundSwing, 2.0f + randomUpTo(0.5f), creature.id);
+    } else if (boomerang || s.action == 160) {
+        s.sound(soundSwing, 0.7f + randomUpTo(0.51f), creature.id);
+    } else {
+        s.sound(soundShot, 1.0f + randomUpTo(0.5f), creature.id);
+    }
+}
+
+void updateRapidShots(World& world, Creature& creature, float dt)
+{
+    if (!world.simulatesActionsOf(creature))
+        return;
+    Step s(world, creature, dt);
+    if (reached(s.t, dt, s.p1)) {
+        creature.actionPower() = creature.charge();
+        s.e.mana -= creature.charge();
+        creature.charge() = 0.0f;
+        s.useUpEffect(effectEmpoweredShot);
+    }
+    const int32_t period = static_cast<int32_t>(s.p2 / 4.0f);
+    if (!(s.p1 <= s.t && s.t < s.p1 + s.p2) || !everyPeriod(s.t, dt, period) || !s.aimed)
+        return;
+    const float power = creature.actionPower();
+    s.sound(soundShot, 1.0f + randomUpTo(0.5f), creature.id);
+    Projectile p;
+    p.ownerId = creature.id;
+    for (int i = 0; i < 3; ++i)
+        p.velocity[i] = s.a[i] * 150.0f;
+    p.position = offsetBy(s.e.position, s.a, 150.0f * dt / 1000.0f);
+    p.push = 0.25f * power;
+    p.trail = 0.0f;
+    p.strong = 1;
+    p.kind = s.e.classId == classHeavyArcher ? projectile_kind::heavyArrow : projectile_kind::arrow;
+    p.damage = s.variance() * creature.actionDamageFactor(s.action) * creature.attackPower(false)
+               * (power * power * 5.0f + 0.1f);
+    s.release(p);
+}
 
 void updateCharging(World& world, Creature& creature, float dt)
 {

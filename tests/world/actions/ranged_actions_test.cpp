@@ -154,3 +154,62 @@ TEST(Puddle, LavaAndWaterAreasAtTheFirstPhaseEnd)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST(Shot, KindsAndStrengthByAction)
+{
+    struct Case {
+        uint8_t action;
+        float charge;
+        int32_t kind;
+        uint8_t strong;
+    };
+    for (const Case& k : {Case{23, 0.0f, projectile_kind::arrow, 0}, Case{23, 0.5f, projectile_kind::arrow, 1},
+                          Case{24, 0.0f, projectile_kind::arrow, 1}, Case{108, 0.0f, projectile_kind::shuriken, 0},
+                          Case{27, 0.5f, projectile_kind::boomerang, 1},
+                          Case{160, 0.0f, projectile_kind::poisonVial, 1}}) {
+        SCOPED_TRACE(static_cast<int>(k.action));
+        test::Arena a;
+        Creature* c = a.add(100, creature_kind::kHostile, 30.5, 30.5);
+        c->entity.action = k.action;
+        c->entity.mana = 1.0f;
+        c->charge() = k.charge;
+        c->aimVector() = {0.0f, 2.0f, 0.0f};
+        c->entity.actionTime = static_cast<float>(c->actionFirstPhase()) - 8.0f;
+        a.world.updateCreatureAction(*c, 16.0f);
+        ASSERT_EQ(a.world.projectiles.size(), 1u);
+        const Projectile& p = a.world.projectiles[0];
+        EXPECT_EQ(p.kind, k.kind);
+        EXPECT_EQ(p.strong, k.strong);
+        EXPECT_FLOAT_EQ(c->charge(), 0.0f);
+        EXPECT_FLOAT_EQ(c->actionPower(), k.charge);
+        if (k.action == 160)
+            EXPECT_FLOAT_EQ(p.velocity[2], 50.0f);
+        else
+            EXPECT_FLOAT_EQ(p.velocity[1], 100.0f);
+    }
+}
+
+TEST(RapidShots, FourShotsInTheSecondPhaseOnlyWhenAimed)
+{
+    for (bool aimed : {false, true}) {
+        test::Arena a;
+        Creature* c = a.add(100, creature_kind::kHostile, 30.5, 30.5);
+        c->entity.action = 56;
+        c->entity.mana = 1.0f;
+        if (aimed)
+            c->aimVector() = {1.0f, 0.0f, 0.0f};
+        const float p1 = static_cast<float>(c->actionFirstPhase());
+        const float p2 = static_cast<float>(c->actionSecondPhase());
+        for (float t = 0.0f; t < p1 + p2 + 200.0f; t += 16.0f) {
+            c->entity.actionTime = t;
+            a.world.updateCreatureAction(*c, 16.0f);
+        }
+        EXPECT_EQ(a.world.projectiles.size(), aimed ? 4u : 0u);
+    }
+}
+
+} // namespace
+} // namespace zarn

@@ -161,6 +161,28 @@ TEST(DeathStep, RunsFromTheTickButNotOnAReplica)
     }
 }
 
+TEST(Loot, AKillingHitDropsTheLootAndTheTickDeletesTheCorpse)
+{
+    Graveyard g;
+    Creature* killer = g.player(1, 25.5, 30.5);
+    Creature* deposit = g.add(100, creature_kind::kHostile, 30.5, 30.5);
+    deposit->entity.race = 131; // gold: nuggets and coins at least
+    deposit->entity.health = 5.0f;
+    HitRecord hit;
+    hit.attackerId = killer->id;
+    hit.targetId = deposit->id;
+    hit.damage = 50.0f;
+    hit.position = deposit->entity.position;
+    g.world.applyHit(hit);
+    EXPECT_GE(g.countOfType(11), 1);
+    EXPECT_GE(g.countOfType(12), 1);
+    for (const GroundItem& i : g.ground())
+        EXPECT_EQ(i.position.z, fixedFromInt(10)); // on the arena floor
+    for (int i = 0; i < 70; ++i)
+        g.world.update(16.0f);
+    EXPECT_EQ(g.world.getCreature(100), nullptr);
+}
+
 TEST(Loot, BossCoinsFollowLevelAndBossKind)
 {
     struct Case {
