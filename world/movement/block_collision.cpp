@@ -127,7 +127,7 @@ bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
 
     std::vector<ObstacleBox> ahead;
     {
-        int64_t lo[3], hi[3];
+        int64_t lo[3]{}, hi[3]{};
         creatureBoxOf(e.position, size, lo, hi);
         for (const Creature* o : obstacles) {
             if (o == &creature || (o->entity.race == 251 && ignoresGates))
