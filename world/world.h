@@ -486,9 +486,20 @@ public:
     void spawnItemSpiritEffects(const WorldPosition& position, const Vec3f& vector, float charge,
                                 bool strong, const Item& item);
     // A dead creature's loot, and the rewards of a creature its zone marked
-    // (world/tick/tick_hooks.cpp until written).
+    // (world/death/).
     void dropLoot(Creature& creature);
     void dropRewards(const WorldPosition& position, int32_t rarity);
+    // The one way an item comes to lie in the world: into the loaded zone
+    // under the position, onto the first solid block below it, bound to the
+    // dropper's land and to a receiving player as its kind asks
+    // (world/death/). The throw angle and speed are not used: the item
+    // lands where it is dropped.
+    void dropItem(const Item& item, const WorldPosition& position, float angle, float speed,
+                  int32_t amount, const Creature* dropper, int64_t owner);
+    // A pet food of the group's kinds (half the time) or of any pet kind.
+    Item randomItemOfGroup(int32_t group);
+    // Up to a block beside the position in x and y.
+    WorldPosition dropSpot(const WorldPosition& around) const;
 
     // ---- Status effects (world/effects/) ---------------------------------
     //      Main lock held; every change is queued for the peers.
@@ -510,8 +521,10 @@ public:
     // and a recorded change. When any broke, a crash sounds at soundAt and
     // the decorations of the rectangle of half-size halfSize (blocks)
     // around the centre that lost their footing go.
+    // Breakable means any bit of breakableFlags in the block's flags; the
+    // bursts are of burstKind.
     void breakBlocksAround(const WorldPosition& centre, int32_t r, const WorldPosition& soundAt,
-                           float halfSize);
+                           float halfSize, uint8_t breakableFlags = 0x01, int32_t burstKind = 0);
 
     // ---- Movement (world/movement/) --------------------------------------
     //      Main lock held.
@@ -597,6 +610,9 @@ private:
     // Health 0, the death sound, loot and rewards, the pet's death, one kill
     // record per creature that fought it, and every memory of it forgotten.
     void killCreature(Creature& victim);
+    // The burst, broken blocks and blast of a creature that explodes as it
+    // dies.
+    void explode(Creature& creature);
     // Whether a record a client sent may stand, and its amounts held to what
     // the rules produce (world/combat/received_records.cpp).
     bool admitReceivedHit(HitRecord& hit, int64_t senderId) const;

@@ -4,6 +4,7 @@
 
 #include "world/actions/action_table.h"
 #include "world/actions/melee_strike.h"
+#include "world/actions/ranged_actions.h"
 #include "world/actions/weapon_charge.h"
 
 namespace zarn {
@@ -18,6 +19,14 @@ void World::updateCreatureAction(Creature& creature, float dt)
 {
     switch (actionTableEntry(creature.entity.action).handler) {
     case ActionHandler::melee: updateMeleeStrike(*this, creature, dt); break;
+    case ActionHandler::shot: updateShot(*this, creature, dt); break;
+    case ActionHandler::rapidShots: updateRapidShots(*this, creature, dt); break;
+    case ActionHandler::charging: updateCharging(*this, creature, dt); break;
+    case ActionHandler::spellProjectile: updateSpellProjectile(*this, creature, dt); break;
+    case ActionHandler::puddle: updatePuddle(*this, creature, dt); break;
+    case ActionHandler::trap: updateQuicksandTrap(*this, creature, dt); break;
+    case ActionHandler::ray: updateRay(*this, creature, dt); break;
+    case ActionHandler::fireBreath: updateFireBreath(*this, creature, dt); break;
     default: break; // the other families' handlers are not written yet
     }
 

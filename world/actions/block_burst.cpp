@@ -6,7 +6,6 @@
 namespace zarn {
 namespace {
 
-constexpr uint8_t breakable = 0x01; // bit 0 of a block's flags
 constexpr int32_t soundCrash = 26;
 
 int32_t cornerBlock(int64_t centre, float offset)
@@ -25,7 +24,7 @@ bool World::simulatesActionsOf(const Creature& creature) const
 }
 
 void World::breakBlocksAround(const WorldPosition& centre, int32_t r, const WorldPosition& soundAt,
-                              float halfSize)
+                              float halfSize, uint8_t breakableFlags, int32_t burstKind)
 {
     bool broke = false;
     for (int32_t ox = -r; ox <= r; ++ox) {
@@ -37,7 +36,7 @@ void World::breakBlocksAround(const WorldPosition& centre, int32_t r, const Worl
                                        fixedAdd(centre.y, fixedFromInt(oy)),
                                        fixedAdd(centre.z, fixedFromInt(oz))};
                 const Block block = getBlockAt(at.x, at.y, at.z);
-                if (!(block.flags & breakable))
+                if (!(block.flags & breakableFlags))
                     continue;
                 ParticleBurst burst;
                 burst.position = at;
@@ -48,7 +47,7 @@ void World::breakBlocksAround(const WorldPosition& centre, int32_t r, const Worl
                 burst.colour[3] = 1.0f;
                 burst.size = 0.5f;
                 burst.count = 3;
-                burst.kind = 0;
+                burst.kind = burstKind;
                 burst.spread = 3.0f;
                 worldUpdate.particleBursts.push_back(burst);
                 removeBlockAt(at.x, at.y, at.z);

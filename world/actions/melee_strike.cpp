@@ -10,6 +10,7 @@
 #include "core/random/crt_random.h"
 #include "core/rules/creature_stats.h"
 #include "world/actions/action_marks.h"
+#include "world/actions/action_sounds.h"
 #include "world/actions/weapon_charge.h"
 #include "world/combat/combat_events.h"
 #include "world/world.h"
@@ -50,10 +51,7 @@ constexpr ReachRow reachRows[] = {
 };
 constexpr ReachRow otherActions = {{}, 1.5f, 1.0f, true, 1.5f, C::ahead};
 
-bool isOneOf(int32_t action, std::initializer_list<int32_t> ids)
-{
-    return std::find(ids.begin(), ids.end(), action) != ids.end();
-}
+using namespace action_sounds;
 
 bool isRepeating(int32_t action)
 {
@@ -67,16 +65,11 @@ int32_t periodStart(int32_t p1, int32_t g, float t)
     return p1 + k * g;
 }
 
-constexpr int32_t soundSwing = 15;
 constexpr int32_t soundShieldSwing = 16;
 constexpr int32_t soundSwingSlow = 17;
 constexpr int32_t soundSlamGround = 12;
 constexpr int32_t soundSmashJump = 14;
-constexpr int32_t soundChannel = 39;
-constexpr int32_t soundFireball = 41;
-constexpr int32_t soundWaterSplash = 44;
 constexpr int32_t soundWaterSplashHit = 45;
-constexpr int32_t soundUpgrade = 50;
 constexpr int32_t soundSwirl = 51;
 constexpr int32_t soundExplosion = 84;
 constexpr int32_t soundPunch = 85;
