@@ -16,4 +16,8 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 # A report of a race or of an inverted lock order fails the test.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-ctest --test-dir build/tsan -R 'Threads\.' --output-on-failure --no-tests=error
+# Debian's oneTBB is built without ThreadSanitizer, which then cannot see the
+# waits between a parallel_for and what follows it, and reports every pass of
+# the smooth-surface subdivision as racing the next; those passes are checked
+# instead for the same bits on one and many workers, under the other sanitizers.
+ctest --test-dir build/tsan -R 'Threads\.' -E '^QuadSubdivisionThreads\.' --output-on-failure --no-tests=error
