@@ -1,4 +1,5 @@
 #include "tests/render/device_rig.h"
+#include "tests/render/creatures/creature_picture_light.h"
 
 #include "core/records/creature.h"
 #include "core/rules/race_appearance.h"
@@ -65,16 +66,7 @@ TEST(AnimationContactSheet, APersonOfTheModelPackInEveryAnimation) {
     const std::vector<int32_t> animations = posedAnimations();
     std::vector<std::unique_ptr<zarn::Creature>> people;
     std::vector<std::unique_ptr<zarn::CreatureDrawer>> drawers;
-    r.screenWidth = kSheetWidth;
-    r.screenHeight = kSheetHeight;
-    r.projectionMatrix = gridProjection();
-    r.setMatrices(Matrix(), gridView(), gridProjection());
-    r.setFogDistance(1e6f);
-    r.setFogAngle(80);
-    r.setLight({0.9f, 0.9f, 0.8f, 1}, {0.3f, 0.3f, 0.35f, 1}, Vector3f(-1.0f, 0.3f, 0.5f), {0.2f, 0.2f, 0.25f, 1});
-    const Vector4f black(0, 0, 0, 1);
-    r.setSkyColors(black, black, black, black);
-    r.worldList.clear();
+    test::setUpCreaturePicture(r, kSheetWidth, kSheetHeight, gridView(), gridProjection());
     const int64_t none = 0;
     const Vector4f white(1, 1, 1, 1);
     const zarn::LookRecord look{1, 0, 3, 4, zarn::RgbColor(200, 120, 60)};

@@ -1,4 +1,5 @@
 #include "tests/render/device_rig.h"
+#include "tests/render/creatures/creature_picture_light.h"
 
 #include "core/records/creature.h"
 #include "core/rules/race_appearance.h"
@@ -104,16 +105,7 @@ TEST(CreaturePixels, APersonOfTheModelPackStandsAndWalks)
     zarn::CreatureDisplay rest, mid;
     mid.gait.walkAmplitude = 0.15f;
 
-    r.screenWidth = kWidth;
-    r.screenHeight = kHeight;
-    r.projectionMatrix = projection();
-    r.setMatrices(Matrix(), sideView(), projection());
-    r.setFogDistance(1e6f);
-    r.setFogAngle(80);
-    r.setLight({0.9f, 0.9f, 0.8f, 1}, {0.3f, 0.3f, 0.35f, 1}, Vector3f(-1.0f, 0.3f, 0.5f), {0.2f, 0.2f, 0.25f, 1});
-    const Vector4f black(0, 0, 0, 1);
-    r.setSkyColors(black, black, black, black);
-    r.worldList.clear();
+    test::setUpCreaturePicture(r, kWidth, kHeight, sideView(), projection());
     const int64_t none = 0;
     const Vector4f white(1, 1, 1, 1);
     still.draw(r.worldList, models, 0.0f, white, 1.0f, &none, &none, nullptr, rest);
