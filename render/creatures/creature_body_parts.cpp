@@ -5,6 +5,7 @@
 #include "render/creatures/creature_drawer.h"
 #include "render/creatures/creature_frame.h"
 #include "render/creatures/creature_pose.h"
+#include "render/creatures/held_items.h"
 #include "render/models/sprite.h"
 #include "render/models/sprite_manager.h"
 
@@ -402,15 +403,18 @@ void drawBodyParts(const BodyPartDraw& d) {
                   headTurnOf(d),
                   (entity.appearance.flags & kPartsGhost) != 0 ? -1.0f : 0.0f,
                   d.creature.conditionValue};
+    drawBodyProps(d);
     drawBody(p);
     drawAmulet(p);
     drawShoulders(p);
     drawTail(p);
     drawHead(p);
+    drawParachute(d, p.head);
     drawHair(p);
     drawHeadItem(p);
     drawer.upperBodyMatrix = creatureUpperBodyMatrix(d.creature, drawer, d.display, d.root, d.bob);
     drawUpperArms(p);
+    drawHeldItems(d);
     drawLeftHand(p);
     drawRightHand(p);
     drawWings(p);

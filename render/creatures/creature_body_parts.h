@@ -4,6 +4,8 @@
 #include "core/math/vector.h"
 #include "render/draw_lists/draw_list.h"
 
+#include <cstdint>
+
 namespace zarn {
 
 class Creature;
@@ -17,7 +19,7 @@ struct CreaturePose;
 // smoothed pose and the draw's colour.
 struct BodyPartDraw {
     gfx::DrawList& list;
-    const SpriteManager& models;
+    SpriteManager& models;
     const Creature& creature;
     CreatureDrawer& drawer;
     const CreaturePose& pose;
@@ -27,10 +29,15 @@ struct BodyPartDraw {
     Sprite* headItem; // the head item's model, or null
     const quoral::Vector4f& colour;
     float alpha;
+    float elapsedMs;     // paces the weapon trails
+    int64_t originOffsetX; // fixed point, as given to the draw
+    int64_t originOffsetY;
 };
 
-// Places and submits every body part in its order (body, amulet, shoulder
-// armour, tail, head, hair, head item, upper arms, hands, wings, feet),
+// Places and submits every body part in its order (props and held tools,
+// body, amulet, shoulder armour, tail, head, parachute, hair, head item,
+// upper arms, held items and quivers with the weapon trails, hands, wings,
+// feet),
 // keeping each part's matrix in the drawer. The right hand and foot are
 // mirror images of the left ones. The upper-body frame is built here, after
 // the body's parts.

@@ -9,6 +9,7 @@
 #include "render/creatures/creature_models.h"
 #include "render/creatures/creature_pose.h"
 #include "render/creatures/creature_roll.h"
+#include "render/creatures/dazed_birds.h"
 
 namespace zarn {
 
@@ -30,12 +31,13 @@ void CreatureDrawer::draw(gfx::DrawList& list, SpriteManager& models, float elap
     poseAnimation(drawnCreature, *this, models, mount, pose);
     adjustPose(drawnCreature, display.gait, *this, pose);
     smoothTowardPose(*this, pose, elapsedMs);
+    moveAndDrawBirds({list, models, drawnCreature, *this, display, elapsedMs, *originOffsetX, *originOffsetY});
     const CreatureRoll roll = creatureRoll(drawnCreature, display.gait);
     raiseHandsForRoll(drawnCreature, roll, pose);
     const quoral::Matrix root = creatureRootMatrix(drawnCreature, *this, display, roll, *originOffsetX,
                                                    *originOffsetY, platform::clock::millisecondClock());
     drawBodyParts({list, models, drawnCreature, *this, pose, display, root, creatureBob(drawnCreature, pose), headItem,
-                   colour, alpha});
+                   colour, alpha, elapsedMs, *originOffsetX, *originOffsetY});
 }
 
 } // namespace zarn

@@ -2,6 +2,7 @@
 
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
+#include "render/creatures/world_draw_points.h"
 #include "render/draw_lists/draw_list.h"
 
 #include <cstdint>
@@ -73,6 +74,8 @@ public:
     uint8_t drawn = 0;
     int64_t lastOffsetX = 0, lastOffsetY = 0; // fixed point
     std::vector<quoral::Vector3f> birds;
+    // Kept by the scene collection after each world draw; previews leave it.
+    WorldDrawPoints worldPoints;
 };
 
 } // namespace zarn

@@ -7,9 +7,6 @@
 // at its place.
 namespace gfx {
 
-// Creatures are not collected into the scene yet.
-void Renderer::collectCreatures() {}
-
 // No world light reaches the zones yet: their slots stay as the scene
 // collection emptied them.
 void Renderer::gatherLights(const std::vector<zarn::GameLight>&) {}
