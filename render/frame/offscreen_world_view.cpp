@@ -9,6 +9,7 @@
 #include "render/device/d3d11_renderer.h"
 #include "render/frame/culling.h"
 #include "render/frame/sky_colours.h"
+#include "render/frame/zone_creatures_shown.h"
 #include "render/models/sprite_manager.h"
 #include "render/render_attachments_install.h"
 #include "render/zones/chunk_pass.h"
@@ -66,6 +67,7 @@ void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre
     world_->generateZones(generated);
     meshZones(*world_, *graphics_, meshed);
     standPlayerAt(centre);
+    showZoneCreatures(*world_, centre, zoneRadius);
 }
 
 // The frame shows the objects and items round the local player, as the

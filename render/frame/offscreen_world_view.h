@@ -36,7 +36,8 @@ public:
     // A nameless world of the seed (it saves nothing); the zones within
     // zoneRadius + 1 of the centre's zone generated, those within zoneRadius
     // meshed, on all workers; the local player stands on the ground at the
-    // centre, so the objects and items round it are drawn.
+    // centre, so the objects and items round it are drawn, and the creatures
+    // stored in the meshed zones are alive.
     void prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius);
     // One frame at this hour (milliseconds) from the camera, as the game
     // would draw it after a while at that spot: the colours and the view

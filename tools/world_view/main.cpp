@@ -1,5 +1,6 @@
 #include "render/frame/offscreen_world_view.h"
 #include "view_options.h"
+#include "render/creatures/creature_drawer.h"
 #include "render/device/d3d11_renderer.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -46,8 +47,46 @@ void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& 
             models += group.second.size();
         models += list->translucent.size();
     }
+    size_t creatures = 0, drawn = 0;
+    for (const auto& creature : view.world().creatures) {
+        ++creatures;
+        if (creature->drawer && creature->drawer->drawn)
+            ++drawn;
+    }
     std::cout << "zones hold " << decorations << " decorations, " << objects << " objects, " << items
-              << " ground items; " << models << " models placed" << std::endl;
+              << " ground items; " << creatures << " creatures alive, " << drawn << " drawn; " << models
+              << " models placed" << std::endl;
+}
+
+// The living creature nearest the point, the local player and objects aside.
+const zarn::Creature* nearestCreature(zarn::World& world, const zarn::WorldPosition& p)
+{
+    const zarn::Creature* nearest = nullptr;
+    double best = 0;
+    for (const auto& c : world.creatures) {
+        if (c.get() == world.localPlayer || c->entity.health <= 0 || c->entity.kind == zarn::creature_kind::kObject)
+            continue;
+        const double dx = double(c->entity.position.x - p.x) / 65536.0;
+        const double dy = double(c->entity.position.y - p.y) / 65536.0;
+        const double d = dx * dx + dy * dy;
+        if (!nearest || d < best) {
+            nearest = c.get();
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+// From `distance` blocks back along the yaw and up along the pitch, so that
+// the view's centre falls on the creature's middle.
+void lookAt(gfx::ViewCamera& camera, const zarn::Creature& c, double distance)
+{
+    const double yaw = double(camera.yaw) * M_PI / 180.0, pitch = double(camera.pitch) * M_PI / 180.0;
+    const double across = distance * std::cos(pitch);
+    const zarn::WorldPosition& p = c.entity.position;
+    camera.position = {p.x - int64_t(std::llround(across * std::cos(yaw) * 65536.0)),
+                       p.y - int64_t(std::llround(across * std::sin(yaw) * 65536.0)),
+                       p.z + int64_t(std::llround(-distance * std::sin(pitch) * 65536.0))};
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -91,6 +130,17 @@ int main(int argc, char** argv)
     camera.position = {x * 65536, y * 65536, int64_t(std::llround(z * 65536.0))};
     camera.yaw = o.yaw;
     camera.pitch = o.pitch;
+    if (o.nearCreature) {
+        const zarn::Creature* c = nearestCreature(view->world(), centre);
+        if (!c) {
+            std::cerr << "world_view: no creature lives in the zones drawn\n";
+            return 1;
+        }
+        lookAt(camera, *c, *o.nearCreature);
+        std::cout << "looking at creature " << c->id << " of race " << c->entity.race << " at ("
+                  << double(c->entity.position.x) / 65536.0 << ", " << double(c->entity.position.y) / 65536.0
+                  << ", " << double(c->entity.position.z) / 65536.0 << ")" << std::endl;
+    }
     const std::vector<uint8_t> pixels = view->draw(camera, double(o.hour) * 3600000.0);
     const double elapsed = secondsSince(start);
 

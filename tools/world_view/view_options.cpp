@@ -21,8 +21,9 @@ bool parseNumber(std::string_view text, T& out)
 void printUsage(std::ostream& out)
 {
     out << "world_view: draws the generated world around a point of a world, as the game's camera would\n"
-           "see it, into a PNG (sky, terrain, water, decorations, objects and the items lying about; no\n"
-           "creatures). It ends with what the zones drawn hold and how many models the frame placed.\n\n"
+           "see it, into a PNG (sky, terrain, water, decorations, objects, the items lying about and\n"
+           "the creatures of the zones with their gear). It ends with what the zones drawn hold, how many\n"
+           "creatures are alive and drawn, and how many models the frame placed.\n\n"
            "  --out FILE      the picture (default out/world_view.png)\n"
            "  --seed N        the world seed (default 123)\n"
            "  --x N --y N     the camera's block position (default 0 0)\n"
@@ -33,6 +34,8 @@ void printUsage(std::ostream& out)
            "  --hour H        0 to 24 (default 12)\n"
            "  --radius N      zones drawn around the camera's zone, 1 to 8 (default 3)\n"
            "  --size WxH      picture size (default 1280x720)\n"
+           "  --near-creature D  looks at the creature nearest the point from D blocks away, along the\n"
+           "                  yaw and down the pitch\n"
            "  --help\n";
 }
 
@@ -78,6 +81,10 @@ std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& err
             ok = parseNumber(value, o.hour) && o.hour >= 0 && o.hour <= 24;
         } else if (arg == "--radius") {
             ok = parseNumber(value, o.radius) && o.radius >= 1 && o.radius <= 8;
+        } else if (arg == "--near-creature") {
+            double d = 0;
+            ok = parseNumber(value, d) && d > 0 && d <= 500;
+            o.nearCreature = d;
         } else if (arg == "--size") {
             const size_t cross = value.find('x');
             ok = cross != std::string_view::npos && parseNumber(value.substr(0, cross), o.width)

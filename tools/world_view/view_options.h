@@ -19,6 +19,8 @@ struct ViewOptions {
     float hour = 12;
     int32_t radius = 3; // zones meshed around the camera's
     int32_t width = 1280, height = 720;
+    // Blocks from the creature nearest the point, which the camera looks at.
+    std::optional<double> nearCreature;
     bool help = false;
 };
 
