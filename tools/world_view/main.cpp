@@ -58,23 +58,26 @@ void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& 
               << " models placed" << std::endl;
 }
 
-// The living creature nearest the point, the local player and objects aside.
+// The living creature nearest the point that holds something in a hand,
+// else the nearest of all; the local player and objects aside.
 const zarn::Creature* nearestCreature(zarn::World& world, const zarn::WorldPosition& p)
 {
-    const zarn::Creature* nearest = nullptr;
-    double best = 0;
+    const zarn::Creature* nearest[2] = {nullptr, nullptr};
+    double best[2] = {0, 0};
     for (const auto& c : world.creatures) {
         if (c.get() == world.localPlayer || c->entity.health <= 0 || c->entity.kind == zarn::creature_kind::kObject)
             continue;
         const double dx = double(c->entity.position.x - p.x) / 65536.0;
         const double dy = double(c->entity.position.y - p.y) / 65536.0;
         const double d = dx * dx + dy * dy;
-        if (!nearest || d < best) {
-            nearest = c.get();
-            best = d;
+        const auto& gear = c->entity.equipment;
+        const int armed = gear[zarn::kSlotLeftHand].type != 0 || gear[zarn::kSlotRightHand].type != 0 ? 0 : 1;
+        if (!nearest[armed] || d < best[armed]) {
+            nearest[armed] = c.get();
+            best[armed] = d;
         }
     }
-    return nearest;
+    return nearest[0] ? nearest[0] : nearest[1];
 }
 
 // From `distance` blocks back along the yaw and up along the pitch, so that

@@ -34,8 +34,8 @@ void printUsage(std::ostream& out)
            "  --hour H        0 to 24 (default 12)\n"
            "  --radius N      zones drawn around the camera's zone, 1 to 8 (default 3)\n"
            "  --size WxH      picture size (default 1280x720)\n"
-           "  --near-creature D  looks at the creature nearest the point from D blocks away, along the\n"
-           "                  yaw and down the pitch\n"
+           "  --near-creature D  looks from D blocks away, along the yaw and down the pitch, at the\n"
+           "                  creature nearest the point that holds something (else the nearest)\n"
            "  --help\n";
 }
 
