@@ -47,19 +47,23 @@ void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& 
             models += group.second.size();
         models += list->translucent.size();
     }
-    size_t creatures = 0, drawn = 0;
+    size_t creatures = 0, drawn = 0, armed = 0;
     for (const auto& creature : view.world().creatures) {
         ++creatures;
         if (creature->drawer && creature->drawer->drawn)
             ++drawn;
+        const auto& gear = creature->entity.equipment;
+        if (gear[zarn::kSlotLeftHand].type != 0 || gear[zarn::kSlotRightHand].type != 0)
+            ++armed;
     }
     std::cout << "zones hold " << decorations << " decorations, " << objects << " objects, " << items
-              << " ground items; " << creatures << " creatures alive, " << drawn << " drawn; " << models
+              << " ground items; " << creatures << " creatures alive (" << armed << " holding something), " << drawn
+              << " drawn; " << models
               << " models placed" << std::endl;
 }
 
-// The living creature nearest the point that holds something in a hand,
-// else the nearest of all; the local player and objects aside.
+// The living creature nearest the point that has hands and a weapon in
+// one, else the nearest of all; the local player and objects aside.
 const zarn::Creature* nearestCreature(zarn::World& world, const zarn::WorldPosition& p)
 {
     const zarn::Creature* nearest[2] = {nullptr, nullptr};
@@ -71,7 +75,8 @@ const zarn::Creature* nearestCreature(zarn::World& world, const zarn::WorldPosit
         const double dy = double(c->entity.position.y - p.y) / 65536.0;
         const double d = dx * dx + dy * dy;
         const auto& gear = c->entity.equipment;
-        const int armed = gear[zarn::kSlotLeftHand].type != 0 || gear[zarn::kSlotRightHand].type != 0 ? 0 : 1;
+        const bool hands = c->entity.appearance.partModels[zarn::kModelHand] >= 0;
+        const int armed = hands && (gear[zarn::kSlotLeftHand].type == 3 || gear[zarn::kSlotRightHand].type == 3) ? 0 : 1;
         if (!nearest[armed] || d < best[armed]) {
             nearest[armed] = c.get();
             best[armed] = d;
@@ -90,6 +95,18 @@ void lookAt(gfx::ViewCamera& camera, const zarn::Creature& c, double distance)
     camera.position = {p.x - int64_t(std::llround(across * std::cos(yaw) * 65536.0)),
                        p.y - int64_t(std::llround(across * std::sin(yaw) * 65536.0)),
                        p.z + int64_t(std::llround(-distance * std::sin(pitch) * 65536.0))};
+}
+
+void printLookedAt(const zarn::Creature& c)
+{
+    const auto& gear = c.entity.equipment;
+    const zarn::CreatureDrawer* d = c.drawer;
+    std::cout << "looking at creature " << c.id << " of race " << c.entity.race << " at ("
+              << double(c.entity.position.x) / 65536.0 << ", " << double(c.entity.position.y) / 65536.0 << ", "
+              << double(c.entity.position.z) / 65536.0 << "), right hand " << int(gear[zarn::kSlotRightHand].type)
+              << "/" << gear[zarn::kSlotRightHand].subtype << (d && d->rightItemModel ? " shown" : " not shown")
+              << ", left hand " << int(gear[zarn::kSlotLeftHand].type) << "/" << gear[zarn::kSlotLeftHand].subtype
+              << (d && d->leftItemModel ? " shown" : " not shown") << std::endl;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -133,6 +150,7 @@ int main(int argc, char** argv)
     camera.position = {x * 65536, y * 65536, int64_t(std::llround(z * 65536.0))};
     camera.yaw = o.yaw;
     camera.pitch = o.pitch;
+    const zarn::Creature* looked = nullptr;
     if (o.nearCreature) {
         const zarn::Creature* c = nearestCreature(view->world(), centre);
         if (!c) {
@@ -140,11 +158,11 @@ int main(int argc, char** argv)
             return 1;
         }
         lookAt(camera, *c, *o.nearCreature);
-        std::cout << "looking at creature " << c->id << " of race " << c->entity.race << " at ("
-                  << double(c->entity.position.x) / 65536.0 << ", " << double(c->entity.position.y) / 65536.0
-                  << ", " << double(c->entity.position.z) / 65536.0 << ")" << std::endl;
+        looked = c;
     }
     const std::vector<uint8_t> pixels = view->draw(camera, double(o.hour) * 3600000.0);
+    if (looked)
+        printLookedAt(*looked);
     const double elapsed = secondsSince(start);
 
     const std::filesystem::path out(o.out);

@@ -35,7 +35,7 @@ void printUsage(std::ostream& out)
            "  --radius N      zones drawn around the camera's zone, 1 to 8 (default 3)\n"
            "  --size WxH      picture size (default 1280x720)\n"
            "  --near-creature D  looks from D blocks away, along the yaw and down the pitch, at the\n"
-           "                  creature nearest the point that holds something (else the nearest)\n"
+           "                  creature nearest the point that holds a weapon (else the nearest)\n"
            "  --help\n";
 }
 
