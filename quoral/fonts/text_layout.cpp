@@ -56,7 +56,8 @@ void ScalableFont::measureLines(const std::u16string& text, Vector2f& outMin, Ve
     bool inked = false;
     for (int64_t i = begin; i <= last; ++i) {
         const char16_t c = unitAt(text, size_t(i));
-        const Glyph* g = outlined ? outlineGlyph(c) : plainGlyph(c);
+        // The end of the text has no glyph to ask FreeType for.
+        const Glyph* g = c == 0 ? nullptr : outlined ? outlineGlyph(c) : plainGlyph(c);
         if (byAdvance) {
             hi = Vector2f(std::max(hi.x, pen.x), std::max(hi.y, pen.y));
         } else if (g && c != 10 && c != 13) {
