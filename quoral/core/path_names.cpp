@@ -41,8 +41,9 @@ std::string openablePath(const std::u16string& path)
 bool fileOpens(const std::u16string& path)
 {
     const std::string name = openablePath(path);
+    // Only plain files: a device named by a scene file could block or never end.
     std::error_code error;
-    if (std::filesystem::is_directory(name, error))
+    if (!std::filesystem::is_regular_file(name, error))
         return false;
     return std::ifstream(name, std::ios::binary).is_open();
 }

@@ -14,7 +14,7 @@ std::u16string fileNameOf(const std::u16string& path);
 std::u16string upperExtensionOf(const std::u16string& path);
 // The path in UTF-8 with backslashes turned into slashes, ready to open.
 std::string openablePath(const std::u16string& path);
-// Whether the path names a file (not a folder) that opens for reading.
+// Whether the path names a regular file that opens for reading.
 bool fileOpens(const std::u16string& path);
 
 } // namespace quoral
