@@ -157,8 +157,10 @@ void ScalableFont::locateCharacter(const std::u16string& text, int32_t index,
     const float k = scale();
     position = Vector2f(0, -sizeY);
     size = Vector2f(0, sizeY);
-    Vector2f A, B;
-    measureLines(text, A, B, 0, -1, false);
+    // The whole text's ink box matters only for aligned text.
+    Vector2f A(0, 0), B(0, 0);
+    if (flags != 0)
+        measureLines(text, A, B, 0, -1, false);
     const float blockWidth = B.x - A.x;
     position.x -= lineCorrection(text, 0, flags, blockWidth, false);
     for (int64_t i = 0; i <= n; ++i) {
