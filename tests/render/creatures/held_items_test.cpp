@@ -162,6 +162,44 @@ TEST_F(HeldItems, RidesAndTheParachuteAppearWithTheirActions)
     }
 }
 
+TEST_F(HeldItems, AToolOfAnAnimationRidesOnLastDrawsUpperBody)
+{
+    creature.entity.itemInUse.type = 24;
+    creature.entity.itemInUse.subtype = 7;
+    zarn::Sprite* tool = models.getItemSprite(creature.entity.itemInUse);
+    ASSERT_NE(tool, nullptr);
+    tool->resize(4, 4, 4);
+    const auto toolMiddle = [&] {
+        const auto& placed = instancesOf(tool);
+        EXPECT_EQ(placed.size(), 1u);
+        return placed.empty() ? Vector3f() : placed[0].matrix.transformPoint({2, 2, 2});
+    };
+    // Before any draw the upper body is the identity: the tool sits at the
+    // origin, in body units between the hands.
+    drawer.animation = 93;
+    drawer.animationTime = 100;
+    draw();
+    EXPECT_LT(toolMiddle().length(), 10.0f);
+    const Matrix upper = drawer.upperBodyMatrix;
+    Matrix toUpper = upper;
+    ASSERT_TRUE(toUpper.invert());
+    const Vector3f between = Vector3f::scaled(
+        0.5f, Vector3f::sum(toUpper.transformPoint(middleOf(drawer.leftHandMatrix, hand)),
+                            toUpper.transformPoint(middleOf(drawer.rightHandMatrix, hand))));
+    list.clear();
+    drawer.animation = 93;
+    drawer.animationTime = 100;
+    draw();
+    // Now between the hands of the frame the first draw left.
+    expectNearPoint(toUpper.transformPoint(toolMiddle()), between, 0.05f, "the tool between the hands");
+    // Past 5 s the animation shows no tool.
+    list.clear();
+    drawer.animation = 93;
+    drawer.animationTime = 5000;
+    draw();
+    EXPECT_TRUE(instancesOf(tool).empty());
+}
+
 TEST_F(HeldItems, AStillCreatureWithAWeaponHasARestingTrailRelativeToItsPlace)
 {
     hold(zarn::kSlotRightHand, 3, 0);
