@@ -179,11 +179,13 @@ public:
     // The millisecond clock the notice rule reads; tests put their own.
     std::function<uint32_t()> clock;
 
-    // How long the last pass held each lock, nanoseconds (summed over its
-    // holds), and how long it took.
+    // How long the last pass held each lock, nanoseconds: summed over its
+    // holds and the longest single hold; and how long the pass took.
     struct PassTimes {
         int64_t mainLockNs = 0;
         int64_t zoneLockNs = 0;
+        int64_t longestMainHoldNs = 0;
+        int64_t longestZoneHoldNs = 0;
         int64_t passNs = 0;
     };
     PassTimes lastPassTimes;

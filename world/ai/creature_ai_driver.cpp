@@ -77,7 +77,7 @@ void CreatureAI::update(int32_t elapsedMs)
 
     // 1. Decide.
     {
-        TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs);
+        TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs, lastPassTimes.longestMainHoldNs);
         for (const auto& entry : world.creatures) {
             Creature& c = *entry;
             if (!isDriven(c))
@@ -101,7 +101,7 @@ void CreatureAI::update(int32_t elapsedMs)
 
     // 3. Apply.
     {
-        TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs);
+        TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs, lastPassTimes.longestMainHoldNs);
         for (const auto& entry : world.creatures) {
             Creature& c = *entry;
             if (!isDriven(c))
@@ -115,7 +115,7 @@ void CreatureAI::update(int32_t elapsedMs)
     // 4. Forget.
     std::vector<int64_t> gone;
     {
-        TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs);
+        TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs, lastPassTimes.longestMainHoldNs);
         for (const auto& [id, state] : states) {
             const Creature* c = world.getCreature(id);
             if (!c || (world.replica && c != world.localPlayer))

@@ -332,7 +332,7 @@ void CreatureAI::runPathWork(CreatureAIState& state)
     bool followed = false;
     Vec3f followedSize{};
     {
-        TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs);
+        TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs, lastPassTimes.longestMainHoldNs);
         if (const Creature* f = state.followId != 0 ? world.getCreature(state.followId) : nullptr) {
             followed = true;
             goal = f->entity.position;
@@ -343,7 +343,7 @@ void CreatureAI::runPathWork(CreatureAIState& state)
         }
     }
 
-    TimedLock zones(world.zoneMutex(), lastPassTimes.zoneLockNs);
+    TimedLock zones(world.zoneMutex(), lastPassTimes.zoneLockNs, lastPassTimes.longestZoneHoldNs);
     if (followed)
         settleGoal(goal, followedSize);
 
