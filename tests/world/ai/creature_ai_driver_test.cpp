@@ -433,3 +433,41 @@ TEST(CreatureAIDriver, ATargetObjectWithinFiveBlocksIsUsedAndDropped)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST(CreatureAIDriver, APassWritesThePathMovementAndTheGapActionBack)
+{
+    test::AiGround g;
+    // Water right before a wall: the path's next step has no solid block
+    // under it (see PathWork.AGapOnThePathSlowsTheCreatureAndIsReported).
+    for (int32_t y = 0; y < Zone::size; ++y) {
+        g.put(9, y, -1, g.water);
+        g.pillar(10, y, 0, 1, g.rock);
+    }
+    Creature& c = g.creature(7, creature_kind::kHostile, 5.5, 5.5);
+    c.entity.race = 19;
+    CreatureAI& ai = g.ai();
+    ai.update(40);
+    CreatureAIState* s = ai.findState(7);
+    ASSERT_NE(s, nullptr);
+    s->start = s->goal = test::AiGround::at(5.5, 5.5, 0.1);
+    s->goal.x = test::AiGround::at(12.5, 0, 0).x;
+    s->arriveDistance = 2.0f;
+    s->searchBudget = 500;
+    ai.startPathSearch(*s);
+    ai.update(40);
+    EXPECT_EQ(c.entity.action, 122);
+    EXPECT_NEAR(c.entity.acceleration[0], 8.0f, 1e-3f);
+
+    // With the request gone the gap is forgotten and action 122 ends; the
+    // last movement stays.
+    s->resetPath();
+    ai.update(40);
+    EXPECT_EQ(c.entity.action, 0);
+    EXPECT_NEAR(c.entity.acceleration[0], 8.0f, 1e-3f);
+}
+
+} // namespace
+} // namespace zarn
