@@ -6,6 +6,7 @@
 #include "world/ai/path_blocks.h"
 #include "world/ai/timed_lock.h"
 #include "world/world.h"
+#include "world/zone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,14 +155,15 @@ bool CreatureAI::stepPathSearch(CreatureAIState& state)
             for (int32_t y = y0 - 1; y <= y1 + 1; ++y) {
                 const int sy = y == y0 - 1 ? -1 : y == y1 + 1 ? 1 : 0;
                 const bool column = sx == 0 && sy == 0;
+                const Field* field = world.fieldAt(x, y); // null where no zone is loaded: solid
                 for (int32_t z = z0 - 1; z <= z1 + 2; ++z) {
                     if (column && z > z0 - 1 && z < z1 + 2)
                         continue;
-                    const Block b = world.getBlock(x, y, z);
+                    const Block b = Zone::columnBlock(field, z);
                     if (column) {
                         if (z == z0 - 1) {
                             s.ground = s.ground || path_block::isGround(b, pass);
-                            s.support = s.support || path_block::isSupport(world.getBlock(x, y, z - 1), pass);
+                            s.support = s.support || path_block::isSupport(Zone::columnBlock(field, z - 1), pass);
                         } else if (path_block::isBlocking(b, pass)) {
                             s.headBlocked = true;
                         }

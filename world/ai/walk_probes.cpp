@@ -59,18 +59,19 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
         const int32_t top = fixedCoordinateToBlock(static_cast<int64_t>((static_cast<float>(cz) + h + 1.0f) * 65536.0f));
         {
             std::lock_guard reading(world.blockEditMutex());
-            auto blockedAbove = [&](int32_t x, int32_t y) {
+            auto blockedAbove = [&](const Field* column) {
                 for (int32_t z = cz + 1; z <= top; ++z)
-                    if (path_block::isBlocking(world.getBlock(x, y, z), passThrough))
+                    if (path_block::isBlocking(Zone::columnBlock(column, z), passThrough))
                         return true;
                 return false;
             };
             bool stepUp = false;
             for (int32_t x = x0; x <= x1; ++x)
                 for (int32_t y = y0; y <= y1; ++y) {
-                    if (t > 0.0f && blockedAbove(x, y))
+                    const Field* column = world.fieldAt(x, y); // null where unloaded: solid
+                    if (t > 0.0f && blockedAbove(column))
                         return false;
-                    if (path_block::isSolid(world.getBlock(x, y, cz)))
+                    if (path_block::isSolid(Zone::columnBlock(column, cz)))
                         stepUp = true;
                 }
             if (stepUp)
@@ -80,9 +81,10 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
             bool support = false;
             for (int32_t x = x0; x <= x1; ++x)
                 for (int32_t y = y0; y <= y1; ++y) {
-                    ground = ground || path_block::isSolid(world.getBlock(x, y, cz - 1))
-                             || path_block::isWater(world.getBlock(x, y, cz));
-                    support = support || (needsSupport && path_block::isSolid(world.getBlock(x, y, cz - 2)));
+                    const Field* column = world.fieldAt(x, y);
+                    ground = ground || path_block::isSolid(Zone::columnBlock(column, cz - 1))
+                             || path_block::isWater(Zone::columnBlock(column, cz));
+                    support = support || (needsSupport && path_block::isSolid(Zone::columnBlock(column, cz - 2)));
                 }
             if (needsSupport && !support)
                 return false;
