@@ -13,6 +13,7 @@
 // a coarse survey finds, each creature with a fresh request toward a point
 // 8 to 30 blocks away. Reported beside the pass time: how long the pass held
 // the world's main lock and its zone lock, in all and at most at once.
+// The counters are per pass (the longest holds over all passes).
 namespace {
 
 using zarn::Creature;
@@ -115,6 +116,7 @@ void BM_CreatureAIPass(benchmark::State& state)
         }
     }
     zarn::CreatureAI& ai = *w.creatureAI;
+    ai.measureZoneLock = state.range(1) != 0;
     ai.update(40); // makes the states
     auto request = [&] {
         for (int i = 0; i < n; ++i) {
@@ -147,9 +149,11 @@ void BM_CreatureAIPass(benchmark::State& state)
     const double passes = static_cast<double>(state.iterations());
     state.counters["pass_ms"] = passMs / passes;
     state.counters["main_lock_ms"] = mainMs / passes;
-    state.counters["zone_lock_ms"] = zoneMs / passes;
     state.counters["longest_main_hold_ms"] = longestMain;
-    state.counters["longest_zone_hold_ms"] = longestZone;
+    if (ai.measureZoneLock) {
+        state.counters["zone_lock_ms"] = zoneMs / passes;
+        state.counters["longest_zone_hold_ms"] = longestZone;
+    }
     state.counters["terrain_spread_blocks"] = t.spread;
     std::lock_guard guard(w.mainMutex());
     w.removeAllCreatures();
@@ -157,4 +161,6 @@ void BM_CreatureAIPass(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CreatureAIPass)->Arg(200)->Unit(benchmark::kMillisecond);
+// Arguments: creatures, and whether each hold of the zone lock is timed
+// (the timing itself costs about as much as the shortest holds).
+BENCHMARK(BM_CreatureAIPass)->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);

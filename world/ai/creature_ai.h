@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <queue>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,9 @@ namespace zarn {
 
 class World;
 class Creature;
+template <typename ZoneMutex, typename EditMutex>
+class BlockReading;
+using BlockReadGuard = BlockReading<std::recursive_mutex, std::mutex>;
 
 // AI flag word bits (Creature::aiFlags).
 namespace ai_flag {
@@ -154,7 +158,7 @@ public:
     void runPathWork(CreatureAIState& state);
 
     // Walkability. Sizes are width, depth, height in blocks; the caller
-    // holds the zone lock.
+    // holds the main lock, or the zone lock and the world's block-edit lock.
     bool probeWalk(const Vec3f& size, const WorldPosition& from, const WorldPosition& to,
                    float arriveDistance, bool passThrough, uint32_t stateFlags);
     bool canReach(const WorldPosition& from, const WorldPosition& to, float maxDistance);
@@ -180,7 +184,9 @@ public:
     std::function<uint32_t()> clock;
 
     // How long the last pass held each lock, nanoseconds: summed over its
-    // holds and the longest single hold; and how long the pass took.
+    // holds and the longest single hold; and how long the pass took. The
+    // zone lock is taken for every expansion and probe, so its holds are
+    // timed only while measureZoneLock is set.
     struct PassTimes {
         int64_t mainLockNs = 0;
         int64_t zoneLockNs = 0;
@@ -189,6 +195,7 @@ public:
         int64_t passNs = 0;
     };
     PassTimes lastPassTimes;
+    bool measureZoneLock = false;
 
 private:
     CreatureAIState& stateOf(const Creature& c);
@@ -197,7 +204,9 @@ private:
     void applyMovement(Creature& c, CreatureAIState& state);
     bool rightSidePoint(const Creature& t, WorldPosition& out) const;
     void settleGoal(WorldPosition& goal, const Vec3f& size) const;
-    void walkPath(CreatureAIState& state);
+    void walkPath(CreatureAIState& state, bool inWater);
+    // Holds the zone lock and the block-edit lock for one batch of reads.
+    BlockReadGuard readingBlocks();
 
     World& world;
     std::map<int64_t, CreatureAIState> states; // by creature id

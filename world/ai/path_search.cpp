@@ -147,8 +147,7 @@ bool CreatureAI::stepPathSearch(CreatureAIState& state)
 
     Surroundings s;
     {
-        std::lock_guard zones(world.zoneMutex());
-        std::lock_guard reading(world.blockEditMutex());
+        BlockReadGuard reading = readingBlocks();
         s.water = path_block::isWater(world.getBlockAt(centreX, centreY, centreZ + 65));
         for (int32_t x = x0 - 1; x <= x1 + 1; ++x) {
             const int sx = x == x0 - 1 ? -1 : x == x1 + 1 ? 1 : 0;
@@ -276,7 +275,6 @@ bool CreatureAI::rightSidePoint(const Creature& t, WorldPosition& out) const
     p.x = fixedAddFloat(p.x, 2.0f * std::cos(yaw));
     p.y = fixedAddFloat(p.y, 2.0f * std::sin(yaw));
     auto solidAt = [&](int64_t z) { return path_block::isSolid(world.getBlockAt(p.x, p.y, z)); };
-    std::lock_guard reading(world.blockEditMutex());
     for (int i = 0; i < 3 && !solidAt(p.z - fixedOne); ++i)
         p.z -= fixedOne;
     for (int i = 0; i < 3 && solidAt(p.z); ++i)
@@ -287,7 +285,6 @@ bool CreatureAI::rightSidePoint(const Creature& t, WorldPosition& out) const
 
 void CreatureAI::settleGoal(WorldPosition& goal, const Vec3f& size) const
 {
-    std::lock_guard reading(world.blockEditMutex());
     for (;;) {
         const WorldPosition below{goal.x, goal.y, goal.z - fixedOne / 2};
         if (world.boxHitsSolidBlocks(below, size))
@@ -317,6 +314,17 @@ void CreatureAI::requestPathToCreature(CreatureAIState& state, const Creature& t
 
 // ---- The path work of a pass ------------------------------------------------
 
+BlockReadGuard CreatureAI::readingBlocks()
+{
+    return BlockReadGuard(world.zoneMutex(), world.blockEditMutex(),
+                          measureZoneLock ? &lastPassTimes.zoneLockNs : nullptr,
+                          measureZoneLock ? &lastPassTimes.longestZoneHoldNs : nullptr);
+}
+
+// The zone lock is taken for each batch of block reads (an expansion, a
+// probe, a settling) rather than for the whole of a creature's work, so no
+// other thread waits on it for longer than one such batch; a zone that
+// comes or goes in between is simply read as it is then.
 void CreatureAI::runPathWork(CreatureAIState& state)
 {
     state.gapAhead = 0;
@@ -344,16 +352,22 @@ void CreatureAI::runPathWork(CreatureAIState& state)
             followedSize = f->bodySize();
         }
     }
-
-    TimedLock zones(world.zoneMutex(), lastPassTimes.zoneLockNs, lastPassTimes.longestZoneHoldNs);
-    if (followed)
+    if (followed) {
+        BlockReadGuard reading = readingBlocks();
         settleGoal(goal, followedSize);
+    }
 
     const bool pass = state.hasEffect19 != 0;
     const float h = state.size[2];
     WorldPosition raised = goal;
     raised.z = fixedAddFloat(raised.z, h * 0.5f);
-    if (probeWalk(state.size, state.position, raised, state.arriveDistance, pass, state.stateFlags)) {
+    bool straight, inWater;
+    {
+        BlockReadGuard reading = readingBlocks();
+        straight = probeWalk(state.size, state.position, raised, state.arriveDistance, pass, state.stateFlags);
+        inWater = path_block::isWater(world.getBlockAt(state.position.x, state.position.y, state.position.z));
+    }
+    if (straight) {
         state.resetPath();
         state.followId = 0;
         Vec3f d = blocksBetween(state.position, goal);
@@ -362,11 +376,6 @@ void CreatureAI::runPathWork(CreatureAIState& state)
         float s = state.speed > 0.01f && sq < (10.0f * arrive) * (10.0f * arrive) ? state.speed : walkSpeed;
         if (sq < 4.0f * arrive * arrive)
             s *= 0.5f;
-        bool inWater;
-        {
-            std::lock_guard reading(world.blockEditMutex());
-            inWater = path_block::isWater(world.getBlockAt(state.position.x, state.position.y, state.position.z));
-        }
         if (!inWater)
             d[2] = 0.0f;
         state.movement = scaledTo(d, s);
@@ -381,31 +390,36 @@ void CreatureAI::runPathWork(CreatureAIState& state)
     startPathSearch(state);
     const BlockPos goalBlock = blockOf(goal);
     const float arrivedSq = state.size[0] * state.size[0];
-    auto distanceSq = [&](const BlockPos& b) {
+    auto arrived = [&](const BlockPos& b) {
         const int64_t dx = int64_t{b.x} - goalBlock.x, dy = int64_t{b.y} - goalBlock.y,
                       dz = int64_t{b.z} - goalBlock.z;
-        return static_cast<float>(dx * dx + dy * dy + dz * dz);
+        return static_cast<float>(dx * dx + dy * dy + dz * dz) <= arrivedSq;
     };
+    // After a step the path ends at the best node, so the arrival test
+    // reads the best node, and the path is built once, after the last step.
+    bool stepped = false;
     for (int32_t i = 0; i < steps; ++i) {
-        if (!state.path.empty() && distanceSq(state.path.back()) <= arrivedSq)
+        if (stepped && arrived(state.hasBest ? state.best : goalBlock))
             break;
         // With every node closed the steps left would change nothing.
-        if (!state.hasPendingSearch())
+        if (!state.hasPendingSearch() && stepped)
             break;
         stepPathSearch(state);
-        rebuildPath(state);
+        stepped = true;
         platform::clock::yieldProcessor();
     }
-    if (!state.path.empty() && distanceSq(state.path.back()) > arrivedSq)
+    if (stepped)
+        rebuildPath(state);
+    if (!state.path.empty() && !arrived(state.path.back()))
         state.searchBudget += state.searchBudget / 10;
 
     state.movement = {0.0f, 0.0f, 0.0f};
     if ((state.stateFlags & ai_state_flag::kDrivenPlayer) && state.path.size() <= 10)
         return;
-    walkPath(state);
+    walkPath(state, inWater);
 }
 
-void CreatureAI::walkPath(CreatureAIState& state)
+void CreatureAI::walkPath(CreatureAIState& state, bool inWater)
 {
     const size_t n = state.path.size();
     if (n == 0)
@@ -420,19 +434,25 @@ void CreatureAI::walkPath(CreatureAIState& state)
     size_t k = n - 1;
     for (;; --k) {
         platform::clock::yieldProcessor();
-        if (k < 2 || probeWalk(state.size, state.position, target(k), 2.0f, pass, state.stateFlags))
+        if (k < 2)
+            break;
+        BlockReadGuard reading = readingBlocks();
+        if (probeWalk(state.size, state.position, target(k), 2.0f, pass, state.stateFlags))
             break;
     }
     const WorldPosition t = target(k);
     Vec3f d = blocksBetween(state.position, t);
-    std::lock_guard reading(world.blockEditMutex());
-    const bool inWater = path_block::isWater(world.getBlockAt(state.position.x, state.position.y, state.position.z));
     if (!inWater && state.position.z < t.z)
         d[2] = 0.0f;
     state.movement = scaledTo(d, walkSpeed);
     if (k < 4 && k + 1 < n) {
         const BlockPos& q = state.path[k + 1];
-        if (!path_block::isSolid(world.getBlock(q.x, q.y, q.z - 1))) {
+        bool solidUnder;
+        {
+            BlockReadGuard reading = readingBlocks();
+            solidUnder = path_block::isSolid(world.getBlock(q.x, q.y, q.z - 1));
+        }
+        if (!solidUnder) {
             state.gapAhead = 1;
             for (float& v : state.movement)
                 v *= 0.1f;

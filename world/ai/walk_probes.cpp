@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace zarn {
 namespace {
@@ -58,7 +57,6 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
         const int32_t y0 = fixedCoordinateToBlock(py - halfD), y1 = fixedCoordinateToBlock(py + halfD);
         const int32_t top = fixedCoordinateToBlock(static_cast<int64_t>((static_cast<float>(cz) + h + 1.0f) * 65536.0f));
         {
-            std::lock_guard reading(world.blockEditMutex());
             auto blockedAbove = [&](const Field* column) {
                 for (int32_t z = cz + 1; z <= top; ++z)
                     if (path_block::isBlocking(Zone::columnBlock(column, z), passThrough))
@@ -114,11 +112,7 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
 
     const WorldPosition end{int64_t{cx} * fixedOne + fixedOne / 2, int64_t{cy} * fixedOne + fixedOne / 2,
                             static_cast<int64_t>((h * 0.5f + static_cast<float>(cz)) * 65536.0f)};
-    bool endInWater;
-    {
-        std::lock_guard reading(world.blockEditMutex());
-        endInWater = path_block::isWater(world.getBlock(cx, cy, cz));
-    }
+    const bool endInWater = path_block::isWater(world.getBlock(cx, cy, cz));
     if ((!ground || !stepped) && !endInWater)
         return false;
     const float ex = fixedToVector(fixedPositionDifference(to, end)).x;
@@ -150,7 +144,6 @@ float CreatureAI::walkRay(const WorldPosition& origin, const Vec3f& u, float max
     float s = 0.0f;
     if (!(maxDistance > 0.0f))
         return std::min(maxDistance, s);
-    std::lock_guard reading(world.blockEditMutex());
     for (int steps = 0; zone; ++steps) {
         const Block b = zone->getBlock(cell[0], cell[1], cell[2]);
         if (path_block::isSolid(b) || path_block::isBlocking(b, passObjects15) || steps > rayStepLimit)
