@@ -32,6 +32,7 @@ namespace zarn {
 
 class Zone;
 class SpriteManager;
+class CreatureAI;
 
 // The live world. Its landscape queries are pure functions of the position
 // (and of the few seed-derived values below): they keep no state and take no
@@ -340,6 +341,8 @@ public:
     void unlockZones();
     std::recursive_mutex& mainMutex();
     std::recursive_mutex& zoneMutex();
+    // Block edits of loaded zones hold it; see WorldZones::blockEditLock.
+    std::mutex& blockEditMutex();
 
     // ---- Creature registry (world/creatures/creature_registry.cpp) -------
     //      Every call here is made with the main lock held.
@@ -369,6 +372,8 @@ public:
     Creature* localPlayer = nullptr;
     SpriteManager* spriteManager = nullptr;
     WorldUpdate worldUpdate;
+    // The creatures' brain; only the host's world runs its passes.
+    std::unique_ptr<CreatureAI> creatureAI;
     // Everything in flight and every lingering area, in firing order.
     std::vector<Projectile> projectiles;
     // Zones whose ground items or objects changed since the last publish.
@@ -419,8 +424,8 @@ public:
     void publishZoneChanges();
 
     // ---- Block access (world/streaming/block_access.cpp) -----------------
-    //      The caller holds the main lock or the zone lock (reading) and the
-    //      main lock (writing); nothing here loads a zone.
+    //      The caller holds the main lock (reading and writing), or the zone
+    //      lock and blockEditMutex (reading only); nothing here loads a zone.
 
     Field* fieldAt(int32_t x, int32_t y) const;
     Block getBlock(int32_t x, int32_t y, int32_t z) const;

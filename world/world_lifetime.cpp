@@ -1,6 +1,7 @@
 #include "world/world.h"
 
 #include "core/random/simplex_noise.h"
+#include "world/ai/creature_ai.h"
 #include "world/creatures/pet_kinds.h"
 #include "world/zone.h"
 
@@ -11,6 +12,7 @@ World::World(SpriteManager* sprites) : spriteManager(sprites)
     initNoiseTables();
     petKinds = petKindList();
     petFoodByKind = petFoodDropTable();
+    creatureAI = std::make_unique<CreatureAI>(*this);
 }
 
 World::~World()
@@ -35,5 +37,6 @@ void World::lockZones() { zones_->zoneLock.lock(); }
 void World::unlockZones() { zones_->zoneLock.unlock(); }
 std::recursive_mutex& World::mainMutex() { return zones_->mainLock; }
 std::recursive_mutex& World::zoneMutex() { return zones_->zoneLock; }
+std::mutex& World::blockEditMutex() { return zones_->blockEditLock; }
 
 } // namespace zarn

@@ -84,6 +84,8 @@ struct WorldUpdate {
     std::vector<Projectile> projectiles;
     // An entry 0 marks a new day.
     std::vector<int32_t> newDays;
+    // Creatures that have just noticed a player.
+    std::vector<int64_t> noticedPlayers;
 };
 
 } // namespace zarn

@@ -24,6 +24,11 @@ struct WorldZones {
     // critical sections are.
     std::recursive_mutex zoneLock; // the zone map
     std::recursive_mutex mainLock; // creatures, the id map, the tick
+    // Held, besides the main lock, by every edit of a loaded zone's blocks
+    // that is made without the zone lock, so that a reader holding only the
+    // zone lock (the creature AI's path work) never sees a column half
+    // rewritten or moved. Taken last: nothing is locked while it is held.
+    std::mutex blockEditLock;
     ZoneMap zones;                 // owned zones
 };
 

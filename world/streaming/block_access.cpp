@@ -29,8 +29,10 @@ Block World::getBlockAt(int64_t x, int64_t y, int64_t z) const
 
 void World::setBlockAt(int32_t x, int32_t y, int32_t z, Block block)
 {
-    if (Zone* zone = findZone(blockToZone(x), blockToZone(y)))
+    if (Zone* zone = findZone(blockToZone(x), blockToZone(y))) {
+        std::lock_guard edit(blockEditMutex());
         zone->setBlock(x, y, z, block);
+    }
 }
 
 void World::removeBlock(int32_t x, int32_t y, int32_t z)
@@ -42,6 +44,7 @@ void World::removeBlock(int32_t x, int32_t y, int32_t z)
     const int64_t index = int64_t{z} - column->baseHeight;
     if (index < 0 || index >= column->blockCount())
         return;
+    std::lock_guard edit(blockEditMutex());
     column->blocks[static_cast<size_t>(index)] = z > 0 ? airBlock : waterBlock;
 }
 

@@ -130,8 +130,11 @@ void World::undoLocalBlockEdits()
         zone->needsHostData = 1;
         if (zone->blockEdits.empty())
             continue;
-        for (auto edit = zone->blockEdits.rbegin(); edit != zone->blockEdits.rend(); ++edit)
-            zone->setBlock(edit->x, edit->y, edit->z, edit->oldBlock);
+        {
+            std::lock_guard edit(zones_->blockEditLock);
+            for (auto e = zone->blockEdits.rbegin(); e != zone->blockEdits.rend(); ++e)
+                zone->setBlock(e->x, e->y, e->z, e->oldBlock);
+        }
         std::printf("undo %zu changes\n", zone->blockEdits.size());
         std::fflush(stdout);
         zone->blockEdits.clear();
@@ -150,8 +153,11 @@ void World::publishZoneChanges()
         zone->objectsChanged = 1;
         worldUpdate.objectUpdates.push_back({zone->zoneX, zone->zoneY, zone->objects});
     }
-    for (Zone* zone : changedObjectZones)
-        zone->markObjectBlocks();
+    {
+        std::lock_guard edit(zones_->blockEditLock);
+        for (Zone* zone : changedObjectZones)
+            zone->markObjectBlocks();
+    }
     changedItemZones.clear();
     changedObjectZones.clear();
 }
