@@ -299,10 +299,13 @@ void Node::setFrameTree(int32_t t, bool force)
 
 void Node::setWidget(Widget* newWidget)
 {
-    if (newWidget)
+    if (newWidget) {
         newWidget->setNode(this);
-    else
-        widget = nullptr;
+        return;
+    }
+    if (widget && widget->node == this)
+        widget->node = nullptr;
+    widget = nullptr;
 }
 
 // The new widget takes over the old one's current frame as its design, so

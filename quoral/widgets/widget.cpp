@@ -47,11 +47,18 @@ void Widget::forget(Widget* gone)
         verticalSlider = nullptr;
 }
 
+// A node has one widget and a widget one node: both old links go, so that
+// neither side keeps a pointer the other's destruction would not clear.
 void Widget::setNode(Node* newNode)
 {
+    if (node && node != newNode && node->widget == this)
+        node->widget = nullptr;
     node = newNode;
-    if (newNode)
-        newNode->widget = this;
+    if (!newNode)
+        return;
+    if (newNode->widget && newNode->widget != this && newNode->widget->node == newNode)
+        newNode->widget->node = nullptr;
+    newNode->widget = this;
 }
 
 bool Widget::bind(const Vector2f& bindPosition, const Vector2f& bindSizeValue,

@@ -344,7 +344,8 @@ void Widget::setGeometryVectors(const Vector2f& position, const Vector2f& size, 
 
 void Widget::parentResized(const Vector2f& positionChange, const Vector2f& sizeChange)
 {
-    if (!node->parent)
+    // A widget of a scene file that no node took has no node at all.
+    if (!node || !node->parent)
         return;
     Vector2f p = getPosition();
     if (horizontalAlignment == 1 && !(flags & widgetFlagFollowWidth))
