@@ -81,6 +81,13 @@ public:
     void render();
     // Plays the scene forward by the milliseconds; true when anything changed.
     bool advance(int32_t milliseconds);
+    // Offscreen layers of the traversal (clipping and blur): a pool surface
+    // per nesting depth, each the viewport's size, drawn into at the scale.
+    // The popped layer becomes lastSurface, the mask of what is drawn next.
+    void pushSurface(float scale);
+    void popSurface();
+    // Tells the current layer the node's box (a hint only).
+    void announceBounds(Node* node);
 
     // Registration: each appends and returns the list position the object
     // keeps, so removal needs no search.
