@@ -3,6 +3,7 @@
 #include "core/math/float_to_int.h"
 #include "quoral/core/engine.h"
 #include "quoral/core/point_mapping.h"
+#include "quoral/fonts/scalable_font.h"
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
@@ -44,9 +45,17 @@ Edit::Edit(const Edit& other, Node* node) : Widget(other, node), filter(other.fi
 
 Widget* Edit::clone(Node* onNode) { return new Edit(*this, onNode); }
 
-bool Edit::characterPosition(const std::u16string&, int32_t, Vector2f&, Vector2f&)
+bool Edit::characterPosition(const std::u16string& s, int32_t index, Vector2f& position,
+                             Vector2f& size)
 {
-    return false;
+    ScalableFont* font = textShape ? textShape->font : nullptr;
+    if (!font || !node)
+        return false;
+    font->getCharacterPosition(s, index, node->getWorldMatrix(), textShape->pixelSize,
+                               textShape->strokeRadius, textShape->spacing,
+                               textShape->lineSpacing, textShape->wrapWidth, position, size,
+                               textShape->flags, (textShape->optionFlags & 1) != 0);
+    return true;
 }
 
 int32_t Edit::length() const { return static_cast<int32_t>(textShape->text().size()); }
@@ -287,6 +296,8 @@ void Edit::render()
         std::swap(a, b);
     a = std::max(a, 0);
     b = std::min(b, static_cast<int32_t>(s.size()));
+    if (textShape->font)
+        textShape->font->setCharacterSize(textShape->pixelSize, 0);
     Vector2f pa, pb, size;
     if (!characterPosition(s, a, pa, size))
         return;

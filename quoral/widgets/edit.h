@@ -90,7 +90,8 @@ public:
 protected:
     // Where the unit at the index begins and how large it is, laid out by the
     // text shape's font under the node's world matrix; an index past the end
-    // gives the place after the last unit. False without a font.
+    // gives the place after the last unit. False without a font: keys and
+    // characters still edit, but nothing is measured, placed or scrolled.
     virtual bool characterPosition(const std::u16string& text, int32_t index, Vector2f& position,
                                    Vector2f& size);
 

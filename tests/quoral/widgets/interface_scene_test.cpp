@@ -1,5 +1,6 @@
 #include "../d3d11/engine_rig.h"
 
+#include "quoral/fonts/font_engine.h"
 #include "quoral/shapes/text_shape.h"
 #include "quoral/widgets/edit.h"
 #include "quoral/widgets/scroll_slider.h"
@@ -38,11 +39,10 @@ TEST(InterfaceScene, ButtonsFieldAndScrolledListAnswerInputAndDraw)
     ASSERT_TRUE(rig.open(width, height)) << "no offscreen OpenGL 4.5 context, or the programs fail";
     D3D11Engine& engine = *rig.engine;
     const std::string path = std::string(DRAVENMOOR_TEST_SCENES) + "/interface.qrx";
+    engine.fontEngine->addFontFolder(u"/usr/share/fonts/truetype/dejavu");
     ASSERT_TRUE(engine.load(std::u16string(path.begin(), path.end()), engine.root, 0x20));
-    // Text shapes come from the font library; the field's is made here.
     Node* name = engine.root->find(u"name");
     ASSERT_NE(name, nullptr);
-    name->setShape(engine.createTextShape(u"typed", u""));
     engine.refreshLayout();
     engine.setViewport(0, 0, width, height, true);
 
