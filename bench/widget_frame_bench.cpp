@@ -2,6 +2,7 @@
 #include "quoral/core/render_surface.h"
 #include "quoral/d3d11/shader_constants.h"
 #include "quoral/drawings/drawing.h"
+#include "quoral/fonts/font_engine.h"
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
@@ -25,6 +26,7 @@ struct Counts : ConstantSink {
     long uploads = 0;
     long draws = 0;
     long surfaceDraws = 0;
+    long glyphs = 0;
 };
 
 class CountingDrawing : public Drawing {
@@ -93,6 +95,16 @@ public:
         stack.push_back(stack.back());
     }
     void popMask() override { stack.pop_back(); }
+    // A glyph: one textured quad, as the back end draws it.
+    void drawQuad(const Vector2f&, const Vector2f&, const Vector2f&, const Vector2f&,
+                  const Vector4f& colour) override
+    {
+        constants.setMatrix(ConstantSlot::World, stack.back());
+        constants.setBaseColor(colour);
+        constants.setBool(ConstantSlot::TextureEnabled, true);
+        ++counts.draws;
+        ++counts.glyphs;
+    }
 
     Counts counts;
     ShaderConstants constants{counts};
@@ -129,10 +141,12 @@ void addLook(A& attribute, const std::u16string& look, const V& end)
     s->insertKey(key, 100, 0);
 }
 
-// A list screen: 40 rows, each a button with a background and four text
-// lines (name, level, price and a description), inside one panel widget.
+// A list screen: 40 rows, each a button with a background and four texts
+// (name, level, price and a description) in a DejaVu font, inside one panel
+// widget.
 Widget* buildTextScreen(CountingEngine& engine, bool cached)
 {
+    engine.fontEngine->addFontFolder(u"/usr/share/fonts/truetype/dejavu");
     Node* panel = engine.createNode(nullptr, rectangle(engine, 600, 800), nullptr, engine.root,
                                     u"panel");
     Widget* screen = engine.createWidget(panel, u"panel");
@@ -153,8 +167,12 @@ Widget* buildTextScreen(CountingEngine& engine, bool cached)
         button->bind({0, 0}, {580, 18}, {0, 0}, {580, 18}, Matrix{});
         const char16_t* lines[] = {u"Iron sword of the north", u"12", u"340", u"Sharp, old"};
         for (int k = 0; k < 4; ++k) {
-            Node* text = engine.createNode(nullptr, engine.createTextShape(u"caption", lines[k]),
-                                           nullptr, row, u"caption");
+            TextShape* caption = engine.createTextShape(u"caption", lines[k]);
+            caption->fontName = u"DejaVuSans.ttf";
+            caption->pixelSize = 12;
+            caption->optionFlags |= 1; // pixel mode, as the interface loads its text
+            caption->rebuild(true);
+            Node* text = engine.createNode(nullptr, caption, nullptr, row, u"caption");
             place(text, 10.0f + 140.0f * float(k), 14);
         }
     }
@@ -187,6 +205,7 @@ void textScreenFrame(benchmark::State& state)
     state.counters["draws"] = double(engine.counts.draws) / frames;
     state.counters["uploads"] = double(engine.counts.uploads) / frames;
     state.counters["surfaceDraws"] = double(engine.counts.surfaceDraws) / frames;
+    state.counters["glyphs"] = double(engine.counts.glyphs) / frames;
 }
 BENCHMARK(textScreenFrame)
     ->ArgNames({"cached", "hover"})
