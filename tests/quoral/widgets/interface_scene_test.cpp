@@ -76,6 +76,20 @@ TEST(InterfaceScene, ButtonsFieldAndScrolledListAnswerInputAndDraw)
     engine.keyDown(13);
     EXPECT_EQ(name->getText(u"name", false), u"Ada");
     EXPECT_EQ(engine.getFocusWidget(), nullptr);
+    // Measured in the field's font: a press before the text puts the caret
+    // at its start, one past its end after the last unit.
+    const struct {
+        float x;
+        int32_t caret;
+    } presses[] = {{30, 3}, {22, 0}, {130, 3}};
+    for (const auto& p : presses) {
+        engine.mouseMove(p.x, 80);
+        engine.leftButtonDown();
+        engine.leftButtonUp();
+        EXPECT_EQ(edit->caret, p.caret) << p.x;
+    }
+    EXPECT_EQ(edit->selection, 0);
+    engine.keyDown(13);
 
     // The knob fills half the track (200 of 400 shown); dragging it by 30
     // scrolls the list by 30 / (200 − 100) × (200 − 400).
