@@ -5,7 +5,7 @@
 namespace {
 
 void nodeElement(quoral::SceneWriter& w, const std::string& name, std::vector<int32_t> children,
-                 int32_t transformation, int32_t display)
+                 int32_t transformation, int32_t display, int32_t widget = -1)
 {
     w.beginElement("Node");
     w.valueElement("Node.name", name);
@@ -13,6 +13,8 @@ void nodeElement(quoral::SceneWriter& w, const std::string& name, std::vector<in
         w.valueElement("Node.child", c);
     w.valueElement("Node.transformation", transformation);
     w.valueElement("Node.display", display);
+    if (widget != -1)
+        w.valueElement("Node.widget", widget);
     w.valueElement("Node.flags", int32_t(2));
     w.beginElement("Node.variable");
     w.writeString("tip");
@@ -62,9 +64,21 @@ FUZZ_SEEDS(scene_load)
     w.attributeElement("Display.fillColor", fill);
     w.valueElement("Display.flags", int32_t(1));
     w.endElement();
+    w.beginElement("PopUpButton");
+    w.valueElement("Button.type", int32_t(1));
+    w.valueElement("Widget.bindSize", Vector2f(100, 40));
+    w.valueElement("Widget.innerBindPos", Vector2f(10, 10));
+    w.valueElement("Widget.innerBindSize", Vector2f(80, 20));
+    w.valueElement("Widget.frameSize", Vector2f(150, 40));
+    w.valueElement("Widget.caption", std::u16string(u"Choose"));
+    w.endElement();
+    w.beginElement("ScrollSlider");
+    w.valueElement("ScrollSlider.direction", int32_t(0));
+    w.valueElement("Widget.flags", int32_t(0x1F2));
+    w.endElement();
     nodeElement(w, "root", {1, 2}, -1, -1);
-    nodeElement(w, "a", {2}, 0, 0);
-    nodeElement(w, "b", {}, 0, -1);
+    nodeElement(w, "a", {2}, 0, 0, 0);
+    nodeElement(w, "b", {}, 0, -1, 1);
 
     fuzz::Seeds seeds;
     for (uint8_t flags : {uint8_t(0), uint8_t(0x44), uint8_t(0x08)}) {

@@ -4,6 +4,7 @@
 #include "quoral/files/scene_reader.h"
 #include "quoral/nodes/node.h"
 #include "quoral/textures/texture.h"
+#include "quoral/widgets/widget.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -60,5 +61,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(pixelBytes <= size + quoral::SceneReader::maxInflatedPixelBytes);
     FUZZ_CHECK(engine.nodes.size() <= 3 + 1 + size / 8);
+    // A node and its widget point at each other, or not at all.
+    for (const quoral::Node* n : engine.nodes)
+        FUZZ_CHECK(!n->widget || n->widget->node == n);
+    for (const quoral::Widget* w : engine.widgets)
+        FUZZ_CHECK(!w->node || w->node->widget == w);
+    // The widgets the file made take a layout, input and frames.
+    engine.refreshLayout();
+    engine.setViewport(0, 0, 640, 480, true);
+    for (float x : {10.0f, 300.0f, 600.0f}) {
+        engine.mouseMove(x, x * 0.5f);
+        engine.leftButtonDown();
+        engine.middleButtonDown();
+        engine.mouseMove(x + 7, x * 0.5f + 9);
+        engine.middleButtonUp();
+        engine.leftButtonUp();
+        engine.keyDown(35);
+        engine.charInput(u'7');
+    }
+    engine.advance(1000);
+    engine.render();
+    engine.destroyNode(caller);
+    engine.refreshLayout();
     return 0;
 }

@@ -11,6 +11,12 @@
 #include "quoral/shapes/text_shape.h"
 #include "quoral/textures/movie.h"
 #include "quoral/textures/texture.h"
+#include "quoral/widgets/button.h"
+#include "quoral/widgets/edit.h"
+#include "quoral/widgets/list_widget.h"
+#include "quoral/widgets/pop_up_button.h"
+#include "quoral/widgets/scroll_button.h"
+#include "quoral/widgets/scroll_slider.h"
 #include "quoral/widgets/widget.h"
 
 namespace quoral {
@@ -157,6 +163,36 @@ Widget* Engine::createWidget(Node* node, const std::u16string& name)
     return new Widget(this, node, name);
 }
 
+Button* Engine::createButton(Node* node, int32_t type, const std::u16string& name)
+{
+    return new Button(this, node, type, name);
+}
+
+Edit* Engine::createEdit(Node* node, const std::u16string& name)
+{
+    return new Edit(this, node, name);
+}
+
+ListWidget* Engine::createListWidget(Node* node, const std::u16string& name)
+{
+    return new ListWidget(this, node, name);
+}
+
+PopUpButton* Engine::createPopUpButton(Node* node, const std::u16string& name)
+{
+    return new PopUpButton(this, node, name);
+}
+
+ScrollButton* Engine::createScrollButton(Node* node, const std::u16string& name)
+{
+    return new ScrollButton(this, node, name);
+}
+
+ScrollSlider* Engine::createScrollSlider(Node* node, const std::u16string& name)
+{
+    return new ScrollSlider(this, node, name);
+}
+
 Movie* Engine::createMovie(const std::u16string& name)
 {
     auto it = movies.find(name);
@@ -199,7 +235,9 @@ void Engine::destroyNode(Node* node)
 }
 
 // Nodes keep the widget as their own and as the input widget of their
-// subtree; after the widget is gone no event may reach it through either.
+// subtree, other widgets keep it as a slider, target, pop-up or radio
+// partner, and connections may run on it; after the widget is gone nothing
+// may reach it through any of these.
 void Engine::forgetWidget(Widget* widget)
 {
     for (Widget** pointer : {&focusWidget, &popUpWidget, &pressedItem})
@@ -210,6 +248,18 @@ void Engine::forgetWidget(Widget* widget)
     for (Node* node : nodes)
         if (node->inputWidget == widget)
             node->inputWidget = nullptr;
+    const void* object = dynamic_cast<const void*>(widget);
+    for (Widget* other : widgets)
+        if (other != widget) {
+            other->forget(widget);
+            other->disconnect(object);
+        }
+}
+
+void Engine::disconnect(const void* object)
+{
+    for (Widget* widget : widgets)
+        widget->disconnect(object);
 }
 
 void Engine::destroyWidget(Widget* widget)

@@ -30,6 +30,12 @@ class TextShape;
 class Texture;
 class Transformation;
 class Widget;
+class Button;
+class Edit;
+class ListWidget;
+class PopUpButton;
+class ScrollButton;
+class ScrollSlider;
 struct TextureFormat;
 
 // The library's root object: it owns every library object from its factory
@@ -77,6 +83,8 @@ public:
 
     // One frame of the scene: the tree from the root, through the operations above.
     void render();
+    // Plays the scene forward by the milliseconds; true when anything changed.
+    bool advance(int32_t milliseconds);
     // Offscreen layers of the traversal (clipping and blur): a pool surface
     // per nesting depth, each the viewport's size, drawn into at the scale.
     // The popped layer becomes lastSurface, the mask of what is drawn next.
@@ -108,6 +116,12 @@ public:
     MeshShape* createMeshShape(const std::u16string& name);
     SmoothMeshShape* createSmoothMeshShape(const std::u16string& name);
     Widget* createWidget(Node* node, const std::u16string& name);
+    Button* createButton(Node* node, int32_t type, const std::u16string& name);
+    Edit* createEdit(Node* node, const std::u16string& name);
+    ListWidget* createListWidget(Node* node, const std::u16string& name);
+    PopUpButton* createPopUpButton(Node* node, const std::u16string& name);
+    ScrollButton* createScrollButton(Node* node, const std::u16string& name);
+    ScrollSlider* createScrollSlider(Node* node, const std::u16string& name);
     // Replaces (deletes) a movie of the same name.
     Movie* createMovie(const std::u16string& name);
     PixelFont* createPixelFont(const std::u16string& name);
@@ -162,6 +176,29 @@ public:
     // Repeats the last mouse move so that hover follows the cursor at once.
     void releaseCapture();
     void mouseMove(float x, float y);
+    void leftButtonDown();
+    void leftButtonUp();
+    void rightButtonDown();
+    void rightButtonUp();
+    void middleButtonDown();
+    void middleButtonUp();
+    // Keys and characters go to the enabled focus widget; the key state
+    // follows in any case.
+    void keyDown(uint16_t key);
+    void keyUp(uint16_t key);
+    void charInput(uint16_t unit);
+    // Refreshes the widgets of the shown tree from the root down, then every
+    // registered widget once more, each followed by its layout connection.
+    void refreshLayout();
+    // Closes the open pop-up and opens the given one (null: none) as the last
+    // child of popUpParent, below the anchor when there is one, inside the
+    // viewport.
+    void setPopUp(Widget* widget, Widget* anchor);
+    // Drops every widget connection whose handler runs on the object; an
+    // application object that goes while widgets hold connections to it
+    // calls this first. Widgets destroyed through the engine are dropped
+    // from all connections by themselves.
+    void disconnect(const void* object);
     // The firing that respects node flag 2 and the widget's enabled state.
     void fireEvent(Node* node, int32_t code);
     // Calls the operation on every widget of the visible, input-enabled tree,
@@ -216,6 +253,11 @@ public:
 private:
     void forgetNode(Node* node);
     void forgetWidget(Widget* widget);
+    // A button press: the focus goes unless the press hit the focus widget's
+    // own node.
+    void dropFocusUnlessOn(Node* pressed);
+    void press(Node* pressed, void (Widget::*handler)(), int32_t code);
+    void release(Node* released, void (Widget::*handler)(), int32_t code);
 
     // Re-entrant, as the registration of an object made inside another's
     // constructor needs.

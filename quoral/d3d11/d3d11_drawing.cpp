@@ -8,7 +8,9 @@
 #include "quoral/d3d11/draw_rules.h"
 #include "quoral/keyables/display.h"
 #include "quoral/nodes/node.h"
+#include "quoral/shapes/shape.h"
 #include "quoral/textures/texture.h"
+#include "quoral/widgets/widget.h"
 
 namespace quoral {
 
@@ -54,6 +56,34 @@ void D3D11Drawing::update()
     }
 }
 
+namespace {
+
+// The node's widget stretch, applied on the GPU as Widget::deformPoint does
+// on the CPU; off when the widget's middle has its designed size.
+void setWidgetStretch(ShaderConstants& constants, Node* node)
+{
+    Widget* w = node ? node->inputWidget : nullptr;
+    const bool stretched = w && w->node && node->shape && node->shape->isDeformable() &&
+                           w->getInnerFrameSize() != w->getInnerBindSize();
+    constants.setBool(ConstantSlot::WidgetDeformationEnabled, stretched);
+    if (!stretched)
+        return;
+    Matrix toDesign = w->bindMatrix;
+    toDesign.multiply(w->node->getInverseWorldMatrix());
+    toDesign.multiply(node->getWorldMatrix());
+    Matrix back = node->getInverseWorldMatrix();
+    back.multiply(w->node->getWorldMatrix());
+    back.multiply(w->inverseBindMatrix);
+    constants.setMatrix(ConstantSlot::WidgetBindMatrix, toDesign);
+    constants.setMatrix(ConstantSlot::InverseWidgetBindMatrix, back);
+    constants.setVector2(ConstantSlot::WidgetBindPos, w->getInnerBindPosition());
+    constants.setVector2(ConstantSlot::WidgetBindSize, w->getInnerBindSize());
+    constants.setVector2(ConstantSlot::DeformedWidgetPos, w->getInnerFramePosition());
+    constants.setVector2(ConstantSlot::DeformedWidgetSize, w->getInnerFrameSize());
+}
+
+} // namespace
+
 void D3D11Drawing::draw(Node* node, const Vector4f& colour)
 {
     if (!vertexBuffer || !indexBuffer || indexCount == 0)
@@ -75,8 +105,7 @@ void D3D11Drawing::draw(Node* node, const Vector4f& colour)
         base = Vector4f(fill.x * colour.x, fill.y * colour.y, fill.z * colour.z, fill.w * colour.w);
     }
     constants.setBaseColor(base);
-    // The widget stretch comes with the widgets' frames.
-    constants.setBool(ConstantSlot::WidgetDeformationEnabled, false);
+    setWidgetStretch(constants, node);
     if (texture) {
         texture->bind(1);
         constants.setMatrix(ConstantSlot::Texture, textureMatrix);

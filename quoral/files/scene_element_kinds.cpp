@@ -3,7 +3,12 @@
 #include "quoral/keyables/transformation.h"
 #include "quoral/shapes/shape.h"
 #include "quoral/shapes/text_shape.h"
-
+#include "quoral/widgets/button.h"
+#include "quoral/widgets/edit.h"
+#include "quoral/widgets/list_widget.h"
+#include "quoral/widgets/pop_up_button.h"
+#include "quoral/widgets/scroll_button.h"
+#include "quoral/widgets/scroll_slider.h"
 
 namespace quoral {
 
@@ -13,6 +18,13 @@ Object* readTransformationElement(SceneReader& r) { return r.readTransformation(
 Object* readDisplayElement(SceneReader& r) { return r.readDisplay(); }
 Object* readSmoothMeshShapeElement(SceneReader& r) { return r.readSmoothMeshShape(); }
 Object* readTextShapeElement(SceneReader& r) { return r.readTextShape(); }
+Object* readWidgetElement(SceneReader& r) { return r.readWidget(); }
+Object* readButtonElement(SceneReader& r) { return r.readButton(); }
+Object* readListWidgetElement(SceneReader& r) { return r.readListWidget(); }
+Object* readEditElement(SceneReader& r) { return r.readEdit(); }
+Object* readScrollButtonElement(SceneReader& r) { return r.readScrollButton(); }
+Object* readScrollSliderElement(SceneReader& r) { return r.readScrollSlider(); }
+Object* readPopUpButtonElement(SceneReader& r) { return r.readPopUpButton(); }
 
 // Every kind numbered in a family, one a line. The kinds whose objects this
 // library cannot make yet keep their place in the numbering.
@@ -22,13 +34,13 @@ constexpr SceneElementKind kinds[] = {
     {"GenericShape", SceneFamily::shape, nullptr},
     {"Transformation", SceneFamily::transformation, readTransformationElement},
     {"Display", SceneFamily::display, readDisplayElement},
-    {"Widget", SceneFamily::widget, nullptr},
-    {"Button", SceneFamily::widget, nullptr},
-    {"ListWidget", SceneFamily::widget, nullptr},
-    {"Edit", SceneFamily::widget, nullptr},
-    {"ScrollButton", SceneFamily::widget, nullptr},
-    {"ScrollSlider", SceneFamily::widget, nullptr},
-    {"PopUpButton", SceneFamily::widget, nullptr},
+    {"Widget", SceneFamily::widget, readWidgetElement},
+    {"Button", SceneFamily::widget, readButtonElement},
+    {"ListWidget", SceneFamily::widget, readListWidgetElement},
+    {"Edit", SceneFamily::widget, readEditElement},
+    {"ScrollButton", SceneFamily::widget, readScrollButtonElement},
+    {"ScrollSlider", SceneFamily::widget, readScrollSliderElement},
+    {"PopUpButton", SceneFamily::widget, readPopUpButtonElement},
 };
 
 } // namespace

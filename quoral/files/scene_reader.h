@@ -23,6 +23,12 @@ class TextShape;
 class Texture;
 class Transformation;
 class Widget;
+class Button;
+class Edit;
+class ListWidget;
+class PopUpButton;
+class ScrollButton;
+class ScrollSlider;
 
 // Bits of the flags a load passes to its reader.
 enum LoadFlag : int32_t {
@@ -89,6 +95,18 @@ public:
     // The smooth mesh, or with loadFlagFreezeMeshes and no sequences the
     // static shape that replaced it.
     Shape* readSmoothMeshShape();
+
+    // Widget elements: each kind made on no node with an empty name; a node
+    // takes it through "Node.widget".
+    Widget* readWidget();
+    Button* readButton();
+    ListWidget* readListWidget();
+    Edit* readEdit();
+    ScrollButton* readScrollButton();
+    ScrollSlider* readScrollSlider();
+    PopUpButton* readPopUpButton();
+    // One widget property whose tag has been read; false for any other tag.
+    bool readWidgetProperty(Widget* widget, const std::string& tag);
 
     // The object a file index refers to, or null.
     Shape* shapeAt(int32_t index) const;
@@ -209,6 +227,11 @@ private:
     void readPageSetting(const std::string& tag);
     void readObjectElement(const SceneElementKind& kind);
     void linkNodes();
+
+    // The element loop of a widget kind: the kind's own properties first,
+    // then the widget properties.
+    template <class W, class KindProperty>
+    W* readWidgetElement(W* widget, KindProperty kindProperty);
 
     template <class A>
     void readSingleValues(A& attribute);

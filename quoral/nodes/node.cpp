@@ -299,16 +299,24 @@ void Node::setFrameTree(int32_t t, bool force)
 
 void Node::setWidget(Widget* newWidget)
 {
-    if (newWidget)
+    if (newWidget) {
         newWidget->setNode(this);
-    else
-        widget = nullptr;
+        return;
+    }
+    if (widget && widget->node == this)
+        widget->node = nullptr;
+    widget = nullptr;
 }
 
+// The new widget takes over the old one's current frame as its design, so
+// the node keeps its look.
 void Node::replaceWidget(Widget* newWidget)
 {
-    if (widget) {
-        engine->destroyWidget(widget);
+    if (widget && widget != newWidget) {
+        Widget* old = widget;
+        newWidget->bind(old->framePos, old->frameSize, old->getInnerFramePosition(),
+                        old->getRawInnerFrameSize(), old->bindMatrix);
+        engine->destroyWidget(old);
         widget = nullptr;
     }
     newWidget->setNode(this);

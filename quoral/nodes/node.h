@@ -101,6 +101,11 @@ public:
     // Destroys the widget the node has, then attaches the new one.
     void replaceWidget(Widget* newWidget);
     void refreshWidgets();
+    // Connects the handler on the widget of every node of the subtree (hidden
+    // ones included) whose name is the given one; defined with Widget.
+    template <class T>
+    void connect(const std::u16string& wanted, int32_t code, T* object, void (T::*function)(),
+                 bool recursive);
 
     void setVariable(const std::string& variableName, const std::string& value);
 
@@ -111,6 +116,14 @@ public:
 
     Matrix getWorldMatrix() const;
     Matrix getInverseWorldMatrix() const;
+
+    // The frame's advance pass over the subtree: plays the keyables of every
+    // shown node, runs the widgets' timed behaviour and marks what changed;
+    // true when anything did.
+    bool advance(int32_t milliseconds);
+    bool advanceTree(int32_t milliseconds, bool force);
+    // Clears the change marks the pass left, down the changed branches.
+    void clearChanged();
 
     // Draws the node and its subtree through the engine: its shape, then its
     // children in order. Clipping, blur and render caches come with the

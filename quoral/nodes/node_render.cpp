@@ -46,22 +46,60 @@ BlurSize blurSize(const Matrix& m, float radius)
     return {d, 1.0f, d};
 }
 
-// The offscreen copy of a subtree that a node keeps, and whether this frame
-// draws the subtree into it again.
+constexpr int32_t optionWidgetCaches = 2;
+
+// The offscreen copy of a subtree that a node or its widget keeps, and
+// whether this frame draws the subtree into it again.
 struct RenderCache {
     RenderSurface* surface = nullptr;
     bool redraw = false;
+    Widget* widget = nullptr; // set for a widget's cache
 };
+
+// Draws into the widget's cache at the widget's place, scaled by its cache
+// scale and moved by its cache offset.
+void beginWidgetCache(Engine& engine, Widget& widget, RenderSurface* surface)
+{
+    engine.pushMask(surface, rounded(widget.getAbsolutePosition()),
+                    rounded(widget.getAbsoluteSize()), 1.0f, false);
+    Matrix m;
+    engine.getMatrix(m);
+    m.scaleXY(widget.cacheScale, widget.cacheScale);
+    for (int r = 0; r < 4; ++r)
+        m.m[12 + r] += widget.cacheOffset.x * m.m[r] + widget.cacheOffset.y * m.m[4 + r];
+    engine.setMatrix(m);
+}
+
+// A widget's own cache (widget flag 0x40 with the widget-cache option),
+// brought to the widget's size; null when there is none.
+RenderCache openWidgetCache(Node& node)
+{
+    RenderCache cache;
+    Widget* widget = node.widget;
+    if (!(node.engine->options & optionWidgetCaches) || !widget ||
+        !(widget->flags & widgetFlagRenderCache))
+        return cache;
+    widget->updateRenderCache();
+    if (!widget->renderSurface)
+        return cache;
+    cache.surface = widget->renderSurface;
+    cache.widget = widget;
+    cache.redraw = node.changed || widget->changed;
+    if (cache.redraw)
+        beginWidgetCache(*node.engine, *widget, cache.surface);
+    return cache;
+}
 
 // Finds the node's cache, making it on first need, and when its subtree
 // changed opens it as the target. A subtree without screen bounds has
-// nothing to keep and is drawn directly.
+// nothing to keep and is drawn directly. A widget's own cache takes
+// precedence over the node's.
 RenderCache openRenderCache(Node& node)
 {
-    RenderCache cache;
+    RenderCache cache = openWidgetCache(node);
+    if (cache.surface)
+        return cache;
     Engine& engine = *node.engine;
-    // A widget's own cache (widget flag 0x40 with the widget-cache option)
-    // takes precedence over the node's; it is looked up here first.
     if (!(node.flags & nodeFlagRenderCache))
         return cache;
     if (!node.renderSurface) {
@@ -88,6 +126,14 @@ void drawRenderCache(Node& node, const RenderCache& cache)
 {
     if (!cache.surface)
         return;
+    if (Widget* w = cache.widget) {
+        const float divisor = static_cast<float>(w->cacheDivisor);
+        cache.surface->drawScaled(rounded(w->getAbsolutePosition()), rounded(w->getAbsoluteSize()),
+                                  Vector2f(w->cacheOffset.x * w->cacheScale / divisor,
+                                           w->cacheOffset.y * w->cacheScale / divisor),
+                                  w->cacheScale / divisor, w->cacheDivisor);
+        return;
+    }
     Vector2f lower(0, 0), upper(0, 0);
     if (!node.getScreenBounds(lower, upper))
         return;
@@ -251,13 +297,19 @@ void Node::render()
             if (shape)
                 shape->draw(this);
         }
-        // A widget with widget flag 0x200 draws itself here, before the children.
+        const bool early = widget && (widget->flags & widgetFlagRenderBeforeChildren);
+        if (early)
+            widget->render();
         if (!layered)
             for (Node* child : children)
                 child->render();
-        // Any other widget draws itself here, after the children.
-        if (cache.redraw)
+        if (widget && !early)
+            widget->render();
+        if (cache.redraw) {
             engine->popMask();
+            if (cache.widget)
+                cache.widget->cacheRendered();
+        }
     }
     drawRenderCache(*this, cache);
     engine->popNode(this);

@@ -11,7 +11,7 @@ TEST(EngineInput, ViewportReachesEveryWidgetOnlyWithNotify)
     auto* a = new RecordingWidget(&engine, engine.addNode(nullptr, u"a"), &log, "a");
     auto* b = new RecordingWidget(&engine, engine.addNode(nullptr, u"b"), &log, "b");
     b->enabled = false;
-    b->connect(eventViewportResized, b, &RecordingWidget::onEvent, true);
+    b->connect(eventViewportResized, b, &RecordingWidget::onEvent, false, true);
 
     engine.setViewport(1, 2, 300, 200, false);
     EXPECT_EQ(engine.viewport, Vector4i(1, 2, 300, 200));
@@ -88,8 +88,8 @@ TEST(EngineInput, TestedFiringRespectsNoInputAndEnabled)
     Node* node = engine.addNode(nullptr, u"n");
     auto* w = new RecordingWidget(&engine, node, &log, "w");
     node->refreshWidgets();
-    w->connect(eventLeftPress, w, &RecordingWidget::onEvent, true);
-    w->connect(eventLeftRelease, w, &RecordingWidget::onEvent, false);
+    w->connect(eventLeftPress, w, &RecordingWidget::onEvent, false, true);
+    w->connect(eventLeftRelease, w, &RecordingWidget::onEvent, false, false);
     w->enabled = false;
 
     engine.fireEvent(node, eventLeftPress);
