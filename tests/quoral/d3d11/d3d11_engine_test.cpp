@@ -198,6 +198,7 @@ TEST(D3D11Drawing, WithoutTrianglesOrAfterClearHoldsNoBuffersAndDrawsNothing)
     delete drawing;
 }
 
+// With the drawing's own neutral texture controls.
 TEST(D3D11Texture, ThreeBytePixelsReachTheGpuOpaqueAndTransientCopyIsDropped)
 {
     EngineRig rig;
@@ -209,7 +210,6 @@ TEST(D3D11Texture, ThreeBytePixelsReachTheGpuOpaqueAndTransientCopyIsDropped)
     Drawing* drawing = rig.engine->createDrawing();
     fillSquare(*drawing, Vector4f(1, 1, 1, 1));
     drawing->texture = texture;
-    drawing->textureBrightness = 1.0f;
     drawing->update();
     drawing->draw(nullptr, Vector4f(1, 1, 1, 1));
     EXPECT_TRUE(texture->pixels.empty());
