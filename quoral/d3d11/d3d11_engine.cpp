@@ -11,6 +11,7 @@
 #include "quoral/d3d11/projection.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
+#include "render/device/library_engine.h"
 
 #include <cstdio>
 
@@ -27,6 +28,14 @@ bool missing(const void* object, const char* what)
     std::printf("scene renderer: cannot create the %s\n", what);
     std::fflush(stdout);
     return true;
+}
+
+// The voxel renderer's end-of-frame call into the library: the whole scene
+// over what the frame drew. There is no per-frame counter to report.
+int32_t renderLibraryFrame(Engine& engine, int32_t)
+{
+    engine.render();
+    return 0;
 }
 
 void releaseObject(auto*& object)
@@ -125,9 +134,12 @@ bool D3D11Engine::initialize()
         }
     }
     constants.reset();
-    if (!ok)
+    if (!ok) {
         releaseObjects();
-    return ok;
+        return false;
+    }
+    gfx::installEngineRender(renderLibraryFrame);
+    return true;
 }
 
 Texture* D3D11Engine::createTexture(int32_t width, int32_t height, const uint8_t* pixels,

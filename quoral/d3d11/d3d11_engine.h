@@ -32,6 +32,8 @@ public:
 
     // False, with the reason printed, when a program does not compile or
     // link or a GPU object cannot be made; the engine then draws nothing.
+    // On success the voxel renderer's widget pass is pointed at this
+    // library's frame.
     bool initialize() override;
     Texture* createTexture(int32_t width, int32_t height, const uint8_t* pixels,
                            const TextureFormat& format, const std::u16string& name,
