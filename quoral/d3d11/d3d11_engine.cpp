@@ -68,6 +68,7 @@ void D3D11Engine::releaseObjects()
     releaseObject(inputLayout);
     releaseObject(rasterizerState);
     releaseObject(blendState);
+    releaseObject(premultipliedBlendState);
     releaseObject(depthStencilState);
     for (auto*& b : constantBuffers)
         releaseObject(b);
@@ -105,11 +106,14 @@ bool D3D11Engine::initialize()
         blend.srcAlpha = gpu::Blend::One;
         blend.destAlpha = gpu::Blend::InvSrcAlpha;
         blendState = device.createBlendState(blend);
+        blend.src = gpu::Blend::One;
+        premultipliedBlendState = device.createBlendState(blend);
         gpu::DepthStencilDesc depth;
         depth.depthEnable = false;
         depth.depthFunc = gpu::Comparison::LessEqual;
         depthStencilState = device.createDepthStencilState(depth);
         ok = !missing(rasterizerState, "rasterizer state") && !missing(blendState, "blend state") &&
+             !missing(premultipliedBlendState, "blend state") &&
              !missing(depthStencilState, "depth state");
     }
     if (ok) {
@@ -217,6 +221,8 @@ void D3D11Engine::useBlurProgram(float radius, bool horizontal)
     context.setPixelConstantBuffer(kBlurConstantSlot, blurConstants);
     context.setPixelShader(blurShader);
 }
+
+void D3D11Engine::usePremultipliedBlend() { context.setBlendState(premultipliedBlendState); }
 
 void D3D11Engine::setQuadWorld(const Vector2f& position, const Vector2f& size)
 {

@@ -61,6 +61,10 @@ public:
     // radius in texels of the source surface, at most 8.
     void useBlurProgram(float radius, bool horizontal);
 
+    // Selects, until the next bindPipeline, the blending of an image whose
+    // colour is already multiplied by its alpha: what a surface holds.
+    void usePremultipliedBlend();
+
     platform::gpu::Device& gpuDevice() { return device; }
     platform::gpu::Context& gpuContext() { return context; }
     ShaderConstants& shaderConstants() { return constants; }
@@ -97,6 +101,7 @@ private:
     platform::gpu::InputLayout* inputLayout = nullptr;
     platform::gpu::RasterizerState* rasterizerState = nullptr;
     platform::gpu::BlendState* blendState = nullptr;
+    platform::gpu::BlendState* premultipliedBlendState = nullptr;
     platform::gpu::DepthStencilState* depthStencilState = nullptr;
     std::array<platform::gpu::Buffer*, kConstantSlots> constantBuffers{};
     BufferSink sink{*this};

@@ -99,6 +99,29 @@ TEST(D3D11RenderSurface, DrawnBackAppearsUpright)
     expectNear(rig.frame(8, 13), Pixel{0, 0, 0, 255});
 }
 
+// Half-covered pixels of a surface land as they would have drawn directly:
+// half red over white is (255, 128, 128), not darkened by a second alpha.
+TEST(D3D11RenderSurface, DrawnBackCompositesPartialCoverageOnce)
+{
+    EngineRig rig;
+    OPEN_ENGINE(rig);
+    const float white[4] = {1, 1, 1, 1};
+    rig.gpu.context().clearRenderTarget(rig.gpu.swapChain->backBuffer(), white);
+    D3D11RenderSurface surface(*rig.engine);
+    surface.resize(kSize, kSize);
+    rig.engine->pushMask(&surface, Vector2f(0, 0), Vector2f(kSize, kSize), 1.0f, true);
+    rig.engine->prepareDraw(nullptr);
+    rig.engine->drawRectangle(Vector2f(0, 0), Vector2f(16, 16), Vector4f(1, 0, 0, 0.5f));
+    rig.engine->popMask();
+    surface.draw(Vector2f(0, 0), Vector2f(-1, -1), Vector2f(0, 0), 1.0f);
+    expectNear(rig.frame(8, 8), Pixel{255, 128, 128, 255});
+    // A tint with alpha fades the whole image.
+    rig.gpu.context().clearRenderTarget(rig.gpu.swapChain->backBuffer(), white);
+    surface.color = Vector4f(1, 1, 1, 0.5f);
+    surface.draw(Vector2f(0, 0), Vector2f(-1, -1), Vector2f(0, 0), 1.0f);
+    expectNear(rig.frame(8, 8), Pixel{255, 191, 191, 255});
+}
+
 // Against an empty mask: filter 1 shows the shape's own colour, 2 and 3 show
 // nothing; a display that does not clip draws unmasked.
 TEST(D3D11Engine, MaskFiltersAgainstAnEmptyMask)
