@@ -10,7 +10,7 @@
 #include "render/device/library_engine.h"
 #include "render/models/sprite.h"
 
-#include <png.h>
+#include "tests/platform/png_picture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -59,16 +59,6 @@ std::pair<int, int> pixelOf(const Matrix& projection, const Vector3f& p)
 {
     const Vector3f ndc = projection.transformPoint(p);
     return {int((ndc.x + 1) / 2 * width), int((1 - ndc.y) / 2 * height)};
-}
-
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 void expectNear(const Rgba& got, const Rgba& want, int tolerance, const char* what)
@@ -204,7 +194,7 @@ TEST(DrawListPixels, VoxelModelsThroughTheRenderersOwnListsAreWrittenToAPicture)
     const auto image = drawFourInstances(rig, r.worldList, r.screenList, figure.get(), standing, 8,
                                          Vector3f(-90, 0, 0));
     const std::string path = "draw_list_models.png";
-    EXPECT_TRUE(writePng(path, image)) << path;
+    EXPECT_TRUE(writePngPicture(path, image, width, height)) << path;
     std::printf("drawn models written to %s\n", path.c_str());
 
     // The yellow patch in the middle of each front side.

@@ -3,7 +3,7 @@
 #include "tests/quoral/d3d11/engine_rig.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include "tests/platform/png_picture.h"
 
 #include <cstdio>
 #include <string>
@@ -13,16 +13,6 @@ using namespace quoral;
 namespace {
 
 constexpr int width = 256, height = 192;
-
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-}
 
 } // namespace
 
@@ -40,7 +30,7 @@ TEST(ScenePicture, LayersSceneDrawsPanelTextureClipAndBlur)
     engine.render();
     testing::internal::GetCapturedStdout();
     const std::vector<uint8_t> image = rig.gpu.context().readPixels(rig.gpu.swapChain->backBuffer());
-    EXPECT_TRUE(writePng("scene_layers.png", image));
+    EXPECT_TRUE(writePngPicture("scene_layers.png", image, width, height));
     std::printf("scene picture written to scene_layers.png\n");
     auto at = [&](int x, int y) { return rig.gpu.pixel(image, x, y); };
     expectNear(at(4, 4), Pixel{0, 0, 0, 255});       // outside the panel
