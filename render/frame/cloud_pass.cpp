@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace gfx {
 
@@ -53,15 +52,38 @@ float cloudFade(float distanceSq)
     return std::min(std::max((std::sqrt(distanceSq) - 80.0f) * 0.01f, 0.0f), 1.0f);
 }
 
-namespace {
-
-struct NearCloud {
-    float fade;
-    quoral::Matrix matrix;
-    zarn::Sprite* model;
-};
-
-} // namespace
+CloudPlan planClouds(const Renderer& r)
+{
+    CloudPlan plan;
+    zarn::SpriteManager* models = r.world->spriteManager;
+    const int64_t k = zarn::truncateToInt32(r.viewDistance / 200.0f);
+    const int64_t cx = r.cameraPosition.x / 65536 / cloudCellSize;
+    const int64_t cy = r.cameraPosition.y / 65536 / cloudCellSize;
+    for (int64_t i = -2 - k; i <= 2 + k; ++i)
+        for (int64_t j = -2 - k; j <= 2 + k; ++j) {
+            const std::optional<CloudSpot> spot = cloudSpot(*r.world, cx + i, cy + j);
+            if (!spot || !r.isSphereVisible(spot->anchor, 250.0f, r.viewDistance + 200.0f))
+                continue;
+            zarn::PlaceSample place;
+            r.world->samplePlace(int32_t(spot->blockX), int32_t(spot->blockY), place);
+            const float dark = spot->biomes.darkLandsWeight(place.kind, place.weight);
+            zarn::Sprite* model = models ? models->getSprite(cloudModelSlot(dark)) : nullptr;
+            if (!model)
+                continue;
+            const float fade = cloudFade(squaredBlocks(r.cameraPosition, spot->anchor));
+            if (fade < 0.01f)
+                continue;
+            CloudDraw cloud{{}, model, fade};
+            quoral::Matrix& m = cloud.matrix;
+            m.translateBy(r.renderPoint(spot->anchor));
+            if (spot->scale != 1.0f)
+                m.scale(spot->scale, spot->scale, spot->scale);
+            m.rotateZ(spot->turn);
+            m.translate(-float(model->getSizeX()) / 2.0f, -float(model->getSizeY()) / 2.0f, 0.0f);
+            (fade < 1.0f ? plan.near : plan.opaque).push_back(cloud);
+        }
+    return plan;
+}
 
 void Renderer::drawClouds(const quoral::Vector4f& front, const quoral::Vector4f& back,
                           const quoral::Vector3f& direction, const quoral::Vector4f& ambient)
@@ -74,47 +96,19 @@ void Renderer::drawClouds(const quoral::Vector4f& front, const quoral::Vector4f&
     setViewMatrix(viewMatrix);
     setProjectionMatrix(projectionMatrix);
     setAlpha(1);
-
-    zarn::SpriteManager* models = world->spriteManager;
-    const int64_t k = zarn::truncateToInt32(viewDistance / 200.0f);
-    const int64_t cx = cameraPosition.x / 65536 / cloudCellSize;
-    const int64_t cy = cameraPosition.y / 65536 / cloudCellSize;
-    std::vector<NearCloud> near;
-    for (int64_t i = -2 - k; i <= 2 + k; ++i)
-        for (int64_t j = -2 - k; j <= 2 + k; ++j) {
-            const int64_t gx = cx + i, gy = cy + j;
-            const std::optional<CloudSpot> spot = cloudSpot(*world, gx, gy);
-            if (!spot || !isSphereVisible(spot->anchor, 250.0f, viewDistance + 200.0f))
-                continue;
-            zarn::PlaceSample place;
-            world->samplePlace(int32_t(spot->blockX), int32_t(spot->blockY), place);
-            const float dark = spot->biomes.darkLandsWeight(place.kind, place.weight);
-            zarn::Sprite* model = models ? models->getSprite(cloudModelSlot(dark)) : nullptr;
-            if (!model)
-                continue;
-            quoral::Matrix m;
-            m.translateBy(renderPoint(spot->anchor));
-            if (spot->scale != 1.0f)
-                m.scale(spot->scale, spot->scale, spot->scale);
-            m.rotateZ(spot->turn);
-            m.translate(-float(model->getSizeX()) / 2.0f, -float(model->getSizeY()) / 2.0f, 0.0f);
-            setWorldMatrix(m);
-            const float fade = cloudFade(squaredBlocks(cameraPosition, spot->anchor));
-            if (fade < 0.01f)
-                continue;
-            if (fade < 1.0f)
-                near.push_back({fade, m, model});
-            else
-                model->draw();
-        }
-    // The near clouds go last: their depth first, so that each shows only
-    // its front surface when blended.
-    setAlpha(0);
-    for (const NearCloud& c : near) {
+    const CloudPlan plan = planClouds(*this);
+    for (const CloudDraw& c : plan.opaque) {
         setWorldMatrix(c.matrix);
         c.model->draw();
     }
-    for (const NearCloud& c : near) {
+    // The near clouds' depth first, so that each shows only its front
+    // surface when blended.
+    setAlpha(0);
+    for (const CloudDraw& c : plan.near) {
+        setWorldMatrix(c.matrix);
+        c.model->draw();
+    }
+    for (const CloudDraw& c : plan.near) {
         setAlpha(c.fade);
         setWorldMatrix(c.matrix);
         c.model->draw();

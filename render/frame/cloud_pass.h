@@ -3,12 +3,16 @@
 #include "core/math/world_position.h"
 #include "worldgen/landscape/biome_sample.h"
 
+#include "core/math/matrix.h"
+
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace zarn {
+class Sprite;
 class World;
-}
+} // namespace zarn
 
 // Clouds need no stored state: each 200 × 200-block cell of a grid that
 // follows the camera holds at most one, and whether it is there, how high,
@@ -43,5 +47,23 @@ int32_t cloudModelSlot(float darkLandsWeight);
 // How opaque a cloud is drawn at this squared distance (blocks²): 1 from
 // 180 blocks on, fading to nothing by 81 blocks; below 0.01 it is not drawn.
 float cloudFade(float distanceSq);
+
+class Renderer;
+
+// One cloud to draw: its model's world matrix and how opaque it is.
+struct CloudDraw {
+    quoral::Matrix matrix;
+    zarn::Sprite* model = nullptr;
+    float fade = 1;
+};
+
+// The clouds round the renderer's camera, in the order of the grid: those
+// far enough to be opaque, and the nearer ones, which are drawn faded after
+// all the others.
+struct CloudPlan {
+    std::vector<CloudDraw> opaque;
+    std::vector<CloudDraw> near;
+};
+CloudPlan planClouds(const Renderer& renderer);
 
 } // namespace gfx

@@ -1,4 +1,4 @@
-#include "tests/render/scene/scene_rig.h"
+#include "tests/render/drawing_rig.h"
 
 #include "render/particles/particle_boxes.h"
 
@@ -158,7 +158,7 @@ public:
     }
 };
 
-using ModelPass = SceneRig;
+using ModelPass = DrawingRig;
 
 // Every effect of every list, in list order, each box one world matrix and
 // one colour; a record with no count draws nothing.
@@ -184,8 +184,10 @@ TEST_F(ModelPass, DrawsEveryListInOrderWithOneBoxPerParticle)
     beam.width = 1;
     beam.colour = {0.1f, 0.2f, 0.3f, 1};
     boxes.beams = {beam};
+    const int drawsBefore = counting->draws;
     boxes.drawModels();
     ASSERT_EQ(boxes.worlds.size(), 6u + 3u + 1u + 2u + 1u);
+    EXPECT_EQ(counting->draws - drawsBefore, 13);
     ASSERT_EQ(boxes.colours.size(), boxes.worlds.size());
     EXPECT_EQ(boxes.colours[0], stream.colour1);
     EXPECT_EQ(boxes.colours[1], stream.colour2);
