@@ -4,7 +4,7 @@
 
 // The scene rig with buffers that bind and a count of the draws made, for
 // tests of passes that draw models directly.
-struct CountingGraphics : RecordingGraphics {
+struct BindingGraphics : RecordingGraphics {
     struct Vertices : gfx::VertexBuffer {
         bool bind() override { return true; }
     };
@@ -23,9 +23,9 @@ public:
     static void SetUpTestSuite()
     {
         gfx::installRenderAttachments();
-        counting = new CountingGraphics;
+        counting = new BindingGraphics;
         graphics = counting;
         models = new zarn::SpriteManager(graphics);
     }
-    static inline CountingGraphics* counting = nullptr;
+    static inline BindingGraphics* counting = nullptr;
 };

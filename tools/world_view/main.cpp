@@ -31,7 +31,7 @@ bool writeRgbaPng(const std::string& path, const std::vector<uint8_t>& rgba, int
 // that the scene was collected.
 void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& centre, int32_t radius)
 {
-    size_t decorations = 0, objects = 0, items = 0;
+    size_t decorations = 0, objects = 0, items = 0, lightDecorations = 0, lightObjects = 0;
     const int32_t zx = zarn::fixedToZone(centre.x), zy = zarn::fixedToZone(centre.y);
     for (int32_t x = zx - radius; x <= zx + radius; ++x)
         for (int32_t y = zy - radius; y <= zy + radius; ++y)
@@ -39,6 +39,8 @@ void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& 
                 decorations += zone->decorations.size();
                 objects += zone->objects.size();
                 items += zone->groundItems.size();
+                lightDecorations += zone->lightDecorations.size();
+                lightObjects += zone->lightObjects.size();
             }
     size_t models = 0;
     for (const gfx::DrawList* list : {&view.renderer().worldList, &view.renderer().preWaterList}) {
@@ -47,7 +49,9 @@ void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& 
         models += list->translucent.size();
     }
     std::cout << "zones hold " << decorations << " decorations, " << objects << " objects, " << items
-              << " ground items; " << models << " models placed" << std::endl;
+              << " ground items (" << lightDecorations << " decorations and " << lightObjects
+              << " objects that give light); " << models << " models placed, "
+              << view.renderer().pointLights.size() << " point lights" << std::endl;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
