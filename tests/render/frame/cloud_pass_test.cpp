@@ -1,4 +1,4 @@
-#include "tests/render/scene/scene_rig.h"
+#include "tests/render/drawing_rig.h"
 
 #include "render/frame/cloud_pass.h"
 
@@ -46,7 +46,7 @@ quoral::Vector3f anchorOf(const gfx::CloudDraw& d)
         {float(d.model->getSizeX()) / 2.0f, float(d.model->getSizeY()) / 2.0f, 0.0f});
 }
 
-class CloudPass : public SceneRig {
+class CloudPass : public DrawingRig {
 public:
     // The first cell with a cloud, scanning from (gx, gy) along x.
     std::optional<std::pair<int64_t, int64_t>> cloudyCell(int64_t gx, int64_t gy)
@@ -157,6 +157,46 @@ TEST_F(CloudPass, CloudsStayPutWhileTheCameraMoves)
                   first.end());
     }
     EXPECT_GT(shared, 0u);
+}
+
+// A renderer that notes each alpha and world matrix set, in order.
+class AlphaRecorder : public RecordingRenderer {
+public:
+    using RecordingRenderer::RecordingRenderer;
+    std::vector<std::pair<float, Matrix>> steps; // the alpha in force at each world matrix
+    float alpha = -1;
+    void setAlpha(float a) override { alpha = a; }
+    void setWorldMatrix(const Matrix& m) override { steps.push_back({alpha, m}); }
+};
+
+// The opaque clouds are drawn at once; the near ones after them, first all
+// with alpha 0 for their depth, then each with its fade; the caller's light
+// comes back at the end.
+TEST_F(CloudPass, NearCloudsGoLastDepthFirst)
+{
+    const auto cell = cloudyCell(1, 1);
+    ASSERT_TRUE(cell);
+    AlphaRecorder a{&world};
+    prepare(a);
+    a.viewDistance = 600;
+    a.cameraPosition = gfx::cloudSpot(world, cell->first, cell->second)->anchor;
+    a.cameraPosition.z -= 130 * 65536;
+    const gfx::CloudPlan plan = gfx::planClouds(a);
+    ASSERT_FALSE(plan.near.empty());
+    ASSERT_FALSE(plan.opaque.empty());
+    const int before = counting->draws;
+    a.drawClouds({1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, -1}, {0.2f, 0.2f, 0.2f, 1});
+    const size_t o = plan.opaque.size(), n = plan.near.size();
+    ASSERT_EQ(a.steps.size(), o + 2 * n);
+    EXPECT_EQ(counting->draws - before, int(o + 2 * n));
+    for (size_t i = 0; i < o; ++i)
+        EXPECT_EQ(a.steps[i], std::pair(1.0f, plan.opaque[i].matrix));
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(a.steps[o + i], std::pair(0.0f, plan.near[i].matrix));
+        EXPECT_EQ(a.steps[o + n + i], std::pair(plan.near[i].fade, plan.near[i].matrix));
+    }
+    EXPECT_EQ(a.log.front(), "mode 10");
+    EXPECT_EQ(a.log.back(), "light");
 }
 
 } // namespace
