@@ -95,56 +95,52 @@ bool isCellKnown(const zarn::World& world, const zarn::WorldPosition& q)
            && player->player->knownCells.contains({zarn::fixedToCell(q.x), zarn::fixedToCell(q.y)});
 }
 
+// The lights standing objects give. Each is tested for view at its base or
+// at its top, and some only shine at night or once the player has found
+// their cell; the light hangs at the top or a block above it.
+enum class At { base, top };
+enum class Only { always, atNight, inKnownCell };
+enum class Hangs { atTop, overTop };
+struct ObjectLight {
+    uint32_t kind;
+    At tested;
+    float testRadius;
+    Only only;
+    Hangs hangs;
+    float radius;
+    float red, green, blue;
+};
+constexpr ObjectLight objectLights[] = {
+    {63, At::top, 50, Only::atNight, Hangs::atTop, 32, 1.7f, 1.5f, 0.8f},       // street light
+    {64, At::top, 50, Only::atNight, Hangs::atTop, 32, 1.7f, 1.5f, 0.8f},       // street light
+    {66, At::top, 20, Only::atNight, Hangs::atTop, 20, 0.3f, 2.0f, 0.5f},       // undead street light
+    {83, At::base, 32, Only::always, Hangs::overTop, 32, 1.5f, 1.0f, 0.4f},     // campfire
+    {0, At::base, 32, Only::inKnownCell, Hangs::overTop, 32, 0.25f, 0.3f, 0.5f}, // goddess statue
+    {126, At::base, 32, Only::inKnownCell, Hangs::overTop, 32, 1.5f, 1.0f, 0.4f}, // brazier
+    {65, At::base, 32, Only::atNight, Hangs::atTop, 20, 1.2f, 0.8f, 0.4f},      // street light
+    {112, At::base, 32, Only::always, Hangs::atTop, 20, 0.6f, 0.7f, 1.3f},      // druid light
+    {113, At::base, 32, Only::always, Hangs::atTop, 20, 0.6f, 0.7f, 1.3f},      // druid light
+    {114, At::base, 32, Only::atNight, Hangs::atTop, 20, 1.2f, 1.0f, 0.5f},     // druid light
+    {16, At::base, 32, Only::always, Hangs::atTop, 20, 1.2f, 1.0f, 0.5f},       // golden gate
+};
+
 void addObjectLights(const Renderer& r, const zarn::Zone& zone, const LightSink& add)
 {
-    const float range = r.viewDistance;
     for (const zarn::ZoneObject& o : zone.lightObjects) {
+        const auto light = std::find_if(std::begin(objectLights), std::end(objectLights),
+                                        [&](const ObjectLight& l) { return l.kind == o.kind; });
+        if (light == std::end(objectLights))
+            continue;
         const zarn::WorldPosition& q = o.position;
         const float h = zarn::objectSize(o).z;
         const zarn::WorldPosition top = raisedBy(q, h);
-        const zarn::WorldPosition above = raisedBy(q, h + 1.0f);
-        switch (o.kind) {
-        case 63:
-        case 64:
-            if (r.isSphereVisible(top, 50.0f, range) && atNight(r))
-                add(top, 32.0f, 1.7f, 1.5f, 0.8f);
-            break;
-        case 66:
-            if (r.isSphereVisible(top, 20.0f, range) && atNight(r))
-                add(top, 20.0f, 0.3f, 2.0f, 0.5f);
-            break;
-        case 83:
-            if (r.isSphereVisible(q, 32.0f, range))
-                add(above, 32.0f, 1.5f, 1.0f, 0.4f);
-            break;
-        case 0:
-            if (r.isSphereVisible(q, 32.0f, range) && isCellKnown(*r.world, q))
-                add(above, 32.0f, 0.25f, 0.3f, 0.5f);
-            break;
-        case 126:
-            if (r.isSphereVisible(q, 32.0f, range) && isCellKnown(*r.world, q))
-                add(above, 32.0f, 1.5f, 1.0f, 0.4f);
-            break;
-        case 65:
-            if (r.isSphereVisible(q, 32.0f, range) && atNight(r))
-                add(top, 20.0f, 1.2f, 0.8f, 0.4f);
-            break;
-        case 112:
-        case 113:
-            if (r.isSphereVisible(q, 32.0f, range))
-                add(top, 20.0f, 0.6f, 0.7f, 1.3f);
-            break;
-        case 114:
-            if (r.isSphereVisible(q, 32.0f, range) && atNight(r))
-                add(top, 20.0f, 1.2f, 1.0f, 0.5f);
-            break;
-        case 16:
-            if (r.isSphereVisible(q, 32.0f, range))
-                add(top, 20.0f, 1.2f, 1.0f, 0.5f);
-            break;
-        default:
-            break;
-        }
+        if (!r.isSphereVisible(light->tested == At::top ? top : q, light->testRadius, r.viewDistance))
+            continue;
+        if ((light->only == Only::atNight && !atNight(r))
+            || (light->only == Only::inKnownCell && !isCellKnown(*r.world, q)))
+            continue;
+        add(light->hangs == Hangs::atTop ? top : raisedBy(q, h + 1.0f), light->radius, light->red, light->green,
+            light->blue);
     }
 }
 
