@@ -109,10 +109,13 @@ public:
 
     // Fills visibleZones, the draw lists and the effect lists.
     void collectScene(const zarn::ZoneObjectRef& hoveredGroundItem);
-    // Gives each visible zone the point lights that reach it.
+    // Gathers the frame's point lights (render/lights/) and gives every
+    // loaded zone they reach the sixteen nearest, nearest first.
     void gatherLights(const std::vector<zarn::GameLight>& gameLights);
-    // The particle effects of the effect lists.
+    // The particle effects of the effect lists, as unit boxes
+    // (render/particles/).
     void drawModels();
+    // Clouds over humid land round the camera (render/frame/cloud_pass.cpp).
     // Leaves render mode 10 set, which the stars draw in.
     void drawClouds(const quoral::Vector4f& front, const quoral::Vector4f& back,
                     const quoral::Vector3f& direction, const quoral::Vector4f& ambient);
