@@ -1,3 +1,4 @@
+#include "render/frame/cloud_pass.h"
 #include "render/frame/offscreen_world_view.h"
 #include "view_options.h"
 #include "render/device/d3d11_renderer.h"
@@ -42,6 +43,8 @@ void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& 
                 lightDecorations += zone->lightDecorations.size();
                 lightObjects += zone->lightObjects.size();
             }
+    const gfx::CloudPlan plan = gfx::planClouds(view.renderer());
+    const size_t clouds = plan.opaque.size() + plan.near.size();
     size_t models = 0;
     for (const gfx::DrawList* list : {&view.renderer().worldList, &view.renderer().preWaterList}) {
         for (const auto& group : list->opaqueGroups)
@@ -51,7 +54,7 @@ void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& 
     std::cout << "zones hold " << decorations << " decorations, " << objects << " objects, " << items
               << " ground items (" << lightDecorations << " decorations and " << lightObjects
               << " objects that give light); " << models << " models placed, "
-              << view.renderer().pointLights.size() << " point lights" << std::endl;
+              << view.renderer().pointLights.size() << " point lights, " << clouds << " clouds" << std::endl;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
