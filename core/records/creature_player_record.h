@@ -58,6 +58,9 @@ struct PlayerRecord {
     // Kept by the world's tick for the local player; not saved.
     std::set<CellPair> visitedLands; // biome cells
     std::list<CellPair> recentLands; // most recent first, each once
+    // The 16-block cells the player has discovered; the character save does
+    // not hold them yet.
+    std::set<CellPair> knownCells;
     std::map<CellPair, uint8_t> revealedDungeonCells; // 16-block cell → 0 … 255 seen
     std::map<CellPair, float> revealTimers; // region → ms still highlighted
     Item toolHint; // the tool usable where the player stands, or empty
