@@ -589,6 +589,9 @@ public:
     // Opens or closes a static object with its transition and sound; the
     // caller marks the object's zone as changed.
     void setObjectOpen(ZoneObject& object, bool open);
+    // The deaths counted for a guarded cell in the zones within 1,024 blocks
+    // of a position: a loaded zone's own count, else its saved one.
+    int64_t deadGuardsAround(const WorldPosition& at, std::pair<int32_t, int32_t> cell);
     // The local player's known cells that hold a special place, by the seed
     // of the realm that owns them.
     void indexKnownSpecialCells();

@@ -77,6 +77,23 @@ void World::setObjectOpen(ZoneObject& object, bool open)
     worldUpdate.sounds.push_back(event);
 }
 
+int64_t World::deadGuardsAround(const WorldPosition& at, std::pair<int32_t, int32_t> cell)
+{
+    const int64_t reach = guardReach * fixedOne;
+    return sumOverZoneWindow(
+        zoneStore().zones, worldState.zoneStates, fixedToZone(fixedAdd(at.x, -reach)),
+        fixedToZone(fixedAdd(at.x, reach)), fixedToZone(fixedAdd(at.y, -reach)),
+        fixedToZone(fixedAdd(at.y, reach)),
+        [&](const Zone& z) {
+            auto it = z.activatedActivators.find(cell);
+            return it == z.activatedActivators.end() ? int64_t{0} : int64_t{it->second};
+        },
+        [&](const ZoneState& s) {
+            auto it = s.counters.find(cell);
+            return it == s.counters.end() ? int64_t{0} : int64_t{it->second};
+        });
+}
+
 void World::markObjectsChanged(Zone& zone)
 {
     changedObjectZones.insert(&zone);
@@ -191,19 +208,7 @@ void World::updateGuardedDoor(Zone& zone, ZoneObject& door, const std::vector<Cr
     const auto required = zone.requiredActivators.find(cell);
     if (required == zone.requiredActivators.end())
         return;
-    const int64_t reach = guardReach * fixedOne;
-    const int64_t deadGuards = sumOverZoneWindow(
-        zoneStore().zones, worldState.zoneStates, fixedToZone(fixedAdd(door.position.x, -reach)),
-        fixedToZone(fixedAdd(door.position.x, reach)), fixedToZone(fixedAdd(door.position.y, -reach)),
-        fixedToZone(fixedAdd(door.position.y, reach)),
-        [&](const Zone& z) {
-            auto it = z.activatedActivators.find(cell);
-            return it == z.activatedActivators.end() ? int64_t{0} : int64_t{it->second};
-        },
-        [&](const ZoneState& s) {
-            auto it = s.counters.find(cell);
-            return it == s.counters.end() ? int64_t{0} : int64_t{it->second};
-        });
+    const int64_t deadGuards = deadGuardsAround(door.position, cell);
     const uint8_t before = door.openState;
     if (deadGuards >= required->second) {
         setObjectOpen(door, false);
