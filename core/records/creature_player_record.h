@@ -58,9 +58,6 @@ struct PlayerRecord {
     // Kept by the world's tick for the local player; not saved.
     std::set<CellPair> visitedLands; // biome cells
     std::list<CellPair> recentLands; // most recent first, each once
-    // The 16-block cells the player has discovered; the character save does
-    // not hold them yet.
-    std::set<CellPair> knownCells;
     std::map<CellPair, uint8_t> revealedDungeonCells; // 16-block cell → 0 … 255 seen
     std::map<CellPair, float> revealTimers; // region → ms still highlighted
     Item toolHint; // the tool usable where the player stands, or empty
@@ -72,6 +69,16 @@ struct PlayerRecord {
     // Where the guiding spirit floats, in blocks from the player's feet,
     // while the pointing tool leads to a beacon; the zero vector: no spirit.
     quoral::Vector3f pointerOffset{};
+    // The 16-block cells the player has discovered (the character save does
+    // not hold them yet), and those of them that hold a special place, by the
+    // seed of the realm that owns them (rebuilt from the known cells).
+    std::set<CellPair> knownCells;
+    std::map<int64_t, std::set<CellPair>> specialCellsByRealm;
+
+    // The places whose mission the player fulfilled: for good, and since
+    // the last new day.
+    std::set<CellPair>& clearedPlaces() { return missionPlacesA; }
+    std::set<CellPair>& clearedToday() { return missionPlacesB; }
 };
 
 } // namespace zarn
