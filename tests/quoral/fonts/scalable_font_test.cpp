@@ -76,8 +76,9 @@ TEST(ScalableFont, SpaceIsATwoByTwoTransparentTextureWithItsAdvance)
             const size_t p = (size_t(y) * size_t(t.width) + size_t(x)) * 4;
             EXPECT_EQ(t.pixels[p], 255);
             const bool border = x == 0 || y == 0 || x == t.width - 1 || y == t.height - 1;
-            if (border)
+            if (border) {
                 EXPECT_EQ(t.pixels[p + 3], 0);
+            }
             covered += t.pixels[p + 3] == 255;
         }
     }
