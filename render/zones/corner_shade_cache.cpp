@@ -1,5 +1,7 @@
 #include "render/zones/corner_shade_cache.h"
 
+#include "world/zone.h"
+
 #include <vector>
 
 namespace gfx {
@@ -112,7 +114,7 @@ thread_local ShadeTable table;
 
 CornerShadeCache::CornerShadeCache(const ZoneNeighbourhood& neighbourhood, const FieldGrid& G, int32_t x0,
                                    int32_t y0)
-    : n_(neighbourhood), G_(G), x0_(x0), y0_(y0)
+    : columns_(neighbourhood, G, x0, y0, x0 + zarn::Zone::size, y0 + zarn::Zone::size), x0_(x0), y0_(y0)
 {
     table.beginBuild();
 }
@@ -123,7 +125,7 @@ CornerShade CornerShadeCache::shadeAt(int32_t a, int32_t b, int32_t c, const quo
     size_t slot = 0;
     if (const CornerShade* known = table.find(key, slot))
         return *known;
-    const CornerShade shade = cornerShade(n_, G_, a, b, c, n);
+    const CornerShade shade = columns_.shadeAt(a, b, c, n);
     table.insert(key, slot, shade);
     return shade;
 }

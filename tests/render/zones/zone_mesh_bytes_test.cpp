@@ -1,4 +1,3 @@
-#include "core/random/crt_random.h"
 #include "render/zones/zone_mesher.h"
 #include "tests/render/zones/zone_fixture.h"
 #include "worldgen/places/place_sample.h"
@@ -77,41 +76,6 @@ std::string hex(uint64_t v)
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(v));
     return digest;
-}
-
-// One random column of every kind of cell the mesher tells apart: filled
-// blocks, some with a light byte of their own, air, water, lava, type-3
-// blocks under water film, sky openings; bases around the sea level so some
-// columns end under it, and a rare tower through two slabs. Landscape values
-// colour the ground below the bases where a lower neighbour shows it.
-void layRandomColumn(zarn::Field& f)
-{
-    f.baseHeight = -4 + zarn::rand() % 14;
-    const int count = zarn::rand() % 400 == 0 ? 260 : 1 + zarn::rand() % 6;
-    f.blocks.clear();
-    for (int k = 0; k < count; ++k) {
-        const int kind = zarn::rand() % 20;
-        zarn::Block b(uint8_t(zarn::rand() % 256), uint8_t(zarn::rand() % 256), uint8_t(zarn::rand() % 256),
-                      zarn::BlockType::rock, 0, 0);
-        if (kind >= 10 && kind < 13)
-            b = air;
-        else if (kind == 13 || kind == 14)
-            b.type = zarn::BlockType::water;
-        else if (kind == 15)
-            b.type = zarn::BlockType::lava;
-        else if (kind == 16)
-            b.type = 3;
-        else if (kind == 17)
-            b.type = zarn::BlockType::skyOpening;
-        if (kind >= 17)
-            b.light = uint8_t(zarn::rand() % 256);
-        f.blocks.push_back(b);
-    }
-    f.height = float(f.baseHeight) + 0.5f;
-    f.temperature = float(zarn::rand() % 100) / 100.0f;
-    f.humidity = float(zarn::rand() % 100) / 100.0f;
-    f.ridge = float(zarn::rand() % 100) / 100.0f;
-    f.road = zarn::rand() % 8 == 0 ? 0.75f : 0.0f;
 }
 
 TEST(ZoneMeshBytes, ARandomNeighbourhoodOfEveryCellKindMeshesToTheSameBytes)
