@@ -63,28 +63,34 @@ float ZoneMeshBuild::groundHeight(int32_t x, int32_t y)
     return h;
 }
 
-bool ZoneMeshBuild::exposedThrough(const zarn::Block& block, int32_t x, int32_t y, int32_t z, int face) const
+ZoneMeshBuild::ColumnAndSides ZoneMeshBuild::columnAndSides(int32_t x, int32_t y) const
 {
-    const zarn::Block next = n_.blockAt(x + faces[face].dx, y + faces[face].dy, z + faces[face].dz);
+    return {n_.fieldAt(x, y),
+            {n_.fieldAt(x - 1, y), n_.fieldAt(x + 1, y), n_.fieldAt(x, y - 1), n_.fieldAt(x, y + 1)}};
+}
+
+bool ZoneMeshBuild::exposedThrough(const zarn::Block& block, const ColumnAndSides& columns, int32_t z, int face)
+{
+    const zarn::Block next = face < 4 ? ZoneNeighbourhood::blockIn(columns.sides[face], z)
+                                      : ZoneNeighbourhood::blockIn(columns.own, z + faces[face].dz);
     if (next.type == zarn::BlockType::empty)
         return true;
     return block.type != zarn::BlockType::water && next.type == zarn::BlockType::water;
 }
 
-bool ZoneMeshBuild::exposedAnywhere(const zarn::Block& block, int32_t x, int32_t y, int32_t z) const
+bool ZoneMeshBuild::exposedAnywhere(const zarn::Block& block, const ColumnAndSides& columns, int32_t z)
 {
     for (int face = 0; face < 6; ++face)
-        if (exposedThrough(block, x, y, z, face))
+        if (exposedThrough(block, columns, z, face))
             return true;
     return false;
 }
 
-int32_t ZoneMeshBuild::lowestBaseAround(int32_t x, int32_t y) const
+int32_t ZoneMeshBuild::lowestBaseAround(const ColumnAndSides& columns)
 {
-    int32_t low = n_.fieldAt(x, y)->baseHeight;
-    const int32_t sides[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-    for (const auto& s : sides)
-        if (const zarn::Field* side = n_.fieldAt(s[0], s[1]))
+    int32_t low = columns.own->baseHeight;
+    for (const zarn::Field* side : columns.sides)
+        if (side)
             low = std::min(low, side->baseHeight);
     return low;
 }
@@ -110,15 +116,15 @@ void ZoneMeshBuild::findHeightRange()
     for (int32_t x = x0_; x < x0_ + zarn::Zone::size; ++x) {
         platform::clock::yieldProcessor();
         for (int32_t y = y0_; y < y0_ + zarn::Zone::size; ++y) {
-            const zarn::Field* column = n_.fieldAt(x, y);
-            if (!column)
+            const ColumnAndSides columns = columnAndSides(x, y);
+            if (!columns.own)
                 continue;
-            const int32_t low = lowestBaseAround(x, y);
-            if (const zarn::Field* north = n_.fieldAt(x, y + 1))
+            const int32_t low = lowestBaseAround(columns);
+            if (const zarn::Field* north = columns.sides[3])
                 zmax = std::max(zmax, columnTop(*north));
-            for (int32_t z = low - 1; z < columnTop(*column); ++z) {
-                const zarn::Block b = n_.blockAt(x, y, z);
-                if (b.type == zarn::BlockType::empty || !exposedAnywhere(b, x, y, z))
+            for (int32_t z = low - 1; z < columnTop(*columns.own); ++z) {
+                const zarn::Block b = ZoneNeighbourhood::blockIn(columns.own, z);
+                if (b.type == zarn::BlockType::empty || !exposedAnywhere(b, columns, z))
                     continue;
                 if (first) {
                     zmin = zmax = z;
@@ -164,22 +170,23 @@ void ZoneMeshBuild::emitOpenSeaQuad()
 
 void ZoneMeshBuild::meshColumn(int32_t x, int32_t y)
 {
-    const zarn::Field* column = n_.fieldAt(x, y);
-    if (!column)
+    const ColumnAndSides columns = columnAndSides(x, y);
+    if (!columns.own)
         return;
-    const int32_t top = columnTop(*column);
-    const int32_t low = lowestBaseAround(x, y);
+    const int32_t top = columnTop(*columns.own);
+    const int32_t low = lowestBaseAround(columns);
     for (int32_t z = low - 1; z < top; ++z) {
-        const bool filled = meshBlock(x, y, z, *column);
+        const bool filled = meshBlock(x, y, z, columns);
         // Over deep ground the sea surface at height 0 is meshed too.
         if (z == top - 1 && filled && top < 1)
-            meshBlock(x, y, 0, *column);
+            meshBlock(x, y, 0, columns);
     }
 }
 
-bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column)
+bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const ColumnAndSides& columns)
 {
-    const zarn::Block B = n_.blockAt(x, y, z);
+    const zarn::Field& column = *columns.own;
+    const zarn::Block B = ZoneNeighbourhood::blockIn(&column, z);
     const uint8_t t = B.type;
     if (t == zarn::BlockType::empty)
         return false;
@@ -214,9 +221,9 @@ bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field
     const bool glow = t == zarn::BlockType::skyOpening;
     SlabLists& slab = slabs[size_t(k)];
     for (int face = 0; face < 6; ++face) {
-        if (!exposedThrough(B, x, y, z, face))
+        if (!exposedThrough(B, columns, z, face))
             continue;
-        if (face == topFace && t == 3 && n_.blockAt(x, y, z + 1).type == zarn::BlockType::empty)
+        if (face == topFace && t == 3 && ZoneNeighbourhood::blockIn(&column, z + 1).type == zarn::BlockType::empty)
             emitFace(slab, 1, topFace, x, y, z, base, waterColour, up, glow);
         const quoral::Vector3i normal = t == zarn::BlockType::water
             ? up

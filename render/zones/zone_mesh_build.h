@@ -36,15 +36,22 @@ public:
     std::vector<SlabLists> slabs;
 
 private:
-    bool exposedThrough(const zarn::Block& block, int32_t x, int32_t y, int32_t z, int face) const;
-    bool exposedAnywhere(const zarn::Block& block, int32_t x, int32_t y, int32_t z) const;
-    int32_t lowestBaseAround(int32_t x, int32_t y) const;
+    // A column and the four its side faces look into (−x, +x, −y, +y), as
+    // fieldAt gives them, looked up once for all its blocks.
+    struct ColumnAndSides {
+        const zarn::Field* own;
+        const zarn::Field* sides[4];
+    };
+    ColumnAndSides columnAndSides(int32_t x, int32_t y) const;
+    static bool exposedThrough(const zarn::Block& block, const ColumnAndSides& columns, int32_t z, int face);
+    static bool exposedAnywhere(const zarn::Block& block, const ColumnAndSides& columns, int32_t z);
+    static int32_t lowestBaseAround(const ColumnAndSides& columns);
     void findHeightRange();
     void decideOpenSea();
     void emitOpenSeaQuad();
     void meshColumn(int32_t x, int32_t y);
     // False for an empty block.
-    bool meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column);
+    bool meshBlock(int32_t x, int32_t y, int32_t z, const ColumnAndSides& columns);
     // The landscape's ground height at a column of the zone or its one-column
     // ring: the one its column keeps, else computed once, as neighbouring
     // columns ask for the same ones.
