@@ -31,6 +31,7 @@ constexpr Face faces[6] = {
 };
 constexpr int topFace = 5;
 constexpr int32_t ringWidth = zarn::Zone::size + 2;
+constexpr int64_t unknownHeight = std::numeric_limits<int64_t>::min();
 
 const quoral::Vector4f waterColour(0.25f, 0.5f, 0.5f, 1.0f);
 const quoral::Vector3i up(0, 0, 1);
@@ -47,6 +48,7 @@ ZoneMeshBuild::ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& 
     : world_(world), n_(neighbourhood), x0_(neighbourhood.centreX * zarn::Zone::size),
       y0_(neighbourhood.centreY * zarn::Zone::size),
       groundHeights_(size_t(ringWidth * ringWidth), std::numeric_limits<float>::quiet_NaN()),
+      firstOpen_(size_t(ringWidth * ringWidth), unknownHeight),
       shades_(neighbourhood, G, x0_, y0_)
 {
 }
@@ -63,10 +65,32 @@ float ZoneMeshBuild::groundHeight(int32_t x, int32_t y)
     return h;
 }
 
-ZoneMeshBuild::ColumnAndSides ZoneMeshBuild::columnAndSides(int32_t x, int32_t y) const
+int64_t ZoneMeshBuild::firstOpen(int32_t x, int32_t y, const zarn::Field* column)
 {
-    return {n_.fieldAt(x, y),
-            {n_.fieldAt(x - 1, y), n_.fieldAt(x + 1, y), n_.fieldAt(x, y - 1), n_.fieldAt(x, y + 1)}};
+    int64_t& known = firstOpen_[size_t((y - y0_ + 1) * ringWidth + (x - x0_ + 1))];
+    if (known != unknownHeight)
+        return known;
+    if (!column)
+        return known = std::numeric_limits<int64_t>::max();
+    int k = 0;
+    while (k < column->blockCount() && column->blocks[size_t(k)].isFilled())
+        ++k;
+    return known = int64_t{column->baseHeight} + k;
+}
+
+ZoneMeshBuild::ColumnAndSides ZoneMeshBuild::columnAndSides(int32_t x, int32_t y)
+{
+    ColumnAndSides c{n_.fieldAt(x, y),
+                     {n_.fieldAt(x - 1, y), n_.fieldAt(x + 1, y), n_.fieldAt(x, y - 1), n_.fieldAt(x, y + 1)},
+                     0};
+    if (!c.own)
+        return c;
+    int64_t buried = firstOpen(x, y, c.own) - 1;
+    const int32_t sides[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (int i = 0; i < 4; ++i)
+        buried = std::min(buried, firstOpen(sides[i][0], sides[i][1], c.sides[i]));
+    c.buriedBelow = int32_t(buried); // at most the column's top − 1
+    return c;
 }
 
 bool ZoneMeshBuild::exposedThrough(const zarn::Block& block, const ColumnAndSides& columns, int32_t z, int face)
@@ -122,7 +146,7 @@ void ZoneMeshBuild::findHeightRange()
             const int32_t low = lowestBaseAround(columns);
             if (const zarn::Field* north = columns.sides[3])
                 zmax = std::max(zmax, columnTop(*north));
-            for (int32_t z = low - 1; z < columnTop(*columns.own); ++z) {
+            for (int32_t z = std::max(low - 1, columns.buriedBelow); z < columnTop(*columns.own); ++z) {
                 const zarn::Block b = ZoneNeighbourhood::blockIn(columns.own, z);
                 if (b.type == zarn::BlockType::empty || !exposedAnywhere(b, columns, z))
                     continue;
@@ -175,7 +199,7 @@ void ZoneMeshBuild::meshColumn(int32_t x, int32_t y)
         return;
     const int32_t top = columnTop(*columns.own);
     const int32_t low = lowestBaseAround(columns);
-    for (int32_t z = low - 1; z < top; ++z) {
+    for (int32_t z = std::max(low - 1, columns.buriedBelow); z < top; ++z) {
         const bool filled = meshBlock(x, y, z, columns);
         // Over deep ground the sea surface at height 0 is meshed too.
         if (z == top - 1 && filled && top < 1)
