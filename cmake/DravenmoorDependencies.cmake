@@ -4,6 +4,8 @@ find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
+# The scene library's scalable fonts.
+find_package(Freetype REQUIRED)
 find_package(TBB REQUIRED)
 find_package(GTest REQUIRED)
 # Music is streamed from Ogg Vorbis; the encoder makes test and fuzz fixtures.

@@ -41,7 +41,7 @@ dravenmoor_library(dravenmoor_sim
 
 dravenmoor_library(dravenmoor_view
   DIRS render quoral interface catalogue
-  LINKS dravenmoor_sim dravenmoor_platform PkgConfig::GLU)
+  LINKS dravenmoor_sim dravenmoor_platform PkgConfig::GLU Freetype::Freetype)
 
 # Subsystem 9, the game and application shell: what the executable adds on
 # top of the other three (settings files, the audio engine, the game object).

@@ -2,6 +2,7 @@
 
 #include "quoral/core/render_surface.h"
 #include "quoral/drawings/drawing.h"
+#include "quoral/fonts/font_engine.h"
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
@@ -16,6 +17,7 @@ namespace quoral {
 
 Engine::Engine()
 {
+    fontEngine = new FontEngine(this);
     root = createNode(nullptr, nullptr, nullptr, nullptr, u"root");
     sourcesRoot = createNode(nullptr, nullptr, nullptr, nullptr, u"sources");
     sourcesRoot->flags |= nodeFlagSource;
@@ -26,6 +28,9 @@ Engine::Engine()
 // The objects still registered go with the object manager, after this.
 Engine::~Engine()
 {
+    // Fonts close first: a vector font's nodes go through destroyNode.
+    delete fontEngine;
+    fontEngine = nullptr;
     for (RenderSurface* surface : surfacePool)
         delete surface;
     delete blurSurface;
@@ -235,6 +240,19 @@ void Engine::destroyDisplay(Display* display)
 }
 
 void Engine::destroyDrawing(Drawing* drawing) { delete drawing; }
+
+void Engine::destroyTexture(Texture* texture)
+{
+    if (!texture)
+        return;
+    {
+        std::lock_guard guard(engineLock);
+        textures.erase(texture->textureListPosition);
+        if (texture->id >= 0)
+            textureTable.erase(texture->id);
+    }
+    delete texture;
+}
 void Engine::destroyDrawing(RenderSurface* surface) { delete surface; }
 
 Texture* Engine::findTexture(int32_t id) const

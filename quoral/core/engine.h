@@ -16,10 +16,14 @@ namespace quoral {
 
 class Display;
 class Drawing;
+class Font;
+class FontEngine;
 class MeshShape;
 class SmoothMeshShape;
 class Movie;
 class Node;
+class PixelFont;
+class QuoralFont;
 class RenderSurface;
 class Shape;
 class TextShape;
@@ -73,6 +77,13 @@ public:
 
     // One frame of the scene: the tree from the root, through the operations above.
     void render();
+    // Offscreen layers of the traversal (clipping and blur): a pool surface
+    // per nesting depth, each the viewport's size, drawn into at the scale.
+    // The popped layer becomes lastSurface, the mask of what is drawn next.
+    void pushSurface(float scale);
+    void popSurface();
+    // Tells the current layer the node's box (a hint only).
+    void announceBounds(Node* node);
 
     // Registration: each appends and returns the list position the object
     // keeps, so removal needs no search.
@@ -99,6 +110,18 @@ public:
     Widget* createWidget(Node* node, const std::u16string& name);
     // Replaces (deletes) a movie of the same name.
     Movie* createMovie(const std::u16string& name);
+    PixelFont* createPixelFont(const std::u16string& name);
+    QuoralFont* createQuoralFont(const std::u16string& name);
+    // One glyph per child named by a single unit that has a shape.
+    QuoralFont* createQuoralFontFromNodes(Node* node, const std::u16string& name);
+
+    // Fonts that legacy scene files list: a TrueType name gives a pixel font
+    // (kept and found again by name, size and parameter), any other a vector
+    // font read from a scene file under fontsRoot. Null only when that file
+    // is damaged.
+    Font* getFont(const std::u16string& path, float size, float parameter);
+    PixelFont* loadPixelFont(const std::u16string& path, float size, float parameter);
+    QuoralFont* loadSceneFont(const std::u16string& path, float size);
 
     // Destruction. A node takes its subtree, its widget and the keyables of
     // which it was the last user with it; every engine pointer to a destroyed
@@ -110,6 +133,8 @@ public:
     void destroyDisplay(Display* display);
     void destroyDrawing(Drawing* drawing);
     void destroyDrawing(RenderSurface* surface);
+    // Unregisters the texture and frees its id.
+    void destroyTexture(Texture* texture);
 
     // Reads a scene file (".qrx", ".qrg" or ".qrd", in any case) and places
     // what it describes under the parent: the file's first node stands for
@@ -160,6 +185,10 @@ public:
     std::map<int32_t, Texture*> textureTable;
 
     std::map<std::u16string, Movie*> movies;
+    FontEngine* fontEngine = nullptr; // owned
+    // Every font in creation order, and by id; ids are never reused.
+    std::list<Font*> fonts;
+    std::map<int32_t, Font*> fontTable;
     Node* root = nullptr;
     Node* sourcesRoot = nullptr;
     Node* fontsRoot = nullptr;

@@ -41,4 +41,19 @@ void Box::addCorners(const Matrix& m, const Vector2f& l, const Vector2f& u)
     add(mapPoint(m, Vector2f(l.x, u.y)));
 }
 
+float squaredDistanceToSegment(const Vector2f& p, const Vector2f& a, const Vector2f& b)
+{
+    const float abx = b.x - a.x, aby = b.y - a.y;
+    const float lengthSquared = abx * abx + aby * aby;
+    float nx = a.x, ny = a.y;
+    if (lengthSquared >= 1e-20f) {
+        const float t = ((p.x - a.x) * abx + (p.y - a.y) * aby) / lengthSquared;
+        if (t >= 1.0f)
+            nx = b.x, ny = b.y;
+        else if (t > 0.0f)
+            nx = a.x + t * abx, ny = a.y + t * aby;
+    }
+    return (p.x - nx) * (p.x - nx) + (p.y - ny) * (p.y - ny);
+}
+
 } // namespace quoral

@@ -14,6 +14,10 @@ Vector2f mapVector(const Matrix& m, const Vector2f& v);
 // even-odd rule: a point at the height of a horizontal edge is not counted.
 bool rayCrosses(const Vector2f& p, const Vector2f& a, const Vector2f& b);
 
+// The squared distance from p to the segment a–b (to a when the segment has
+// no length).
+float squaredDistanceToSegment(const Vector2f& p, const Vector2f& a, const Vector2f& b);
+
 // An axis-aligned box that starts empty and widens by points.
 struct Box {
     Vector2f lower;

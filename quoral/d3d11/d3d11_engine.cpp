@@ -54,6 +54,8 @@ void D3D11Engine::releaseObjects()
     releaseObject(quadIndices);
     releaseObject(vertexShader);
     releaseObject(pixelShader);
+    releaseObject(blurShader);
+    releaseObject(blurConstants);
     releaseObject(inputLayout);
     releaseObject(rasterizerState);
     releaseObject(blendState);
@@ -72,8 +74,11 @@ bool D3D11Engine::initialize()
     inputLayout = device.createInputLayout(layout, 2);
     vertexShader = device.createVertexShader(sources.vertex);
     pixelShader = device.createPixelShader(sources.pixel);
+    blurShader = device.createPixelShader(sources.blur);
+    blurConstants = device.createBuffer({16, gpu::Usage::Default, gpu::BindFlag::ConstantBuffer}, nullptr);
     bool ok = !missing(inputLayout, "vertex layout") && !missing(vertexShader, "vertex program") &&
-              !missing(pixelShader, "pixel program");
+              !missing(pixelShader, "pixel program") && !missing(blurShader, "blur program") &&
+              !missing(blurConstants, "blur constants");
     for (int i = 0; i < kConstantSlots && ok; ++i) {
         gpu::BufferDesc desc{static_cast<uint32_t>(constantBufferSize(static_cast<ConstantSlot>(i))),
                              gpu::Usage::Default, gpu::BindFlag::ConstantBuffer};
@@ -111,6 +116,9 @@ bool D3D11Engine::initialize()
     if (ok) {
         bindPipeline();
         ok = context.programUsable();
+        useBlurProgram(0.0f, true);
+        ok = ok && context.programUsable();
+        bindPipeline();
         if (!ok) {
             std::printf("scene renderer: the shader programs do not compile or link\n");
             std::fflush(stdout);
@@ -181,6 +189,21 @@ void D3D11Engine::prepareDraw(Node* node)
     constants.setTextureParameters(1, 1, 1, 1);
     constants.setBool(ConstantSlot::WidgetDeformationEnabled, false);
     constants.setMatrix(ConstantSlot::Proj, projectionMatrix);
+}
+
+void D3D11Engine::useBlurProgram(float radius, bool horizontal)
+{
+    // Also refuses NaN.
+    if (!(radius > 0.0f))
+        radius = 0.0f;
+    if (radius > 8.0f)
+        radius = 8.0f;
+    if (!blurConstants)
+        return;
+    const float values[4] = {horizontal ? 1.0f : 0.0f, horizontal ? 0.0f : 1.0f, radius, 0.0f};
+    context.updateSubresource(blurConstants, values);
+    context.setPixelConstantBuffer(kBlurConstantSlot, blurConstants);
+    context.setPixelShader(blurShader);
 }
 
 void D3D11Engine::setQuadWorld(const Vector2f& position, const Vector2f& size)

@@ -54,6 +54,11 @@ public:
                   float scale, bool snap) override;
     void popMask() override;
 
+    // Selects the blur pass's pixel program for the next draw (the next
+    // bindPipeline selects the library's own again): one direction, the
+    // radius in texels of the source surface, at most 8.
+    void useBlurProgram(float radius, bool horizontal);
+
     platform::gpu::Device& gpuDevice() { return device; }
     platform::gpu::Context& gpuContext() { return context; }
     ShaderConstants& shaderConstants() { return constants; }
@@ -85,6 +90,8 @@ private:
     platform::gpu::Buffer* quadIndices = nullptr;
     platform::gpu::Shader* vertexShader = nullptr;
     platform::gpu::Shader* pixelShader = nullptr;
+    platform::gpu::Shader* blurShader = nullptr;
+    platform::gpu::Buffer* blurConstants = nullptr;
     platform::gpu::InputLayout* inputLayout = nullptr;
     platform::gpu::RasterizerState* rasterizerState = nullptr;
     platform::gpu::BlendState* blendState = nullptr;

@@ -80,6 +80,23 @@ void D3D11RenderSurface::bindAsMask() { engine.gpuContext().setPixelShaderResour
 void D3D11RenderSurface::draw(const Vector2f& position, const Vector2f& size,
                               const Vector2f& textureOffset, float scale)
 {
+    drawWindow(position, size, textureOffset, scale, nullptr, false);
+}
+
+void D3D11RenderSurface::drawBlurPass(const Vector2f& position, const Vector2f& size, float radius,
+                                      bool horizontal, float scale)
+{
+    // The layer covers the viewport, so the region's texels lie at its own
+    // position. The quad is placed where the library's fixed sub-pixel shift
+    // takes it back onto those texels: passes must not move the image.
+    const Vector2f placed(position.x + 0.135f, position.y + 0.135f);
+    drawWindow(placed, size, position, scale, &radius, horizontal);
+}
+
+void D3D11RenderSurface::drawWindow(const Vector2f& position, const Vector2f& size,
+                                    const Vector2f& textureOffset, float scale,
+                                    const float* blurRadius, bool horizontal)
+{
     Matrix saved;
     engine.getMatrix(saved);
     SurfaceQuad quad = surfaceQuad(saved, size, textureOffset, scale, width, height);
@@ -92,15 +109,12 @@ void D3D11RenderSurface::draw(const Vector2f& position, const Vector2f& size,
     constants.setTextureParameters(1, 1, 1, 1);
     constants.setBool(ConstantSlot::WidgetDeformationEnabled, false);
     constants.setMatrix(ConstantSlot::Proj, engine.projection());
+    if (blurRadius)
+        engine.useBlurProgram(*blurRadius, horizontal);
     engine.gpuContext().setPixelShaderResource(1, shaderResource);
-    engine.drawQuad(position, quad.size, quad.textureOffset, quad.textureScale, color);
+    engine.drawQuad(position, quad.size, quad.textureOffset, quad.textureScale,
+                    blurRadius ? Vector4f(1, 1, 1, 1) : color);
     engine.setMatrix(saved);
-}
-
-void D3D11RenderSurface::drawBlurPass(const Vector2f& position, const Vector2f& size, float, bool,
-                                      float)
-{
-    draw(position, size, Vector2f(0, 0), 1.0f);
 }
 
 void D3D11RenderSurface::drawScaled(const Vector2f& position, const Vector2f& size,

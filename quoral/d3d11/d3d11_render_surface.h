@@ -28,7 +28,10 @@ public:
     // At scale k the quad shows what a layer drew at k, magnified back.
     void draw(const Vector2f& position, const Vector2f& size, const Vector2f& textureOffset,
               float scale) override;
-    void drawBlurPass(const Vector2f& position, const Vector2f& size, float, bool, float) override;
+    // One blur pass of the region (position, size) of a viewport-sized layer
+    // drawn at the scale, onto the same region of the current target.
+    void drawBlurPass(const Vector2f& position, const Vector2f& size, float radius,
+                      bool horizontal, float scale) override;
     void drawScaled(const Vector2f& position, const Vector2f& size, const Vector2f&, float,
                     int32_t) override;
 
@@ -39,6 +42,9 @@ public:
 
 private:
     void releaseSaved();
+    // The surface as a textured quad, through the blur program when asked.
+    void drawWindow(const Vector2f& position, const Vector2f& size, const Vector2f& textureOffset,
+                    float scale, const float* blurRadius, bool horizontal);
 
     D3D11Engine& engine;
     platform::gpu::RenderTarget* savedTarget = nullptr;

@@ -93,8 +93,37 @@ void main()
 }
 )";
 
+// One direction of a separable Gaussian blur over the surface bound as the
+// object texture, reaching the radius in texels (a radius of 0 copies).
+// Surfaces hold premultiplied colour, so that is what is averaged; the
+// result leaves straight, and blending it into the cleared target
+// premultiplies it again.
+constexpr const char* blurSource = R"(#version 450 core
+layout(location = 0) in vec4 colour;
+layout(location = 1) in vec4 texcoords;
+layout(std140, binding = 19) uniform BlurPass { vec2 blurDirection; float blurRadius; };
+layout(binding = 1) uniform sampler2D objectTexture;
+layout(location = 0) out vec4 target;
+
+void main()
+{
+    vec2 step = blurDirection / vec2(textureSize(objectTexture, 0));
+    int reach = int(ceil(blurRadius));
+    float sigma = max(blurRadius * 0.5, 0.001);
+    vec4 sum = vec4(0.0);
+    float weights = 0.0;
+    for (int i = -reach; i <= reach; ++i) {
+        float w = exp(-float(i * i) / (2.0 * sigma * sigma));
+        sum += w * texture(objectTexture, texcoords.zw + float(i) * step);
+        weights += w;
+    }
+    vec4 p = sum / weights;
+    target = vec4(p.a > 0.0 ? p.rgb / p.a : vec3(0.0), p.a);
+}
+)";
+
 } // namespace
 
-LibraryShaders libraryShaders() { return {vertexSource, pixelSource}; }
+LibraryShaders libraryShaders() { return {vertexSource, pixelSource, blurSource}; }
 
 } // namespace quoral

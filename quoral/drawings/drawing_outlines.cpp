@@ -148,19 +148,7 @@ bool Drawing::hitTestOutline(const Vector2f& point, float radius, const Matrix& 
                 return false;
             const Vector2f a = mapPoint(toTarget, positions[static_cast<size_t>(i)]);
             const Vector2f b = mapPoint(toTarget, positions[static_cast<size_t>(j)]);
-            const Vector2f ab = minus(b, a);
-            const Vector2f ap = minus(point, a);
-            const float lengthSquared = ab.x * ab.x + ab.y * ab.y;
-            Vector2f nearest = a;
-            if (lengthSquared >= 1e-20f) {
-                const float t = (ap.x * ab.x + ap.y * ab.y) / lengthSquared;
-                if (t >= 1.0f)
-                    nearest = b;
-                else if (t > 0.0f)
-                    nearest = Vector2f(a.x + t * ab.x, a.y + t * ab.y);
-            }
-            const Vector2f gap = minus(point, nearest);
-            if (radius * radius >= gap.x * gap.x + gap.y * gap.y)
+            if (radius * radius >= squaredDistanceToSegment(point, a, b))
                 return true;
             if (rayCrosses(point, a, b))
                 inside = !inside;

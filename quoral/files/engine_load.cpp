@@ -1,5 +1,6 @@
 #include "quoral/core/engine.h"
 #include "quoral/core/narrow_text.h"
+#include "quoral/core/path_names.h"
 #include "quoral/files/scene_reader.h"
 
 #include <filesystem>
@@ -10,26 +11,6 @@
 namespace quoral {
 
 namespace {
-
-// The text before the last separator of either kind; a bare name is its own
-// folder.
-std::u16string folderOf(const std::u16string& path)
-{
-    const size_t separator = path.find_last_of(u"/\\");
-    return separator == std::u16string::npos ? path : path.substr(0, separator);
-}
-
-// The text after the last dot, upper-cased; a path without a dot is all
-// extension.
-std::u16string extensionOf(const std::u16string& path)
-{
-    const size_t dot = path.rfind(u'.');
-    std::u16string extension = dot == std::u16string::npos ? path : path.substr(dot + 1);
-    for (char16_t& c : extension)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-    return extension;
-}
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 {
@@ -56,16 +37,13 @@ bool Engine::load(const std::u16string& path, Node* parent, int32_t flags,
         return false;
 
     // Scene files name folders the Windows way too.
-    std::string openName = fileName;
-    for (char& c : openName)
-        if (c == '\\')
-            c = '/';
+    const std::string openName = openablePath(path);
     std::vector<uint8_t> bytes;
     if (!readWholeFile(openName, bytes))
         return false;
     searchPaths.push_back(folderOf(path));
 
-    const std::u16string extension = extensionOf(path);
+    const std::u16string extension = upperExtensionOf(path);
     if (extension != u"QRX" && extension != u"QRG" && extension != u"QRD")
         return false; // the older ".qra" chunk format has no reader here
     SceneReader reader(this, properties ? properties : &documentProperties, parent, flags, bytes,

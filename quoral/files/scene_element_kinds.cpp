@@ -2,6 +2,7 @@
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/shapes/shape.h"
+#include "quoral/shapes/text_shape.h"
 
 
 namespace quoral {
@@ -11,11 +12,12 @@ namespace {
 Object* readTransformationElement(SceneReader& r) { return r.readTransformation(); }
 Object* readDisplayElement(SceneReader& r) { return r.readDisplay(); }
 Object* readSmoothMeshShapeElement(SceneReader& r) { return r.readSmoothMeshShape(); }
+Object* readTextShapeElement(SceneReader& r) { return r.readTextShape(); }
 
 // Every kind numbered in a family, one a line. The kinds whose objects this
 // library cannot make yet keep their place in the numbering.
 constexpr SceneElementKind kinds[] = {
-    {"TextShape", SceneFamily::shape, nullptr},
+    {"TextShape", SceneFamily::shape, readTextShapeElement},
     {"SmoothMeshShape", SceneFamily::shape, readSmoothMeshShapeElement},
     {"GenericShape", SceneFamily::shape, nullptr},
     {"Transformation", SceneFamily::transformation, readTransformationElement},

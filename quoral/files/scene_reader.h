@@ -19,6 +19,7 @@ class Node;
 class Object;
 class SceneReader;
 class Shape;
+class TextShape;
 class Texture;
 class Transformation;
 class Widget;
@@ -83,6 +84,8 @@ public:
     Node* readNode(bool root);
     Transformation* readTransformation();
     Display* readDisplay();
+    // Rebuilt with force at its end, so that it finds its font at once.
+    TextShape* readTextShape();
     // The smooth mesh, or with loadFlagFreezeMeshes and no sequences the
     // static shape that replaced it.
     Shape* readSmoothMeshShape();

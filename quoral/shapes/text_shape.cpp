@@ -1,6 +1,9 @@
 #include "quoral/shapes/text_shape.h"
 
 #include "quoral/core/engine.h"
+#include "quoral/core/point_mapping.h"
+#include "quoral/fonts/font_engine.h"
+#include "quoral/fonts/scalable_font.h"
 
 namespace quoral {
 
@@ -14,9 +17,48 @@ TextShape::TextShape(Engine* engine, std::u16string name, const std::u16string& 
     shapeType = shapeTypeText;
 }
 
-void TextShape::rebuild(bool) { changed = true; }
+void TextShape::rebuild(bool force)
+{
+    changed = true;
+    if (font && !force)
+        return;
+    font = engine->fontEngine->getFont(fontName);
+    if (!font)
+        font = engine->fontEngine->getFont(fallbackFontName);
+}
 
-void TextShape::draw(Node*) {}
+void TextShape::draw(Node* node)
+{
+    if (!font)
+        return;
+    engine->prepareDraw(node);
+    font->drawText(text(), 0, 0, pixelSize, strokeRadius, spacing, lineSpacing, wrapWidth,
+                   colors.currentValue(), strokeColors.currentValue(),
+                   extrusionColors.currentValue(), flags, (optionFlags & textOptionPixelMode) != 0);
+    engine->finishDraw(node);
+}
+
+void TextShape::prepare(const Matrix& matrix, int32_t)
+{
+    if (!font || !(optionFlags & textOptionPixelMode))
+        return;
+    font->measureText(text(), matrix, pixelSize, strokeRadius, spacing, lineSpacing, wrapWidth,
+                      boundsMin, boundsMax, flags, true, -1, false);
+}
+
+bool TextShape::hitTestOutline(const Vector2f& point, float radius, const Matrix& toTarget,
+                               const Matrix& back)
+{
+    if (containsPoint(mapPoint(back, point)))
+        return true;
+    const Vector2f corners[4] = {
+        mapPoint(toTarget, boundsMin), mapPoint(toTarget, Vector2f(boundsMax.x, boundsMin.y)),
+        mapPoint(toTarget, boundsMax), mapPoint(toTarget, Vector2f(boundsMin.x, boundsMax.y))};
+    for (int i = 0; i < 4; ++i)
+        if (radius * radius >= squaredDistanceToSegment(point, corners[i], corners[(i + 1) % 4]))
+            return true;
+    return false;
+}
 
 bool TextShape::containsPoint(const Vector2f& p)
 {

@@ -2,7 +2,15 @@
 #include "quoral/attributes/typed_attributes.h"
 #include "quoral/shapes/shape.h"
 
+#include <cstdint>
+
 namespace quoral {
+
+class ScalableFont;
+
+// Bit 0 of a text shape's option flags: the text works in device pixels
+// under the drawing matrix.
+constexpr int32_t textOptionPixelMode = 0x1;
 
 // A shape that shows a string. The string and its colours are keyframed;
 // the rest is plain data that the node operations and the interface set.
@@ -11,10 +19,17 @@ class TextShape : public Shape {
 public:
     TextShape(Engine* engine, std::u16string name, const std::u16string& text);
 
-    // Marks the shape changed.
+    // Marks the shape changed; looks the font up by name when it has none
+    // or when forced, falling back to the system's font.
     void rebuild(bool force) override;
-    // Nothing without a font.
+    // The text at the node's origin; nothing without a font.
     void draw(Node* node) override;
+    // Inside the box, or within the radius of its edges mapped into the
+    // target space.
+    bool hitTestOutline(const Vector2f& point, float radius, const Matrix& toTarget,
+                        const Matrix& back) override;
+    // In pixel mode only: measures the box at the size the text is drawn.
+    void prepare(const Matrix& matrix, int32_t renderFlags) override;
     bool containsPoint(const Vector2f& point) override;
     // Glyphs are never stretched by a widget.
     bool isDeformable() const override { return false; }
@@ -37,6 +52,7 @@ public:
     float lineSpacing = 0;
     std::u16string fontName;
     float wrapWidth = 0;
+    ScalableFont* font = nullptr; // the font engine's
     int32_t flags = 0;
     int32_t optionFlags = 0;
     // As last measured; (0, 0) for both corners until then.

@@ -5,7 +5,7 @@
 #include "quoral/d3d11/d3d11_render_surface.h"
 #include "quoral/keyables/display.h"
 #include "quoral/nodes/node.h"
-#include "tests/platform/gpu_test_rig.h"
+#include "tests/quoral/d3d11/engine_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -14,66 +14,22 @@
 #include <memory>
 
 using namespace quoral;
-using Pixel = std::array<uint8_t, 4>;
-
-namespace {
-
-constexpr int kSize = 16;
-
-// An engine on an offscreen 16 × 16 frame cleared to opaque black.
-struct EngineRig {
-    GpuRig gpu;
-    std::unique_ptr<D3D11Engine> engine;
-
-    bool open()
-    {
-        if (!gpu.open(kSize, kSize))
-            return false;
-        engine = std::make_unique<D3D11Engine>(*gpu.device, gpu.context());
-        engine->viewport = Vector4i(0, 0, kSize, kSize);
-        bool ok = engine->initialize();
-        engine->beginFrame();
-        return ok;
-    }
-    ~EngineRig() { engine.reset(); }
-
-    Pixel frame(int x, int y) { return gpu.pixel(gpu.context().readPixels(gpu.swapChain->backBuffer()), x, y); }
-    Pixel of(platform::gpu::RenderTarget* target, int x, int y)
-    {
-        return gpu.pixel(gpu.context().readPixels(target), x, y);
-    }
-    Node* node(int32_t clipping, int32_t flags)
-    {
-        Node* n = engine->createNode(nullptr, nullptr, nullptr, engine->root, u"n");
-        n->display->clipping.currentValue() = clipping;
-        n->display->flags = flags;
-        return n;
-    }
-};
-
-#define OPEN_ENGINE(rig) ASSERT_TRUE((rig).open()) << "no offscreen OpenGL 4.5 context, or the programs fail"
-
-void expectNear(const Pixel& got, const Pixel& want, int tolerance = 2)
-{
-    for (int i = 0; i < 4; ++i)
-        EXPECT_LE(std::abs(int(got[size_t(i)]) - int(want[size_t(i)])), tolerance)
-            << "channel " << i << ": " << int(got[size_t(i)]) << " vs " << int(want[size_t(i)]);
-}
-
-} // namespace
 
 TEST(D3D11Engine, InitializeReportsProgramsThatDoNotCompile)
 {
-    GpuRig gpu;
-    OPEN_RIG(gpu, kSize, kSize);
-    LibraryShaders broken = libraryShaders();
-    broken.pixel = "#version 450 core\nvoid main() { this is not a program; }\n";
-    D3D11Engine engine(*gpu.device, gpu.context(), broken);
-    EXPECT_FALSE(engine.initialize());
-    // Nothing drawn, nothing crashed.
-    engine.beginFrame();
-    engine.drawRectangle(Vector2f(0, 0), Vector2f(16, 16), Vector4f(1, 1, 1, 1));
-    EXPECT_EQ(gpu.pixel(gpu.context().readPixels(gpu.swapChain->backBuffer()), 8, 8), (Pixel{0, 0, 0, 255}));
+    const std::string broken = "#version 450 core\nvoid main() { this is not a program; }\n";
+    for (std::string LibraryShaders::*program : {&LibraryShaders::pixel, &LibraryShaders::blur}) {
+        GpuRig gpu;
+        OPEN_RIG(gpu, kSize, kSize);
+        LibraryShaders shaders = libraryShaders();
+        shaders.*program = broken;
+        D3D11Engine engine(*gpu.device, gpu.context(), shaders);
+        EXPECT_FALSE(engine.initialize());
+        // Nothing drawn, nothing crashed.
+        engine.beginFrame();
+        engine.drawRectangle(Vector2f(0, 0), Vector2f(16, 16), Vector4f(1, 1, 1, 1));
+        EXPECT_EQ(gpu.pixel(gpu.context().readPixels(gpu.swapChain->backBuffer()), 8, 8), (Pixel{0, 0, 0, 255}));
+    }
 }
 
 TEST(D3D11Engine, RectangleTakesItsColourBlendedWithStraightAlpha)

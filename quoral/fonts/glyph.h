@@ -1,0 +1,25 @@
+#pragma once
+#include "core/math/vector.h"
+
+namespace quoral {
+
+class Node;
+class Texture;
+
+// One character of a scalable font at one size: its quad hangs from the pen
+// by (left, top), y downwards.
+struct Glyph {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+    float advance = 0;
+    // Scene-file glyphs: the node's bounds, for measuring, and the node drawn.
+    Vector2f nodeMin;
+    Vector2f nodeMax;
+    Node* node = nullptr;
+    // FreeType glyphs: an engine texture with a one-pixel transparent border.
+    Texture* texture = nullptr;
+};
+
+} // namespace quoral
