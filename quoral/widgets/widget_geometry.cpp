@@ -84,9 +84,29 @@ void Widget::designMatrices(Node* part, Matrix& toDesign, Matrix& back) const
                    inverseBindMatrix);
 }
 
-// Along each axis a point left of the inner rectangle moves with the low
+namespace {
+
+// Along each axis a point left of the `from` rectangle moves with its low
 // edge, one inside keeps its fraction of the rectangle, one right of it moves
-// with the high edge.
+// with the high edge, onto the `to` rectangle.
+Vector2f stretchBetween(const Vector2f& p, const Vector2f& fromPos, const Vector2f& fromSize,
+                        const Vector2f& toPos, const Vector2f& toSize)
+{
+    Vector2f q;
+    for (int i = 0; i < 2; ++i) {
+        float f = 1;
+        if (p[i] < fromPos[i])
+            f = 0;
+        else if (p[i] < fromPos[i] + fromSize[i])
+            f = (p[i] - fromPos[i]) / fromSize[i];
+        q[i] = p[i] + toPos[i] - fromPos[i] + f * (toSize[i] - fromSize[i]);
+    }
+    return q;
+}
+
+} // namespace
+
+// From the design's inner rectangle to the inner frame.
 Vector2f Widget::deformPoint(const Vector2f& point, Node* part)
 {
     if (frameEqualsDesign())
@@ -94,19 +114,11 @@ Vector2f Widget::deformPoint(const Vector2f& point, Node* part)
     Matrix toDesign, back;
     designMatrices(part, toDesign, back);
     const Vector2f p = mapPoint(toDesign, point);
-    const Vector2f sp = getInnerFramePosition(), ss = getInnerFrameSize();
-    Vector2f q;
-    for (int i = 0; i < 2; ++i) {
-        float f = 1;
-        if (p[i] < innerBindPos[i])
-            f = 0;
-        else if (p[i] < innerBindPos[i] + innerBindSize[i])
-            f = (p[i] - innerBindPos[i]) / innerBindSize[i];
-        q[i] = p[i] + sp[i] - innerBindPos[i] + f * (ss[i] - innerBindSize[i]);
-    }
-    return mapPoint(back, q);
+    return mapPoint(back, stretchBetween(p, innerBindPos, innerBindSize, getInnerFramePosition(),
+                                         getInnerFrameSize()));
 }
 
+// From the inner frame back to the design's inner rectangle.
 Vector2f Widget::undeformPoint(const Vector2f& point, Node* part)
 {
     if (frameEqualsDesign())
@@ -114,17 +126,8 @@ Vector2f Widget::undeformPoint(const Vector2f& point, Node* part)
     Matrix toDesign, back;
     designMatrices(part, toDesign, back);
     const Vector2f p = mapPoint(toDesign, point);
-    const Vector2f sp = getInnerFramePosition(), ss = getInnerFrameSize();
-    Vector2f q;
-    for (int i = 0; i < 2; ++i) {
-        float f = 1;
-        if (p[i] < sp[i])
-            f = 0;
-        else if (p[i] < sp[i] + ss[i])
-            f = (p[i] - sp[i]) / ss[i];
-        q[i] = p[i] + innerBindPos[i] - sp[i] + f * (innerBindSize[i] - ss[i]);
-    }
-    return mapPoint(back, q);
+    return mapPoint(back, stretchBetween(p, getInnerFramePosition(), getInnerFrameSize(), innerBindPos,
+                                         innerBindSize));
 }
 
 Matrix Widget::getAbsoluteMatrix() const
