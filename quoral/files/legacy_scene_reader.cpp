@@ -8,6 +8,7 @@
 #include "quoral/nodes/node.h"
 #include "quoral/shapes/curve_shape.h"
 #include "quoral/shapes/generic_shape.h"
+#include "quoral/shapes/smooth_mesh_shape.h"
 #include "quoral/textures/movie.h"
 #include "quoral/textures/texture.h"
 #include "quoral/widgets/button.h"
@@ -149,6 +150,7 @@ void skipSubChunk(LegacyStream& in)
 }
 
 void readElement(LegacyStream& in, float& v) { v = in.readFloat(); }
+void readElement(LegacyStream& in, int32_t& v) { v = in.readInt(); }
 template <int N>
 void readElement(LegacyStream& in, Vector<float, N>& v)
 {
@@ -291,6 +293,7 @@ private:
     Widget* readWidget(int32_t kind);
     bool readWidgetProperty(Widget* widget, int32_t tag);
     CurveShape* readCurveShape();
+    SmoothMeshShape* readSmoothMeshShape();
     GenericShape* readGenericShape();
     void readTexture();
     void readNode();
@@ -342,7 +345,7 @@ void LegacySceneReader::read()
         case 23: properties.unit = readIntValue(in); break;
         case 24: add(shapes, static_cast<Shape*>(readGenericShape())); break;
         // Shapes this reader cannot make yet keep their place in the numbering.
-        case 3:
+        case 3: add(shapes, static_cast<Shape*>(readSmoothMeshShape())); break;
         case 4:
             add(shapes, static_cast<Shape*>(nullptr));
             skipSubChunk(in);
@@ -399,6 +402,45 @@ CurveShape* LegacySceneReader::readCurveShape()
     c->setCapSegments(capPoints);
     c->rebuild(false);
     return c;
+}
+
+SmoothMeshShape* LegacySceneReader::readSmoothMeshShape()
+{
+    SmoothMeshShape* m = engine.createSmoothMeshShape(u"");
+    std::vector<std::vector<int32_t>> faces;
+    int32_t subdivisions = m->subdivisions;
+    in.openSized();
+    while (!in.closeAtEnd()) {
+        switch (in.readInt()) {
+        case 1: m->name = readNameValue(in); break;
+        case 2: faces.push_back(readCountList(in)); break;
+        case 3: m->vertexFlags = readCountList(in); break;
+        case 4: readAttribute(in, m->positions, sequenceNames); break;
+        case 5: readAttribute(in, m->texCoords, sequenceNames); break;
+        case 6: readAttribute(in, m->colors, sequenceNames); break;
+        case 15: readAttribute(in, m->strokeColors, sequenceNames); break;
+        case 16: readAttribute(in, m->strokeWidths, sequenceNames); break;
+        case 7:
+            readAttribute(in, m->texture, sequenceNames);
+            // File texture ids become the engine's: -1 stays, an unknown id is 0.
+            for (int32_t& id : m->texture.values) {
+                const auto found = textures.find(id);
+                id = found == textures.end() ? 0 : found->second;
+            }
+            break;
+        case 8: readAttribute(in, m->textureTranslation, sequenceNames); break;
+        case 9: readAttribute(in, m->textureRotation, sequenceNames); break;
+        case 10: readAttribute(in, m->textureDeformation, sequenceNames); break;
+        case 11: readAttribute(in, m->texturePivot, sequenceNames); break;
+        case 12: subdivisions = readIntValue(in); break;
+        case 14: m->flags = readIntValue(in); break;
+        case 17: m->smoothWeight = readFloatValue(in); break;
+        default: skipSubChunk(in); break;
+        }
+    }
+    m->setMesh(faces, false);
+    m->setSubdivisions(subdivisions, true);
+    return m;
 }
 
 GenericShape* LegacySceneReader::readGenericShape()

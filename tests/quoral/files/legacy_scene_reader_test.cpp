@@ -6,6 +6,7 @@
 #include "quoral/nodes/node.h"
 #include "quoral/shapes/curve_shape.h"
 #include "quoral/shapes/generic_shape.h"
+#include "quoral/shapes/smooth_mesh_shape.h"
 #include "quoral/textures/movie.h"
 #include "quoral/widgets/edit.h"
 #include "quoral/widgets/scroll_slider.h"
@@ -319,4 +320,47 @@ TEST(LegacySceneReader, WidgetsTheirKindsAndScrollTargets)
     EXPECT_EQ(edit->name, u"field");
     EXPECT_EQ(edit->flags & widgetFlagFollowWidth, uint32_t(widgetFlagFollowWidth));
     EXPECT_EQ(edit->frameSize, Vector2f(50, 20));
+}
+
+TEST(LegacySceneReader, TextureIdsOfTheFileBecomeTheEngines)
+{
+    LegacySceneWriter w;
+    for (int32_t id : {7, 3}) {
+        w.begin(5);
+        w.intValue(2, id);
+        w.intValue(6, 1);
+        w.intValue(7, 1);
+        w.begin(8);
+        w.writeInt(4);
+        w.writeInt(-1);
+        w.end();
+        w.end();
+    }
+    w.begin(3);
+    w.floatAttribute(4, {0, 0, 1, 0, 0, 1}, 3);
+    w.begin(7); // the texture attribute: values 3, 9 and -1
+    for (int32_t id : {3, 9, -1}) {
+        w.begin(1);
+        w.writeInt(id);
+        w.end();
+    }
+    w.end();
+    w.begin(2);
+    w.writeInt(3);
+    for (int32_t v : {0, 1, 2})
+        w.writeInt(v);
+    w.end();
+    w.end();
+    RecordingEngine engine;
+    readLegacyScene(engine, w.bytes, engine.root, 2, engine.documentProperties);
+    ASSERT_EQ(engine.textureTable.size(), 2u);
+    const int32_t second = engine.textureTable.rbegin()->first;
+    SmoothMeshShape* mesh = nullptr;
+    for (Shape* shape : engine.shapes)
+        if (auto* m = dynamic_cast<SmoothMeshShape*>(shape))
+            mesh = m;
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->texture.values, (std::vector<int32_t>{second, 0, -1}));
+    ASSERT_EQ(mesh->faces.size(), 1u);
+    EXPECT_EQ(mesh->faces[0], (std::vector<int32_t>{0, 1, 2}));
 }
