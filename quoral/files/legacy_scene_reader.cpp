@@ -44,6 +44,8 @@ public:
 
     void read(void* out, size_t n)
     {
+        if (n == 0)
+            return;
         const size_t available = std::min(n, limit() - std::min(cursor, limit()));
         std::memset(out, 0, n);
         if (available > 0)
