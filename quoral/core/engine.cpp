@@ -6,6 +6,8 @@
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
+#include "quoral/shapes/curve_shape.h"
+#include "quoral/shapes/generic_shape.h"
 #include "quoral/shapes/mesh_shape.h"
 #include "quoral/shapes/smooth_mesh_shape.h"
 #include "quoral/shapes/text_shape.h"
@@ -156,6 +158,16 @@ MeshShape* Engine::createMeshShape(const std::u16string& name)
 SmoothMeshShape* Engine::createSmoothMeshShape(const std::u16string& name)
 {
     return new SmoothMeshShape(this, name);
+}
+
+CurveShape* Engine::createCurveShape(const std::u16string& name)
+{
+    return new CurveShape(this, name);
+}
+
+GenericShape* Engine::createGenericShape(const std::u16string& name, const std::u16string& source)
+{
+    return new GenericShape(this, source, name);
 }
 
 Widget* Engine::createWidget(Node* node, const std::u16string& name)

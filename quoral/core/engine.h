@@ -20,6 +20,8 @@ class Font;
 class FontEngine;
 class MeshShape;
 class SmoothMeshShape;
+class CurveShape;
+class GenericShape;
 class Movie;
 class Node;
 class PixelFont;
@@ -115,6 +117,8 @@ public:
     TextShape* createTextShape(const std::u16string& name, const std::u16string& text);
     MeshShape* createMeshShape(const std::u16string& name);
     SmoothMeshShape* createSmoothMeshShape(const std::u16string& name);
+    CurveShape* createCurveShape(const std::u16string& name);
+    GenericShape* createGenericShape(const std::u16string& name, const std::u16string& source);
     Widget* createWidget(Node* node, const std::u16string& name);
     Button* createButton(Node* node, int32_t type, const std::u16string& name);
     Edit* createEdit(Node* node, const std::u16string& name);

@@ -1,6 +1,7 @@
 #include "quoral/core/engine.h"
 #include "quoral/core/narrow_text.h"
 #include "quoral/core/path_names.h"
+#include "quoral/files/legacy_scene_reader.h"
 #include "quoral/files/scene_reader.h"
 
 #include <filesystem>
@@ -44,8 +45,12 @@ bool Engine::load(const std::u16string& path, Node* parent, int32_t flags,
     searchPaths.push_back(folderOf(path));
 
     const std::u16string extension = upperExtensionOf(path);
+    if (extension == u"QRA") {
+        readLegacyScene(*this, bytes, parent, flags, properties ? *properties : documentProperties);
+        return true;
+    }
     if (extension != u"QRX" && extension != u"QRG" && extension != u"QRD")
-        return false; // the older ".qra" chunk format has no reader here
+        return false;
     SceneReader reader(this, properties ? properties : &documentProperties, parent, flags, bytes,
                        std::move(fileName));
     reader.read();

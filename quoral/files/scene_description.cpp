@@ -1,11 +1,13 @@
 #include "quoral/files/scene_description.h"
 
 #include "platform/window/event_translation.h"
+#include "quoral/files/legacy_scene_writer.h"
 #include "quoral/files/scene_writer.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <sstream>
 #include <stdexcept>
 
 namespace quoral {
@@ -423,6 +425,65 @@ bool compileSceneDescription(const std::string& text, std::vector<uint8_t>& file
         return false;
     }
     file = compiler.writer.bytes();
+    return true;
+}
+
+namespace {
+
+// One statement of an older-format description into the writer.
+void compileLegacyStatement(const Words& words, LegacySceneWriter& writer, int& depth)
+{
+    if (words.empty())
+        return;
+    WordCursor cursor(words, 1);
+    const std::string& kind = words[0].text;
+    if (kind == "}" && !words[0].quoted) {
+        if (depth == 0)
+            throw DescriptionError("a \"}\" without its chunk");
+        writer.end();
+        --depth;
+    } else if (kind == "chunk") {
+        writer.begin(cursor.integer());
+        if (cursor.done() || !isOpen(cursor.next()))
+            throw DescriptionError("a chunk without \"{\"");
+        ++depth;
+    } else if (kind == "int") {
+        while (!cursor.done())
+            writer.writeInt(cursor.integer());
+    } else if (kind == "float") {
+        while (!cursor.done())
+            writer.writeFloat(cursor.number());
+    } else if (kind == "string") {
+        writer.writeString(cursor.next().text);
+    } else {
+        throw DescriptionError("an unknown statement \"" + kind + "\"");
+    }
+    if (!cursor.done())
+        throw DescriptionError("more words than the statement takes");
+}
+
+} // namespace
+
+bool compileLegacySceneDescription(const std::string& text, std::vector<uint8_t>& file,
+                                   std::string& error)
+{
+    LegacySceneWriter writer;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    int depth = 0;
+    try {
+        while (std::getline(lines, line)) {
+            ++number;
+            compileLegacyStatement(splitWords(line), writer, depth);
+        }
+        if (depth != 0)
+            throw DescriptionError("a chunk without its \"}\"");
+    } catch (const DescriptionError& e) {
+        error = "line " + std::to_string(number) + ": " + e.what();
+        return false;
+    }
+    file = writer.bytes;
     return true;
 }
 

@@ -36,4 +36,14 @@ namespace quoral {
 bool compileSceneDescription(const std::string& text, std::vector<uint8_t>& file,
                              std::string& error);
 
+// The older ".qra" chunk format, written out literally, one statement a
+// line:
+//   chunk tag {       a chunk: its tag, then its size, filled in at "}"
+//   }
+//   int v...          32-bit integers
+//   float v...        32-bit floats
+//   string "text"     a narrow string (its length, then its bytes)
+bool compileLegacySceneDescription(const std::string& text, std::vector<uint8_t>& file,
+                                   std::string& error);
+
 } // namespace quoral

@@ -1,6 +1,7 @@
 #include "quoral/files/scene_reader.h"
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
+#include "quoral/shapes/generic_shape.h"
 #include "quoral/shapes/shape.h"
 #include "quoral/shapes/text_shape.h"
 #include "quoral/widgets/button.h"
@@ -18,6 +19,7 @@ Object* readTransformationElement(SceneReader& r) { return r.readTransformation(
 Object* readDisplayElement(SceneReader& r) { return r.readDisplay(); }
 Object* readSmoothMeshShapeElement(SceneReader& r) { return r.readSmoothMeshShape(); }
 Object* readTextShapeElement(SceneReader& r) { return r.readTextShape(); }
+Object* readGenericShapeElement(SceneReader& r) { return r.readGenericShape(); }
 Object* readWidgetElement(SceneReader& r) { return r.readWidget(); }
 Object* readButtonElement(SceneReader& r) { return r.readButton(); }
 Object* readListWidgetElement(SceneReader& r) { return r.readListWidget(); }
@@ -31,7 +33,7 @@ Object* readPopUpButtonElement(SceneReader& r) { return r.readPopUpButton(); }
 constexpr SceneElementKind kinds[] = {
     {"TextShape", SceneFamily::shape, readTextShapeElement},
     {"SmoothMeshShape", SceneFamily::shape, readSmoothMeshShapeElement},
-    {"GenericShape", SceneFamily::shape, nullptr},
+    {"GenericShape", SceneFamily::shape, readGenericShapeElement},
     {"Transformation", SceneFamily::transformation, readTransformationElement},
     {"Display", SceneFamily::display, readDisplayElement},
     {"Widget", SceneFamily::widget, readWidgetElement},

@@ -40,10 +40,6 @@ bool SceneReader::readName(const std::string& tag, const std::string& owner,
     return true;
 }
 
-namespace {
-
-// width × height × bytes per pixel, or -1 when a side is negative or the
-// product passes what a file may inflate to.
 int64_t pixelBytesNeeded(int32_t width, int32_t height, const TextureFormat& format)
 {
     if (width < 0 || height < 0)
@@ -52,8 +48,6 @@ int64_t pixelBytesNeeded(int32_t width, int32_t height, const TextureFormat& for
     const int64_t limit = int64_t(SceneReader::maxInflatedPixelBytes) / format.bytesPerPixel();
     return pixels > limit ? -1 : pixels * format.bytesPerPixel();
 }
-
-} // namespace
 
 Texture* SceneReader::readTexture()
 {

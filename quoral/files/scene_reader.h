@@ -15,12 +15,14 @@ namespace quoral {
 
 class Display;
 class Engine;
+class GenericShape;
 class Node;
 class Object;
 class SceneReader;
 class Shape;
 class TextShape;
 class Texture;
+struct TextureFormat;
 class Transformation;
 class Widget;
 class Button;
@@ -95,6 +97,7 @@ public:
     // The smooth mesh, or with loadFlagFreezeMeshes and no sequences the
     // static shape that replaced it.
     Shape* readSmoothMeshShape();
+    GenericShape* readGenericShape();
 
     // Widget elements: each kind made on no node with an empty name; a node
     // takes it through "Node.widget".
@@ -252,5 +255,9 @@ T SceneReader::readValueElement()
     finishChunk();
     return value;
 }
+
+// width × height × bytes per pixel, or -1 when a side is negative or the
+// product passes what a file may inflate to.
+int64_t pixelBytesNeeded(int32_t width, int32_t height, const TextureFormat& format);
 
 } // namespace quoral

@@ -138,8 +138,9 @@ void Widget::viewportResized()
 {
     if (!getParentWidget())
         parentResized(Vector2f(0, 0),
-                      Vector2f(static_cast<float>(engine->viewport.z - viewportSize.x),
-                               static_cast<float>(engine->viewport.w - viewportSize.y)));
+                      // A viewport set from a file's page size may lie far from the last one.
+                      Vector2f(static_cast<float>(int64_t{engine->viewport.z} - viewportSize.x),
+                               static_cast<float>(int64_t{engine->viewport.w} - viewportSize.y)));
     viewportSize = Vector2i(engine->viewport.z, engine->viewport.w);
 }
 

@@ -1,6 +1,7 @@
-// Compiles a readable scene description into a tagged scene file:
+// Compiles a readable scene description into a scene file:
 //   scene_tool <description> <scene file>
-// The description's form is given in quoral/files/scene_description.h.
+// A scene file named ".qra" gets the older chunk format. Both description
+// forms are given in quoral/files/scene_description.h.
 #include "quoral/files/scene_description.h"
 
 #include <fstream>
@@ -23,7 +24,12 @@ int main(int argc, char** argv)
     text << in.rdbuf();
     std::vector<uint8_t> file;
     std::string error;
-    if (!quoral::compileSceneDescription(text.str(), file, error)) {
+    const std::string target = argv[2];
+    const bool legacy = target.size() >= 4 && (target.substr(target.size() - 4) == ".qra" ||
+                                                target.substr(target.size() - 4) == ".QRA");
+    const bool compiled = legacy ? quoral::compileLegacySceneDescription(text.str(), file, error)
+                                 : quoral::compileSceneDescription(text.str(), file, error);
+    if (!compiled) {
         std::cerr << argv[1] << ": " << error << "\n";
         return 1;
     }

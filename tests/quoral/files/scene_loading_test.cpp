@@ -93,7 +93,7 @@ TEST(SceneLoading, ChoosesTheReaderByExtensionAndRemembersFolders)
         {"a.qrx", true, true, true},   {"b.QRX", true, true, true},
         {"c.qRg", true, true, true},   {"d.qrd", true, true, true},
         {"e.qrxx", true, false, true}, {"noextension", true, false, true},
-        {"f.qra", true, false, true},  {"missing.qrx", false, false, false},
+        {"f.qra", true, true, true},   {"missing.qrx", false, false, false},
     };
     for (const auto& c : cases) {
         RecordingEngine engine;
