@@ -166,5 +166,46 @@ TEST(CreatureFight, AStaleActionEndsButTheListedIdleOnesStay)
     }
 }
 
+TEST(CreatureFight, ChargedSpecialMovesBuildUpAndReleaseByTheFighterKind)
+{
+    struct Case {
+        const char* name;
+        int classId; // 146 charges 65, 147 charges 64, 149 (ranged) charges 25
+        int action;
+        float charge;
+        int after;
+        bool atStrike; // released at the strike's start rather than at 0
+    };
+    const Case cases[] = {
+        {"melee begins charging", 146, 0, 0.0f, 65, false},
+        {"melee keeps charging below its mana", 146, 65, 0.89f, 65, false},
+        {"melee releases at its mana", 146, 65, 0.9f, 17, true},
+        {"another melee charge", 147, 64, 1.0f, 12, true},
+        {"ranged begins charging", 149, 0, 0.0f, 25, false},
+        {"ranged keeps charging below 0.8", 149, 25, 0.79f, 25, false},
+        {"ranged lets go at 0.8 from the start", 149, 25, 0.8f, 23, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fight f;
+        Creature& m = f.monster(1, 20.5, 20.5);
+        f.creature(2, kind::kPlayer, 21.5, 20.5);
+        m.threat[2] = 1.0f;
+        m.entity.classId = static_cast<uint8_t>(k.classId);
+        m.entity.appearance.flags |= appearance_flag::kGreaterBoss; // never dodges
+        m.entity.mana = 0.9f;
+        m.charge() = k.charge;
+        m.entity.action = static_cast<uint8_t>(k.action);
+        const float done = static_cast<float>(m.actionDuration()) + 1.0f;
+        m.entity.actionTime = done;
+        EXPECT_TRUE(f.fight(m));
+        EXPECT_EQ(m.entity.action, k.after);
+        const float expected = k.after == k.action ? done
+                               : k.atStrike        ? static_cast<float>(m.actionFirstPhase(k.after))
+                                                   : 0.0f;
+        EXPECT_EQ(m.entity.actionTime, expected);
+    }
+}
+
 } // namespace
 } // namespace zarn
