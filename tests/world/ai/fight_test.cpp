@@ -209,3 +209,22 @@ TEST(CreatureFight, ChargedSpecialMovesBuildUpAndReleaseByTheFighterKind)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST(CreatureFightDriven, APassMakesAMonsterSeeingAPlayerRunAtIt)
+{
+    test::AiGround g;
+    Creature& m = g.creature(1, creature_kind::kHostile, 20.5, 20.5);
+    m.entity.race = 19;
+    m.entity.physicsFlags = 0x1;
+    g.creature(2, creature_kind::kPlayer, 30.5, 20.5);
+    g.ai().update(40);
+    EXPECT_EQ(m.threatTarget(), 2);
+    EXPECT_TRUE(m.stateFlags() & ai_state_flag::kRunning);
+    EXPECT_GT(m.entity.acceleration[0], 0.0f); // toward the player
+}
+
+} // namespace
+} // namespace zarn
