@@ -81,6 +81,12 @@ public:
     // changing nothing, when the place has no named owner.
     bool makePlaceOwner(ZoneCreature& creature, int32_t rx, int32_t ry, PlaceKind place) const;
 
+    // ---- Mission progress (lands/missions/): one check of the world's
+    //      local player against this land, which must be the land it stands
+    //      in. World lock held.
+
+    void updateMissionProgress(World& world);
+
     // ---- Population (lands/population/): the creatures, characters and
     //      items of the region's place and mission, stored in a freshly
     //      generated zone. Every zone of a place makes the same choices and

@@ -33,6 +33,8 @@ namespace zarn {
 class Zone;
 class SpriteManager;
 class CreatureAI;
+class Land;
+struct ZoneCreature;
 
 // The live world. Its landscape queries are pure functions of the position
 // (and of the few seed-derived values below): they keep no state and take no
@@ -586,6 +588,19 @@ public:
     void updateMissions();
     bool isObjectNearLocalPlayer(uint32_t objectKind, bool openOnly) const;
 
+    // ---- The players' surroundings (world/surroundings/) -----------------
+    //      Main lock held.
+
+    // Opens or closes a static object with its transition and sound; the
+    // caller marks the object's zone as changed.
+    void setObjectOpen(ZoneObject& object, bool open);
+    // The deaths counted for a guarded cell in the zones within 1,024 blocks
+    // of a position: a loaded zone's own count, else its saved one.
+    int64_t deadGuardsAround(const WorldPosition& at, std::pair<int32_t, int32_t> cell);
+    // The local player's known cells that hold a special place, by the seed
+    // of the realm that owns them.
+    void indexKnownSpecialCells();
+
 private:
     // Whether the box's blocks stop a mover: the shell only, or every block.
     bool isMoveBlocked(const WorldPosition& centre, const Vec3f& size, bool insideCover,
@@ -618,6 +633,23 @@ private:
     // The burst, broken blocks and blast of a creature that explodes as it
     // dies.
     void explode(Creature& creature);
+    // The parts of the surroundings step (world/surroundings/).
+    void updatePointer(float dt);
+    void advanceArenaMaster(Creature& master);
+    void updateGroundItems(Zone& zone, float dt);
+    void hangPainting(GroundItem& painting);
+    void markObjectsChanged(Zone& zone);
+    void updateZoneObjects(Zone& zone, float dt, const std::vector<Creature*>& players);
+    void keepObjectUser(Zone& zone, ZoneObject& object);
+    void updateGuardedDoor(Zone& zone, ZoneObject& door, const std::vector<Creature*>& players);
+    void updateHolder(Zone& zone, ZoneObject& holder);
+    void updateTrap(Zone& zone, ZoneObject& trap, float dt, const std::vector<Creature*>& players);
+    // A live creature made from a zone's stored record; not yet added
+    // (world/population/).
+    Creature* spawnStoredCreature(const ZoneCreature& record);
+    // The airship that brings a zone's descending creatures, unless one is
+    // already near its start.
+    void sendAirshipToward(const Zone& zone);
     // Whether a record a client sent may stand, and its amounts held to what
     // the rules produce (world/combat/received_records.cpp).
     bool admitReceivedHit(HitRecord& hit, int64_t senderId) const;
@@ -647,6 +679,10 @@ private:
     int32_t worldSalt_ = 0;
     std::array<int32_t, furtherValueCount> furtherValues_{};
     std::unique_ptr<WorldZones> zones_ = std::make_unique<WorldZones>();
+    // The local player's land for the mission check, kept until the player
+    // changes land (a land is a pure function of the seed and its cell).
+    std::shared_ptr<Land> missionLand_;
+    int32_t missionLandSeed_ = 0;
 };
 
 } // namespace zarn

@@ -7,6 +7,7 @@
 #include "core/records/status_effect.h"
 #include "core/math/world_position.h"
 
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -189,6 +190,26 @@ public:
     int64_t linkId() const { return entity.focusCreatureId; }
     // Width (x), depth (y) and height (z) of the body, blocks.
     const Vec3f& bodySize() const { return entity.appearance.scale; }
+    // Where a creature of a zone's record belongs and what its rules track:
+    // the place it spawned, the 16-block cell of it and the region whose
+    // place it serves ((2,147,483,647, 2,147,483,647) none); its progress
+    // (a gate's open state, a rewarding character's 255 once rewarded, an
+    // arena master's wave); the faction name's race and realm seed; the
+    // creatures spawned with it.
+    WorldPosition& homePosition() { return entity.targetPosition; }
+    const WorldPosition& homePosition() const { return entity.targetPosition; }
+    std::array<int32_t, 2>& homeCell() { return entity.startCell; }
+    std::array<int32_t, 2>& homeRegion() { return entity.cellMark; }
+    const std::array<int32_t, 2>& homeRegion() const { return entity.cellMark; }
+    uint8_t& progress() { return entity.byteA; }
+    uint8_t progress() const { return entity.byteA; }
+    int32_t& factionNameRace() { return entity.valueE; }
+    int64_t& realmSeed() { return entity.valueF; }
+    std::set<int64_t>& groupIds() { return followers; }
+    // A player's platform identity: ground items and loot name it as their
+    // owner.
+    int64_t& accountId() { return entity.ownerKey; }
+    int64_t accountId() const { return entity.ownerKey; }
     int64_t lastOpponentId = 0;
     // What movement carries from one step to the next (blocks, ms): the
     // height a fall began at, how long the glider has been aloft, the wall

@@ -69,6 +69,16 @@ struct PlayerRecord {
     // Where the guiding spirit floats, in blocks from the player's feet,
     // while the pointing tool leads to a beacon; the zero vector: no spirit.
     quoral::Vector3f pointerOffset{};
+    // The 16-block cells the player has discovered (the character save does
+    // not hold them yet), and those of them that hold a special place, by the
+    // seed of the realm that owns them (rebuilt from the known cells).
+    std::set<CellPair> knownCells;
+    std::map<int64_t, std::set<CellPair>> specialCellsByRealm;
+
+    // The places whose mission the player fulfilled: for good, and since
+    // the last new day.
+    std::set<CellPair>& clearedPlaces() { return missionPlacesA; }
+    std::set<CellPair>& clearedToday() { return missionPlacesB; }
 };
 
 } // namespace zarn

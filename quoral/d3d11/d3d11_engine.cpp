@@ -11,6 +11,7 @@
 #include "quoral/d3d11/projection.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
+#include "render/device/library_engine.h"
 
 #include <cstdio>
 
@@ -27,6 +28,14 @@ bool missing(const void* object, const char* what)
     std::printf("scene renderer: cannot create the %s\n", what);
     std::fflush(stdout);
     return true;
+}
+
+// The voxel renderer's end-of-frame call into the library: the whole scene
+// over what the frame drew. There is no per-frame counter to report.
+int32_t renderLibraryFrame(Engine& engine, int32_t)
+{
+    engine.render();
+    return 0;
 }
 
 void releaseObject(auto*& object)
@@ -59,6 +68,7 @@ void D3D11Engine::releaseObjects()
     releaseObject(inputLayout);
     releaseObject(rasterizerState);
     releaseObject(blendState);
+    releaseObject(premultipliedBlendState);
     releaseObject(depthStencilState);
     for (auto*& b : constantBuffers)
         releaseObject(b);
@@ -96,11 +106,14 @@ bool D3D11Engine::initialize()
         blend.srcAlpha = gpu::Blend::One;
         blend.destAlpha = gpu::Blend::InvSrcAlpha;
         blendState = device.createBlendState(blend);
+        blend.src = gpu::Blend::One;
+        premultipliedBlendState = device.createBlendState(blend);
         gpu::DepthStencilDesc depth;
         depth.depthEnable = false;
         depth.depthFunc = gpu::Comparison::LessEqual;
         depthStencilState = device.createDepthStencilState(depth);
         ok = !missing(rasterizerState, "rasterizer state") && !missing(blendState, "blend state") &&
+             !missing(premultipliedBlendState, "blend state") &&
              !missing(depthStencilState, "depth state");
     }
     if (ok) {
@@ -125,9 +138,12 @@ bool D3D11Engine::initialize()
         }
     }
     constants.reset();
-    if (!ok)
+    if (!ok) {
         releaseObjects();
-    return ok;
+        return false;
+    }
+    gfx::installEngineRender(renderLibraryFrame);
+    return true;
 }
 
 Texture* D3D11Engine::createTexture(int32_t width, int32_t height, const uint8_t* pixels,
@@ -205,6 +221,8 @@ void D3D11Engine::useBlurProgram(float radius, bool horizontal)
     context.setPixelConstantBuffer(kBlurConstantSlot, blurConstants);
     context.setPixelShader(blurShader);
 }
+
+void D3D11Engine::usePremultipliedBlend() { context.setBlendState(premultipliedBlendState); }
 
 void D3D11Engine::setQuadWorld(const Vector2f& position, const Vector2f& size)
 {

@@ -32,6 +32,8 @@ public:
 
     // False, with the reason printed, when a program does not compile or
     // link or a GPU object cannot be made; the engine then draws nothing.
+    // On success the voxel renderer's widget pass is pointed at this
+    // library's frame.
     bool initialize() override;
     Texture* createTexture(int32_t width, int32_t height, const uint8_t* pixels,
                            const TextureFormat& format, const std::u16string& name,
@@ -58,6 +60,10 @@ public:
     // bindPipeline selects the library's own again): one direction, the
     // radius in texels of the source surface, at most 8.
     void useBlurProgram(float radius, bool horizontal);
+
+    // Selects, until the next bindPipeline, the blending of an image whose
+    // colour is already multiplied by its alpha: what a surface holds.
+    void usePremultipliedBlend();
 
     platform::gpu::Device& gpuDevice() { return device; }
     platform::gpu::Context& gpuContext() { return context; }
@@ -95,6 +101,7 @@ private:
     platform::gpu::InputLayout* inputLayout = nullptr;
     platform::gpu::RasterizerState* rasterizerState = nullptr;
     platform::gpu::BlendState* blendState = nullptr;
+    platform::gpu::BlendState* premultipliedBlendState = nullptr;
     platform::gpu::DepthStencilState* depthStencilState = nullptr;
     std::array<platform::gpu::Buffer*, kConstantSlots> constantBuffers{};
     BufferSink sink{*this};

@@ -109,11 +109,20 @@ void D3D11RenderSurface::drawWindow(const Vector2f& position, const Vector2f& si
     constants.setTextureParameters(1, 1, 1, 1);
     constants.setBool(ConstantSlot::WidgetDeformationEnabled, false);
     constants.setMatrix(ConstantSlot::Proj, engine.projection());
-    if (blurRadius)
+    // The surface holds premultiplied colour. Blended as straight colour its
+    // partly covered pixels (anti-aliased edges, a blur's falloff) would be
+    // multiplied by their alpha a second time and darken what lies under
+    // them; so it is composited as premultiplied, with the tint premultiplied
+    // to match. A blur pass writes straight colour into a cleared surface.
+    Vector4f tint(1, 1, 1, 1);
+    if (blurRadius) {
         engine.useBlurProgram(*blurRadius, horizontal);
+    } else {
+        engine.usePremultipliedBlend();
+        tint = Vector4f(color.x * color.w, color.y * color.w, color.z * color.w, color.w);
+    }
     engine.gpuContext().setPixelShaderResource(1, shaderResource);
-    engine.drawQuad(position, quad.size, quad.textureOffset, quad.textureScale,
-                    blurRadius ? Vector4f(1, 1, 1, 1) : color);
+    engine.drawQuad(position, quad.size, quad.textureOffset, quad.textureScale, tint);
     engine.setMatrix(saved);
 }
 

@@ -59,8 +59,9 @@ public:
     std::vector<std::vector<int32_t>> contours;
     Texture* texture = nullptr; // not owned
     Matrix textureMatrix;
+    // Neutral until the owner that attaches a texture sets them.
     float textureOpacity = 1.0f;
-    float textureBrightness = 0.0f;
+    float textureBrightness = 1.0f;
     float textureContrast = 1.0f;
     float textureSaturation = 1.0f;
     int32_t changeMask = 15;

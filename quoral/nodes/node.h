@@ -126,8 +126,10 @@ public:
     void clearChanged();
 
     // Draws the node and its subtree through the engine: its shape, then its
-    // children in order. Clipping, blur and render caches come with the
-    // offscreen traversal; such nodes draw plainly for now.
+    // children in order; a clipping node draws its children into a layer and
+    // then its shape masked by it, a blurred one draws into a layer that is
+    // blurred and drawn back, and a cached one draws its surface unless the
+    // subtree changed.
     void render();
     // Places the node so that its pivot plus the offset lands on the point,
     // given in root coordinates.

@@ -1,3 +1,5 @@
+#include "core/math/coordinate_bounds.h"
+#include "core/math/float_to_int.h"
 #include "quoral/core/engine.h"
 #include "quoral/core/render_surface.h"
 #include "quoral/keyables/display.h"
@@ -116,7 +118,8 @@ RenderCache openRenderCache(Node& node)
     if (!node.getScreenBounds(lower, upper))
         return {};
     const Vector2f size = rounded(span(lower, upper));
-    cache.surface->resize(static_cast<int32_t>(size.x) + 2, static_cast<int32_t>(size.y) + 2);
+    cache.surface->resize(zarn::boundAdd(zarn::truncateToInt32(size.x), 2),
+                          zarn::boundAdd(zarn::truncateToInt32(size.y), 2));
     engine.pushMask(cache.surface, rounded(lower), size, 1.0f, false);
     cache.surface->beginContent();
     return cache;

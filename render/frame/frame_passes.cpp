@@ -7,20 +7,6 @@
 // at its place.
 namespace gfx {
 
-// No world light reaches the zones yet: their slots stay as the scene
-// collection emptied them.
-void Renderer::gatherLights(const std::vector<zarn::GameLight>&) {}
-
-// The effect lists are not drawn as models yet.
-void Renderer::drawModels() {}
-
-// No clouds yet; the render mode the pass ends in is what the stars use.
-void Renderer::drawClouds(const quoral::Vector4f&, const quoral::Vector4f&, const quoral::Vector3f&,
-                          const quoral::Vector4f&)
-{
-    setRenderMode(10);
-}
-
 // The world map is not drawn over the frame yet.
 void Renderer::drawMapOverlay(const zarn::WorldPosition&, int32_t, const quoral::Vector2f&, float, bool) {}
 

@@ -16,6 +16,9 @@
 
 namespace zarn {
 class Creature;
+class CreatureDrawer;
+class Sprite;
+struct Item;
 class World;
 class WorldMap;
 class Zone;
@@ -106,15 +109,36 @@ public:
 
     // Fills visibleZones, the draw lists and the effect lists.
     void collectScene(const zarn::ZoneObjectRef& hoveredGroundItem);
-    // Gives each visible zone the point lights that reach it.
+    // Gathers the frame's point lights (render/lights/) and gives every
+    // loaded zone they reach the sixteen nearest, nearest first.
     void gatherLights(const std::vector<zarn::GameLight>& gameLights);
-    // The particle effects of the effect lists.
+    // The particle effects of the effect lists, as unit boxes
+    // (render/particles/).
     void drawModels();
+    // Clouds over humid land round the camera (render/frame/cloud_pass.cpp).
     // Leaves render mode 10 set, which the stars draw in.
     void drawClouds(const quoral::Vector4f& front, const quoral::Vector4f& back,
                     const quoral::Vector3f& direction, const quoral::Vector4f& ambient);
     void drawMapOverlay(const zarn::WorldPosition& centre, int32_t zoomPower, const quoral::Vector2f& anchor,
                         float scale, bool compact);
+
+    // ---- Previews in the interface's widgets (render/previews/) -----------
+    //      Pixel positions from the top left; rotations in degrees.
+
+    // The creature posed at the origin, seen from 17 blocks, in fixed light.
+    void drawCreaturePreview(zarn::CreatureDrawer& drawer, float x, float y, const quoral::Vector3f& rotation,
+                             float scale);
+    // Fitted to its largest side; with the outline a black copy behind it.
+    // Nothing for a null item; an empty item shows the placeholder.
+    void drawItemPreview(const zarn::Item* item, float x, float y, const quoral::Vector3f& rotation, float scale,
+                         float depth, bool outline);
+    // A unit box in each cell an upgrade of a weapon names.
+    void drawItemMarkers(const zarn::Item& item, const quoral::Matrix& worldMatrix, const quoral::Matrix& view,
+                         const quoral::Matrix& projection, const quoral::Vector4f& colour, float amount);
+    void drawSpriteWithMatrices(zarn::Sprite* model, const quoral::Matrix& worldMatrix, const quoral::Matrix& view,
+                                const quoral::Matrix& projection, const quoral::Vector4f& colour);
+    void drawSpritePreview(zarn::Sprite* model, float x, float y, const quoral::Vector3f& rotation, float scale,
+                           float depthOffset);
 
     // ---- Shared services ---------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "render/zones/zone_neighbourhood.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace gfx {
@@ -63,9 +64,26 @@ CornerShade cornerShade(const ZoneNeighbourhood& n, const FieldGrid& G, int32_t 
                 lightSum += int64_t{w} * FieldGrid::lightIn(lightColumn, c + k);
             }
         }
-    const double o0 = wall > 0 ? double(wopen) / double(wall) : 0.0;
+    return shadeFromSums(wall, wopen, lightSum);
+}
+
+CornerShade shadeFromSums(int64_t wall, int64_t wopen, int64_t lightSum)
+{
+    // A layer of unit-axis normal always weighs the same, so its open share
+    // takes one of 77 values: their powers are worked out once.
+    static const std::array<float, layerWeight + 1> layerOpenness = [] {
+        std::array<float, layerWeight + 1> table{};
+        for (int64_t w = 0; w <= layerWeight; ++w)
+            table[size_t(w)] = float(std::pow(double(w) / double(layerWeight), 1.2));
+        return table;
+    }();
+    float openness = 0.0f;
+    if (wall == layerWeight && wopen >= 0 && wopen <= layerWeight)
+        openness = layerOpenness[size_t(wopen)];
+    else
+        openness = float(std::pow(wall > 0 ? double(wopen) / double(wall) : 0.0, 1.2));
     const double light = wopen > 0 ? double(lightSum) / double(wopen) : 0.0;
-    return {float(std::pow(o0, 1.2)), float(light / 255.0)};
+    return {openness, float(light / 255.0)};
 }
 
 quoral::Vector4f shadeColour(const quoral::Vector4f& q, const CornerShade& shade)

@@ -27,6 +27,11 @@ struct CornerShade {
 };
 CornerShade cornerShade(const ZoneNeighbourhood& neighbourhood, const FieldGrid& G, int32_t a, int32_t b,
                         int32_t c, const quoral::Vector3i& n);
+// The weight of the whole layer in sixths, whatever the normal.
+inline constexpr int64_t layerWeight = 76;
+// The shade of a layer of total weight `wall` (in sixths) with `wopen` of
+// it open, holding `lightSum` light × weight.
+CornerShade shadeFromSums(int64_t wall, int64_t wopen, int64_t lightSum);
 // vertexLight of a block that does not glow, from its corner's shade.
 quoral::Vector4f shadeColour(const quoral::Vector4f& q, const CornerShade& shade);
 

@@ -31,6 +31,7 @@ constexpr Face faces[6] = {
 };
 constexpr int topFace = 5;
 constexpr int32_t ringWidth = zarn::Zone::size + 2;
+constexpr int64_t unknownHeight = std::numeric_limits<int64_t>::min();
 
 const quoral::Vector4f waterColour(0.25f, 0.5f, 0.5f, 1.0f);
 const quoral::Vector3i up(0, 0, 1);
@@ -47,6 +48,7 @@ ZoneMeshBuild::ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& 
     : world_(world), n_(neighbourhood), x0_(neighbourhood.centreX * zarn::Zone::size),
       y0_(neighbourhood.centreY * zarn::Zone::size),
       groundHeights_(size_t(ringWidth * ringWidth), std::numeric_limits<float>::quiet_NaN()),
+      firstOpen_(size_t(ringWidth * ringWidth), unknownHeight),
       shades_(neighbourhood, G, x0_, y0_)
 {
 }
@@ -63,28 +65,56 @@ float ZoneMeshBuild::groundHeight(int32_t x, int32_t y)
     return h;
 }
 
-bool ZoneMeshBuild::exposedThrough(const zarn::Block& block, int32_t x, int32_t y, int32_t z, int face) const
+int64_t ZoneMeshBuild::firstOpen(int32_t x, int32_t y, const zarn::Field* column)
 {
-    const zarn::Block next = n_.blockAt(x + faces[face].dx, y + faces[face].dy, z + faces[face].dz);
+    int64_t& known = firstOpen_[size_t((y - y0_ + 1) * ringWidth + (x - x0_ + 1))];
+    if (known != unknownHeight)
+        return known;
+    if (!column)
+        return known = std::numeric_limits<int64_t>::max();
+    int k = 0;
+    while (k < column->blockCount() && column->blocks[size_t(k)].isFilled())
+        ++k;
+    return known = int64_t{column->baseHeight} + k;
+}
+
+ZoneMeshBuild::ColumnAndSides ZoneMeshBuild::columnAndSides(int32_t x, int32_t y)
+{
+    ColumnAndSides c{n_.fieldAt(x, y),
+                     {n_.fieldAt(x - 1, y), n_.fieldAt(x + 1, y), n_.fieldAt(x, y - 1), n_.fieldAt(x, y + 1)},
+                     0};
+    if (!c.own)
+        return c;
+    int64_t buried = firstOpen(x, y, c.own) - 1;
+    const int32_t sides[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+    for (int i = 0; i < 4; ++i)
+        buried = std::min(buried, firstOpen(sides[i][0], sides[i][1], c.sides[i]));
+    c.buriedBelow = int32_t(buried); // at most the column's top − 1
+    return c;
+}
+
+bool ZoneMeshBuild::exposedThrough(const zarn::Block& block, const ColumnAndSides& columns, int32_t z, int face)
+{
+    const zarn::Block next = face < 4 ? ZoneNeighbourhood::blockIn(columns.sides[face], z)
+                                      : ZoneNeighbourhood::blockIn(columns.own, z + faces[face].dz);
     if (next.type == zarn::BlockType::empty)
         return true;
     return block.type != zarn::BlockType::water && next.type == zarn::BlockType::water;
 }
 
-bool ZoneMeshBuild::exposedAnywhere(const zarn::Block& block, int32_t x, int32_t y, int32_t z) const
+bool ZoneMeshBuild::exposedAnywhere(const zarn::Block& block, const ColumnAndSides& columns, int32_t z)
 {
     for (int face = 0; face < 6; ++face)
-        if (exposedThrough(block, x, y, z, face))
+        if (exposedThrough(block, columns, z, face))
             return true;
     return false;
 }
 
-int32_t ZoneMeshBuild::lowestBaseAround(int32_t x, int32_t y) const
+int32_t ZoneMeshBuild::lowestBaseAround(const ColumnAndSides& columns)
 {
-    int32_t low = n_.fieldAt(x, y)->baseHeight;
-    const int32_t sides[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-    for (const auto& s : sides)
-        if (const zarn::Field* side = n_.fieldAt(s[0], s[1]))
+    int32_t low = columns.own->baseHeight;
+    for (const zarn::Field* side : columns.sides)
+        if (side)
             low = std::min(low, side->baseHeight);
     return low;
 }
@@ -110,15 +140,15 @@ void ZoneMeshBuild::findHeightRange()
     for (int32_t x = x0_; x < x0_ + zarn::Zone::size; ++x) {
         platform::clock::yieldProcessor();
         for (int32_t y = y0_; y < y0_ + zarn::Zone::size; ++y) {
-            const zarn::Field* column = n_.fieldAt(x, y);
-            if (!column)
+            const ColumnAndSides columns = columnAndSides(x, y);
+            if (!columns.own)
                 continue;
-            const int32_t low = lowestBaseAround(x, y);
-            if (const zarn::Field* north = n_.fieldAt(x, y + 1))
+            const int32_t low = lowestBaseAround(columns);
+            if (const zarn::Field* north = columns.sides[3])
                 zmax = std::max(zmax, columnTop(*north));
-            for (int32_t z = low - 1; z < columnTop(*column); ++z) {
-                const zarn::Block b = n_.blockAt(x, y, z);
-                if (b.type == zarn::BlockType::empty || !exposedAnywhere(b, x, y, z))
+            for (int32_t z = std::max(low - 1, columns.buriedBelow); z < columnTop(*columns.own); ++z) {
+                const zarn::Block b = ZoneNeighbourhood::blockIn(columns.own, z);
+                if (b.type == zarn::BlockType::empty || !exposedAnywhere(b, columns, z))
                     continue;
                 if (first) {
                     zmin = zmax = z;
@@ -164,22 +194,23 @@ void ZoneMeshBuild::emitOpenSeaQuad()
 
 void ZoneMeshBuild::meshColumn(int32_t x, int32_t y)
 {
-    const zarn::Field* column = n_.fieldAt(x, y);
-    if (!column)
+    const ColumnAndSides columns = columnAndSides(x, y);
+    if (!columns.own)
         return;
-    const int32_t top = columnTop(*column);
-    const int32_t low = lowestBaseAround(x, y);
-    for (int32_t z = low - 1; z < top; ++z) {
-        const bool filled = meshBlock(x, y, z, *column);
+    const int32_t top = columnTop(*columns.own);
+    const int32_t low = lowestBaseAround(columns);
+    for (int32_t z = std::max(low - 1, columns.buriedBelow); z < top; ++z) {
+        const bool filled = meshBlock(x, y, z, columns);
         // Over deep ground the sea surface at height 0 is meshed too.
         if (z == top - 1 && filled && top < 1)
-            meshBlock(x, y, 0, *column);
+            meshBlock(x, y, 0, columns);
     }
 }
 
-bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column)
+bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const ColumnAndSides& columns)
 {
-    const zarn::Block B = n_.blockAt(x, y, z);
+    const zarn::Field& column = *columns.own;
+    const zarn::Block B = ZoneNeighbourhood::blockIn(&column, z);
     const uint8_t t = B.type;
     if (t == zarn::BlockType::empty)
         return false;
@@ -214,9 +245,9 @@ bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field
     const bool glow = t == zarn::BlockType::skyOpening;
     SlabLists& slab = slabs[size_t(k)];
     for (int face = 0; face < 6; ++face) {
-        if (!exposedThrough(B, x, y, z, face))
+        if (!exposedThrough(B, columns, z, face))
             continue;
-        if (face == topFace && t == 3 && n_.blockAt(x, y, z + 1).type == zarn::BlockType::empty)
+        if (face == topFace && t == 3 && ZoneNeighbourhood::blockIn(&column, z + 1).type == zarn::BlockType::empty)
             emitFace(slab, 1, topFace, x, y, z, base, waterColour, up, glow);
         const quoral::Vector3i normal = t == zarn::BlockType::water
             ? up

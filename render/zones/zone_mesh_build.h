@@ -36,19 +36,33 @@ public:
     std::vector<SlabLists> slabs;
 
 private:
-    bool exposedThrough(const zarn::Block& block, int32_t x, int32_t y, int32_t z, int face) const;
-    bool exposedAnywhere(const zarn::Block& block, int32_t x, int32_t y, int32_t z) const;
-    int32_t lowestBaseAround(int32_t x, int32_t y) const;
+    // A column and the four its side faces look into (−x, +x, −y, +y), as
+    // fieldAt gives them, looked up once for all its blocks. Below
+    // `buriedBelow` its blocks are filled and so are all their neighbours:
+    // no face of them shows.
+    struct ColumnAndSides {
+        const zarn::Field* own;
+        const zarn::Field* sides[4];
+        int32_t buriedBelow;
+    };
+    ColumnAndSides columnAndSides(int32_t x, int32_t y);
+    static bool exposedThrough(const zarn::Block& block, const ColumnAndSides& columns, int32_t z, int face);
+    static bool exposedAnywhere(const zarn::Block& block, const ColumnAndSides& columns, int32_t z);
+    static int32_t lowestBaseAround(const ColumnAndSides& columns);
     void findHeightRange();
     void decideOpenSea();
     void emitOpenSeaQuad();
     void meshColumn(int32_t x, int32_t y);
     // False for an empty block.
-    bool meshBlock(int32_t x, int32_t y, int32_t z, const zarn::Field& column);
+    bool meshBlock(int32_t x, int32_t y, int32_t z, const ColumnAndSides& columns);
     // The landscape's ground height at a column of the zone or its one-column
     // ring: the one its column keeps, else computed once, as neighbouring
     // columns ask for the same ones.
     float groundHeight(int32_t x, int32_t y);
+    // The lowest open cell of a column of the zone or its ring (the top of
+    // its stored blocks when none is open; past every height when missing),
+    // worked out once.
+    int64_t firstOpen(int32_t x, int32_t y, const zarn::Field* column);
     void emitFace(SlabLists& slab, int list, int face, int32_t x, int32_t y, int32_t z, int32_t base,
                   const quoral::Vector4f& colour, const quoral::Vector3i& normal, bool glow);
 
@@ -57,6 +71,7 @@ private:
     int32_t x0_ = 0;
     int32_t y0_ = 0;
     std::vector<float> groundHeights_; // 66 × 66, NaN until asked
+    std::vector<int64_t> firstOpen_;   // 66 × 66, unknownHeight until asked
     CornerShadeCache shades_;
 };
 

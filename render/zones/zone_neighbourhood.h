@@ -33,9 +33,10 @@ public:
     // As the zone that holds it answers (a column copy read like
     // zarn::Zone::getBlock); the default block outside the loaded zones of
     // the nine or outside the copied square.
-    zarn::Block blockAt(int32_t x, int32_t y, int32_t z) const
+    zarn::Block blockAt(int32_t x, int32_t y, int32_t z) const { return blockIn(fieldAt(x, y), z); }
+    // The same answer at height z of a column as fieldAt gives it.
+    static zarn::Block blockIn(const zarn::Field* column, int32_t z)
     {
-        const zarn::Field* column = fieldAt(x, y);
         return column ? zarn::Zone::columnBlock(column, z) : neighbourhoodDefaultBlock;
     }
     zarn::Block blockAtFixed(const zarn::WorldPosition& p) const;

@@ -2,9 +2,15 @@
 #include "tests/render/quad_model.h"
 
 #include "render/device/d3d11_renderer.h"
+#include "quoral/d3d11/d3d11_engine.h"
+#include "quoral/drawings/drawing.h"
+#include "quoral/keyables/display.h"
+#include "quoral/nodes/node.h"
+#include "quoral/shapes/shape.h"
+#include "render/device/library_engine.h"
 #include "render/models/sprite.h"
 
-#include <png.h>
+#include "tests/platform/png_picture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,16 +59,6 @@ std::pair<int, int> pixelOf(const Matrix& projection, const Vector3f& p)
 {
     const Vector3f ndc = projection.transformPoint(p);
     return {int((ndc.x + 1) / 2 * width), int((1 - ndc.y) / 2 * height)};
-}
-
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = width;
-    image.height = height;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 void expectNear(const Rgba& got, const Rgba& want, int tolerance, const char* what)
@@ -198,7 +194,7 @@ TEST(DrawListPixels, VoxelModelsThroughTheRenderersOwnListsAreWrittenToAPicture)
     const auto image = drawFourInstances(rig, r.worldList, r.screenList, figure.get(), standing, 8,
                                          Vector3f(-90, 0, 0));
     const std::string path = "draw_list_models.png";
-    EXPECT_TRUE(writePng(path, image)) << path;
+    EXPECT_TRUE(writePngPicture(path, image, width, height)) << path;
     std::printf("drawn models written to %s\n", path.c_str());
 
     // The yellow patch in the middle of each front side.
@@ -211,6 +207,67 @@ TEST(DrawListPixels, VoxelModelsThroughTheRenderersOwnListsAreWrittenToAPicture)
     const Rgba bottom = rig.pixel(image, lx, pixelOf(projection, Vector3f(-12, -3.5f, 20)).second);
     EXPECT_GT(int(top[1]), int(top[2]) + 30) << "green";
     EXPECT_GT(int(bottom[2]), int(bottom[0]) + 30) << "blue";
+}
+
+} // namespace
+
+namespace {
+
+// The library's interface over the frame: a square drawn by a node's shape.
+class OverlaySquare : public quoral::Shape {
+public:
+    OverlaySquare(quoral::Engine* engine, float x0, float y0, float x1, float y1, const Vector4f& colour)
+        : Shape(engine, u"overlay"), drawing(engine->createDrawing())
+    {
+        drawing->positions = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        drawing->texCoords.assign(4, quoral::Vector2f(0, 0));
+        drawing->colors.assign(4, colour);
+        drawing->indices = {0, 1, 2, 0, 3, 2};
+        drawing->update();
+    }
+    ~OverlaySquare() override { delete drawing; }
+    void draw(quoral::Node* node) override { drawing->draw(node, Vector4f(1, 1, 1, 1)); }
+    quoral::Drawing* drawing;
+};
+
+// The renderer's widget pass draws the library engine's scene on top of the
+// voxel frame, through the hook the engine installs when it starts.
+TEST(DrawListPixels, LibraryNodeIsDrawnOverTheVoxelFrame)
+{
+    RendererRig rig;
+    OPEN_RENDERER_RIG(rig, width, height);
+    gfx::installEngineRender(nullptr);
+    quoral::D3D11Engine library(*rig.device, rig.context());
+    library.viewport = quoral::Vector4i(0, 0, width, height);
+    ASSERT_TRUE(library.initialize());
+    ASSERT_NE(gfx::engineRender(), nullptr);
+    library.root->display->visibility.currentValue() = 1;
+    // Over the left half of the frame, a translucent cyan square.
+    library.createNode(nullptr, new OverlaySquare(&library, 0, 0, width / 2, height, Vector4f(0, 1, 1, 0.5f)), nullptr,
+                       library.root, u"overlay");
+
+    const std::unique_ptr<zarn::Sprite> figure = voxelFigure(*rig.graphics);
+    ASSERT_TRUE(figure->bindBuffers());
+    gfx::BasicDrawList<zarn::Sprite> worldList, screenList;
+    const auto frame = drawFourInstances(rig, worldList, screenList, figure.get(), standing, 8, Vector3f(-90, 0, 0));
+    rig.renderer->libraryEngine = &library;
+    rig.renderer->drawWidgets();
+    const auto image = rig.swapChain->readPixels();
+    rig.renderer->libraryEngine = nullptr;
+    gfx::installEngineRender(nullptr);
+
+    // The game's projection mirrors x: the model at x = 12 is on the left of the screen.
+    const Matrix projection = gameProjection();
+    const auto [lx, ly] = pixelOf(projection, Vector3f(12, 0, 20));
+    const auto [rx, ry] = pixelOf(projection, Vector3f(-12, 0, 20));
+    ASSERT_LT(lx, width / 2);
+    ASSERT_GT(rx, width / 2);
+    // Half the cyan over the left model's patch, the right model untouched.
+    const Rgba before = rig.pixel(frame, lx, ly), after = rig.pixel(image, lx, ly);
+    expectNear(after, Rgba{uint8_t(before[0] / 2), uint8_t((before[1] + 255) / 2), uint8_t((before[2] + 255) / 2), 255},
+               2, "covered model");
+    EXPECT_EQ(rig.pixel(image, rx, ry), rig.pixel(frame, rx, ry));
+    expectNear(rig.pixel(image, 5, height - 5), Rgba{0, 128, 128, 255}, 2, "covered sky");
 }
 
 } // namespace

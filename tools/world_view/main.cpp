@@ -1,3 +1,4 @@
+#include "render/frame/cloud_pass.h"
 #include "render/frame/offscreen_world_view.h"
 #include "view_options.h"
 #include "render/creatures/creature_drawer.h"
@@ -32,7 +33,7 @@ bool writeRgbaPng(const std::string& path, const std::vector<uint8_t>& rgba, int
 // that the scene was collected.
 void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& centre, int32_t radius)
 {
-    size_t decorations = 0, objects = 0, items = 0;
+    size_t decorations = 0, objects = 0, items = 0, lightDecorations = 0, lightObjects = 0;
     const int32_t zx = zarn::fixedToZone(centre.x), zy = zarn::fixedToZone(centre.y);
     for (int32_t x = zx - radius; x <= zx + radius; ++x)
         for (int32_t y = zy - radius; y <= zy + radius; ++y)
@@ -40,7 +41,11 @@ void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& 
                 decorations += zone->decorations.size();
                 objects += zone->objects.size();
                 items += zone->groundItems.size();
+                lightDecorations += zone->lightDecorations.size();
+                lightObjects += zone->lightObjects.size();
             }
+    const gfx::CloudPlan plan = gfx::planClouds(view.renderer());
+    const size_t clouds = plan.opaque.size() + plan.near.size();
     size_t models = 0;
     for (const gfx::DrawList* list : {&view.renderer().worldList, &view.renderer().preWaterList}) {
         for (const auto& group : list->opaqueGroups)
@@ -57,9 +62,10 @@ void printSceneCounts(gfx::OffscreenWorldView& view, const zarn::WorldPosition& 
             ++armed;
     }
     std::cout << "zones hold " << decorations << " decorations, " << objects << " objects, " << items
-              << " ground items; " << creatures << " creatures alive (" << armed << " holding something), " << drawn
-              << " drawn; " << models
-              << " models placed" << std::endl;
+              << " ground items (" << lightDecorations << " decorations and " << lightObjects
+              << " objects that give light); " << creatures << " creatures alive (" << armed
+              << " holding something), " << drawn << " drawn; " << models << " models placed, "
+              << view.renderer().pointLights.size() << " point lights, " << clouds << " clouds" << std::endl;
 }
 
 // The living creature nearest the point that has hands and a weapon in

@@ -6,11 +6,13 @@ namespace {
 
 constexpr uint8_t artifactType = 23;
 constexpr uint8_t toolType = 24;
+constexpr uint8_t treasureType = 30;
 
 } // namespace
 
-// What a player already holds is not offered again: an artifact, or a tool
-// of a kind it carries for its land. An item with an owner is that player's
+// What a player already holds is not offered again: an artifact, a
+// treasure of a cell it has found, or a tool of a kind it carries for its
+// land. An item with an owner is that player's
 // alone. Without a local player everything shows.
 bool World::isGroundItemAvailable(const GroundItem& ground) const
 {
@@ -21,6 +23,9 @@ bool World::isGroundItemAvailable(const GroundItem& ground) const
     if (!me)
         return true;
     if (item.type == artifactType && me->hasItems(item, 1))
+        return false;
+    if (item.type == treasureType && me->player
+        && me->player->knownCells.contains({fixedToCell(ground.position.x), fixedToCell(ground.position.y)}))
         return false;
     if (item.type == toolType && me->hasRegionItem(item.subtype))
         return false;

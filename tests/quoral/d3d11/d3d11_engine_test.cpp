@@ -68,6 +68,19 @@ TEST(D3D11Engine, CaretShowsInTheSecondHalfOfEachSecond)
     EXPECT_EQ(rig.frame(12, 8), (Pixel{255, 255, 255, 255}));
 }
 
+namespace {
+
+// A rectangle from the top-left corner drawn into the surface.
+void paintSurface(EngineRig& rig, D3D11RenderSurface& surface, const Vector2f& size, const Vector4f& colour)
+{
+    rig.engine->pushMask(&surface, Vector2f(0, 0), Vector2f(kSize, kSize), 1.0f, true);
+    rig.engine->prepareDraw(nullptr);
+    rig.engine->drawRectangle(Vector2f(0, 0), size, colour);
+    rig.engine->popMask();
+}
+
+} // namespace
+
 TEST(D3D11RenderSurface, HoldsPremultipliedColourAndCoverage)
 {
     EngineRig rig;
@@ -75,10 +88,7 @@ TEST(D3D11RenderSurface, HoldsPremultipliedColourAndCoverage)
     D3D11RenderSurface surface(*rig.engine);
     EXPECT_TRUE(surface.resize(kSize, kSize));
     EXPECT_FALSE(surface.resize(kSize, kSize));
-    rig.engine->pushMask(&surface, Vector2f(0, 0), Vector2f(kSize, kSize), 1.0f, true);
-    rig.engine->prepareDraw(nullptr);
-    rig.engine->drawRectangle(Vector2f(0, 0), Vector2f(16, 16), Vector4f(1, 0, 0, 0.5f));
-    rig.engine->popMask();
+    paintSurface(rig, surface, Vector2f(16, 16), Vector4f(1, 0, 0, 0.5f));
     expectNear(rig.of(surface.renderTarget, 8, 8), Pixel{128, 0, 0, 128});
     // The frame is the target again and untouched.
     EXPECT_EQ(rig.frame(8, 8), (Pixel{0, 0, 0, 255}));
@@ -90,13 +100,30 @@ TEST(D3D11RenderSurface, DrawnBackAppearsUpright)
     OPEN_ENGINE(rig);
     D3D11RenderSurface surface(*rig.engine);
     surface.resize(kSize, kSize);
-    rig.engine->pushMask(&surface, Vector2f(0, 0), Vector2f(kSize, kSize), 1.0f, true);
-    rig.engine->prepareDraw(nullptr);
-    rig.engine->drawRectangle(Vector2f(0, 0), Vector2f(16, 8), Vector4f(1, 1, 1, 1));
-    rig.engine->popMask();
+    paintSurface(rig, surface, Vector2f(16, 8), Vector4f(1, 1, 1, 1));
     surface.draw(Vector2f(0, 0), Vector2f(-1, -1), Vector2f(0, 0), 1.0f);
     expectNear(rig.frame(8, 2), Pixel{255, 255, 255, 255});
     expectNear(rig.frame(8, 13), Pixel{0, 0, 0, 255});
+}
+
+// Half-covered pixels of a surface land as they would have drawn directly:
+// half red over white is (255, 128, 128), not darkened by a second alpha.
+TEST(D3D11RenderSurface, DrawnBackCompositesPartialCoverageOnce)
+{
+    EngineRig rig;
+    OPEN_ENGINE(rig);
+    const float white[4] = {1, 1, 1, 1};
+    rig.gpu.context().clearRenderTarget(rig.gpu.swapChain->backBuffer(), white);
+    D3D11RenderSurface surface(*rig.engine);
+    surface.resize(kSize, kSize);
+    paintSurface(rig, surface, Vector2f(16, 16), Vector4f(1, 0, 0, 0.5f));
+    surface.draw(Vector2f(0, 0), Vector2f(-1, -1), Vector2f(0, 0), 1.0f);
+    expectNear(rig.frame(8, 8), Pixel{255, 128, 128, 255});
+    // A tint with alpha fades the whole image.
+    rig.gpu.context().clearRenderTarget(rig.gpu.swapChain->backBuffer(), white);
+    surface.color = Vector4f(1, 1, 1, 0.5f);
+    surface.draw(Vector2f(0, 0), Vector2f(-1, -1), Vector2f(0, 0), 1.0f);
+    expectNear(rig.frame(8, 8), Pixel{255, 191, 191, 255});
 }
 
 // Against an empty mask: filter 1 shows the shape's own colour, 2 and 3 show
@@ -198,6 +225,7 @@ TEST(D3D11Drawing, WithoutTrianglesOrAfterClearHoldsNoBuffersAndDrawsNothing)
     delete drawing;
 }
 
+// With the drawing's own neutral texture controls.
 TEST(D3D11Texture, ThreeBytePixelsReachTheGpuOpaqueAndTransientCopyIsDropped)
 {
     EngineRig rig;
@@ -209,7 +237,6 @@ TEST(D3D11Texture, ThreeBytePixelsReachTheGpuOpaqueAndTransientCopyIsDropped)
     Drawing* drawing = rig.engine->createDrawing();
     fillSquare(*drawing, Vector4f(1, 1, 1, 1));
     drawing->texture = texture;
-    drawing->textureBrightness = 1.0f;
     drawing->update();
     drawing->draw(nullptr, Vector4f(1, 1, 1, 1));
     EXPECT_TRUE(texture->pixels.empty());

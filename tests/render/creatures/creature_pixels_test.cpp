@@ -9,7 +9,7 @@
 #include "render/models/sprite.h"
 #include "render/models/sprite_manager.h"
 
-#include <png.h>
+#include "tests/platform/png_picture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,16 +50,6 @@ std::pair<int, int> pixelOf(const Vector3f& world)
 {
     const Vector3f ndc = projection().transformPoint(sideView().transformPoint(world));
     return {int((ndc.x + 1) / 2 * kWidth), int((1 - ndc.y) / 2 * kHeight)};
-}
-
-bool writePng(const std::string& path, const std::vector<uint8_t>& rgba)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 bool lit(const Rgba& p) { return p[0] + p[1] + p[2] > 30; }
@@ -117,7 +107,7 @@ TEST(CreaturePixels, APersonOfTheModelPackStandsAndWalks)
     r.drawTranslucentList(r.worldList, gfx::passZoneLights);
     const std::vector<uint8_t> image = rig.swapChain->readPixels();
     const std::string path = "creature_standing_and_walking.png";
-    EXPECT_TRUE(writePng(path, image)) << path;
+    EXPECT_TRUE(writePngPicture(path, image, kWidth, kHeight)) << path;
     std::printf("creatures written to %s\n", path.c_str());
 
     // Every part shows where its matrix puts it, the mirrored right side too.

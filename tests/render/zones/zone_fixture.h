@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/random/crt_random.h"
 #include "core/records/block.h"
 #include "render/device/graphics.h"
 #include "render/device/voxel_vertex.h"
@@ -120,4 +121,39 @@ inline std::vector<SlabView> newSlabs(zarn::Zone& zone)
     for (const gfx::ChunkBuffer* b : zone.chunk->newBuffers)
         out.push_back({b});
     return out;
+}
+
+// One random column of every kind of cell the mesher tells apart: filled
+// blocks, some with a light byte of their own, air, water, lava, type-3
+// blocks under water film, sky openings; bases around the sea level so some
+// columns end under it, and a rare tower through two slabs. Landscape values
+// colour the ground below the bases where a lower neighbour shows it.
+inline void layRandomColumn(zarn::Field& f)
+{
+    f.baseHeight = -4 + zarn::rand() % 14;
+    const int count = zarn::rand() % 400 == 0 ? 260 : 1 + zarn::rand() % 6;
+    f.blocks.clear();
+    for (int k = 0; k < count; ++k) {
+        const int kind = zarn::rand() % 20;
+        zarn::Block b(uint8_t(zarn::rand() % 256), uint8_t(zarn::rand() % 256), uint8_t(zarn::rand() % 256),
+                      zarn::BlockType::rock, 0, 0);
+        if (kind >= 10 && kind < 13)
+            b = air;
+        else if (kind == 13 || kind == 14)
+            b.type = zarn::BlockType::water;
+        else if (kind == 15)
+            b.type = zarn::BlockType::lava;
+        else if (kind == 16)
+            b.type = 3;
+        else if (kind == 17)
+            b.type = zarn::BlockType::skyOpening;
+        if (kind >= 17)
+            b.light = uint8_t(zarn::rand() % 256);
+        f.blocks.push_back(b);
+    }
+    f.height = float(f.baseHeight) + 0.5f;
+    f.temperature = float(zarn::rand() % 100) / 100.0f;
+    f.humidity = float(zarn::rand() % 100) / 100.0f;
+    f.ridge = float(zarn::rand() % 100) / 100.0f;
+    f.road = zarn::rand() % 8 == 0 ? 0.75f : 0.0f;
 }

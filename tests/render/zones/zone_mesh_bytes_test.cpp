@@ -1,6 +1,6 @@
-#include "core/random/crt_random.h"
 #include "render/zones/zone_mesher.h"
 #include "tests/render/zones/zone_fixture.h"
+#include "worldgen/places/place_sample.h"
 
 #include <gtest/gtest.h>
 
@@ -71,39 +71,11 @@ uint64_t meshDigest(zarn::Zone& zone)
     return d.value();
 }
 
-// One random column of every kind of cell the mesher tells apart: filled
-// blocks, some with a light byte of their own, air, water, lava, type-3
-// blocks under water film, sky openings; bases around the sea level so some
-// columns end under it, and a rare tower through two slabs. Landscape values
-// colour the ground below the bases where a lower neighbour shows it.
-void layRandomColumn(zarn::Field& f)
+std::string hex(uint64_t v)
 {
-    f.baseHeight = -4 + zarn::rand() % 14;
-    const int count = zarn::rand() % 400 == 0 ? 260 : 1 + zarn::rand() % 6;
-    f.blocks.clear();
-    for (int k = 0; k < count; ++k) {
-        const int kind = zarn::rand() % 20;
-        zarn::Block b(uint8_t(zarn::rand() % 256), uint8_t(zarn::rand() % 256), uint8_t(zarn::rand() % 256),
-                      zarn::BlockType::rock, 0, 0);
-        if (kind >= 10 && kind < 13)
-            b = air;
-        else if (kind == 13 || kind == 14)
-            b.type = zarn::BlockType::water;
-        else if (kind == 15)
-            b.type = zarn::BlockType::lava;
-        else if (kind == 16)
-            b.type = 3;
-        else if (kind == 17)
-            b.type = zarn::BlockType::skyOpening;
-        if (kind >= 17)
-            b.light = uint8_t(zarn::rand() % 256);
-        f.blocks.push_back(b);
-    }
-    f.height = float(f.baseHeight) + 0.5f;
-    f.temperature = float(zarn::rand() % 100) / 100.0f;
-    f.humidity = float(zarn::rand() % 100) / 100.0f;
-    f.ridge = float(zarn::rand() % 100) / 100.0f;
-    f.road = zarn::rand() % 8 == 0 ? 0.75f : 0.0f;
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(v));
+    return digest;
 }
 
 TEST(ZoneMeshBytes, ARandomNeighbourhoodOfEveryCellKindMeshesToTheSameBytes)
@@ -117,9 +89,44 @@ TEST(ZoneMeshBytes, ARandomNeighbourhoodOfEveryCellKindMeshesToTheSameBytes)
     RecordingGraphics graphics;
     gfx::buildZoneMesh(w.world, graphics, 0, 0);
     ASSERT_EQ(newSlabs(w.zone(0, 0)).size(), 2u);
-    char digest[17];
-    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(meshDigest(w.zone(0, 0))));
-    EXPECT_EQ(std::string(digest), "089a7b3c990c6906");
+    EXPECT_EQ(hex(meshDigest(w.zone(0, 0))), "089a7b3c990c6906");
+}
+
+// The 3 × 3 zones around a centre, generated.
+void generateNine(HandWorld& w, zarn::GridPoint centre)
+{
+    std::vector<zarn::GridPoint> nine;
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            nine.push_back({centre.x + dx, centre.y + dy});
+    w.world.generateZones(nine);
+}
+
+// Generated land of the kinds whose meshes cost most: mountain cliffs that
+// show much ground below the column bases, and a castle of walls, towers and
+// roofs.
+TEST(ZoneMeshBytes, GeneratedNeighbourhoodsMeshToTheSameBytes)
+{
+    struct Case {
+        const char* land;
+        zarn::GridPoint centre;
+        const char* digest;
+    };
+    const Case cases[] = {
+        {"mountains", {-14, 9}, "25a87219eae76f7d"},
+        {"castle", {-143, -182}, "a42062522983a240"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.land);
+        HandWorld w;
+        zarn::PlaceSample place;
+        w.world.samplePlace(c.centre.x * 64 + 32, c.centre.y * 64 + 32, place);
+        EXPECT_EQ(place.kind == zarn::PlaceKind::Castle, std::string(c.land) == "castle");
+        generateNine(w, c.centre);
+        RecordingGraphics graphics;
+        gfx::buildZoneMesh(w.world, graphics, c.centre.x, c.centre.y);
+        EXPECT_EQ(hex(meshDigest(w.zone(c.centre.x, c.centre.y))), c.digest);
+    }
 }
 
 // The ground heights generation keeps in its columns stand in for the
@@ -129,22 +136,19 @@ TEST(ZoneMeshBytes, KeptGroundHeightsMeshAsTheLandscapeComputesThem)
 {
     HandWorld w;
     const zarn::GridPoint centre{-14, 9}; // mountains: cliffs show much ground below the bases
-    std::vector<zarn::GridPoint> nine;
-    for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            nine.push_back({centre.x + dx, centre.y + dy});
-    w.world.generateZones(nine);
+    generateNine(w, centre);
     RecordingGraphics graphics;
     zarn::Zone& zone = w.zone(centre.x, centre.y);
     gfx::buildZoneMesh(w.world, graphics, centre.x, centre.y);
     const uint64_t kept = meshDigest(zone);
     ASSERT_FALSE(newSlabs(zone).empty());
 
-    for (const zarn::GridPoint& p : nine)
-        for (zarn::Field& f : w.zone(p.x, p.y).fields) {
-            ASSERT_FALSE(std::isnan(f.groundHeight));
-            f.groundHeight = std::numeric_limits<float>::quiet_NaN();
-        }
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy)
+            for (zarn::Field& f : w.zone(centre.x + dx, centre.y + dy).fields) {
+                ASSERT_FALSE(std::isnan(f.groundHeight));
+                f.groundHeight = std::numeric_limits<float>::quiet_NaN();
+            }
     gfx::buildZoneMesh(w.world, graphics, centre.x, centre.y);
     EXPECT_EQ(meshDigest(zone), kept);
 }

@@ -38,6 +38,10 @@ TEST(GroundItemAvailability, WhatTheLocalPlayerMayTake)
     me->inventory.bags[1].push_back({1, artifact});
     me->inventory.bags[1].push_back({1, boat});
 
+    me->player->knownCells = {{2, -1}};
+    zarn::GroundItem foundTreasure = lying(30), otherTreasure = lying(30);
+    foundTreasure.position = {40 * 65536, -3 * 65536, 0}; // cell (2, -1)
+    otherTreasure.position = {40 * 65536, 3 * 65536, 0};
     zarn::GroundItem none = lying(1);
     none.amount = 0;
     zarn::GroundItem heldArtifact = lying(23, 2), otherArtifact = lying(23, 3);
@@ -57,6 +61,8 @@ TEST(GroundItemAvailability, WhatTheLocalPlayerMayTake)
         {"another artifact", otherArtifact, true},
         {"a tool held for this land", heldTool, false},
         {"another tool", otherTool, true},
+        {"a treasure of a cell found", foundTreasure, false},
+        {"a treasure elsewhere", otherTreasure, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(world.isGroundItemAvailable(c.ground), c.available) << c.name;

@@ -1,0 +1,161 @@
+#include "tools/world_driver/headless_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "core/records/field.h"
+
+namespace zarn {
+namespace {
+
+std::filesystem::path makeTemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "dravenmoor-headless-XXXXXX").string();
+    return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+}
+
+constexpr float dayLength = 86400000.0f; // units of the time of day
+
+} // namespace
+
+HeadlessWorld::HeadlessWorld(int32_t seed, int32_t zoneRadius)
+    : folder_(makeTemporaryFolder()), zoneRadius_(zoneRadius)
+{
+    world_.saveFolder = folder_.string();
+    world_.initialise(seed, "headless");
+}
+
+HeadlessWorld::~HeadlessWorld()
+{
+    world_.unloadAllZones();
+    world_.database.close();
+    std::error_code ignored;
+    if (!folder_.empty())
+        std::filesystem::remove_all(folder_, ignored);
+}
+
+Creature* HeadlessWorld::addPlayer(double x, double y)
+{
+    auto* player = new Creature(nextPlayerId_++);
+    player->entity.kind = creature_kind::kPlayer;
+    player->player = std::make_unique<PlayerRecord>();
+    player->entity.position = {static_cast<int64_t>(x * 65536.0), static_cast<int64_t>(y * 65536.0), 0};
+    {
+        std::lock_guard lock(world_.mainMutex());
+        world_.addCreature(player);
+        if (!world_.localPlayer)
+            world_.localPlayer = player;
+    }
+    streamZones();
+    std::lock_guard lock(world_.mainMutex());
+    placeOnGround(*player, x, y);
+    return player;
+}
+
+void HeadlessWorld::placeOnGround(Creature& creature, double x, double y)
+{
+    const auto bx = static_cast<int32_t>(std::floor(x));
+    const auto by = static_cast<int32_t>(std::floor(y));
+    int32_t z = 0;
+    if (const Field* column = world_.fieldAt(bx, by)) {
+        z = column->baseHeight + column->blockCount();
+        while (z > column->baseHeight && world_.getBlock(bx, by, z - 1).type == BlockType::empty)
+            --z;
+    }
+    EntityData& e = creature.entity;
+    e.position = {static_cast<int64_t>(x * 65536.0), static_cast<int64_t>(y * 65536.0),
+                  int64_t{z} * fixedOne};
+    e.velocity = {0.0f, 0.0f, 0.0f};
+    creature.displayPosition = e.position;
+    e.currentLand = {world_.biomeCellAt(bx, by).x, world_.biomeCellAt(bx, by).y};
+}
+
+void HeadlessWorld::streamZones()
+{
+    std::set<std::pair<int32_t, int32_t>> keep;
+    {
+        std::lock_guard lock(world_.mainMutex());
+        for (const auto& creature : world_.creatures) {
+            if (creature->entity.kind != creature_kind::kPlayer)
+                continue;
+            const int32_t zx = fixedToZone(creature->entity.position.x);
+            const int32_t zy = fixedToZone(creature->entity.position.y);
+            for (int32_t dx = -zoneRadius_; dx <= zoneRadius_; ++dx)
+                for (int32_t dy = -zoneRadius_; dy <= zoneRadius_; ++dy)
+                    keep.insert({zx + dx, zy + dy});
+        }
+    }
+    std::vector<GridPoint> wanted;
+    for (const auto& [zx, zy] : keep)
+        wanted.push_back({zx, zy});
+    world_.generateZones(wanted);
+    world_.unloadZonesExcept(keep);
+}
+
+void HeadlessWorld::advance(float ms)
+{
+    if (betweenFrames)
+        betweenFrames(world_);
+    std::lock_guard lock(world_.mainMutex());
+    world_.advanceFrame(ms);
+    world_.updateDisplayStates(ms);
+    world_.publishZoneChanges();
+    lastEvents_ = std::move(world_.worldUpdate);
+    world_.worldUpdate = WorldUpdate{};
+}
+
+void HeadlessWorld::walk(Creature& player, double x, double y, float speed, float frameMs,
+                         const std::function<void()>& afterFrame)
+{
+    double px = 0.0, py = 0.0;
+    {
+        std::lock_guard lock(world_.mainMutex());
+        px = static_cast<double>(player.entity.position.x) / 65536.0;
+        py = static_cast<double>(player.entity.position.y) / 65536.0;
+    }
+    const double length = std::hypot(x - px, y - py);
+    const double stride = static_cast<double>(speed) * frameMs / 1000.0;
+    const int frames = stride > 0.0 ? static_cast<int>(std::ceil(length / stride)) : 0;
+    for (int i = 1; i <= frames; ++i) {
+        const double t = std::min(1.0, static_cast<double>(i) * stride / length);
+        {
+            std::lock_guard lock(world_.mainMutex());
+            player.entity.position.x = static_cast<int64_t>((px + (x - px) * t) * 65536.0);
+            player.entity.position.y = static_cast<int64_t>((py + (y - py) * t) * 65536.0);
+        }
+        streamZones();
+        {
+            std::lock_guard lock(world_.mainMutex());
+            placeOnGround(player, px + (x - px) * t, py + (y - py) * t);
+        }
+        advance(frameMs);
+        if (afterFrame)
+            afterFrame();
+    }
+}
+
+void HeadlessWorld::endDay()
+{
+    std::lock_guard lock(world_.mainMutex());
+    // Below one day by the smallest step a frame can take, in the clock's
+    // own float.
+    world_.worldState.timeOfDay = dayLength - 1.0f;
+}
+
+std::vector<Creature*> HeadlessWorld::nonPlayers()
+{
+    std::lock_guard lock(world_.mainMutex());
+    std::vector<Creature*> out;
+    for (const auto& creature : world_.creatures)
+        if (creature->entity.kind != creature_kind::kPlayer)
+            out.push_back(creature.get());
+    return out;
+}
+
+} // namespace zarn
