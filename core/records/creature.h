@@ -238,14 +238,12 @@ public:
     std::set<int64_t> hitSet;
     std::set<int64_t> evadeSet;
 
-    // What the creature AI keeps on the creature: where it lives, the player
-    // whose bait it is taking, how long a leap stays in the air (ms), the
-    // point it aims a spell at, and the ids of the group it walks with.
-    WorldPosition homePosition{};
+    // What the creature AI keeps on the creature: the player whose bait it
+    // is taking, how long a leap stays in the air (ms) and the point it
+    // aims a spell at.
     int64_t baitGiverId = 0;
     float leapTime = 0.0f;
     WorldPosition aimPoint{};
-    std::set<int64_t> group;
 
     // The action code's names for members the record keeps under generic
     // names. The weapon charge counter counts landed strikes in a row, and

@@ -243,9 +243,9 @@ bool CreatureAI::fight(Creature& c, CreatureAIState& state, int32_t elapsedMs)
 
     Creature* t = world.getCreature(c.threatTarget());
     if (!t && e.race == kWraith) {
-        const Vec3f home = blocksBetween(e.position, c.homePosition);
+        const Vec3f home = blocksBetween(e.position, c.homePosition());
         if (lengthSquared(home) > 900.0f)
-            e.position = c.homePosition;
+            e.position = c.homePosition();
     }
 
     if (e.kind == creature_kind::kPeaceful) {

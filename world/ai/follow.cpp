@@ -81,7 +81,7 @@ bool CreatureAI::followCarrier(Creature& c, CreatureAIState& state, int32_t elap
 
 bool CreatureAI::followGroup(Creature& c, CreatureAIState& state, int32_t elapsedMs)
 {
-    for (int64_t id : c.group) {
+    for (int64_t id : c.groupIds()) {
         if (id >= c.id)
             break;
         const Creature* member = world.getCreature(id);

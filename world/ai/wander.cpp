@@ -87,7 +87,7 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
         bool stranded = true;
         for (int i = 0; i < 3 && stranded; ++i)
             stranded = !path_block::isSolid(world.getBlockAt(e.position.x, e.position.y, feet - i * fixedOne));
-        Vec3f home = blocksBetween(e.position, c.homePosition);
+        Vec3f home = blocksBetween(e.position, c.homePosition());
         home[2] = 0.0f;
         if (stranded && lengthSquared(home) > 0.01f) {
             state.movement = scaledTo(home, 10.0f);
@@ -95,9 +95,9 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
         }
     }
 
-    const double h = homeDistanceSquared(e.position, c.homePosition);
+    const double h = homeDistanceSquared(e.position, c.homePosition());
     if (h > 1024.0 || ((c.aiFlags & ai_flag::kStayHome) && h > 16.0)) {
-        searchPathTo(c, state, c.homePosition);
+        searchPathTo(c, state, c.homePosition());
         if (e.action == 0) {
             if (e.classId == 159 && inWater(c))
                 takeVehicle(c, 121, 2);

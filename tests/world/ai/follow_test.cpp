@@ -71,7 +71,7 @@ TEST(CreatureFollow, AGroupFollowsItsSmallestLivingIdAndTheLeaderFollowsNobody)
     Creature& leader = f.creature(5, kind::kHostile, 20.5, 30.5);
     Creature& member = f.creature(7, kind::kHostile, 40.5, 30.5);
     for (Creature* c : {&leader, &member})
-        c->group = {1, 3, 5, 7}; // 1 is not in the world
+        c->groupIds() = {1, 3, 5, 7}; // 1 is not in the world
     f.track(member);
     EXPECT_TRUE(f.ai().followGroup(member, f.state, 40));
     EXPECT_EQ(f.state.followId, 5);
@@ -122,12 +122,12 @@ TEST(CreatureFollow, WanderingGoesHomeBeyond32BlocksOr4WithTheStayHomeFlag)
         Follow f;
         Creature& c = f.creature(1, kind::kHostile, 10.5 + k.distance, 10.5);
         c.entity.physicsFlags = 0x1;
-        c.homePosition = c.entity.position;
-        c.homePosition.x -= static_cast<int64_t>(k.distance * 65536.0);
+        c.homePosition() = c.entity.position;
+        c.homePosition().x -= static_cast<int64_t>(k.distance * 65536.0);
         c.aiFlags = k.stayHome ? ai_flag::kStayHome : 0;
         f.track(c);
         EXPECT_TRUE(f.ai().wander(c, f.state, 40));
-        EXPECT_EQ(f.state.goal == c.homePosition, k.goesHome);
+        EXPECT_EQ(f.state.goal == c.homePosition(), k.goesHome);
         EXPECT_EQ(c.entity.action, k.action);
     }
 }
@@ -137,11 +137,11 @@ TEST(CreatureFollow, ACreatureFarBeyondTheFixedPointSquareRangeStillGoesHome)
     Follow f;
     Creature& c = f.creature(1, kind::kHostile, 10.5, 10.5);
     c.entity.physicsFlags = 0x1;
-    c.homePosition = c.entity.position;
-    c.homePosition.x += int64_t{60000} * 65536; // its square overflows 64 bits
+    c.homePosition() = c.entity.position;
+    c.homePosition().x += int64_t{60000} * 65536; // its square overflows 64 bits
     f.track(c);
     EXPECT_TRUE(f.ai().wander(c, f.state, 40));
-    EXPECT_EQ(f.state.goal, c.homePosition);
+    EXPECT_EQ(f.state.goal, c.homePosition());
 }
 
 TEST(CreatureFollow, WithoutAnIdleChoiceACreatureStandsOneToThreeSeconds)
@@ -150,7 +150,7 @@ TEST(CreatureFollow, WithoutAnIdleChoiceACreatureStandsOneToThreeSeconds)
         Follow f;
         Creature& c = f.creature(1, kind::kHostile, 10.5, 10.5);
         c.entity.physicsFlags = 0x1;
-        c.homePosition = c.entity.position;
+        c.homePosition() = c.entity.position;
         c.entity.action = 5;
         f.state.movement = {3.0f, 0.0f, 0.0f};
         f.track(c);
