@@ -238,6 +238,13 @@ public:
     std::set<int64_t> hitSet;
     std::set<int64_t> evadeSet;
 
+    // What the creature AI keeps on the creature: the player whose bait it
+    // is taking, how long a leap stays in the air (ms) and the point it
+    // aims a spell at.
+    int64_t baitGiverId = 0;
+    float leapTime = 0.0f;
+    WorldPosition aimPoint{};
+
     // The action code's names for members the record keeps under generic
     // names. The weapon charge counter counts landed strikes in a row, and
     // falls to 0 when none landed for a while.

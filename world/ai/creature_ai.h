@@ -168,11 +168,11 @@ public:
     // The behaviours the decision chooses between; each answers whether it
     // took charge of the creature this pass.
     bool fight(Creature& c, CreatureAIState& state, int32_t elapsedMs);
-    bool followCarrier(Creature& c, CreatureAIState& state);
-    bool followGroup(Creature& c, CreatureAIState& state);
+    bool followCarrier(Creature& c, CreatureAIState& state, int32_t elapsedMs);
+    bool followGroup(Creature& c, CreatureAIState& state, int32_t elapsedMs);
     bool wander(Creature& c, CreatureAIState& state, int32_t elapsedMs);
-    bool mirrorLeader(Creature& c, CreatureAIState& state);
-    bool supportLeader(Creature& c, CreatureAIState& state);
+    bool mirrorLeader(Creature& c, CreatureAIState& state, int32_t elapsedMs);
+    bool supportLeader(Creature& c, CreatureAIState& state, int32_t elapsedMs);
     bool attachToHostile(Creature& c, CreatureAIState& state);
 
     // Whether the creature takes part in passes.
@@ -205,6 +205,22 @@ private:
     bool rightSidePoint(const Creature& t, WorldPosition& out) const;
     void settleGoal(WorldPosition& goal, const Vec3f& size) const;
     void walkPath(CreatureAIState& state, bool inWater);
+    // How near a follower keeps to its leader (blocks): it stops inside
+    // `stop` and runs beyond `run`; `offset` walks to the leader's right.
+    struct FollowDistances {
+        float stop;
+        float run;
+        bool offset;
+    };
+    bool followLeader(Creature& c, CreatureAIState& state, const Creature& f, int32_t elapsedMs,
+                      const FollowDistances& d);
+    // A path search from the creature's feet to a spot within 5 blocks of goal.
+    void searchPathTo(Creature& c, CreatureAIState& state, const WorldPosition& goal);
+    // The fight once a target is chosen (fight.cpp).
+    bool engage(Creature& c, CreatureAIState& state, Creature& t, float elapsed);
+    void tame(Creature& c, Creature& t);
+    void castSpell(Creature& c, const Creature& t, Vec3f& o, float r, float elapsed);
+    void closeFight(Creature& c, const Creature& t, const Vec3f& o, float r);
     // Holds the zone lock and the block-edit lock for one batch of reads.
     BlockReadGuard readingBlocks();
 

@@ -181,15 +181,15 @@ void CreatureAI::think(Creature& c, int32_t elapsedMs)
     if (c.stateFlags() & ai_state_flag::kHeld)
         return;
 
-    const bool mirrored = (c.aiFlags & ai_flag::kMirrorCarrier) && mirrorLeader(c, state);
+    const bool mirrored = (c.aiFlags & ai_flag::kMirrorCarrier) && mirrorLeader(c, state, elapsedMs);
     if (!mirrored) {
         if (!isSmallOrObject(c)) {
-            if ((c.aiFlags & ai_flag::kSupportCarrier) && supportLeader(c, state))
+            if ((c.aiFlags & ai_flag::kSupportCarrier) && supportLeader(c, state, elapsedMs))
                 return;
             if (!fight(c, state, elapsedMs)) {
                 if (c.aiFlags & ai_flag::kFollowCarrier)
-                    followCarrier(c, state);
-                else if (!turnToPlayer(c) && !followGroup(c, state))
+                    followCarrier(c, state, elapsedMs);
+                else if (!turnToPlayer(c) && !followGroup(c, state, elapsedMs))
                     wander(c, state, elapsedMs);
             }
         } else if (c.aiFlags & ai_flag::kAttachToHostile) {

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "core/random/crt_random.h"
+#include "tests/world/ai/ai_test_world.h"
+
+namespace zarn {
+namespace {
+
+using test::AiGround;
+namespace kind = creature_kind;
+
+struct Follow : AiGround {
+    CreatureAIState state;
+    void track(const Creature& c)
+    {
+        state.position = c.entity.position;
+        state.size = c.bodySize();
+    }
+};
+
+TEST(CreatureFollow, APetStopsWithinFourBlocksRunsBeyondEightAndJumpsToAFarTeleporter)
+{
+    struct Case {
+        const char* name;
+        double petX; // the owner faces +x from 20.5, so its right-side point is at 22.5
+        bool follows;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"within 4 blocks of the side point", 25.0, false, false},
+        {"walking", 28.0, true, false},
+        {"running", 31.5, true, true},
+        {"far, owner walking", 40.0, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Follow f;
+        f.creature(1, kind::kPlayer, 20.5, 20.5);
+        Creature& pet = f.creature(2, kind::kPeaceful, k.petX, 20.5);
+        pet.carrierId() = 1;
+        f.track(pet);
+        EXPECT_EQ(f.ai().followCarrier(pet, f.state, 40), k.follows);
+        EXPECT_EQ((pet.stateFlags() & ai_state_flag::kRunning) != 0, k.runs);
+        EXPECT_EQ(f.state.followId, k.follows ? 1 : 0);
+    }
+}
+
+TEST(CreatureFollow, APetFarBehindLandsOnAnOwnerWhoJustTeleported)
+{
+    for (float ownerTime : {100.0f, 500.0f}) {
+        SCOPED_TRACE(ownerTime);
+        AiGround g({{0, 0}, {1, 0}, {2, 0}});
+        Creature& owner = g.creature(1, kind::kPlayer, 20.5, 20.5);
+        owner.entity.action = 155;
+        owner.entity.actionTime = ownerTime;
+        Creature& pet = g.creature(2, kind::kPeaceful, 130.5, 20.5);
+        pet.carrierId() = 1;
+        CreatureAIState state;
+        state.position = pet.entity.position;
+        state.size = pet.bodySize();
+        g.ai().followCarrier(pet, state, 40);
+        EXPECT_EQ(pet.entity.position == owner.entity.position, ownerTime < 500.0f);
+    }
+}
+
+TEST(CreatureFollow, AGroupFollowsItsSmallestLivingIdAndTheLeaderFollowsNobody)
+{
+    Follow f;
+    Creature& gone = f.creature(3, kind::kHostile, 20.5, 20.5);
+    gone.entity.health = 0.0f;
+    Creature& leader = f.creature(5, kind::kHostile, 20.5, 30.5);
+    Creature& member = f.creature(7, kind::kHostile, 40.5, 30.5);
+    for (Creature* c : {&leader, &member})
+        c->groupIds() = {1, 3, 5, 7}; // 1 is not in the world
+    f.track(member);
+    EXPECT_TRUE(f.ai().followGroup(member, f.state, 40));
+    EXPECT_EQ(f.state.followId, 5);
+    EXPECT_TRUE(member.stateFlags() & ai_state_flag::kRunning); // more than 16 blocks
+    CreatureAIState leaderState;
+    EXPECT_FALSE(f.ai().followGroup(leader, leaderState, 40));
+}
+
+TEST(CreatureFollow, SupportRenewsTheStrengthOnlyWhenAtMost500MsAreLeft)
+{
+    for (float left : {0.0f, 500.0f, 501.0f}) {
+        SCOPED_TRACE(left);
+        Follow f;
+        Creature& leader = f.creature(1, kind::kHostile, 20.5, 20.5);
+        Creature& helper = f.creature(2, kind::kHostile, 25.5, 20.5);
+        helper.carrierId() = 1;
+        helper.entity.actionTime = 100000.0f; // done: starts its support cast
+        if (left > 0.0f)
+            leader.statusEffects.push_back({32, 1.1f, left, {}, 2});
+        const float health = leader.entity.health;
+        f.track(helper);
+        EXPECT_TRUE(f.ai().supportLeader(helper, f.state, 40));
+        EXPECT_EQ(helper.entity.action, 29);
+        EXPECT_EQ(helper.linkId(), 1);
+        const bool renewed = left <= 500.0f;
+        EXPECT_EQ(leader.findStatusEffect(32)->time, renewed ? 3000.0f : left);
+        EXPECT_EQ(f.world.worldUpdate.statusEffects.size(), renewed ? 1u : 0u);
+        if (left == 0.0f) { // newly strengthened: same share of a larger maximum
+            EXPECT_GT(leader.entity.health, health);
+        }
+    }
+}
+
+TEST(CreatureFollow, WanderingGoesHomeBeyond32BlocksOr4WithTheStayHomeFlag)
+{
+    struct Case {
+        double distance;
+        bool stayHome;
+        bool goesHome;
+        int action;
+    };
+    const Case cases[] = {
+        {33.0, false, true, 0}, {31.0, false, false, 0},
+        {5.0, true, true, 0},   {3.0, true, false, 88}, // at home it sleeps
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.distance);
+        Follow f;
+        Creature& c = f.creature(1, kind::kHostile, 10.5 + k.distance, 10.5);
+        c.entity.physicsFlags = 0x1;
+        c.homePosition() = c.entity.position;
+        c.homePosition().x -= static_cast<int64_t>(k.distance * 65536.0);
+        c.aiFlags = k.stayHome ? ai_flag::kStayHome : 0;
+        f.track(c);
+        EXPECT_TRUE(f.ai().wander(c, f.state, 40));
+        EXPECT_EQ(f.state.goal == c.homePosition(), k.goesHome);
+        EXPECT_EQ(c.entity.action, k.action);
+    }
+}
+
+TEST(CreatureFollow, ACreatureFarBeyondTheFixedPointSquareRangeStillGoesHome)
+{
+    Follow f;
+    Creature& c = f.creature(1, kind::kHostile, 10.5, 10.5);
+    c.entity.physicsFlags = 0x1;
+    c.homePosition() = c.entity.position;
+    c.homePosition().x += int64_t{60000} * 65536; // its square overflows 64 bits
+    f.track(c);
+    EXPECT_TRUE(f.ai().wander(c, f.state, 40));
+    EXPECT_EQ(f.state.goal, c.homePosition());
+}
+
+TEST(CreatureFollow, WithoutAnIdleChoiceACreatureStandsOneToThreeSeconds)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        Follow f;
+        Creature& c = f.creature(1, kind::kHostile, 10.5, 10.5);
+        c.entity.physicsFlags = 0x1;
+        c.homePosition() = c.entity.position;
+        c.entity.action = 5;
+        f.state.movement = {3.0f, 0.0f, 0.0f};
+        f.track(c);
+        zarn::srand(seed);
+        EXPECT_TRUE(f.ai().wander(c, f.state, 40));
+        EXPECT_GE(f.state.idleTimer, 1000);
+        EXPECT_LT(f.state.idleTimer, 3000);
+        EXPECT_EQ(c.entity.action, 0);
+        EXPECT_EQ(f.state.movement, (Vec3f{0.0f, 0.0f, 0.0f}));
+    }
+}
+
+TEST(CreatureFollow, AKindEightCreatureLatchesOntoTheNearestHostileWithinFiveBlocks)
+{
+    Follow f;
+    Creature& bug = f.creature(1, kind::kObject, 20.5, 20.5);
+    f.creature(2, kind::kHostile, 24.0, 20.5);
+    f.creature(3, kind::kHostile, 22.0, 20.5);
+    f.creature(4, kind::kHostile, 20.5, 26.0); // beyond 5 blocks
+    EXPECT_TRUE(f.ai().attachToHostile(bug, f.state));
+    EXPECT_EQ(bug.linkId(), 3);
+    EXPECT_EQ(bug.entity.action, 145);
+    const Vec3f offset = bug.aimVector();
+    EXPECT_LE(std::abs(offset[0]), 0.4f);
+    EXPECT_LE(std::abs(offset[1]), 0.4f);
+}
+
+} // namespace
+} // namespace zarn

@@ -1,0 +1,179 @@
+#include "world/ai/creature_ai.h"
+
+#include "core/random/crt_random.h"
+#include "core/records/creature.h"
+#include "world/ai/ai_geometry.h"
+#include "world/ai/path_blocks.h"
+#include "world/world.h"
+#include "world/zone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace zarn {
+namespace {
+
+using namespace ai_geometry;
+
+// Squared horizontal distance from home in blocks. Done in double: the
+// squares of fixed-point differences overflow 64 bits some 46,000 blocks out.
+double homeDistanceSquared(const WorldPosition& p, const WorldPosition& home)
+{
+    const double dx = static_cast<double>(p.x - home.x) / 65536.0;
+    const double dy = static_cast<double>(p.y - home.y) / 65536.0;
+    return dx * dx + dy * dy;
+}
+
+int32_t vehicleModifier(int64_t id)
+{
+    uint32_t x = static_cast<uint32_t>(id);
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    return static_cast<int32_t>(x % 10 + 1);
+}
+
+void takeVehicle(Creature& c, int action, int32_t subtype)
+{
+    c.entity.action = static_cast<uint8_t>(action);
+    c.entity.actionTime = 0.0f;
+    c.entity.itemInUse.type = 24;
+    c.entity.itemInUse.subtype = subtype;
+    c.entity.itemInUse.modifier = vehicleModifier(c.id);
+}
+
+bool inWater(const Creature& c) { return (c.entity.physicsFlags & 0x2) != 0; }
+bool onGround(const Creature& c) { return (c.entity.physicsFlags & 0x1) != 0; }
+
+int32_t idleChoice(int32_t aiFlags)
+{
+    static constexpr int32_t order[] = {ai_flag::kIdleRoam, ai_flag::kIdleSit, ai_flag::kIdleAction130,
+                                        ai_flag::kIdleStand, ai_flag::kRoamSpawnPoints};
+    std::vector<int32_t> choices;
+    for (int32_t flag : order)
+        if (aiFlags & flag)
+            choices.push_back(flag);
+    if (choices.empty())
+        return 0;
+    return choices[static_cast<size_t>(zarn::rand()) % choices.size()];
+}
+
+int32_t zoneOfCell(int32_t cell) { return static_cast<int32_t>(std::floor(static_cast<double>(cell) * 16.0 / 64.0)); }
+
+} // namespace
+
+void CreatureAI::searchPathTo(Creature& c, CreatureAIState& state, const WorldPosition& goal)
+{
+    state.goal = goal;
+    state.start = c.entity.position;
+    state.start.z = fixedAddFloat(state.start.z, -(c.bodySize()[2] * 0.5f - 0.1f));
+    state.arriveDistance = 5.0f;
+    state.speed = 0.0f;
+    startPathSearch(state);
+}
+
+bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
+{
+    EntityData& e = c.entity;
+    if (c.stateFlags() & (ai_state_flag::kHeld | ai_state_flag::kPassesWalls))
+        return false;
+    c.stateFlags() = static_cast<uint16_t>(c.stateFlags() & ~ai_state_flag::kRunning);
+    state.idleTimer = std::max(0, state.idleTimer - elapsedMs);
+
+    const float height = c.bodySize()[2];
+    if (height < 6.0f && e.classId != 160 && onGround(c)) {
+        const int64_t feet = fixedAddFloat(e.position.z, -height * 0.5f);
+        bool stranded = true;
+        for (int i = 0; i < 3 && stranded; ++i)
+            stranded = !path_block::isSolid(world.getBlockAt(e.position.x, e.position.y, feet - i * fixedOne));
+        Vec3f home = blocksBetween(e.position, c.homePosition());
+        home[2] = 0.0f;
+        if (stranded && lengthSquared(home) > 0.01f) {
+            state.movement = scaledTo(home, 10.0f);
+            e.velocity = {0.0f, 0.0f, 0.0f};
+        }
+    }
+
+    const double h = homeDistanceSquared(e.position, c.homePosition());
+    if (h > 1024.0 || ((c.aiFlags & ai_flag::kStayHome) && h > 16.0)) {
+        searchPathTo(c, state, c.homePosition());
+        if (e.action == 0) {
+            if (e.classId == 159 && inWater(c))
+                takeVehicle(c, 121, 2);
+            else if (e.classId == 160 && !inWater(c))
+                takeVehicle(c, 120, 1);
+        }
+        return true;
+    }
+
+    if (state.idleTimer > 0 || !(onGround(c) || inWater(c)))
+        return true;
+    if (c.aiFlags & ai_flag::kStayHome) {
+        state.movement = {0.0f, 0.0f, 0.0f};
+        e.action = 88;
+        c.stateFlags() = static_cast<uint16_t>(c.stateFlags() & ai_state_flag::kLampLit);
+        return true;
+    }
+
+    const auto fiveToThirteenSeconds = [] { return zarn::rand() % 8000 + 5000; };
+    switch (idleChoice(c.aiFlags)) {
+    case 0:
+        state.movement = {0.0f, 0.0f, 0.0f};
+        state.idleTimer = zarn::rand() % 2000 + 1000;
+        e.action = 0;
+        break;
+    case ai_flag::kIdleStand:
+        state.movement = {0.0f, 0.0f, 0.0f};
+        state.idleTimer = fiveToThirteenSeconds();
+        e.action = 0;
+        break;
+    case ai_flag::kIdleSit:
+        state.movement = {0.0f, 0.0f, 0.0f};
+        state.idleTimer = fiveToThirteenSeconds();
+        e.action = 87;
+        break;
+    case ai_flag::kIdleRoam: {
+        const int r1 = zarn::rand();
+        const int r2 = zarn::rand();
+        state.movement = {(2.0f * static_cast<float>(r2) / 32767.0f - 1.0f) * 10.0f,
+                          (2.0f * static_cast<float>(r1) / 32767.0f - 1.0f) * 10.0f, 0.0f};
+        state.idleTimer = zarn::rand() % 5000 + 3000;
+        e.action = 0;
+        break;
+    }
+    case ai_flag::kIdleAction130:
+        state.movement = {0.0f, 0.0f, 0.0f};
+        state.idleTimer = fiveToThirteenSeconds();
+        e.action = 130;
+        e.actionTime = 0.0f;
+        break;
+    default: {
+        const int r1 = zarn::rand();
+        const int r2 = zarn::rand();
+        const int32_t cx = fixedToCell(e.position.x) + r1 % 11 - 5;
+        const int32_t cy = fixedToCell(e.position.y) + r2 % 11 - 5;
+        Zone* zone = world.findZone(zoneOfCell(cx), zoneOfCell(cy));
+        if (!zone)
+            break;
+        state.idleTimer = zarn::rand() % 10000 + 20000;
+        e.action = 0;
+        searchPathTo(c, state, zone->takeAnySpawnPosition(cx, cy));
+        break;
+    }
+    }
+
+    if (e.action == 0) {
+        if (e.classId == 159 && inWater(c)) {
+            takeVehicle(c, 121, 2);
+        } else if (e.classId == 160 && onGround(c)) {
+            takeVehicle(c, 120, 1);
+            e.velocity[2] = 20.0f;
+        }
+    }
+    if (e.action == 120)
+        c.stateFlags() = static_cast<uint16_t>(c.stateFlags() | ai_state_flag::kRunning);
+    return true;
+}
+
+} // namespace zarn
