@@ -7,6 +7,7 @@
 #include "tests/world/actions/action_test_support.h"
 #include "core/rules/race_appearance.h"
 #include "world/pets/pet_item.h"
+#include "world/surroundings/blocks_apart.h"
 
 namespace zarn::test {
 namespace {
@@ -40,7 +41,7 @@ TEST(Pets, APetAppearsInTheSameStepNamedFromItsItem)
 {
     Kennel k;
     k.owner->entity.equipment[kSlotPet] = petItem(12, u"Rex");
-    k.world.updatePets();
+    k.world.update(16.0f); // the whole tick: the pet is there after this one step
     Creature* pet = k.pet();
     ASSERT_NE(pet, nullptr);
     EXPECT_EQ(pet->id, firstPetId);
@@ -49,7 +50,8 @@ TEST(Pets, APetAppearsInTheSameStepNamedFromItsItem)
     EXPECT_STREQ(pet->entity.name, "Rex");
     EXPECT_EQ(pet->carrierId(), k.owner->id);
     EXPECT_EQ(pet->aiFlags, 128);
-    EXPECT_EQ(pet->entity.position, k.owner->entity.position);
+    // Made at its owner's place; the step's movement may have nudged it.
+    EXPECT_LT(squaredBlocksApart(pet->entity.position, k.owner->entity.position), 1.0f);
     // Its health is the bare race's maximum, taken before its gear.
     EXPECT_GT(pet->entity.health, 0.0f);
     EXPECT_LE(pet->entity.health, pet->maxHitPoints());
