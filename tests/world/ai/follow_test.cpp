@@ -178,5 +178,67 @@ TEST(CreatureFollow, AKindEightCreatureLatchesOntoTheNearestHostileWithinFiveBlo
     EXPECT_LE(std::abs(offset[1]), 0.4f);
 }
 
+TEST(CreatureFollow, AMirrorCopiesItsLeaderAndFollowsOnlyBeyondFiveBlocks)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        double gap; // blocks east of the leader
+        uint32_t leaderPhysics;
+        bool follows;
+        bool running;
+        bool jumps; // lands on the leader
+    };
+    const Case cases[] = {
+        {"within 5 blocks it acts on its own", kind::kCompanion, 4.0, 0x1, false, false, false},
+        {"beyond 5 it follows", kind::kCompanion, 7.0, 0x1, true, false, false},
+        {"beyond 8 it runs", kind::kCompanion, 9.0, 0x1, true, true, false},
+        {"a pet far behind lands on its grounded leader", kind::kPeaceful, 120.0, 0x1, false, true, true},
+        {"but not on a leader in the air", kind::kPeaceful, 120.0, 0x0, true, true, false},
+        {"others take the long way", kind::kCompanion, 120.0, 0x1, true, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AiGround g({{0, 0}, {1, 0}, {2, 0}});
+        Creature& leader = g.creature(1, kind::kPlayer, 20.5, 20.5);
+        leader.entity.physicsFlags = k.leaderPhysics;
+        leader.stateFlags() = static_cast<uint16_t>(ai_state_flag::kLampLit | ai_state_flag::kRunning);
+        leader.entity.action = 7;
+        leader.entity.actionTime = 123.0f;
+        leader.entity.mana = 0.6f;
+        leader.charge() = 0.3f;
+        leader.entity.itemInUse.type = 5;
+        leader.dodgeTimer() = 300.0f;
+        leader.entity.velocity = {1.0f, 2.0f, 3.0f};
+        leader.aimVector() = {0.0f, 5.0f, 0.0f};
+        Creature& c = g.creature(2, k.kind, 20.5 + k.gap, 20.5);
+        c.carrierId() = 1;
+        c.entity.acceleration = {4.0f, 0.0f, 0.0f};
+        CreatureAIState state;
+        state.position = c.entity.position;
+        state.size = c.bodySize();
+        state.movement = {4.0f, 0.0f, 0.0f};
+
+        EXPECT_EQ(g.ai().mirrorLeader(c, state, 40), k.follows);
+        EXPECT_EQ(c.entity.action, 7);
+        EXPECT_EQ(c.entity.actionTime, 123.0f);
+        EXPECT_EQ(c.entity.mana, 0.6f);
+        EXPECT_EQ(c.charge(), 0.3f);
+        EXPECT_EQ(c.entity.itemInUse.type, 5);
+        EXPECT_EQ(c.dodgeTimer(), 300.0f);
+        EXPECT_EQ(c.entity.velocity, (Vec3f{1.0f, 2.0f, 3.0f}));
+        EXPECT_TRUE(c.stateFlags() & ai_state_flag::kLampLit);
+        EXPECT_EQ((c.stateFlags() & ai_state_flag::kRunning) != 0, k.running);
+        EXPECT_NEAR(c.aimVector()[0], -static_cast<float>(k.gap), 1e-4f) << "at the point its leader aims at";
+        EXPECT_NEAR(c.aimVector()[1], 5.0f, 1e-4f);
+        EXPECT_EQ(state.followId, k.follows ? 1 : 0);
+        EXPECT_EQ(c.entity.position == leader.entity.position, k.jumps);
+        if (k.gap < 5.0) {
+            EXPECT_EQ(state.movement, (Vec3f{0.0f, 0.0f, 0.0f}));
+            EXPECT_EQ(c.entity.acceleration, (Vec3f{0.0f, 0.0f, 0.0f}));
+        }
+    }
+}
+
 } // namespace
 } // namespace zarn
