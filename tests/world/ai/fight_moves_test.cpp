@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <set>
+#include <string>
 
 // What a creature does once its target is within reach: taming, the attack
 // sets of some races, casting, leaping, dodging, and the Wraith's ways.
@@ -392,6 +393,93 @@ TEST(CreatureFight, AWraithWithNothingToHuntIsBackHomeBeyondThirtyBlocks)
         const WorldPosition before = w.entity.position;
         EXPECT_FALSE(f.fight(w));
         EXPECT_EQ(w.entity.position, away > 30.0 ? w.homePosition() : before);
+    }
+}
+
+TEST(CreatureFight, ARandomSkillWidensTheReachOrLeapsAndIsAnnounced)
+{
+    struct Case {
+        const char* name;
+        int skill;
+        double gap;
+        uint32_t physics;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"a leap up close", 55, 1.0, 0x1, true},
+        {"a far-reaching skill at 10 blocks", 69, 10.0, 0x1, true},
+        {"an ordinary skill at 10 blocks is chased", 7, 10.0, 0x1, false},
+        {"a skill barred in water", 128, 1.0, 0x3, false},
+        {"a skill that needs the ground, swimming", 130, 1.0, 0x2, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        bool started = false;
+        for (unsigned seed = 1; seed <= 16 && !started; ++seed) {
+            Fight f;
+            Creature& m = f.monster(1, 20.5, 20.5);
+            f.creature(2, kind::kPlayer, 20.5 + k.gap, 20.5);
+            m.threat[2] = 1.0f;
+            m.entity.physicsFlags = k.physics;
+            m.entity.appearance.flags |= appearance_flag::kGreaterBoss;
+            m.specialActions = {k.skill};
+            f.finishAction(m);
+            f.state.skillCooldown = 40; // runs out in this pass
+            zarn::srand(seed);
+            testing::internal::CaptureStdout();
+            f.fight(m);
+            const std::string out = testing::internal::GetCapturedStdout();
+            started = m.entity.action == k.skill && m.entity.actionTime == 0.0f;
+            if (!started)
+                continue;
+            EXPECT_NE(out.find("SUPER SKILL " + std::to_string(k.skill) + "\n"), std::string::npos);
+            EXPECT_EQ(f.state.skillCooldown, 10000);
+            if (k.skill == 55) {
+                const Vec3f v = m.entity.velocity;
+                EXPECT_EQ(v, (Vec3f{2.0f, 0.0f, 20.0f})) << "twice the way across, and up";
+                EXPECT_NEAR(m.leapTime, 2.0f / 50.0f * 1000.0f, 1e-3f);
+            }
+        }
+        EXPECT_EQ(started, k.starts);
+    }
+}
+
+TEST(CreatureFight, TheReachShrinksForAStealthyTargetAndForARider)
+{
+    struct Case {
+        const char* name;
+        double gap;
+        float stealth;
+        bool rides;
+        bool inRange;
+    };
+    const Case cases[] = {
+        {"an archer reaches 20 blocks", 20.0, 0.0f, false, true},
+        {"but a half-hidden target only at 12.5", 20.0, 0.5f, false, false},
+        {"a half-hidden target at 12", 12.0, 0.5f, false, true},
+        {"a nearly invisible one within the body reach", 2.3, 0.99f, false, true},
+        {"riding a ManaMech it must come within 4", 5.0, 0.0f, true, false},
+        {"riding a ManaMech at 4", 4.0, 0.0f, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fight f;
+        Creature& m = f.monster(1, 20.5, 20.5);
+        Creature& t = f.creature(2, kind::kPlayer, 20.5 + k.gap, 20.5);
+        t.entity.stealth = k.stealth;
+        m.threat[2] = 1.0f;
+        m.entity.classId = 149;
+        m.entity.appearance.flags |= appearance_flag::kGreaterBoss;
+        if (k.rides) {
+            Creature& mech = f.creature(-5, kind::kPeaceful, 20.5, 22.5);
+            mech.entity.race = 262;
+            m.petId = mech.id;
+        }
+        EXPECT_TRUE(f.fight(m));
+        EXPECT_EQ(f.state.followId, k.inRange ? 0 : 2);
+        if (k.rides && k.inRange) {
+            EXPECT_EQ(m.entity.action, 118);
+        }
     }
 }
 

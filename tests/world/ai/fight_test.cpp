@@ -219,6 +219,48 @@ TEST(CreatureFight, ChargedSpecialMovesBuildUpAndReleaseByTheFighterKind)
     }
 }
 
+TEST(CreatureFight, ACharacterAtHalfHealthEatsWhenNothingThreatensIt)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        float health; // of its maximum
+        uint32_t looks;
+        bool threatened;
+        bool eats;
+    };
+    const Case cases[] = {
+        {"a character below half", kind::kCharacter, 0.4f, 0, false, true},
+        {"at half", kind::kCharacter, 0.5f, 0, false, false},
+        {"one that never eats", kind::kCharacter, 0.4f, 0x800, false, false},
+        {"in a fight", kind::kCharacter, 0.4f, 0, true, false},
+        {"a monster", kind::kHostile, 0.4f, 0, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fight f;
+        Creature& c = f.creature(1, k.kind, 20.5, 20.5);
+        c.entity.physicsFlags = 0x1;
+        c.entity.health = k.health * c.maxHitPoints();
+        c.entity.appearance.flags |= k.looks;
+        if (k.threatened) {
+            f.creature(2, kind::kHostile, 40.5, 20.5);
+            c.threat[2] = 1.0f;
+        }
+        c.entity.acceleration = {1.0f, 0.0f, 0.0f};
+        const bool busy = f.fight(c);
+        EXPECT_EQ(c.entity.action == 85, k.eats);
+        if (!k.eats)
+            continue;
+        EXPECT_TRUE(busy);
+        EXPECT_EQ(c.entity.itemInUse.type, 1);
+        EXPECT_EQ(c.entity.itemInUse.subtype, 4);
+        EXPECT_EQ(c.entity.acceleration, (Vec3f{0.0f, 0.0f, 0.0f}));
+        c.entity.actionTime = 4999.0f;
+        EXPECT_TRUE(f.fight(c)) << "and keeps at it for 5 s";
+    }
+}
+
 } // namespace
 } // namespace zarn
 

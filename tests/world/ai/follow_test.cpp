@@ -240,5 +240,46 @@ TEST(CreatureFollow, AMirrorCopiesItsLeaderAndFollowsOnlyBeyondFiveBlocks)
     }
 }
 
+TEST(CreatureFollow, ASupporterOutOfSightChasesWithinOneBlockAndGivesUpAfter15Seconds)
+{
+    struct Case {
+        const char* name;
+        bool wall;
+        double gap;
+        int race;
+        int32_t chased; // ms already spent chasing
+        bool chases;
+        bool givesUp;
+    };
+    const Case cases[] = {
+        {"in sight within 30 blocks it casts", false, 20.0, 19, 0, false, false},
+        {"beyond 30 blocks it walks up", false, 35.0, 19, 0, true, false},
+        {"behind a wall even 3 blocks off it walks up", true, 3.0, 19, 0, true, false},
+        {"still at 15 s", true, 3.0, 19, 14960, true, false},
+        {"beyond 15 s it gives up", true, 3.0, 19, 14961, false, true},
+        {"a Wraith never does", true, 3.0, 276, 30000, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Follow f;
+        f.creature(1, kind::kHostile, 20.5, 20.5);
+        Creature& helper = f.creature(2, kind::kHostile, 20.5 + k.gap, 20.5);
+        helper.entity.race = static_cast<uint16_t>(k.race);
+        helper.carrierId() = 1;
+        helper.threat[7] = 1.0f;
+        helper.entity.actionTime = 100000.0f;
+        if (k.wall)
+            f.pillar(21, 20, 0, 3, f.rock);
+        f.track(helper);
+        f.state.chaseTimer = k.chased;
+        const bool busy = f.ai().supportLeader(helper, f.state, 40);
+        EXPECT_EQ(f.state.followId, k.chases ? 1 : 0);
+        EXPECT_EQ(helper.entity.action == 29, !k.chases && !k.givesUp);
+        EXPECT_EQ(busy, !k.chases && !k.givesUp);
+        EXPECT_EQ(helper.threat.empty(), k.givesUp);
+        EXPECT_EQ(f.state.giveUpCooldown, k.givesUp ? 3000 : 0);
+    }
+}
+
 } // namespace
 } // namespace zarn
