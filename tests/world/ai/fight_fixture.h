@@ -5,7 +5,7 @@ namespace zarn::test {
 
 // Flat ground with one fight pass at a time, the creature's AI state kept
 // between passes.
-struct Fight : AiGround {
+struct FightGround : AiGround {
     CreatureAIState state;
     bool fight(Creature& c, int32_t elapsedMs = 40)
     {

@@ -13,7 +13,7 @@
 namespace zarn {
 namespace {
 
-using test::Fight;
+using Fight = test::FightGround;
 namespace kind = creature_kind;
 
 constexpr int kBaitAction = 86;

@@ -8,7 +8,7 @@
 namespace zarn {
 namespace {
 
-using test::Fight;
+using Fight = test::FightGround;
 namespace kind = creature_kind;
 
 TEST(CreatureFight, AcquiresTheLastQualifyingCreatureOfTheListAndMarksItsThreat)
