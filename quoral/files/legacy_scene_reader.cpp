@@ -169,10 +169,13 @@ void readElement(LegacyStream& in, std::u16string& v) { v = readWide(in); }
 template <class T>
 void readElement(LegacyStream& in, std::vector<T>& v, size_t count)
 {
-    // A value no longer than the bytes left: the count cannot outgrow the file.
-    v.assign(std::min(count, in.bytesLeft() / sizeof(T)), T{});
-    for (T& element : v)
+    // A value no longer than the bytes left: the count cannot outgrow the
+    // file. Built afresh, so a value appended as a copy of a longer value 0
+    // keeps none of that copy's room.
+    std::vector<T> value(std::min(count, in.bytesLeft() / sizeof(T)));
+    for (T& element : value)
         readElement(in, element);
+    v = std::move(value);
 }
 
 using SequenceNames = std::map<int32_t, std::u16string>;
@@ -225,8 +228,14 @@ template <class T>
 constexpr bool isArray<std::vector<T>> = true;
 
 template <class T>
-void resizeValues(ValueAttribute<std::vector<T>>& attribute, int32_t n, size_t cap)
+void resizeValues(ValueAttribute<std::vector<T>>& attribute, int32_t n, size_t bytesLeft)
 {
+    // The elements a resize makes from nothing, over all values, stay within
+    // twice what the rest of the chunk could hold: the usual two values of a
+    // size written first are untouched, and values read before it cannot
+    // multiply it.
+    const size_t values = std::max<size_t>(attribute.values.size(), 2);
+    const size_t cap = 2 * (bytesLeft / sizeof(T)) / values;
     const size_t count = n < 0 ? 0 : std::min(static_cast<size_t>(n), cap);
     for (auto& value : attribute.values)
         value.resize(count);

@@ -528,3 +528,58 @@ TEST(LegacySceneReader, WidgetsLayOutAtThePageSizeThenFollowTheViewport)
         EXPECT_EQ(engine.viewport, Vector4i(0, 0, 800, 600));
     }
 }
+
+// Array values hold what the file gives: neither a size set after many
+// values nor many short values after a long first one make memory grow with
+// the square of the file's size.
+TEST(LegacySceneReader, ArrayValuesStayWithinTheFilesSize)
+{
+    constexpr int values = 300;
+    constexpr int32_t elements = 4096;
+    auto emptyValues = [](LegacySceneWriter& w) {
+        for (int k = 0; k < values; ++k) {
+            w.begin(1);
+            w.end();
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(LegacySceneWriter&)> body;
+    } cases[] = {
+        {"a size after the values, then room",
+         [&](LegacySceneWriter& w) {
+             emptyValues(w);
+             w.intValue(2, 1 << 30);
+             w.begin(99); // a sub-chunk the attribute does not know
+             w.bytes.resize(w.bytes.size() + elements * sizeof(Vector2f));
+             w.end();
+         }},
+        {"a long first value, then short ones",
+         [&](LegacySceneWriter& w) {
+             w.intValue(2, elements);
+             w.begin(1);
+             w.bytes.resize(w.bytes.size() + elements * sizeof(Vector2f));
+             w.end();
+             emptyValues(w);
+         }},
+    };
+    for (const auto& c : cases) {
+        LegacySceneWriter w;
+        w.begin(10);
+        w.begin(3); // "vertexPositions"
+        c.body(w);
+        w.end();
+        w.end();
+        RecordingEngine engine;
+        readLegacy(engine, w, 2);
+        CurveShape* curve = nullptr;
+        for (Shape* shape : engine.shapes)
+            if (auto* found = dynamic_cast<CurveShape*>(shape))
+                curve = found;
+        ASSERT_NE(curve, nullptr) << c.what;
+        size_t held = 0;
+        for (const auto& value : curve->vertexPositions.values)
+            held += value.capacity() * sizeof(Vector2f);
+        EXPECT_LE(held, 2 * w.bytes.size()) << c.what;
+    }
+}
