@@ -108,7 +108,12 @@ void HeadlessWorld::streamZones()
     std::vector<GridPoint> wanted;
     for (const auto& [zx, zy] : keep)
         wanted.push_back({zx, zy});
-    world_.generateZones(wanted);
+    if (generateOnWorkers) {
+        world_.generateZones(wanted);
+    } else {
+        for (const GridPoint& z : wanted)
+            world_.getOrGenerateZone(z.x, z.y);
+    }
     if (!beforeUnload) {
         world_.unloadZonesExcept(keep);
         return;

@@ -64,6 +64,10 @@ public:
     // Run after each frame's streaming and before its tick, with the main
     // lock not held (the AI takes it itself).
     std::function<void(World&)> betweenFrames;
+    // Whether streamZones generates the missing zones on the parallel-loop
+    // workers (the default) or one by one on the calling thread, as a thread
+    // test wants when the worker pool is not built for ThreadSanitizer.
+    bool generateOnWorkers = true;
     // Run by streamZones for each zone it unloads, just before, with the
     // zone and main locks held through the unloading.
     std::function<void(const Zone&)> beforeUnload;

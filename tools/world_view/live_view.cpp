@@ -72,10 +72,11 @@ void printSceneCounts(std::ostream& out, gfx::OffscreenWorldView& view, const za
             ++armed;
     }
     out << "zones hold " << decorations << " decorations, " << objects << " objects, " << items
-              << " ground items (" << lightDecorations << " decorations and " << lightObjects
-              << " objects that give light); " << creatures << " creatures alive (" << armed
-              << " holding something, " << moved << " away from where they came alive), " << drawn << " drawn; " << models << " models placed, "
-              << view.renderer().pointLights.size() << " point lights, " << clouds << " clouds" << std::endl;
+        << " ground items (" << lightDecorations << " decorations and " << lightObjects
+        << " objects that give light); " << creatures << " creatures alive (" << armed
+        << " holding something, " << moved << " away from where they came alive), " << drawn << " drawn; "
+        << models << " models placed, "
+        << view.renderer().pointLights.size() << " point lights, " << clouds << " clouds" << std::endl;
 }
 
 // The living creature nearest the point that has hands and a weapon in
@@ -92,7 +93,8 @@ const zarn::Creature* nearestCreature(zarn::World& world, const zarn::WorldPosit
         const double d = dx * dx + dy * dy;
         const auto& gear = c->entity.equipment;
         const bool hands = c->entity.appearance.partModels[zarn::kModelHand] >= 0;
-        const int armed = hands && (gear[zarn::kSlotLeftHand].type == 3 || gear[zarn::kSlotRightHand].type == 3) ? 0 : 1;
+        const bool weapon = gear[zarn::kSlotLeftHand].type == 3 || gear[zarn::kSlotRightHand].type == 3;
+        const int armed = hands && weapon ? 0 : 1;
         if (!nearest[armed] || d < best[armed]) {
             nearest[armed] = c.get();
             best[armed] = d;
@@ -118,11 +120,11 @@ void printLookedAt(std::ostream& out, const zarn::Creature& c)
     const auto& gear = c.entity.equipment;
     const zarn::CreatureDrawer* d = c.drawer;
     out << "looking at creature " << c.id << " of race " << c.entity.race << " at ("
-              << double(c.entity.position.x) / 65536.0 << ", " << double(c.entity.position.y) / 65536.0 << ", "
-              << double(c.entity.position.z) / 65536.0 << "), right hand " << int(gear[zarn::kSlotRightHand].type)
-              << "/" << gear[zarn::kSlotRightHand].subtype << (d && d->rightItemModel ? " shown" : " not shown")
-              << ", left hand " << int(gear[zarn::kSlotLeftHand].type) << "/" << gear[zarn::kSlotLeftHand].subtype
-              << (d && d->leftItemModel ? " shown" : " not shown") << std::endl;
+        << double(c.entity.position.x) / 65536.0 << ", " << double(c.entity.position.y) / 65536.0 << ", "
+        << double(c.entity.position.z) / 65536.0 << "), right hand " << int(gear[zarn::kSlotRightHand].type)
+        << "/" << gear[zarn::kSlotRightHand].subtype << (d && d->rightItemModel ? " shown" : " not shown")
+        << ", left hand " << int(gear[zarn::kSlotLeftHand].type) << "/" << gear[zarn::kSlotLeftHand].subtype
+        << (d && d->leftItemModel ? " shown" : " not shown") << std::endl;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -139,9 +141,17 @@ void runFrames(zarn::HeadlessWorld& driver, int64_t frames)
 
 } // namespace
 
-
 int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
 {
+    // Before the world is made: a folder that cannot be is known at once.
+    const std::filesystem::path folder = std::filesystem::path(o.out).parent_path();
+    std::error_code failed;
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, failed);
+    if (failed) {
+        errors << "world_view: " << folder.string() << ": " << failed.message() << "\n";
+        return 1;
+    }
     auto view = gfx::OffscreenWorldView::open(o.width, o.height);
     if (!view) {
         errors << "world_view: no offscreen OpenGL 4.5 context (EGL on Mesa is needed)\n";
@@ -177,7 +187,6 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
     camera.position = {x * 65536, y * 65536, int64_t(std::llround(z * 65536.0))};
     camera.yaw = o.yaw;
     camera.pitch = o.pitch;
-    const zarn::Creature* looked = nullptr;
     if (o.nearCreature) {
         std::lock_guard lock(world.mainMutex());
         const zarn::Creature* c = nearestCreature(world, centre);
@@ -186,11 +195,9 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
             return 1;
         }
         lookAt(camera, *c, *o.nearCreature);
-        looked = c;
+        // Now: the frames that follow may take the creature away.
+        printLookedAt(out, *c);
     }
-    const std::filesystem::path folder = std::filesystem::path(o.out).parent_path();
-    if (!folder.empty())
-        std::filesystem::create_directories(folder);
     double firstPicture = 0;
     for (int32_t frame = 0; frame < o.frames; ++frame) {
         if (frame > 0)
@@ -201,8 +208,6 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
         if (!writeRgbaPng(errors, framePath(o.out, frame, o.frames), pixels, o.width, o.height))
             return 1;
     }
-    if (looked)
-        printLookedAt(out, *looked);
     out << framePath(o.out, 0, o.frames) << (o.frames > 1 ? " and on" : "") << ": seed " << o.seed
         << ", camera (" << x << ", " << y << ", " << z << "), yaw " << o.yaw << ", pitch " << o.pitch
         << ", hour " << o.hour << ", " << (2 * o.radius + 1) << " x " << (2 * o.radius + 1) << " zones, "

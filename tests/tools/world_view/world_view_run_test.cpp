@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,9 +52,7 @@ TEST(WorldViewRun, AVillageRunsAndIsTakenAsANumberedSequence)
                                 "--seconds", "2", "--frames", "3", "--out", out});
     ASSERT_TRUE(options);
     std::ostringstream report, errors;
-    const int code = runWorldView(*options, report, errors);
-    ASSERT_NE(code, 1) << "no offscreen OpenGL 4.5 context (EGL on Mesa): " << errors.str();
-    EXPECT_EQ(code, 0) << errors.str();
+    ASSERT_EQ(runWorldView(*options, report, errors), 0) << errors.str();
 
     for (const char* name : {"night_000.png", "night_001.png", "night_002.png"})
         EXPECT_EQ(pngSize((folder / name).string()), (std::pair<uint32_t, uint32_t>{96, 54})) << name;
@@ -65,6 +64,20 @@ TEST(WorldViewRun, AVillageRunsAndIsTakenAsANumberedSequence)
     EXPECT_GE(countBefore(text, "creatures alive"), 10) << text;
     EXPECT_GE(countBefore(text, "away from where they came alive"), 1) << text;
     std::filesystem::remove_all(folder);
+}
+
+// An output folder that cannot be made (its parent is a file) is reported,
+// with nothing thrown.
+TEST(WorldViewRun, AnOutputFolderThatCannotBeMadeIsReported)
+{
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "world_view_not_a_folder";
+    std::ofstream(file) << "x";
+    const auto options = parseWords({"--out", (file / "pictures" / "day.png").string()});
+    ASSERT_TRUE(options);
+    std::ostringstream report, errors;
+    EXPECT_EQ(runWorldView(*options, report, errors), 1);
+    EXPECT_NE(errors.str().find("world_view_not_a_folder"), std::string::npos) << errors.str();
+    std::filesystem::remove(file);
 }
 
 } // namespace
