@@ -14,7 +14,7 @@
 // The whole frame of a populated village at 1280 × 720: the world of seed
 // 123 run round a player in the first village for ten seconds of world time
 // (population, movement, the AI and actions), then drawn from above its
-// crowd by day and by night while it keeps running: frames a second, draw
+// crowd by day and by night, and from among it by day, while it keeps running: frames a second, draw
 // calls a frame, creatures alive, near the centre and drawn, point lights. Only the drawing is
 // timed; each frame's 40 ms of the tick and its AI pass run beside it.
 namespace {
@@ -22,7 +22,8 @@ namespace {
 constexpr float frameMs = 40.0f;
 
 struct LivingVillage {
-    LivingVillage()
+    // From above the crowd, or from a player's eye among it.
+    explicit LivingVillage(bool eyeLevel)
     {
         view = gfx::OffscreenWorldView::open(1280, 720);
         if (!view)
@@ -40,12 +41,12 @@ struct LivingVillage {
         for (int i = 0; i < 250; ++i)
             driver->advance(frameMs);
         view->meshAround({int64_t{village.x} * 65536, int64_t{village.y} * 65536, 0}, 3);
-        aimAtTheCrowd(w);
+        aimAtTheCrowd(w, eyeLevel ? 12.0 : 35.0, eyeLevel ? -10.0 : -40.0);
     }
 
-    // From 35 blocks back along a yaw of 120° and up a pitch of −40°, at the
+    // From `back` blocks back along a yaw of 120° and up the pitch, at the
     // middle of the creatures within 64 blocks of the village's centre.
-    void aimAtTheCrowd(zarn::World& w)
+    void aimAtTheCrowd(zarn::World& w, double back, double pitchDegrees)
     {
         std::lock_guard lock(w.mainMutex());
         double x = 0, y = 0, z = 0;
@@ -62,12 +63,12 @@ struct LivingVillage {
         if (n == 0)
             return;
         crowd = n;
-        const double yaw = 120.0 * M_PI / 180.0, pitch = -40.0 * M_PI / 180.0, back = 35.0;
+        const double yaw = 120.0 * M_PI / 180.0, pitch = pitchDegrees * M_PI / 180.0;
         camera.position = {int64_t((x / n - back * std::cos(pitch) * std::cos(yaw)) * 65536.0),
                            int64_t((y / n - back * std::cos(pitch) * std::sin(yaw)) * 65536.0),
                            int64_t((z / n - back * std::sin(pitch)) * 65536.0)};
         camera.yaw = 120;
-        camera.pitch = -40;
+        camera.pitch = float(pitchDegrees);
     }
     std::unique_ptr<gfx::OffscreenWorldView> view;
     std::unique_ptr<zarn::HeadlessWorld> driver;
@@ -77,9 +78,9 @@ struct LivingVillage {
     gfx::ViewCamera camera;
 };
 
-void villageFrame(benchmark::State& state, float hour)
+void villageFrame(benchmark::State& state, float hour, bool eyeLevel)
 {
-    LivingVillage v;
+    LivingVillage v(eyeLevel);
     if (!v.view) {
         state.SkipWithError("no offscreen OpenGL 4.5 context");
         return;
@@ -107,10 +108,12 @@ void villageFrame(benchmark::State& state, float hour)
     state.counters["point_lights"] = double(v.view->renderer().pointLights.size());
 }
 
-void BM_PopulatedVillageFrameByDay(benchmark::State& state) { villageFrame(state, 12.0f); }
-void BM_PopulatedVillageFrameByNight(benchmark::State& state) { villageFrame(state, 22.0f); }
+void BM_PopulatedVillageFrameByDay(benchmark::State& state) { villageFrame(state, 12.0f, false); }
+void BM_PopulatedVillageFrameByNight(benchmark::State& state) { villageFrame(state, 22.0f, false); }
+void BM_PopulatedVillageFrameAtEyeLevel(benchmark::State& state) { villageFrame(state, 12.0f, true); }
 
 } // namespace
 
 BENCHMARK(BM_PopulatedVillageFrameByDay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_PopulatedVillageFrameByNight)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PopulatedVillageFrameAtEyeLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
