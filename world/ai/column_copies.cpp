@@ -18,8 +18,10 @@ int64_t steadyNanoseconds()
         .count();
 }
 
-// The most blocks a column can store.
-constexpr size_t kColumnBlocks = static_cast<size_t>(highestBlockHeight - lowestBlockHeight + 1);
+// Room made ready for each column of a tile before the locks are taken:
+// more than most columns hold, so that copying under the locks seldom has
+// to move on to another chunk, and only in the first passes makes one.
+constexpr size_t kRoomPerColumn = 64;
 
 } // namespace
 
@@ -108,39 +110,37 @@ Block* ColumnCopies::room(size_t count)
 
 void ColumnCopies::copyTile(ZoneCopy& zone, int32_t localX, int32_t localY)
 {
-    // Room first, so copying allocates nothing while it holds the locks.
-    room(kTileColumns * kColumnBlocks);
-    if (views_.capacity() < views_.size() + kTileColumns)
-        views_.reserve(std::max(views_.capacity() * 2, views_.size() + kTileColumns));
+    room(kTileColumns * kRoomPerColumn);
+    const size_t first = views_.size();
+    views_.resize(first + kTileColumns);
+    ColumnView* views = views_.data() + first;
+    auto fieldIndex = [&](size_t i) {
+        return static_cast<size_t>((localX + static_cast<int32_t>(i) / kTile) * Zone::size + localY
+                                   + static_cast<int32_t>(i) % kTile);
+    };
+    for (size_t i = 0; i < kTileColumns; ++i)
+        zone.slots[fieldIndex(i)] = static_cast<int32_t>(first + i);
 
     Holding holding(*this);
     const Zone* source = world_.findZone(zone.zoneX, zone.zoneY);
-    const Field* columns[kTileColumns] = {};
-    if (source) {
-        // The columns lie apart in memory: ask for all of them before
-        // copying any, so their reads overlap rather than queue.
-        for (size_t i = 0; i < kTileColumns; ++i) {
-            const int32_t lx = localX + static_cast<int32_t>(i) / kTile, ly = localY + static_cast<int32_t>(i) % kTile;
-            columns[i] = source->columnAt(zone.zoneX * Zone::size + lx, zone.zoneY * Zone::size + ly);
-            __builtin_prefetch(&columns[i]->blocks);
-        }
-        for (const Field* column : columns)
-            __builtin_prefetch(column->blocks.data());
-    }
+    if (!source)
+        return; // unloaded since the pass first looked: its columns read solid
+    // The columns lie apart in memory: ask for all of them before copying
+    // any, so that their reads overlap rather than queue.
+    const Field* fields = source->fields.data();
+    for (size_t i = 0; i < kTileColumns; ++i)
+        __builtin_prefetch(&fields[fieldIndex(i)].blocks);
+    for (size_t i = 0; i < kTileColumns; ++i)
+        __builtin_prefetch(fields[fieldIndex(i)].blocks.data());
     for (size_t i = 0; i < kTileColumns; ++i) {
-        const int32_t lx = localX + static_cast<int32_t>(i) / kTile, ly = localY + static_cast<int32_t>(i) % kTile;
-        ColumnView view;
-        if (const Field* column = columns[i]) {
-            const size_t count = column->blocks.size();
-            Block* copy = room(count);
-            if (count > 0)
-                std::memcpy(copy, column->blocks.data(), count * sizeof(Block));
-            chunkUsed_ += count;
-            blocksCopied_ += static_cast<int64_t>(count);
-            view = {copy, column->baseHeight, static_cast<int32_t>(count), true};
-        }
-        zone.slots[static_cast<size_t>(lx * Zone::size + ly)] = static_cast<int32_t>(views_.size());
-        views_.push_back(view);
+        const Field& column = fields[fieldIndex(i)];
+        const size_t count = column.blocks.size();
+        Block* copy = room(count);
+        if (count > 0)
+            std::memcpy(copy, column.blocks.data(), count * sizeof(Block));
+        chunkUsed_ += count;
+        blocksCopied_ += static_cast<int64_t>(count);
+        views[i] = {copy, column.baseHeight, static_cast<int32_t>(count), true};
     }
 }
 

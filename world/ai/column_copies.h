@@ -77,8 +77,10 @@ public:
 private:
     static constexpr int32_t kNotCopied = -1;
     // Columns are copied a square tile at a time, under one hold of the
-    // locks: a search that needs one column soon needs its neighbours.
-    static constexpr int32_t kTile = 4;
+    // locks: a search that needs one column soon needs its neighbours, and
+    // the reads of many columns overlap in memory, so a few large holds
+    // take less time in all than many small ones.
+    static constexpr int32_t kTile = 16;
     static constexpr size_t kTileColumns = static_cast<size_t>(kTile) * kTile;
     static constexpr size_t kChunkBlocks = size_t{1} << 18;
 

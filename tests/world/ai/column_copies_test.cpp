@@ -37,6 +37,37 @@ TEST(ColumnCopies, AViewReadsEveryHeightAsTheZoneDoes)
         }
 }
 
+TEST(ColumnCopies, CopiesReadAsTheWorldTallColumnsAndAllPassAfterPass)
+{
+    AiGround g;
+    // A tile of columns as tall as columns go, patterned, beside ordinary ones.
+    for (int32_t x = 16; x < 32; ++x)
+        for (int32_t y = 0; y < 16; ++y) {
+            Field* column = g.world.fieldAt(x, y);
+            column->baseHeight = lowestBlockHeight;
+            column->blocks.assign(static_cast<size_t>(highestBlockHeight - lowestBlockHeight + 1), g.dryAir);
+            for (size_t i = 0; i < column->blocks.size(); ++i)
+                if ((static_cast<size_t>(x + y) + i) % 3 == 0)
+                    column->blocks[i] = g.rock;
+        }
+    const int32_t heights[] = {-1100, -1024, -1023, -5, -1, 0, 1, 7, 19, 20, 500, 1022, 1023, 1024};
+    ColumnCopies copies(g.world);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(testing::Message() << "pass " << pass);
+        if (pass == 1)
+            g.put(20, 5, 500, g.water);
+        copies.begin(nullptr, nullptr);
+        for (int32_t x = -1; x < Zone::size + 1; ++x) // with the unloaded zones on either side
+            for (int32_t y = 0; y < 32; ++y)
+                for (int32_t z : heights)
+                    ASSERT_EQ(copies.column(x, y).at(z), g.world.getBlock(x, y, z)) << x << ", " << y << ", " << z;
+        EXPECT_TRUE(copies.zoneLoaded(0, 0));
+        EXPECT_FALSE(copies.zoneLoaded(-1, 0));
+        EXPECT_EQ(copies.columnsCopied(), Zone::size * 32); // each column asked for, once
+        copies.end();
+    }
+}
+
 // Rolling ground over 2 × 2 zones with walls, a pond, a pit, a door and a
 // grid across it, and an unloaded zone beside it to the west.
 struct Hills : AiGround {
