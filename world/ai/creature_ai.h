@@ -189,9 +189,9 @@ public:
 
     // How long the last pass held each lock, nanoseconds: summed over its
     // holds and the longest single hold; how long the pass took; and how
-    // many columns (and their blocks) it copied. The zone lock is taken for
-    // every column copied, so its holds are timed only while
-    // measureZoneLock is set.
+    // many columns (and their blocks) it copied. Zone-lock holds are timed
+    // only while measureZoneLock is set: reading the clock costs about as
+    // much as the shortest of them.
     struct PassTimes {
         int64_t mainLockNs = 0;
         int64_t zoneLockNs = 0;
