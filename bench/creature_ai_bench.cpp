@@ -13,7 +13,8 @@
 // a coarse survey finds, each creature with a fresh request toward a point
 // 8 to 30 blocks away. Reported beside the pass time: how long the pass held
 // the world's main lock and its zone lock, in all and at most at once.
-// The counters are per pass (the longest holds over all passes).
+// The counters are per pass (the longest holds over all passes), with the
+// columns and blocks the pass copied for its searches.
 namespace {
 
 using zarn::Creature;
@@ -117,6 +118,7 @@ void BM_CreatureAIPass(benchmark::State& state)
     }
     zarn::CreatureAI& ai = *w.creatureAI;
     ai.measureZoneLock = state.range(1) != 0;
+    ai.copyColumns = state.range(2) != 0;
     ai.update(40); // makes the states
     auto request = [&] {
         for (int i = 0; i < n; ++i) {
@@ -133,7 +135,7 @@ void BM_CreatureAIPass(benchmark::State& state)
         request();
         ai.update(40);
     }
-    double mainMs = 0, zoneMs = 0, longestMain = 0, longestZone = 0, passMs = 0;
+    double mainMs = 0, zoneMs = 0, longestMain = 0, longestZone = 0, passMs = 0, columns = 0, blocks = 0;
     for (auto _ : state) {
         state.PauseTiming();
         request();
@@ -143,6 +145,8 @@ void BM_CreatureAIPass(benchmark::State& state)
         mainMs += static_cast<double>(times.mainLockNs) * 1e-6;
         zoneMs += static_cast<double>(times.zoneLockNs) * 1e-6;
         passMs += static_cast<double>(times.passNs) * 1e-6;
+        columns += static_cast<double>(times.columnsCopied);
+        blocks += static_cast<double>(times.blocksCopied);
         longestMain = std::max(longestMain, static_cast<double>(times.longestMainHoldNs) * 1e-6);
         longestZone = std::max(longestZone, static_cast<double>(times.longestZoneHoldNs) * 1e-6);
     }
@@ -155,12 +159,22 @@ void BM_CreatureAIPass(benchmark::State& state)
         state.counters["longest_zone_hold_ms"] = longestZone;
     }
     state.counters["terrain_spread_blocks"] = t.spread;
+    if (ai.copyColumns) {
+        state.counters["columns_copied"] = columns / passes;
+        state.counters["blocks_copied"] = blocks / passes;
+    }
     std::lock_guard guard(w.mainMutex());
     w.removeAllCreatures();
 }
 
 } // namespace
 
-// Arguments: creatures, and whether each hold of the zone lock is timed
-// (the timing itself costs about as much as the shortest holds).
-BENCHMARK(BM_CreatureAIPass)->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond);
+// Arguments: creatures; whether each hold of the zone lock is timed (the
+// timing itself costs about as much as the shortest holds); whether the
+// searches read copies of the columns (1) or the world in place under the
+// zone lock (0).
+BENCHMARK(BM_CreatureAIPass)
+    ->Args({200, 0, 1})
+    ->Args({200, 1, 1})
+    ->Args({200, 1, 0})
+    ->Unit(benchmark::kMillisecond);

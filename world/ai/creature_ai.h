@@ -1,6 +1,7 @@
 #pragma once
 #include "core/math/world_position.h"
 #include "core/records/appearance.h"
+#include "world/ai/column_copies.h"
 #include "world/zone_object_ref.h"
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <queue>
 #include <unordered_map>
 #include <vector>
@@ -157,8 +159,10 @@ public:
     // search, ending in the state's movement. Takes the locks it needs.
     void runPathWork(CreatureAIState& state);
 
-    // Walkability. Sizes are width, depth, height in blocks; the caller
-    // holds the main lock, or the zone lock and the world's block-edit lock.
+    // Walkability. Sizes are width, depth, height in blocks. Within a pass
+    // they read the pass's column copies; called from elsewhere they read
+    // the world, and the caller holds the main lock, or the zone lock and the
+    // world's block-edit lock (as for stepPathSearch).
     bool probeWalk(const Vec3f& size, const WorldPosition& from, const WorldPosition& to,
                    float arriveDistance, bool passThrough, uint32_t stateFlags);
     bool canReach(const WorldPosition& from, const WorldPosition& to, float maxDistance);
@@ -184,18 +188,26 @@ public:
     std::function<uint32_t()> clock;
 
     // How long the last pass held each lock, nanoseconds: summed over its
-    // holds and the longest single hold; and how long the pass took. The
-    // zone lock is taken for every expansion and probe, so its holds are
-    // timed only while measureZoneLock is set.
+    // holds and the longest single hold; how long the pass took; and how
+    // many columns (and their blocks) it copied. Zone-lock holds are timed
+    // only while measureZoneLock is set: reading the clock costs about as
+    // much as the shortest of them.
     struct PassTimes {
         int64_t mainLockNs = 0;
         int64_t zoneLockNs = 0;
         int64_t longestMainHoldNs = 0;
         int64_t longestZoneHoldNs = 0;
         int64_t passNs = 0;
+        int64_t columnsCopied = 0;
+        int64_t blocksCopied = 0;
     };
     PassTimes lastPassTimes;
     bool measureZoneLock = false;
+    // Whether a pass's path work reads copies of the columns it needs (the
+    // zone lock held only while copying) rather than the world in place
+    // (the zone lock held for each creature's whole path work). Both decide
+    // alike; reading in place is kept to show it and to measure the copies.
+    bool copyColumns = true;
 
 private:
     CreatureAIState& stateOf(const Creature& c);
@@ -225,12 +237,19 @@ private:
     void tame(Creature& c, Creature& t);
     void castSpell(Creature& c, const Creature& t, Vec3f& o, float r, float elapsed);
     void closeFight(Creature& c, const Creature& t, const Vec3f& o, float r);
-    // Holds the zone lock and the block-edit lock for one batch of reads.
-    BlockReadGuard readingBlocks();
+    // Takes the zone lock and the block-edit lock into `guard` for a batch
+    // of reads of the world in place.
+    void holdBlocks(std::optional<BlockReadGuard>& guard);
+    // Where the path work reads blocks: the pass's copies while a pass makes
+    // them, else the world in place.
+    ColumnView columnAt(int32_t x, int32_t y);
+    Block blockAt(int32_t x, int32_t y, int32_t z);
+    bool zoneLoaded(int32_t zoneX, int32_t zoneY);
 
     World& world;
     std::map<int64_t, CreatureAIState> states; // by creature id
     CreatureAIState* current = nullptr; // the state of the creature think runs for
+    ColumnCopies copies_;
 };
 
 // H: the doubled octile distance with 10 a level.

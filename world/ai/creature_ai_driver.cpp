@@ -41,7 +41,7 @@ bool isDoorKind(uint32_t kind) { return kind == 3 || kind == 4 || kind == 5 || k
 
 } // namespace
 
-CreatureAI::CreatureAI(World& owner) : clock(platform::clock::millisecondClock), world(owner) {}
+CreatureAI::CreatureAI(World& owner) : clock(platform::clock::millisecondClock), world(owner), copies_(owner) {}
 
 bool CreatureAI::isDriven(const Creature& c) const
 {
@@ -94,9 +94,16 @@ void CreatureAI::update(int32_t elapsedMs)
     }
 
     // 2. Paths, with no main lock held.
+    if (copyColumns)
+        copies_.begin(measureZoneLock ? &lastPassTimes.zoneLockNs : nullptr, &lastPassTimes.longestZoneHoldNs);
     for (auto& [id, state] : states) {
         platform::clock::yieldProcessor();
         runPathWork(state);
+    }
+    if (copies_.active()) {
+        lastPassTimes.columnsCopied = copies_.columnsCopied();
+        lastPassTimes.blocksCopied = copies_.blocksCopied();
+        copies_.end();
     }
 
     // 3. Apply.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 namespace zarn {
 namespace {
@@ -147,22 +148,22 @@ bool CreatureAI::stepPathSearch(CreatureAIState& state)
 
     Surroundings s;
     {
-        BlockReadGuard reading = readingBlocks();
-        s.water = path_block::isWater(world.getBlockAt(centreX, centreY, centreZ + 65));
+        s.water = path_block::isWater(blockAt(fixedCoordinateToBlock(centreX), fixedCoordinateToBlock(centreY),
+                                              fixedCoordinateToBlock(centreZ + 65)));
         for (int32_t x = x0 - 1; x <= x1 + 1; ++x) {
             const int sx = x == x0 - 1 ? -1 : x == x1 + 1 ? 1 : 0;
             for (int32_t y = y0 - 1; y <= y1 + 1; ++y) {
                 const int sy = y == y0 - 1 ? -1 : y == y1 + 1 ? 1 : 0;
                 const bool column = sx == 0 && sy == 0;
-                const Field* field = world.fieldAt(x, y); // null where no zone is loaded: solid
+                const ColumnView blocks = columnAt(x, y);
                 for (int32_t z = z0 - 1; z <= z1 + 2; ++z) {
                     if (column && z > z0 - 1 && z < z1 + 2)
                         continue;
-                    const Block b = Zone::columnBlock(field, z);
+                    const Block b = blocks.at(z);
                     if (column) {
                         if (z == z0 - 1) {
                             s.ground = s.ground || path_block::isGround(b, pass);
-                            s.support = s.support || path_block::isSupport(Zone::columnBlock(field, z - 1), pass);
+                            s.support = s.support || path_block::isSupport(blocks.at(z - 1), pass);
                         } else if (path_block::isBlocking(b, pass)) {
                             s.headBlocked = true;
                         }
@@ -314,17 +315,29 @@ void CreatureAI::requestPathToCreature(CreatureAIState& state, const Creature& t
 
 // ---- The path work of a pass ------------------------------------------------
 
-BlockReadGuard CreatureAI::readingBlocks()
+void CreatureAI::holdBlocks(std::optional<BlockReadGuard>& guard)
 {
-    return BlockReadGuard(world.zoneMutex(), world.blockEditMutex(),
-                          measureZoneLock ? &lastPassTimes.zoneLockNs : nullptr,
-                          measureZoneLock ? &lastPassTimes.longestZoneHoldNs : nullptr);
+    guard.emplace(world.zoneMutex(), world.blockEditMutex(), measureZoneLock ? &lastPassTimes.zoneLockNs : nullptr,
+                  measureZoneLock ? &lastPassTimes.longestZoneHoldNs : nullptr);
 }
 
-// The zone lock is taken for each batch of block reads (an expansion, a
-// probe, a settling) rather than for the whole of a creature's work, so no
-// other thread waits on it for longer than one such batch; a zone that
-// comes or goes in between is simply read as it is then.
+ColumnView CreatureAI::columnAt(int32_t x, int32_t y)
+{
+    return copies_.active() ? copies_.column(x, y) : ColumnView::of(world.fieldAt(x, y));
+}
+
+Block CreatureAI::blockAt(int32_t x, int32_t y, int32_t z) { return columnAt(x, y).at(z); }
+
+bool CreatureAI::zoneLoaded(int32_t zoneX, int32_t zoneY)
+{
+    return copies_.active() ? copies_.zoneLoaded(zoneX, zoneY) : world.findZone(zoneX, zoneY) != nullptr;
+}
+
+// Within a pass the searches and probes read the pass's column copies, so
+// the zone lock is held only while a column is copied (and while a followed
+// creature's goal is settled); no other thread waits on it for longer than
+// that. Outside a pass the world is read in place, under the zone lock for
+// the whole of this work.
 void CreatureAI::runPathWork(CreatureAIState& state)
 {
     state.gapAhead = 0;
@@ -352,8 +365,13 @@ void CreatureAI::runPathWork(CreatureAIState& state)
             followedSize = f->bodySize();
         }
     }
+    std::optional<BlockReadGuard> inPlace;
+    if (!copies_.active())
+        holdBlocks(inPlace);
     if (followed) {
-        BlockReadGuard reading = readingBlocks();
+        std::optional<BlockReadGuard> settling;
+        if (!inPlace)
+            holdBlocks(settling);
         settleGoal(goal, followedSize);
     }
 
@@ -361,12 +379,11 @@ void CreatureAI::runPathWork(CreatureAIState& state)
     const float h = state.size[2];
     WorldPosition raised = goal;
     raised.z = fixedAddFloat(raised.z, h * 0.5f);
-    bool straight, inWater;
-    {
-        BlockReadGuard reading = readingBlocks();
-        straight = probeWalk(state.size, state.position, raised, state.arriveDistance, pass, state.stateFlags);
-        inWater = path_block::isWater(world.getBlockAt(state.position.x, state.position.y, state.position.z));
-    }
+    const bool straight =
+        probeWalk(state.size, state.position, raised, state.arriveDistance, pass, state.stateFlags);
+    const bool inWater = path_block::isWater(blockAt(fixedCoordinateToBlock(state.position.x),
+                                                     fixedCoordinateToBlock(state.position.y),
+                                                     fixedCoordinateToBlock(state.position.z)));
     if (straight) {
         state.resetPath();
         state.followId = 0;
@@ -436,7 +453,6 @@ void CreatureAI::walkPath(CreatureAIState& state, bool inWater)
         platform::clock::yieldProcessor();
         if (k < 2)
             break;
-        BlockReadGuard reading = readingBlocks();
         if (probeWalk(state.size, state.position, target(k), 2.0f, pass, state.stateFlags))
             break;
     }
@@ -447,12 +463,7 @@ void CreatureAI::walkPath(CreatureAIState& state, bool inWater)
     state.movement = scaledTo(d, walkSpeed);
     if (k < 4 && k + 1 < n) {
         const BlockPos& q = state.path[k + 1];
-        bool solidUnder;
-        {
-            BlockReadGuard reading = readingBlocks();
-            solidUnder = path_block::isSolid(world.getBlock(q.x, q.y, q.z - 1));
-        }
-        if (!solidUnder) {
+        if (!path_block::isSolid(blockAt(q.x, q.y, q.z - 1))) {
             state.gapAhead = 1;
             for (float& v : state.movement)
                 v *= 0.1f;

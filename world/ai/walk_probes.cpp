@@ -3,7 +3,6 @@
 #include "platform/clock/processor_yield.h"
 #include "world/ai/path_blocks.h"
 #include "world/world.h"
-#include "world/zone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,19 +56,19 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
         const int32_t y0 = fixedCoordinateToBlock(py - halfD), y1 = fixedCoordinateToBlock(py + halfD);
         const int32_t top = fixedCoordinateToBlock(static_cast<int64_t>((static_cast<float>(cz) + h + 1.0f) * 65536.0f));
         {
-            auto blockedAbove = [&](const Field* column) {
+            auto blockedAbove = [&](const ColumnView& column) {
                 for (int32_t z = cz + 1; z <= top; ++z)
-                    if (path_block::isBlocking(Zone::columnBlock(column, z), passThrough))
+                    if (path_block::isBlocking(column.at(z), passThrough))
                         return true;
                 return false;
             };
             bool stepUp = false;
             for (int32_t x = x0; x <= x1; ++x)
                 for (int32_t y = y0; y <= y1; ++y) {
-                    const Field* column = world.fieldAt(x, y); // null where unloaded: solid
+                    const ColumnView column = columnAt(x, y);
                     if (t > 0.0f && blockedAbove(column))
                         return false;
-                    if (path_block::isSolid(Zone::columnBlock(column, cz)))
+                    if (path_block::isSolid(column.at(cz)))
                         stepUp = true;
                 }
             if (stepUp)
@@ -79,15 +78,15 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
             bool support = false;
             for (int32_t x = x0; x <= x1; ++x)
                 for (int32_t y = y0; y <= y1; ++y) {
-                    const Field* column = world.fieldAt(x, y);
-                    ground = ground || path_block::isSolid(Zone::columnBlock(column, cz - 1))
-                             || path_block::isWater(Zone::columnBlock(column, cz));
-                    support = support || (needsSupport && path_block::isSolid(Zone::columnBlock(column, cz - 2)));
+                    const ColumnView column = columnAt(x, y);
+                    ground = ground || path_block::isSolid(column.at(cz - 1))
+                             || path_block::isWater(column.at(cz));
+                    support = support || (needsSupport && path_block::isSolid(column.at(cz - 2)));
                 }
             if (needsSupport && !support)
                 return false;
 
-            if (path_block::isWater(world.getBlock(cx, cy, cz))) {
+            if (path_block::isWater(blockAt(cx, cy, cz))) {
                 const int64_t level = static_cast<int64_t>(h * 0.5f + static_cast<float>(cz));
                 const int64_t wanted = to.z / fixedOne;
                 if (level > wanted)
@@ -112,7 +111,7 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
 
     const WorldPosition end{int64_t{cx} * fixedOne + fixedOne / 2, int64_t{cy} * fixedOne + fixedOne / 2,
                             static_cast<int64_t>((h * 0.5f + static_cast<float>(cz)) * 65536.0f)};
-    const bool endInWater = path_block::isWater(world.getBlock(cx, cy, cz));
+    const bool endInWater = path_block::isWater(blockAt(cx, cy, cz));
     if ((!ground || !stepped) && !endInWater)
         return false;
     const float ex = fixedToVector(fixedPositionDifference(to, end)).x;
@@ -140,12 +139,12 @@ float CreatureAI::walkRay(const WorldPosition& origin, const Vec3f& u, float max
     int32_t cell[3] = {fixedCoordinateToBlock(origin.x), fixedCoordinateToBlock(origin.y),
                        fixedCoordinateToBlock(origin.z)};
     const int64_t start[3] = {origin.x, origin.y, origin.z};
-    const Zone* zone = world.findZone(blockToZone(cell[0]), blockToZone(cell[1]));
+    bool inZone = zoneLoaded(blockToZone(cell[0]), blockToZone(cell[1]));
     float s = 0.0f;
     if (!(maxDistance > 0.0f))
         return std::min(maxDistance, s);
-    for (int steps = 0; zone; ++steps) {
-        const Block b = zone->getBlock(cell[0], cell[1], cell[2]);
+    for (int steps = 0; inZone; ++steps) {
+        const Block b = blockAt(cell[0], cell[1], cell[2]);
         if (path_block::isSolid(b) || path_block::isBlocking(b, passObjects15) || steps > rayStepLimit)
             break;
         float best = borderCap;
@@ -165,7 +164,7 @@ float CreatureAI::walkRay(const WorldPosition& origin, const Vec3f& u, float max
         const int32_t oldZoneX = blockToZone(cell[0]), oldZoneY = blockToZone(cell[1]);
         cell[axis] += u[axis] > 0.0f ? 1 : -1;
         if (blockToZone(cell[0]) != oldZoneX || blockToZone(cell[1]) != oldZoneY)
-            zone = world.findZone(blockToZone(cell[0]), blockToZone(cell[1]));
+            inZone = zoneLoaded(blockToZone(cell[0]), blockToZone(cell[1]));
         s += best;
         if (s >= maxDistance)
             break;
