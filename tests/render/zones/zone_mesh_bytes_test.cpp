@@ -167,8 +167,9 @@ TEST(ZoneMeshBytes, KeptGroundHeightsMeshAsTheLandscapeComputesThem)
 // workers, leaves the same meshes as generating everything first: a 4 × 4
 // square of the castle with one zone loaded beforehand; the meshed zones are
 // the inner four, whose neighbours are all generated, and an edge zone,
-// whose outer neighbours never are.
-TEST(ZoneMeshingThreads, MeshingAlongsideGenerationGivesTheSameMeshes)
+// whose outer neighbours never are. (Not a thread-sanitizer test: the
+// system's oneTBB is built without it, and its task hand-overs read as races.)
+TEST(ChunkPass, MeshingAlongsideGenerationGivesTheSameMeshes)
 {
     std::vector<zarn::GridPoint> square, meshed;
     for (int32_t x = -144; x <= -141; ++x)
@@ -181,8 +182,10 @@ TEST(ZoneMeshingThreads, MeshingAlongsideGenerationGivesTheSameMeshes)
     tbb::global_control workers(tbb::global_control::max_allowed_parallelism, 8);
     RecordingGraphics graphics;
 
+    // Generated one by one: a zone's content depends on its position alone.
     HandWorld apart;
-    apart.world.generateZones(square);
+    for (const zarn::GridPoint& z : square)
+        apart.world.getOrGenerateZone(z.x, z.y);
     gfx::meshZones(apart.world, graphics, meshed);
 
     HandWorld together;
