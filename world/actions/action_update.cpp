@@ -5,6 +5,7 @@
 #include "world/actions/action_table.h"
 #include "world/actions/melee_strike.h"
 #include "world/actions/ranged_actions.h"
+#include "world/actions/support_skills.h"
 #include "world/actions/weapon_charge.h"
 
 namespace zarn {
@@ -27,7 +28,7 @@ void World::updateCreatureAction(Creature& creature, float dt)
     case ActionHandler::trap: updateQuicksandTrap(*this, creature, dt); break;
     case ActionHandler::ray: updateRay(*this, creature, dt); break;
     case ActionHandler::fireBreath: updateFireBreath(*this, creature, dt); break;
-    default: break; // the other families' handlers are not written yet
+    default: updateSupportAction(*this, creature, dt); break;
     }
 
     if (!replica || &creature == localPlayer) {
