@@ -60,10 +60,10 @@ void BM_ZoneGenerationAllWorkers(benchmark::State& state)
 }
 
 // A world opening: the 11 × 11 zones around a start position generated at
-// once on eight workers, as the world asks for them, then (with mesh set)
-// lit and meshed on the same workers into plain buffers. The zones are
-// inserted into a fresh world as in play and freed with it, outside the
-// timing.
+// once on eight workers, as the world asks for them, and (with mesh set)
+// lit and meshed on the same workers into plain buffers, each zone as soon
+// as its neighbours are there. The zones are inserted into a fresh world as
+// in play and freed with it, outside the timing.
 void openWorld(benchmark::State& state, zarn::GridPoint centre, bool mesh)
 {
     static const bool attachmentsInstalled = [] {
@@ -82,9 +82,10 @@ void openWorld(benchmark::State& state, zarn::GridPoint centre, bool mesh)
             zones.push_back({centre.x + dx, centre.y + dy});
     state.ResumeTiming();
     arena.execute([&] {
-        world->generateZones(zones);
         if (mesh)
-            gfx::meshZones(*world, graphics, zones);
+            gfx::generateAndMeshZones(*world, graphics, zones, zones);
+        else
+            world->generateZones(zones);
     });
     state.PauseTiming();
     world.reset();

@@ -21,6 +21,9 @@ public:
     // The square's size comes from the x extent.
     FieldGrid(const ZoneNeighbourhood& neighbourhood, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
               int32_t border);
+    ~FieldGrid();
+    FieldGrid(const FieldGrid&) = delete;
+    FieldGrid& operator=(const FieldGrid&) = delete;
 
     // 255 outside the grid and above a column's bytes, 0 below its base.
     uint8_t lightAt(int32_t x, int32_t y, int32_t z) const { return lightIn(columnAt(x, y), z); }

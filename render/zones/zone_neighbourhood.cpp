@@ -1,6 +1,7 @@
 #include "render/zones/zone_neighbourhood.h"
 
 #include "core/math/floor_divide.h"
+#include "render/zones/thread_spare.h"
 #include "world/world.h"
 #include "world/world_zones.h"
 #include "world/zone.h"
@@ -21,6 +22,7 @@ ZoneNeighbourhood::ZoneNeighbourhood(zarn::World& world, int32_t cx, int32_t cy,
     x0_ = cx * zarn::Zone::size - reach;
     y0_ = cy * zarn::Zone::size - reach;
     width_ = zarn::Zone::size + 2 * reach;
+    columns_ = ThreadSpare<std::vector<zarn::Field>>::take();
     columns_.resize(size_t(width_) * size_t(width_));
     present_.assign(columns_.size(), 0);
 
@@ -38,6 +40,11 @@ ZoneNeighbourhood::ZoneNeighbourhood(zarn::World& world, int32_t cx, int32_t cy,
             columns_[i] = *column;
             present_[i] = 1;
         }
+}
+
+ZoneNeighbourhood::~ZoneNeighbourhood()
+{
+    ThreadSpare<std::vector<zarn::Field>>::give(std::move(columns_));
 }
 
 int32_t ZoneNeighbourhood::slot(int32_t x, int32_t y) const

@@ -29,6 +29,9 @@ class ZoneNeighbourhood {
 public:
     // Takes the world's zone lock, then its main lock, for the copy.
     ZoneNeighbourhood(zarn::World& world, int32_t centreX, int32_t centreY, int32_t reach = 8);
+    ~ZoneNeighbourhood();
+    ZoneNeighbourhood(const ZoneNeighbourhood&) = delete;
+    ZoneNeighbourhood& operator=(const ZoneNeighbourhood&) = delete;
 
     // As the zone that holds it answers (a column copy read like
     // zarn::Zone::getBlock); the default block outside the loaded zones of
@@ -80,6 +83,7 @@ private:
     }
 
     int32_t x0_ = 0, y0_ = 0, width_ = 0;
+    // Entries not present may hold a column of an earlier build.
     std::vector<zarn::Field> columns_;
     // Set only for the columns copied, all of them in loaded zones of the
     // nine: a column outside them reads as missing without asking its zone.

@@ -278,10 +278,18 @@ bool Zone::hasHeadroom(int32_t x, int32_t y, int32_t z, int32_t step) const
     for (int32_t dx = -2; dx <= 2; ++dx)
         for (int32_t dy = -2; dy <= 2; ++dy) {
             const int32_t k = std::max(std::abs(dx), std::abs(dy)) / step;
-            // Each column is found once for all its heights.
+            // Each column is found once for all its heights. Below its base
+            // the ground is solid; above its stored blocks lies air or
+            // water, and an empty stored block reads at most as water:
+            // only the stored blocks in between need a look.
             const Field* column = columnAt(wrapAdd(x, dx), wrapAdd(y, dy));
-            for (int32_t h = z + k; h <= z + std::max(7, k + 2); ++h)
-                if (columnBlock(column, h).isFilled())
+            const int64_t lo = int64_t{z} + k - (column ? column->baseHeight : 0);
+            const int64_t hi = int64_t{z} + std::max(7, k + 2) - (column ? column->baseHeight : 0);
+            if (!column || lo < 0)
+                return false;
+            const int64_t top = std::min<int64_t>(hi, column->blockCount() - 1);
+            for (int64_t i = lo; i <= top; ++i)
+                if (column->blocks[static_cast<size_t>(i)].isFilled())
                     return false;
         }
     return true;

@@ -83,8 +83,11 @@ struct CentreSlot {
     GridPoint centre;
     bool biomesKnown = false;
     bool cellKnown = false;
+    bool elevationKnown = false;
     BiomeSample biomes;
     GridPoint biomeCell;
+    PlaceKind elevationKind = PlaceKind::None;
+    float elevation = 0.0f;
 };
 
 // A zone reads the centres of its own place and of a few around it.
@@ -98,6 +101,7 @@ CentreSlot& centreSlotOf(GridPoint centre)
         s.centre = centre;
         s.biomesKnown = false;
         s.cellKnown = false;
+        s.elevationKnown = false;
     }
     return s;
 }
@@ -115,6 +119,18 @@ BiomeSample placeCentreBiomes(const World& world, GridPoint centre)
     s.biomes = sample;
     s.biomesKnown = true;
     return sample;
+}
+
+float placeCentreElevation(const World& world, GridPoint centre, PlaceKind kind)
+{
+    if (CentreSlot& s = centreSlotOf(centre); s.elevationKnown && s.elevationKind == kind)
+        return s.elevation;
+    const float elevation = placeCentreBiomes(world, centre).elevation(kind, 1.0f);
+    CentreSlot& s = centreSlotOf(centre);
+    s.elevation = elevation;
+    s.elevationKind = kind;
+    s.elevationKnown = true;
+    return elevation;
 }
 
 GridPoint placeCentreBiomeCell(const World& world, GridPoint centre)

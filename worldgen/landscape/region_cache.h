@@ -32,6 +32,9 @@ PlaceKind regionPlaceKind(const World& world, int32_t rx, int32_t ry);
 // again (the level its ground is brought to, whether its moat holds lava):
 // sampled once per centre and thread, from the position alone.
 BiomeSample placeCentreBiomes(const World& world, GridPoint centre);
+// The elevation of those biomes for a place of the kind, at full weight:
+// asked for every column of the place, kept once per centre and thread.
+float placeCentreElevation(const World& world, GridPoint centre, PlaceKind kind);
 // World::biomeCellAt(centre.x, centre.y).
 GridPoint placeCentreBiomeCell(const World& world, GridPoint centre);
 

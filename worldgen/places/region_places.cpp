@@ -271,7 +271,7 @@ GridPoint World::biomeCellAt(int32_t x, int32_t y) const
 
 float World::placeCentreElevation(const PlaceSample& place) const
 {
-    return placeCentreBiomes(*this, {place.centreX, place.centreY}).elevation(place.kind, 1.0f);
+    return zarn::placeCentreElevation(*this, {place.centreX, place.centreY}, place.kind);
 }
 
 } // namespace zarn

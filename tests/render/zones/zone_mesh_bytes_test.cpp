@@ -1,3 +1,4 @@
+#include "render/zones/chunk_pass.h"
 #include "render/zones/zone_mesher.h"
 #include "tests/render/zones/zone_fixture.h"
 #include "worldgen/places/place_sample.h"
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+
+#include <tbb/global_control.h>
 
 // What a mesh build hands out, down to the byte, for content the speed work
 // on the mesher must not change.
@@ -39,7 +42,8 @@ private:
     uint64_t h_ = 0xCBF29CE484222325ull;
 };
 
-uint64_t meshDigest(zarn::Zone& zone)
+// Of the new slabs, or with drawn set of the promoted ones.
+uint64_t meshDigest(zarn::Zone& zone, bool drawn = false)
 {
     MeshDigest d;
     const gfx::Chunk& chunk = *zone.chunk;
@@ -49,7 +53,13 @@ uint64_t meshDigest(zarn::Zone& zone)
         d.u64(uint64_t(p.z));
     }
     d.u64(uint64_t(chunk.triangleCount));
-    for (const SlabView& slab : newSlabs(zone)) {
+    std::vector<SlabView> slabs = newSlabs(zone);
+    if (drawn) {
+        slabs.clear();
+        for (const gfx::ChunkBuffer* b : chunk.buffers)
+            slabs.push_back({b});
+    }
+    for (const SlabView& slab : slabs) {
         d.u64(uint64_t(slab.buffer->baseHeight));
         d.u64(slab.buffer->vertexCount);
         for (const gfx::VoxelVertex& v : slab.vertices()) {
@@ -151,6 +161,47 @@ TEST(ZoneMeshBytes, KeptGroundHeightsMeshAsTheLandscapeComputesThem)
             }
     gfx::buildZoneMesh(w.world, graphics, centre.x, centre.y);
     EXPECT_EQ(meshDigest(zone), kept);
+}
+
+// Meshing each zone as soon as its neighbours are generated, on many
+// workers, leaves the same meshes as generating everything first: a 4 × 4
+// square of the castle with one zone loaded beforehand; the meshed zones are
+// the inner four, whose neighbours are all generated, and an edge zone,
+// whose outer neighbours never are. (Not a thread-sanitizer test: the
+// system's oneTBB is built without it, and its task hand-overs read as races.)
+TEST(ChunkPass, MeshingAlongsideGenerationGivesTheSameMeshes)
+{
+    std::vector<zarn::GridPoint> square, meshed;
+    for (int32_t x = -144; x <= -141; ++x)
+        for (int32_t y = -183; y <= -180; ++y) {
+            square.push_back({x, y});
+            if ((x == -143 || x == -142) && (y == -182 || y == -181))
+                meshed.push_back({x, y});
+        }
+    meshed.push_back({-144, -181});
+    tbb::global_control workers(tbb::global_control::max_allowed_parallelism, 8);
+    RecordingGraphics graphics;
+
+    // Generated one by one: a zone's content depends on its position alone.
+    HandWorld apart;
+    for (const zarn::GridPoint& z : square)
+        apart.world.getOrGenerateZone(z.x, z.y);
+    gfx::meshZones(apart.world, graphics, meshed);
+
+    HandWorld together;
+    together.world.getOrGenerateZone(-142, -181);
+    gfx::generateAndMeshZones(together.world, graphics, square, meshed);
+
+    for (const zarn::GridPoint& z : square) {
+        SCOPED_TRACE(testing::Message() << z.x << ", " << z.y);
+        zarn::Zone& a = apart.zone(z.x, z.y);
+        zarn::Zone& b = together.zone(z.x, z.y);
+        ASSERT_EQ(a.chunk->buffers.empty(), b.chunk->buffers.empty());
+        EXPECT_EQ(meshDigest(a, true), meshDigest(b, true));
+        EXPECT_TRUE(b.chunk->newBuffers.empty());
+    }
+    for (const zarn::GridPoint& z : meshed)
+        EXPECT_FALSE(together.zone(z.x, z.y).chunk->buffers.empty());
 }
 
 } // namespace

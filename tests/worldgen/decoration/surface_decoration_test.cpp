@@ -193,5 +193,46 @@ TEST(GenerationPredicates, HeadroomRingsStartHigherByTheirDistance)
     }
 }
 
+// The headroom answer is the one a block-by-block look gives: random
+// columns of rock, water, dry and wet empty blocks around height 0, asked at
+// heights below, inside and above them, next to the zone's edge (beyond it
+// all is solid) and inside, with both ring steps.
+TEST(GenerationPredicates, HeadroomMatchesABlockByBlockLook)
+{
+    auto zone = testing::makeFlatZone(0, 0, 5);
+    zarn::srand(77);
+    const uint8_t types[] = {BlockType::empty, BlockType::water, BlockType::rock, 4};
+    for (int32_t x = 0; x < 12; ++x)
+        for (int32_t y = 0; y < 12; ++y)
+            for (int n = zarn::rand() % 6; n > 0; --n) {
+                const uint8_t type = types[zarn::rand() % 4];
+                const uint8_t flags = zarn::rand() % 2 ? BlockFlag::dry : 0;
+                zone->setBlock(x, y, zarn::rand() % 30 - 12, Block(1, 1, 1, type, flags, 0));
+            }
+    auto lookBlockByBlock = [&](int32_t x, int32_t y, int32_t z, int32_t step) {
+        for (int32_t dx = -2; dx <= 2; ++dx)
+            for (int32_t dy = -2; dy <= 2; ++dy) {
+                const int32_t k = std::max(std::abs(dx), std::abs(dy)) / step;
+                for (int32_t h = z + k; h <= z + std::max(7, k + 2); ++h)
+                    if (zone->getBlock(x + dx, y + dy, h).isFilled())
+                        return false;
+            }
+        return true;
+    };
+    int freeCount = 0, asked = 0;
+    for (int32_t x = 0; x < 12; ++x)
+        for (int32_t y = 0; y < 12; ++y)
+            for (int32_t z = -20; z <= 25; ++z)
+                for (int32_t step : {1, 2}) {
+                    const bool expected = lookBlockByBlock(x, y, z, step);
+                    ASSERT_EQ(zone->hasHeadroom(x, y, z, step), expected) << x << " " << y << " " << z;
+                    freeCount += expected;
+                    ++asked;
+                }
+    // Both answers occur often.
+    EXPECT_GT(freeCount, asked / 10);
+    EXPECT_LT(freeCount, asked * 9 / 10);
+}
+
 } // namespace
 } // namespace zarn
