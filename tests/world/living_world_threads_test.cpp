@@ -123,20 +123,23 @@ TEST(LivingWorldThreads, TenPlayersWalkApartAndBackWhileZonesComeAndGo)
     driver.beforeUnload = [&](const Zone& zone) { ledger.unloaded[{zone.zoneX, zone.zoneY}] = recordPlaces(zone); };
 
     std::atomic<bool> done{false};
-    std::atomic<int64_t> worldMs{0};
+    std::atomic<int64_t> worldMs{0}, aiMs{0};
     std::atomic<int> passes{0}, streams{0};
     std::thread ai([&] {
-        int64_t last = 0;
         while (!done) {
             const int64_t now = worldMs;
+            const int64_t last = aiMs;
             if (now - last >= 40) {
                 w.creatureAI->update(static_cast<int32_t>(std::min<int64_t>(now - last, 1000)));
-                last = now;
+                aiMs = now;
                 ++passes;
             }
             std::this_thread::yield();
         }
     });
+    // However slow a pass is on this machine, the world runs at most this far
+    // ahead of the creatures' thinking, as a host's AI thread would keep up.
+    constexpr int64_t mostAheadMs = 2000;
     std::thread zones([&] {
         while (!done) {
             driver.streamZones();
@@ -166,6 +169,8 @@ TEST(LivingWorldThreads, TenPlayersWalkApartAndBackWhileZonesComeAndGo)
             }
             farthest[i] = std::max(farthest[i], std::hypot(x - starts[i].first, y - starts[i].second));
         }
+        while (worldMs - aiMs > mostAheadMs)
+            std::this_thread::yield();
         driver.advance(frameMs);
         worldMs += static_cast<int64_t>(frameMs);
         ledger.checkReloaded(w);
@@ -185,7 +190,7 @@ TEST(LivingWorldThreads, TenPlayersWalkApartAndBackWhileZonesComeAndGo)
     for (int i = 0; i < players; ++i)
         EXPECT_GE(farthest[i], farOut) << "player " << i;
     EXPECT_GE(mostAlive, 10u) << "creatures came alive round the players";
-    EXPECT_GT(passes.load(), 100);
+    EXPECT_GE(passes.load(), 2 * framesEachWay * static_cast<int64_t>(frameMs) / mostAheadMs - 1);
     EXPECT_GT(streams.load(), 10);
     std::lock_guard lock(w.mainMutex());
     for (Creature* walker : walkers)
