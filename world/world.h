@@ -393,6 +393,9 @@ public:
     // 156) that began more than 16,384 blocks from its destination and still
     // has more than 1,000 blocks to go (world/creatures/long_flight.cpp).
     bool isOnLongFlight() const;
+    // How long a flight between two block points takes, ms: 2.5 per block,
+    // at least 10,000 and at most 30,000.
+    static int32_t flightDuration(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
 
     // ---- World state (world/state/) --------------------------------------
 

@@ -245,6 +245,17 @@ public:
     float leapTime = 0.0f;
     WorldPosition aimPoint{};
 
+    // A scripted flight to a place the whistle found: where it ends, and the
+    // point of its curve the creature was last sent toward.
+    WorldPosition travelTarget{};
+    WorldPosition pathPoint{};
+    // A flight to a flight point: where it began, and its end in whole
+    // blocks (x, y).
+    WorldPosition& flightStart() { return entity.targetPosition; }
+    const WorldPosition& flightStart() const { return entity.targetPosition; }
+    std::array<int32_t, 2>& flightDestination() { return entity.cellMark; }
+    const std::array<int32_t, 2>& flightDestination() const { return entity.cellMark; }
+
     // The action code's names for members the record keeps under generic
     // names. The weapon charge counter counts landed strikes in a row, and
     // falls to 0 when none landed for a while.
