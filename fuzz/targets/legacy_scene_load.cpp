@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_check.h"
 #include "quoral/core/engine.h"
 #include "quoral/files/legacy_scene_reader.h"
+#include "quoral/fonts/font.h"
 #include "quoral/nodes/node.h"
 
 #include <cmath>
@@ -43,5 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     countTree(engine.root, seen);
     // Each node chunk takes at least its tag and size.
     FUZZ_CHECK(seen.size() <= 2 + size / 8);
+    // Fonts the file asked for sit in the table under their own ids.
+    for (const auto& [id, font] : engine.fontTable)
+        FUZZ_CHECK(font != nullptr && font->id == id);
     return 0;
 }

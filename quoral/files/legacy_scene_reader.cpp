@@ -9,6 +9,7 @@
 #include "quoral/shapes/curve_shape.h"
 #include "quoral/shapes/generic_shape.h"
 #include "quoral/shapes/smooth_mesh_shape.h"
+#include "quoral/shapes/text_shape.h"
 #include "quoral/textures/movie.h"
 #include "quoral/textures/texture.h"
 #include "quoral/widgets/button.h"
@@ -164,13 +165,17 @@ void readElement(LegacyStream& in, Matrix& v)
     for (float& f : v.m)
         f = in.readFloat();
 }
+void readElement(LegacyStream& in, std::u16string& v) { v = readWide(in); }
 template <class T>
 void readElement(LegacyStream& in, std::vector<T>& v, size_t count)
 {
-    // A value no longer than the bytes left: the count cannot outgrow the file.
-    v.assign(std::min(count, in.bytesLeft() / sizeof(T)), T{});
-    for (T& element : v)
+    // A value no longer than the bytes left: the count cannot outgrow the
+    // file. Built afresh, so a value appended as a copy of a longer value 0
+    // keeps none of that copy's room.
+    std::vector<T> value(std::min(count, in.bytesLeft() / sizeof(T)));
+    for (T& element : value)
         readElement(in, element);
+    v = std::move(value);
 }
 
 using SequenceNames = std::map<int32_t, std::u16string>;
@@ -218,8 +223,19 @@ void readValueInto(LegacyStream& in, std::vector<T>& value, size_t count)
 }
 
 template <class T>
-void resizeValues(ValueAttribute<std::vector<T>>& attribute, int32_t n, size_t cap)
+constexpr bool isArray = false;
+template <class T>
+constexpr bool isArray<std::vector<T>> = true;
+
+template <class T>
+void resizeValues(ValueAttribute<std::vector<T>>& attribute, int32_t n, size_t bytesLeft)
 {
+    // The elements a resize makes from nothing, over all values, stay within
+    // twice what the rest of the chunk could hold: the usual two values of a
+    // size written first are untouched, and values read before it cannot
+    // multiply it.
+    const size_t values = std::max<size_t>(attribute.values.size(), 2);
+    const size_t cap = 2 * (bytesLeft / sizeof(T)) / values;
     const size_t count = n < 0 ? 0 : std::min(static_cast<size_t>(n), cap);
     for (auto& value : attribute.values)
         value.resize(count);
@@ -238,7 +254,7 @@ void readAttribute(LegacyStream& in, ValueAttribute<T>& attribute, const Sequenc
             while (attribute.valueCount() <= k)
                 attribute.addValue();
             size_t count = 0;
-            if constexpr (requires { attribute.values[0].size(); })
+            if constexpr (isArray<T>)
                 count = attribute.values[0].size();
             inSubChunk(in, [&] {
                 readValueInto(in, attribute.values[static_cast<size_t>(k)], count);
@@ -247,7 +263,7 @@ void readAttribute(LegacyStream& in, ValueAttribute<T>& attribute, const Sequenc
             ++k;
         } else if (tag == 2) {
             const int32_t n = inSubChunk(in, [&] { return in.readInt(); });
-            if constexpr (requires { attribute.values[0].size(); })
+            if constexpr (isArray<T>)
                 resizeValues(attribute, n, in.bytesLeft());
         } else if (tag == 3) {
             readSequence(in, attribute, names);
@@ -296,6 +312,8 @@ private:
     bool readWidgetProperty(Widget* widget, int32_t tag);
     CurveShape* readCurveShape();
     SmoothMeshShape* readSmoothMeshShape();
+    TextShape* readTextShape();
+    void readFontRequest();
     GenericShape* readGenericShape();
     void readTexture();
     void readNode();
@@ -318,6 +336,8 @@ private:
     std::map<int32_t, int32_t> textures{{-1, -1}};
     SequenceNames sequenceNames;
     std::map<int32_t, std::vector<int32_t>> childIds;
+    // Font file names and sizes, served once the scene is linked.
+    std::vector<std::pair<std::u16string, int32_t>> fontRequests;
 };
 
 void LegacySceneReader::read()
@@ -346,12 +366,9 @@ void LegacySceneReader::read()
         case 22: properties.dpi = readFloatValue(in); break;
         case 23: properties.unit = readIntValue(in); break;
         case 24: add(shapes, static_cast<Shape*>(readGenericShape())); break;
-        // Shapes this reader cannot make yet keep their place in the numbering.
         case 3: add(shapes, static_cast<Shape*>(readSmoothMeshShape())); break;
-        case 4:
-            add(shapes, static_cast<Shape*>(nullptr));
-            skipSubChunk(in);
-            break;
+        case 4: add(shapes, static_cast<Shape*>(readTextShape())); break;
+        case 6: readFontRequest(); break;
         default: skipSubChunk(in); break;
         }
     }
@@ -443,6 +460,37 @@ SmoothMeshShape* LegacySceneReader::readSmoothMeshShape()
     m->setMesh(faces, false);
     m->setSubdivisions(subdivisions, true);
     return m;
+}
+
+TextShape* LegacySceneReader::readTextShape()
+{
+    TextShape* s = engine.createTextShape(u"", u"");
+    in.openSized();
+    while (!in.closeAtEnd()) {
+        switch (in.readInt()) {
+        case 1: s->name = readNameValue(in); break;
+        case 2: readAttribute(in, s->string, sequenceNames); break;
+        case 3: readAttribute(in, s->colors, sequenceNames); break;
+        default: skipSubChunk(in); break;
+        }
+    }
+    s->rebuild(true);
+    return s;
+}
+
+void LegacySceneReader::readFontRequest()
+{
+    std::u16string fileName;
+    int32_t size = 0;
+    in.openSized();
+    while (!in.closeAtEnd()) {
+        switch (in.readInt()) {
+        case 2: fileName = readNameValue(in); break;
+        case 3: size = readIntValue(in); break;
+        default: skipSubChunk(in); break; // the unused tag 1 and the request's own id
+        }
+    }
+    fontRequests.emplace_back(std::move(fileName), size);
 }
 
 GenericShape* LegacySceneReader::readGenericShape()
@@ -689,6 +737,9 @@ void LegacySceneReader::finish()
         for (const auto& [id, node] : nodes)
             if (node != nullptr && id >= 0 && (node->parent == nullptr || node->parent == parent))
                 node->makeUnique();
+    // The font registers itself in the engine's font table when it is made.
+    for (const auto& [fileName, size] : fontRequests)
+        engine.getFont(fileName, static_cast<float>(size), 0);
     for (const auto& [widget, targetId] : scrollTargets) {
         if (auto* button = dynamic_cast<ScrollButton*>(widget))
             button->setTarget(at(widgets, targetId));

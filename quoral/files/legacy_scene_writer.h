@@ -29,6 +29,15 @@ public:
         writeInt(static_cast<int32_t>(text.size()));
         bytes.insert(bytes.end(), text.begin(), text.end());
     }
+    // A count of UTF-16 units, then the units.
+    void writeWideString(const std::u16string& text)
+    {
+        writeInt(static_cast<int32_t>(text.size()));
+        for (char16_t unit : text) {
+            bytes.push_back(static_cast<uint8_t>(unit));
+            bytes.push_back(static_cast<uint8_t>(unit >> 8));
+        }
+    }
 
     // A chunk whose size covers what is written until end().
     void begin(int32_t tag)

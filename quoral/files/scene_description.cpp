@@ -455,6 +455,8 @@ void compileLegacyStatement(const Words& words, LegacySceneWriter& writer, int& 
             writer.writeFloat(cursor.number());
     } else if (kind == "string") {
         writer.writeString(cursor.next().text);
+    } else if (kind == "wstring") {
+        writer.writeWideString(platform::window::utf16FromUtf8(cursor.next().text));
     } else {
         throw DescriptionError("an unknown statement \"" + kind + "\"");
     }

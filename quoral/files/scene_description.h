@@ -43,6 +43,7 @@ bool compileSceneDescription(const std::string& text, std::vector<uint8_t>& file
 //   int v...          32-bit integers
 //   float v...        32-bit floats
 //   string "text"     a narrow string (its length, then its bytes)
+//   wstring "text"    a wide string (its count of UTF-16 units, then them)
 bool compileLegacySceneDescription(const std::string& text, std::vector<uint8_t>& file,
                                    std::string& error);
 

@@ -107,8 +107,13 @@ std::array<AnimationTable, 2> animationTables() {
 // Each table lists an animation's phases and rules together, in order.
 template <class Row>
 std::span<const Row> rowsOf(std::span<const Row> rows, int32_t animation) {
-    const auto range = std::ranges::equal_range(rows, animation, {}, [](const Row& r) { return int32_t(r.animation); });
-    return {range.begin(), range.end()};
+    // Plain iterators: clang 14's ranges do not accept libstdc++ 12's span iterators.
+    struct ByAnimation {
+        bool operator()(const Row& r, int32_t a) const { return int32_t(r.animation) < a; }
+        bool operator()(int32_t a, const Row& r) const { return a < int32_t(r.animation); }
+    };
+    const auto [first, last] = std::equal_range(rows.begin(), rows.end(), animation, ByAnimation{});
+    return {first, last};
 }
 
 constexpr int8_t kNoPhase = -2;

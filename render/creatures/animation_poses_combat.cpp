@@ -100,7 +100,7 @@ constexpr std::array kPhases{
     PosePhase{36, 0, beforeP1}, PosePhase{36, 1, beforeD}, PosePhase{36, 2, nullptr},
 };
 
-constexpr std::array kRules{
+constexpr PoseRule kRules[] = {
     // 1: two-hand overhead slam.
     set(1, 0, RHo, V(0, 0, 14), twoHanded), copy(1, 0, RHo, RH, X, -1.0f, twoHanded),
     set(1, 0, LHo, V(2, 0, 12), twoHanded),

@@ -377,7 +377,7 @@ constexpr std::array kPhases{
     PosePhase{102, 0, beforeD},
 };
 
-constexpr std::array kRules{
+constexpr PoseRule kRules[] = {
     // 38.
     set(38, 0, RHt, V(-90, -90, 80)), set(38, 0, BT, Z, -80),
     set(38, 1, RHt, V(-90, 0, -90)), set(38, 1, BT, Z, 90), add(38, 1, RH, X, 4), add(38, 1, LF, Y, -4),

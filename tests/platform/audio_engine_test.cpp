@@ -245,20 +245,21 @@ TEST(AudioEngine, DeviceWritesTheMix)
     const std::string path = testing::TempDir() + "mix_" + std::to_string(getpid()) + ".raw";
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "disk");
+    // No pacing: the disk driver writes as fast as it mixes.
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // Outlives the engine: the device reads it until the voice is done.
+    const auto bytes = sinePcm16(48000, 800.0, 0.5, 48000 / 4);
     {
         auto engine = Engine::create();
         ASSERT_TRUE(engine) << SDL_GetError();
         ASSERT_TRUE(engine->createMasteringVoice()) << SDL_GetError();
-        const auto bytes = sinePcm16(48000, 800.0, 0.5, 48000 / 4);
-        ASSERT_TRUE(play(*engine, WaveFormat::pcm16(1, 48000), bytes, 0.8f));
-        // The device plays in real time: wait for the whole sound and more.
-        const uintmax_t wanted = 48000 / 2 * 2 * sizeof(float);
-        for (int i = 0; i < 500; ++i) {
-            std::error_code error;
-            if (std::filesystem::file_size(path, error) >= wanted && !error)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        SourceVoice* voice = play(*engine, WaveFormat::pcm16(1, 48000), bytes, 0.8f);
+        ASSERT_TRUE(voice);
+        // The device's own thread mixes and writes; closing the engine lets
+        // it finish the block in hand.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (voice->buffersQueued() > 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
     }
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
 

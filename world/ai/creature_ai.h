@@ -201,6 +201,8 @@ private:
     CreatureAIState& stateOf(const Creature& c);
     void noticePlayers(Creature& c, CreatureAIState& state);
     void openDoors(Creature& c);
+    // Queues the creature's request to use a zone object.
+    void useObject(Creature& c, const ZoneObjectRef& object);
     void applyMovement(Creature& c, CreatureAIState& state);
     bool rightSidePoint(const Creature& t, WorldPosition& out) const;
     void settleGoal(WorldPosition& goal, const Vec3f& size) const;
@@ -216,6 +218,8 @@ private:
                       const FollowDistances& d);
     // A path search from the creature's feet to a spot within 5 blocks of goal.
     void searchPathTo(Creature& c, CreatureAIState& state, const WorldPosition& goal);
+    // Sends the creature to sit on one of the free seats.
+    void takeSeat(Creature& c, CreatureAIState& state, const std::vector<ZoneObjectRef>& seats);
     // The fight once a target is chosen (fight.cpp).
     bool engage(Creature& c, CreatureAIState& state, Creature& t, float elapsed);
     void tame(Creature& c, Creature& t);

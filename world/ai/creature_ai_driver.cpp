@@ -39,16 +39,6 @@ bool isSmallOrObject(const Creature& c)
 
 bool isDoorKind(uint32_t kind) { return kind == 3 || kind == 4 || kind == 5 || kind == 105; }
 
-Interaction useObjectRequest(int32_t zoneX, int32_t zoneY, int32_t index)
-{
-    Interaction request;
-    request.kind = Interaction::useObject;
-    request.zoneX = zoneX;
-    request.zoneY = zoneY;
-    request.index = index;
-    return request;
-}
-
 } // namespace
 
 CreatureAI::CreatureAI(World& owner) : clock(platform::clock::millisecondClock), world(owner) {}
@@ -69,6 +59,16 @@ CreatureAIState* CreatureAI::findState(int64_t id)
 }
 
 CreatureAIState& CreatureAI::stateOf(const Creature& c) { return states[c.id]; }
+
+void CreatureAI::useObject(Creature& c, const ZoneObjectRef& object)
+{
+    Interaction request;
+    request.kind = Interaction::useObject;
+    request.zoneX = object.zoneX;
+    request.zoneY = object.zoneY;
+    request.index = object.index;
+    c.interactions.push_back(request);
+}
 
 void CreatureAI::update(int32_t elapsedMs)
 {
@@ -143,8 +143,7 @@ void CreatureAI::applyMovement(Creature& c, CreatureAIState& state)
     const quoral::Vector3f d = fixedToVector(fixedPositionDifference(object->position, c.entity.position));
     if (d.lengthSquared() >= 25.0f)
         return;
-    c.interactions.push_back(
-        useObjectRequest(state.targetObject.zoneX, state.targetObject.zoneY, state.targetObject.index));
+    useObject(c, state.targetObject);
     c.entity.acceleration = state.movement = {0.0f, 0.0f, 0.0f};
     state.targetObject = {-1, -1, -1};
 }
@@ -264,7 +263,7 @@ void CreatureAI::openDoors(Creature& c)
                 const bool misses = cx1 < q.x - ow || cx0 >= q.x + ow || cy1 < q.y - od
                                     || cy0 >= q.y + od || cz1 < q.z || cz0 >= q.z + oh;
                 if (!misses)
-                    c.interactions.push_back(useObjectRequest(zx, zy, static_cast<int32_t>(i)));
+                    useObject(c, {zx, zy, static_cast<int32_t>(i)});
             }
         }
     }

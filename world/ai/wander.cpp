@@ -4,6 +4,7 @@
 #include "core/records/creature.h"
 #include "world/ai/ai_geometry.h"
 #include "world/ai/path_blocks.h"
+#include "world/fixed_point.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -46,17 +47,53 @@ void takeVehicle(Creature& c, int action, int32_t subtype)
 bool inWater(const Creature& c) { return (c.entity.physicsFlags & 0x2) != 0; }
 bool onGround(const Creature& c) { return (c.entity.physicsFlags & 0x1) != 0; }
 
-int32_t idleChoice(int32_t aiFlags)
+int32_t idleChoice(int32_t aiFlags, bool seatsFound)
 {
     static constexpr int32_t order[] = {ai_flag::kIdleRoam, ai_flag::kIdleSit, ai_flag::kIdleAction130,
                                         ai_flag::kIdleStand, ai_flag::kRoamSpawnPoints};
     std::vector<int32_t> choices;
+    if (seatsFound)
+        choices.push_back(ai_flag::kUseSeats);
     for (int32_t flag : order)
         if (aiFlags & flag)
             choices.push_back(flag);
     if (choices.empty())
         return 0;
     return choices[static_cast<size_t>(zarn::rand()) % choices.size()];
+}
+
+bool isSeatKind(uint32_t kind)
+{
+    return kind == 28 || kind == 30 || kind == 31 || kind == 95 || kind == 96 || kind == 115;
+}
+
+// The zones the seat scan covers are counted with both divisions truncating
+// toward zero, so west and south of the origin it reaches one zone less.
+int32_t scanZone(int64_t fixedCoordinate)
+{
+    return static_cast<int32_t>(fixedCoordinate / fixedOne / Zone::size);
+}
+
+// The unused seats of the loaded zones within 64 blocks each way.
+std::vector<ZoneObjectRef> freeSeats(const World& world, const WorldPosition& p)
+{
+    std::vector<ZoneObjectRef> seats;
+    const int32_t x0 = scanZone(fixed::addWholeBlocks(-64, p.x));
+    const int32_t x1 = scanZone(fixed::addWholeBlocks(64, p.x));
+    const int32_t y0 = scanZone(fixed::addWholeBlocks(-64, p.y));
+    const int32_t y1 = scanZone(fixed::addWholeBlocks(64, p.y));
+    for (int32_t zx = x0; zx <= x1; ++zx)
+        for (int32_t zy = y0; zy <= y1; ++zy) {
+            const Zone* zone = world.findZone(zx, zy);
+            if (!zone)
+                continue;
+            for (size_t i = 0; i < zone->objects.size(); ++i) {
+                const ZoneObject& o = zone->objects[i];
+                if (isSeatKind(o.kind) && o.objectValue == 0)
+                    seats.push_back({zx, zy, static_cast<int32_t>(i)});
+            }
+        }
+    return seats;
 }
 
 int32_t zoneOfCell(int32_t cell) { return static_cast<int32_t>(std::floor(static_cast<double>(cell) * 16.0 / 64.0)); }
@@ -71,6 +108,22 @@ void CreatureAI::searchPathTo(Creature& c, CreatureAIState& state, const WorldPo
     state.arriveDistance = 5.0f;
     state.speed = 0.0f;
     startPathSearch(state);
+}
+
+void CreatureAI::takeSeat(Creature& c, CreatureAIState& state, const std::vector<ZoneObjectRef>& seats)
+{
+    const ZoneObjectRef seat = seats[static_cast<size_t>(zarn::rand()) % seats.size()];
+    const ZoneObject* object = world.getZoneObject(seat);
+    if (!object)
+        return;
+    if (world.isLineClear(c.entity.position, object->position, false, 5.0f)) {
+        useObject(c, seat);
+        c.entity.acceleration = {0.0f, 0.0f, 0.0f};
+        state.movement = {0.0f, 0.0f, 0.0f};
+        return;
+    }
+    searchPathTo(c, state, object->position);
+    state.targetObject = seat; // asked for once within reach
 }
 
 bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
@@ -117,7 +170,9 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
     }
 
     const auto fiveToThirteenSeconds = [] { return zarn::rand() % 8000 + 5000; };
-    switch (idleChoice(c.aiFlags)) {
+    const std::vector<ZoneObjectRef> seats =
+        (c.aiFlags & ai_flag::kUseSeats) ? freeSeats(world, e.position) : std::vector<ZoneObjectRef>{};
+    switch (idleChoice(c.aiFlags, !seats.empty())) {
     case 0:
         state.movement = {0.0f, 0.0f, 0.0f};
         state.idleTimer = zarn::rand() % 2000 + 1000;
@@ -142,6 +197,12 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
         e.action = 0;
         break;
     }
+    case ai_flag::kUseSeats:
+        c.stateFlags() = static_cast<uint16_t>(c.stateFlags() & ~ai_state_flag::kRunning);
+        e.action = 0;
+        state.idleTimer = fiveToThirteenSeconds();
+        takeSeat(c, state, seats);
+        break;
     case ai_flag::kIdleAction130:
         state.movement = {0.0f, 0.0f, 0.0f};
         state.idleTimer = fiveToThirteenSeconds();

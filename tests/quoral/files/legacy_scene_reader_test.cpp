@@ -1,4 +1,6 @@
 #include "../recording_engine.h"
+#include "temp_scenes.h"
+#include "quoral/fonts/font.h"
 #include "quoral/files/legacy_scene_reader.h"
 #include "quoral/files/legacy_scene_writer.h"
 #include "quoral/files/scene_description.h"
@@ -7,8 +9,10 @@
 #include "quoral/shapes/curve_shape.h"
 #include "quoral/shapes/generic_shape.h"
 #include "quoral/shapes/smooth_mesh_shape.h"
+#include "quoral/shapes/text_shape.h"
 #include "quoral/textures/movie.h"
 #include "quoral/widgets/edit.h"
+#include "quoral/widgets/scroll_button.h"
 #include "quoral/widgets/scroll_slider.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +291,10 @@ chunk 7 {
         EXPECT_FALSE(compileLegacySceneDescription(f.text, file, error)) << f.text;
         EXPECT_EQ(error, f.error) << f.text;
     }
+
+    // A wide string is counted in UTF-16 units: U+00E9 is two bytes of UTF-8, one unit.
+    ASSERT_TRUE(compileLegacySceneDescription("wstring \"H\\xc3\\xa9\"\n", file, error)) << error;
+    EXPECT_EQ(file, (std::vector<uint8_t>{2, 0, 0, 0, 'H', 0, 0xe9, 0}));
 }
 
 TEST(LegacySceneReader, WidgetsTheirKindsAndScrollTargets)
@@ -320,6 +328,13 @@ TEST(LegacySceneReader, WidgetsTheirKindsAndScrollTargets)
     EXPECT_EQ(edit->name, u"field");
     EXPECT_EQ(edit->flags & widgetFlagFollowWidth, uint32_t(widgetFlagFollowWidth));
     EXPECT_EQ(edit->frameSize, Vector2f(50, 20));
+    ScrollButton* button = nullptr;
+    for (Widget* widget : engine.widgets)
+        if (auto* b = dynamic_cast<ScrollButton*>(widget))
+            button = b;
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->direction, 3);
+    EXPECT_EQ(button->target, nullptr) << "no target sub-chunk: not widget 0";
 }
 
 TEST(LegacySceneReader, TextureIdsOfTheFileBecomeTheEngines)
@@ -363,4 +378,208 @@ TEST(LegacySceneReader, TextureIdsOfTheFileBecomeTheEngines)
     EXPECT_EQ(mesh->texture.values, (std::vector<int32_t>{second, 0, -1}));
     ASSERT_EQ(mesh->faces.size(), 1u);
     EXPECT_EQ(mesh->faces[0], (std::vector<int32_t>{0, 1, 2}));
+}
+
+TEST(LegacySceneReader, TextShapesTakeAShapeIdWithTheirKeyedString)
+{
+    LegacySceneWriter w;
+    w.begin(9);
+    w.intValue(1, 2);
+    w.string(3, "blink");
+    w.end();
+    w.begin(4); // shape 0
+    w.string(1, "label");
+    w.begin(2);
+    for (const char16_t* text : {u"Hello", u"Bye"}) {
+        w.begin(1);
+        w.writeWideString(text);
+        w.end();
+    }
+    w.begin(3); // the sequence named by table entry 2, one key to "Bye"
+    w.intValue(1, 2);
+    w.begin(2);
+    w.intValue(1, 1);
+    w.intValue(2, 40);
+    w.end();
+    w.end();
+    w.end();
+    w.floatAttribute(3, {1, 0, 0.5f, 1});
+    w.end();
+    legacyGenericShape(w, "after"); // shape 1
+    legacyNode(w, "root", {1, 2});
+    legacyNode(w, "text", {}, 0);
+    legacyNode(w, "slot", {}, 1);
+    RecordingEngine engine;
+    readLegacy(engine, w);
+
+    ASSERT_EQ(engine.root->children.size(), 2u);
+    auto* text = dynamic_cast<TextShape*>(engine.root->children[0]->shape);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->name, u"label");
+    EXPECT_EQ(text->string.values, (std::vector<std::u16string>{u"Hello", u"Bye"}));
+    EXPECT_EQ(text->text(), u"Hello");
+    const KeySequence* blink = text->string.findSequence(u"blink");
+    ASSERT_NE(blink, nullptr);
+    ASSERT_EQ(blink->keys.size(), 1u);
+    EXPECT_EQ(blink->keys[0].frame, 1);
+    EXPECT_EQ(blink->keys[0].time, 40);
+    EXPECT_EQ(text->colour(), Vector4f(1, 0, 0.5f, 1));
+    EXPECT_TRUE(text->fontName.empty()) << "font settings keep their defaults";
+    auto* slot = dynamic_cast<GenericShape*>(engine.root->children[1]->shape);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->name, u"after");
+}
+
+// Requests are served after the scene is read: a TrueType name makes a font
+// known by name and size, a scene-file font is loaded as glyph nodes, and a
+// missing one still gives an (empty) font.
+TEST(LegacySceneReader, FontRequestsEnterTheFontTableInFileOrder)
+{
+    TempScenes files;
+    LegacySceneWriter glyphs;
+    legacyGenericShape(glyphs, "box");
+    legacyNode(glyphs, "font", {1});
+    legacyNode(glyphs, "A", {}, 0);
+    const std::u16string letters = files.write("letters.qra", glyphs.bytes);
+
+    auto request = [](LegacySceneWriter& w, const std::u16string& file, int32_t size) {
+        w.begin(6);
+        w.string(1, "unused");
+        w.string(2, std::string(file.begin(), file.end()));
+        w.intValue(3, size);
+        w.intValue(4, 99);
+        w.end();
+    };
+    LegacySceneWriter w;
+    request(w, u"Serif.ttf", 12);
+    request(w, letters, 20);
+    request(w, TempScenes::wide(files.folder + "/absent.qra"), 8);
+    RecordingEngine engine;
+    const size_t before = engine.fontTable.size();
+    readLegacy(engine, w);
+
+    ASSERT_EQ(engine.fontTable.size(), before + 3);
+    auto font = std::next(engine.fontTable.begin(), std::ptrdiff_t(before));
+    auto* serif = dynamic_cast<PixelFont*>(font->second);
+    ASSERT_NE(serif, nullptr);
+    EXPECT_EQ(serif->fileName, u"Serif.ttf");
+    EXPECT_EQ(serif->size, 12.0f);
+    EXPECT_EQ(serif->parameter, 0.0f);
+    auto* scene = dynamic_cast<QuoralFont*>((++font)->second);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->fileName, u"letters.qra");
+    EXPECT_EQ(scene->size, 20.0f);
+    ASSERT_EQ(scene->glyphs.count(u'A'), 1u);
+    EXPECT_EQ(scene->glyphs.at(u'A').size, Vector2f(10, 20));
+    auto* absent = dynamic_cast<QuoralFont*>((++font)->second);
+    ASSERT_NE(absent, nullptr);
+    EXPECT_TRUE(absent->glyphs.empty());
+}
+
+// Widgets take the page as their viewport first, then follow the change to
+// the real one: a widget stretching with the width grows by the difference,
+// one held at the right and bottom edges moves by it.
+TEST(LegacySceneReader, WidgetsLayOutAtThePageSizeThenFollowTheViewport)
+{
+    auto file = [] {
+        LegacySceneWriter w;
+        w.floatValue(20, 640);
+        w.floatValue(21, 480);
+        w.begin(11); // widget 0: stretches with the width
+        w.string(1, "bar");
+        w.intValue(4, 1);
+        for (int32_t tag : {7, 11, 13})
+            w.pair(tag, Vector2f(100, 50));
+        w.end();
+        w.begin(12); // widget 1: held at the right and bottom
+        w.string(1, "corner");
+        w.intValue(2, 1);
+        w.intValue(3, 1);
+        for (int32_t tag : {7, 11, 13})
+            w.pair(tag, Vector2f(20, 20));
+        w.end();
+        legacyNode(w, "root", {1, 2});
+        for (int32_t widget : {0, 1}) {
+            w.begin(7);
+            w.intValue(6, widget);
+            w.end();
+        }
+        return w;
+    };
+    const struct {
+        int32_t flags;
+        float barWidth;
+        Vector2f cornerPosition;
+    } cases[] = {
+        {0, 260, Vector2f(160, 120)},
+        {2, 100, Vector2f(0, 0)}, // no layout pass: nothing moves
+    };
+    for (const auto& c : cases) {
+        RecordingEngine engine;
+        engine.viewport = Vector4i(0, 0, 800, 600);
+        readLegacy(engine, file(), c.flags);
+        ASSERT_EQ(engine.root->children.size(), 2u);
+        Widget* bar = engine.root->children[0]->widget;
+        Widget* corner = engine.root->children[1]->widget;
+        ASSERT_TRUE(bar && corner);
+        EXPECT_FLOAT_EQ(bar->getWidth(), c.barWidth) << c.flags;
+        EXPECT_FLOAT_EQ(bar->getHeight(), 50) << c.flags;
+        EXPECT_EQ(corner->getPosition(), c.cornerPosition) << c.flags;
+        EXPECT_EQ(engine.viewport, Vector4i(0, 0, 800, 600));
+    }
+}
+
+// Array values hold what the file gives: neither a size set after many
+// values nor many short values after a long first one make memory grow with
+// the square of the file's size.
+TEST(LegacySceneReader, ArrayValuesStayWithinTheFilesSize)
+{
+    constexpr int values = 300;
+    constexpr int32_t elements = 4096;
+    auto emptyValues = [](LegacySceneWriter& w) {
+        for (int k = 0; k < values; ++k) {
+            w.begin(1);
+            w.end();
+        }
+    };
+    const struct {
+        const char* what;
+        std::function<void(LegacySceneWriter&)> body;
+    } cases[] = {
+        {"a size after the values, then room",
+         [&](LegacySceneWriter& w) {
+             emptyValues(w);
+             w.intValue(2, 1 << 30);
+             w.begin(99); // a sub-chunk the attribute does not know
+             w.bytes.resize(w.bytes.size() + elements * sizeof(Vector2f));
+             w.end();
+         }},
+        {"a long first value, then short ones",
+         [&](LegacySceneWriter& w) {
+             w.intValue(2, elements);
+             w.begin(1);
+             w.bytes.resize(w.bytes.size() + elements * sizeof(Vector2f));
+             w.end();
+             emptyValues(w);
+         }},
+    };
+    for (const auto& c : cases) {
+        LegacySceneWriter w;
+        w.begin(10);
+        w.begin(3); // "vertexPositions"
+        c.body(w);
+        w.end();
+        w.end();
+        RecordingEngine engine;
+        readLegacy(engine, w, 2);
+        CurveShape* curve = nullptr;
+        for (Shape* shape : engine.shapes)
+            if (auto* found = dynamic_cast<CurveShape*>(shape))
+                curve = found;
+        ASSERT_NE(curve, nullptr) << c.what;
+        size_t held = 0;
+        for (const auto& value : curve->vertexPositions.values)
+            held += value.capacity() * sizeof(Vector2f);
+        EXPECT_LE(held, 2 * w.bytes.size()) << c.what;
+    }
 }

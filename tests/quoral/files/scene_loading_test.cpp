@@ -1,4 +1,5 @@
 #include "../recording_engine.h"
+#include "temp_scenes.h"
 #include "quoral/files/io_exception.h"
 #include "quoral/files/scene_reader.h"
 #include "quoral/files/scene_writer.h"
@@ -6,40 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 using namespace quoral;
 
 namespace {
-
-// A folder of scene files for as long as a test needs it.
-class TempScenes {
-public:
-    TempScenes()
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "dravenmoor-scenes-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            folder = pattern;
-    }
-    ~TempScenes()
-    {
-        if (!folder.empty())
-            std::filesystem::remove_all(folder);
-    }
-    std::u16string write(const std::string& name, const std::vector<uint8_t>& bytes) const
-    {
-        const std::string path = folder + "/" + name;
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return wide(path);
-    }
-    static std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
-
-    std::string folder;
-};
 
 std::vector<uint8_t> headerOnly(int32_t version)
 {

@@ -82,7 +82,7 @@ TEST(ZoneMeshingThreads, MeshesWhileTheMainThreadEditsBlocks)
                 zone.chunk->needsRemesh = 1;
             }
             // As a frame would: the lock is free between edits.
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
+            std::this_thread::yield();
         }
     });
     // Two meshers on plain threads (the worker pool's own hand-offs are not

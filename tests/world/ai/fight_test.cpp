@@ -1,30 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "core/random/crt_random.h"
-#include "tests/world/ai/ai_test_world.h"
+
+#include <utility>
+#include "tests/world/ai/fight_fixture.h"
 
 namespace zarn {
 namespace {
 
-using test::AiGround;
+using Fight = test::FightGround;
 namespace kind = creature_kind;
-
-struct Fight : AiGround {
-    CreatureAIState state;
-    bool fight(Creature& c, int32_t elapsedMs = 40)
-    {
-        state.position = c.entity.position;
-        state.size = c.bodySize();
-        return ai().fight(c, state, elapsedMs);
-    }
-    Creature& monster(int64_t id, double x, double y)
-    {
-        Creature& m = creature(id, kind::kHostile, x, y);
-        m.entity.race = 19;
-        m.entity.physicsFlags = 0x1;
-        return m;
-    }
-};
 
 TEST(CreatureFight, AcquiresTheLastQualifyingCreatureOfTheListAndMarksItsThreat)
 {
@@ -175,6 +160,11 @@ TEST(CreatureFight, ChargedSpecialMovesBuildUpAndReleaseByTheFighterKind)
         float charge;
         int after;
         bool atStrike; // released at the strike's start rather than at 0
+        // Weapons (subtype of a type-3 item, 0 none) and specialisation for
+        // the moves that come from what the fighter holds.
+        int right = 0;
+        int left = 0;
+        int specialization = 0;
     };
     const Case cases[] = {
         {"melee begins charging", 146, 0, 0.0f, 65, false},
@@ -184,6 +174,22 @@ TEST(CreatureFight, ChargedSpecialMovesBuildUpAndReleaseByTheFighterKind)
         {"ranged begins charging", 149, 0, 0.0f, 25, false},
         {"ranged keeps charging below 0.8", 149, 25, 0.79f, 25, false},
         {"ranged lets go at 0.8 from the start", 149, 25, 0.8f, 23, false},
+        {"a one-handed blade strikes at once", 0, 0, 0.0f, 6, false, 5},
+        {"a shield raises its guard", 0, 0, 0.0f, 9, false, 0, 13},
+        {"the guard holds below its mana", 0, 9, 0.5f, 9, false, 0, 13},
+        {"the guard bursts at its mana", 0, 9, 0.9f, 116, false, 0, 13},
+        {"a two-handed weapon winds up", 0, 0, 0.0f, 60, false, 15},
+        {"and swings at its mana", 0, 60, 0.9f, 61, true, 15},
+        {"or spins in the second specialisation", 0, 60, 0.9f, 62, false, 15, 0, 1},
+        {"a bow in the off hand draws", 0, 0, 0.0f, 26, false, 0, 6},
+        {"and shoots at its mana", 0, 26, 0.9f, 56, true, 0, 6},
+        {"an off-hand crossbow fires before it reloads", 0, 0, 0.0f, 27, false, 0, 8},
+        {"and fires again once reloaded", 0, 28, 0.9f, 27, true, 0, 8},
+        {"an archer draws", 0, 0, 0.0f, 26, false, 6},
+        {"and lets go at 0.8 from the start", 0, 26, 0.8f, 56, false, 6},
+        {"a crossbowman reloads first", 0, 0, 0.0f, 28, false, 8},
+        {"and fires at 0.8 from the start", 0, 28, 0.8f, 27, false, 8},
+        {"a ranged class without a charge uses its special attack", 150, 0, 0.0f, 24, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -192,6 +198,12 @@ TEST(CreatureFight, ChargedSpecialMovesBuildUpAndReleaseByTheFighterKind)
         f.creature(2, kind::kPlayer, 21.5, 20.5);
         m.threat[2] = 1.0f;
         m.entity.classId = static_cast<uint8_t>(k.classId);
+        m.entity.specialization = static_cast<uint8_t>(k.specialization);
+        for (auto [slot, subtype] : {std::pair{kSlotRightHand, k.right}, std::pair{kSlotLeftHand, k.left}})
+            if (subtype != 0) {
+                m.entity.equipment[slot].type = 3;
+                m.entity.equipment[slot].subtype = subtype;
+            }
         m.entity.appearance.flags |= appearance_flag::kGreaterBoss; // never dodges
         m.entity.mana = 0.9f;
         m.charge() = k.charge;
@@ -204,6 +216,48 @@ TEST(CreatureFight, ChargedSpecialMovesBuildUpAndReleaseByTheFighterKind)
                                : k.atStrike        ? static_cast<float>(m.actionFirstPhase(k.after))
                                                    : 0.0f;
         EXPECT_EQ(m.entity.actionTime, expected);
+    }
+}
+
+TEST(CreatureFight, ACharacterAtHalfHealthEatsWhenNothingThreatensIt)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        float health; // of its maximum
+        uint32_t looks;
+        bool threatened;
+        bool eats;
+    };
+    const Case cases[] = {
+        {"a character below half", kind::kCharacter, 0.4f, 0, false, true},
+        {"at half", kind::kCharacter, 0.5f, 0, false, false},
+        {"one that never eats", kind::kCharacter, 0.4f, 0x800, false, false},
+        {"in a fight", kind::kCharacter, 0.4f, 0, true, false},
+        {"a monster", kind::kHostile, 0.4f, 0, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Fight f;
+        Creature& c = f.creature(1, k.kind, 20.5, 20.5);
+        c.entity.physicsFlags = 0x1;
+        c.entity.health = k.health * c.maxHitPoints();
+        c.entity.appearance.flags |= k.looks;
+        if (k.threatened) {
+            f.creature(2, kind::kHostile, 40.5, 20.5);
+            c.threat[2] = 1.0f;
+        }
+        c.entity.acceleration = {1.0f, 0.0f, 0.0f};
+        const bool busy = f.fight(c);
+        EXPECT_EQ(c.entity.action == 85, k.eats);
+        if (!k.eats)
+            continue;
+        EXPECT_TRUE(busy);
+        EXPECT_EQ(c.entity.itemInUse.type, 1);
+        EXPECT_EQ(c.entity.itemInUse.subtype, 4);
+        EXPECT_EQ(c.entity.acceleration, (Vec3f{0.0f, 0.0f, 0.0f}));
+        c.entity.actionTime = 4999.0f;
+        EXPECT_TRUE(f.fight(c)) << "and keeps at it for 5 s";
     }
 }
 

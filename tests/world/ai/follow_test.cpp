@@ -178,5 +178,108 @@ TEST(CreatureFollow, AKindEightCreatureLatchesOntoTheNearestHostileWithinFiveBlo
     EXPECT_LE(std::abs(offset[1]), 0.4f);
 }
 
+TEST(CreatureFollow, AMirrorCopiesItsLeaderAndFollowsOnlyBeyondFiveBlocks)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind;
+        double gap; // blocks east of the leader
+        uint32_t leaderPhysics;
+        bool follows;
+        bool running;
+        bool jumps; // lands on the leader
+    };
+    const Case cases[] = {
+        {"within 5 blocks it acts on its own", kind::kCompanion, 4.0, 0x1, false, false, false},
+        {"beyond 5 it follows", kind::kCompanion, 7.0, 0x1, true, false, false},
+        {"beyond 8 it runs", kind::kCompanion, 9.0, 0x1, true, true, false},
+        {"a pet far behind lands on its grounded leader", kind::kPeaceful, 120.0, 0x1, false, true, true},
+        {"but not on a leader in the air", kind::kPeaceful, 120.0, 0x0, true, true, false},
+        {"others take the long way", kind::kCompanion, 120.0, 0x1, true, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AiGround g({{0, 0}, {1, 0}, {2, 0}});
+        Creature& leader = g.creature(1, kind::kPlayer, 20.5, 20.5);
+        leader.entity.physicsFlags = k.leaderPhysics;
+        leader.stateFlags() = static_cast<uint16_t>(ai_state_flag::kLampLit | ai_state_flag::kRunning);
+        leader.entity.action = 7;
+        leader.entity.actionTime = 123.0f;
+        leader.entity.mana = 0.6f;
+        leader.charge() = 0.3f;
+        leader.entity.itemInUse.type = 5;
+        leader.dodgeTimer() = 300.0f;
+        leader.entity.velocity = {1.0f, 2.0f, 3.0f};
+        leader.aimVector() = {0.0f, 5.0f, 0.0f};
+        Creature& c = g.creature(2, k.kind, 20.5 + k.gap, 20.5);
+        c.carrierId() = 1;
+        c.entity.acceleration = {4.0f, 0.0f, 0.0f};
+        CreatureAIState state;
+        state.position = c.entity.position;
+        state.size = c.bodySize();
+        state.movement = {4.0f, 0.0f, 0.0f};
+
+        EXPECT_EQ(g.ai().mirrorLeader(c, state, 40), k.follows);
+        EXPECT_EQ(c.entity.action, 7);
+        EXPECT_EQ(c.entity.actionTime, 123.0f);
+        EXPECT_EQ(c.entity.mana, 0.6f);
+        EXPECT_EQ(c.charge(), 0.3f);
+        EXPECT_EQ(c.entity.itemInUse.type, 5);
+        EXPECT_EQ(c.dodgeTimer(), 300.0f);
+        EXPECT_EQ(c.entity.velocity, (Vec3f{1.0f, 2.0f, 3.0f}));
+        EXPECT_TRUE(c.stateFlags() & ai_state_flag::kLampLit);
+        EXPECT_EQ((c.stateFlags() & ai_state_flag::kRunning) != 0, k.running);
+        EXPECT_NEAR(c.aimVector()[0], -static_cast<float>(k.gap), 1e-4f) << "at the point its leader aims at";
+        EXPECT_NEAR(c.aimVector()[1], 5.0f, 1e-4f);
+        EXPECT_EQ(state.followId, k.follows ? 1 : 0);
+        EXPECT_EQ(c.entity.position == leader.entity.position, k.jumps);
+        if (k.gap < 5.0) {
+            EXPECT_EQ(state.movement, (Vec3f{0.0f, 0.0f, 0.0f}));
+            EXPECT_EQ(c.entity.acceleration, (Vec3f{0.0f, 0.0f, 0.0f}));
+        }
+    }
+}
+
+TEST(CreatureFollow, ASupporterOutOfSightChasesWithinOneBlockAndGivesUpAfter15Seconds)
+{
+    struct Case {
+        const char* name;
+        bool wall;
+        double gap;
+        int race;
+        int32_t chased; // ms already spent chasing
+        bool chases;
+        bool givesUp;
+    };
+    const Case cases[] = {
+        {"in sight within 30 blocks it casts", false, 20.0, 19, 0, false, false},
+        {"beyond 30 blocks it walks up", false, 35.0, 19, 0, true, false},
+        {"behind a wall even 3 blocks off it walks up", true, 3.0, 19, 0, true, false},
+        {"still at 15 s", true, 3.0, 19, 14960, true, false},
+        {"beyond 15 s it gives up", true, 3.0, 19, 14961, false, true},
+        {"a Wraith never does", true, 3.0, 276, 30000, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Follow f;
+        f.creature(1, kind::kHostile, 20.5, 20.5);
+        Creature& helper = f.creature(2, kind::kHostile, 20.5 + k.gap, 20.5);
+        helper.entity.race = static_cast<uint16_t>(k.race);
+        helper.carrierId() = 1;
+        helper.threat[7] = 1.0f;
+        helper.entity.actionTime = 100000.0f;
+        if (k.wall)
+            f.pillar(21, 20, 0, 3, f.rock);
+        f.track(helper);
+        f.state.chaseTimer = k.chased;
+        const bool busy = f.ai().supportLeader(helper, f.state, 40);
+        EXPECT_EQ(f.state.followId, k.chases ? 1 : 0);
+        EXPECT_EQ(helper.entity.action == 29, !k.chases && !k.givesUp);
+        EXPECT_EQ(busy, !k.chases && !k.givesUp);
+        EXPECT_EQ(helper.threat.empty(), k.givesUp);
+        EXPECT_EQ(f.state.giveUpCooldown, k.givesUp ? 3000 : 0);
+    }
+}
+
 } // namespace
 } // namespace zarn

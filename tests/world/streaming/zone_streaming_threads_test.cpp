@@ -75,7 +75,6 @@ TEST(ZoneStreamingThreads, GenerationAndUnloadingBesideTheTick)
     int edits = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
     while (edits < 4 * 16 && std::chrono::steady_clock::now() < deadline) {
-        bool waiting = false;
         {
             std::lock_guard guard(w.mainMutex());
             WorldPosition& p = w.localPlayer->entity.position;
@@ -88,16 +87,12 @@ TEST(ZoneStreamingThreads, GenerationAndUnloadingBesideTheTick)
                 w.removeBlock(bx, 11, 0);
                 ++edits;
                 p.x += 4 * fixedOne;
-            } else {
-                waiting = true;
             }
             w.advanceFrame(32.0f);
             w.worldUpdate = WorldUpdate{};
         }
-        if (waiting)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        else
-            std::this_thread::yield();
+        // The lock is free for the workers between frames.
+        std::this_thread::yield();
     }
     done = true;
     first.join();
