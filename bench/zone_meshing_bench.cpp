@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bench/bench_world.h"
+#include "bench/plain_face_mesher.h"
 #include "render/device/graphics.h"
 #include "render/device/voxel_vertex.h"
 #include "render/render_attachments_install.h"
@@ -14,7 +15,9 @@
 #include "worldgen/places/place_sample.h"
 
 // Milliseconds to light and mesh one generated zone on one worker, with the
-// quads and vertices it makes, for a plain, a village and a mountain zone.
+// quads and vertices it makes, for a plain, a village and a mountain zone;
+// and beside each the plainest mesher giving the same corner shade on the
+// same blocks (bench/plain_face_mesher.h), the yardstick of the zone mesher.
 namespace {
 
 // Counts what it is given and keeps nothing.
@@ -75,15 +78,22 @@ zarn::GridPoint findZone(zarn::World& world, ZoneType type)
     return best;
 }
 
-void meshZone(benchmark::State& state, ZoneType type)
+// The zone of the type, generated with its eight neighbours.
+zarn::GridPoint generatedZone(zarn::World& world, ZoneType type)
 {
-    zarn::World& world = meshWorld();
     const zarn::GridPoint z = findZone(world, type);
     std::vector<zarn::GridPoint> around;
     for (int dx = -1; dx <= 1; ++dx)
         for (int dy = -1; dy <= 1; ++dy)
             around.push_back({z.x + dx, z.y + dy});
     world.generateZones(around);
+    return z;
+}
+
+void meshZone(benchmark::State& state, ZoneType type)
+{
+    zarn::World& world = meshWorld();
+    const zarn::GridPoint z = generatedZone(world, type);
     CountingGraphics graphics;
     for (auto _ : state) {
         graphics.vertices = graphics.indices = 0;
@@ -95,12 +105,36 @@ void meshZone(benchmark::State& state, ZoneType type)
     state.counters["quads"] = double(graphics.indices / 6);
 }
 
+// The plain face-culling mesher on the same zone and neighbours.
+void meshZoneReference(benchmark::State& state, ZoneType type)
+{
+    zarn::World& world = meshWorld();
+    const zarn::GridPoint z = generatedZone(world, type);
+    size_t vertices = 0, quads = 0;
+    for (auto _ : state) {
+        const plain_mesher::Mesh mesh = plain_mesher::meshZone(world, z.x, z.y);
+        vertices = mesh.vertices.size();
+        quads = mesh.indices.size() / 6;
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+    state.counters["zone_x"] = z.x;
+    state.counters["zone_y"] = z.y;
+    state.counters["vertices"] = double(vertices);
+    state.counters["quads"] = double(quads);
+}
+
 void BM_MeshPlainZone(benchmark::State& state) { meshZone(state, ZoneType::Plain); }
 void BM_MeshVillageZone(benchmark::State& state) { meshZone(state, ZoneType::Village); }
 void BM_MeshMountainZone(benchmark::State& state) { meshZone(state, ZoneType::Mountain); }
+void BM_PlainMesherPlainZone(benchmark::State& state) { meshZoneReference(state, ZoneType::Plain); }
+void BM_PlainMesherVillageZone(benchmark::State& state) { meshZoneReference(state, ZoneType::Village); }
+void BM_PlainMesherMountainZone(benchmark::State& state) { meshZoneReference(state, ZoneType::Mountain); }
 
 } // namespace
 
 BENCHMARK(BM_MeshPlainZone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshVillageZone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeshMountainZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMesherPlainZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMesherVillageZone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainMesherMountainZone)->Unit(benchmark::kMillisecond);

@@ -582,7 +582,12 @@ public:
     void updateNearPlayer(float dt);
     void populateZones();
     void processDeadCreatures(float dt);
+    // Finds, makes, refreshes, kills and releases the players' pets
+    // (world/pets/).
     void updatePets();
+    // Makes the creature the pet of the owner id: its looks and gear by its
+    // race, its owner, and the owner's pet id when the owner is here.
+    void bindPet(int64_t ownerId, Creature& creature);
     void moveCreature(Creature& creature, float dt);
     void updateCreatureAction(Creature& creature, float dt);
     void processInteractions(Creature& creature, float dt);
@@ -598,6 +603,8 @@ public:
     // Opens or closes a static object with its transition and sound; the
     // caller marks the object's zone as changed.
     void setObjectOpen(ZoneObject& object, bool open);
+    // The zone's objects are sent to the peers at the next publish.
+    void markObjectsChanged(Zone& zone);
     // The deaths counted for a guarded cell in the zones within 1,024 blocks
     // of a position: a loaded zone's own count, else its saved one.
     int64_t deadGuardsAround(const WorldPosition& at, std::pair<int32_t, int32_t> cell);
@@ -659,6 +666,8 @@ private:
     void updateWalkCycle(Creature& creature, float dt);
     void updateFacing(Creature& creature, float dt, bool facingLocked);
     void keepRiddenPet(Creature& pet);
+    // A pet's hand and chest items take the rarity and land of its owner's.
+    void followOwnersGear(Creature& pet, const Creature& owner);
     void keepAssassin(Creature& assassin);
     // Health 0, the death sound, loot and rewards, the pet's death, one kill
     // record per creature that fought it, and every memory of it forgotten.
@@ -671,7 +680,6 @@ private:
     void advanceArenaMaster(Creature& master);
     void updateGroundItems(Zone& zone, float dt);
     void hangPainting(GroundItem& painting);
-    void markObjectsChanged(Zone& zone);
     void updateZoneObjects(Zone& zone, float dt, const std::vector<Creature*>& players);
     void keepObjectUser(Zone& zone, ZoneObject& object);
     void updateGuardedDoor(Zone& zone, ZoneObject& door, const std::vector<Creature*>& players);

@@ -4,6 +4,7 @@
 #include "world/combat/hit_record.h"
 #include "world/projectiles/projectile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -64,6 +65,22 @@ struct ZoneObjectsUpdate {
 };
 
 // The world's batch of one tick's events.
+// One item a creature took from the ground, as the peers learn of it.
+struct ItemPickup {
+    int64_t creatureId = 0;
+    Item item;
+    uint16_t amount = 1;
+    uint8_t padding0[6] = {};
+    WorldPosition position{}; // where the item lay
+    int32_t flags = 0;        // the ground item's flag byte
+    uint8_t padding1[4] = {};
+};
+static_assert(sizeof(ItemPickup) == 208);
+static_assert(offsetof(ItemPickup, item) == 8);
+static_assert(offsetof(ItemPickup, amount) == 168);
+static_assert(offsetof(ItemPickup, position) == 176);
+static_assert(offsetof(ItemPickup, flags) == 200);
+
 struct WorldUpdate {
     std::vector<HitRecord> hits;
     std::vector<SoundEvent> sounds;
@@ -86,6 +103,8 @@ struct WorldUpdate {
     std::vector<int32_t> newDays;
     // Creatures that have just noticed a player.
     std::vector<int64_t> noticedPlayers;
+    // Items taken from the ground.
+    std::vector<ItemPickup> itemPickups;
 };
 
 } // namespace zarn

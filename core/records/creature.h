@@ -255,6 +255,11 @@ public:
     const WorldPosition& flightStart() const { return entity.targetPosition; }
     std::array<int32_t, 2>& flightDestination() { return entity.cellMark; }
     const std::array<int32_t, 2>& flightDestination() const { return entity.cellMark; }
+    // A player's memory of its pet: the pet slot's item and the networked
+    // float after the stealth value, both as they were at the end of the
+    // last step; a change of either refreshes the pet.
+    Item& rememberedPetItem() { return itemB; }
+    float rememberedPetValue = 0.0f;
 
     // The action code's names for members the record keeps under generic
     // names. The weapon charge counter counts landed strikes in a row, and

@@ -9,13 +9,13 @@
 #include "render/device/d3d11_renderer.h"
 #include "render/frame/culling.h"
 #include "render/frame/sky_colours.h"
-#include "render/frame/zone_creatures_shown.h"
 #include "render/models/sprite_manager.h"
 #include "render/render_attachments_install.h"
 #include "render/zones/chunk_pass.h"
 #include "world/world.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace gfx {
 
@@ -67,7 +67,24 @@ void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre
     world_->generateZones(generated);
     meshZones(*world_, *graphics_, meshed);
     standPlayerAt(centre);
-    showZoneCreatures(*world_, centre, zoneRadius);
+    // The world's own step makes the stored creatures near the player live
+    // and stands them on the ground, as the game's first frame there would.
+    std::lock_guard mainGuard(world_->mainMutex());
+    world_->advanceFrame(16.0f);
+    world_->updateDisplayStates(16.0f);
+    world_->worldUpdate = zarn::WorldUpdate{};
+}
+
+void OffscreenWorldView::meshAround(const zarn::WorldPosition& centre, int32_t zoneRadius)
+{
+    const int32_t zx = zarn::fixedToZone(centre.x);
+    const int32_t zy = zarn::fixedToZone(centre.y);
+    std::vector<zarn::GridPoint> meshed;
+    for (int32_t x = zx - zoneRadius; x <= zx + zoneRadius; ++x)
+        for (int32_t y = zy - zoneRadius; y <= zy + zoneRadius; ++y)
+            if (world_->findZone(x, y))
+                meshed.push_back({x, y});
+    meshZones(*world_, *graphics_, meshed);
 }
 
 // The frame shows the objects and items round the local player, as the
@@ -110,6 +127,11 @@ void settle(Renderer& r, zarn::World& world, const FrameArguments& a)
 }
 
 } // namespace
+
+uint64_t OffscreenWorldView::drawCalls() const
+{
+    return device_->immediateContext().stats().draws;
+}
 
 std::vector<uint8_t> OffscreenWorldView::draw(const ViewCamera& camera, double timeOfDay)
 {

@@ -36,15 +36,21 @@ public:
     // A nameless world of the seed (it saves nothing); the zones within
     // zoneRadius + 1 of the centre's zone generated, those within zoneRadius
     // meshed, on all workers; the local player stands on the ground at the
-    // centre, so the objects and items round it are drawn, and the creatures
-    // stored in the meshed zones are alive.
+    // centre, so the objects and items round it are drawn, and the world's
+    // first step has brought the creatures within its reach to life.
     void prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius);
+    // Meshes the loaded zones within zoneRadius of the centre's zone, for a
+    // world run by someone else (its zones one further out loaded, so the
+    // edges are shaded as the game shades them).
+    void meshAround(const zarn::WorldPosition& centre, int32_t zoneRadius);
     // One frame at this hour (milliseconds) from the camera, as the game
     // would draw it after a while at that spot: the colours and the view
     // distance settled. RGBA bytes, top row first.
     std::vector<uint8_t> draw(const ViewCamera& camera, double timeOfDay);
 
     D3D11Renderer& renderer() { return *renderer_; }
+    // Draw calls made on the device since it was opened.
+    uint64_t drawCalls() const;
 
     zarn::World& world() { return *world_; }
     int32_t width() const { return width_; }

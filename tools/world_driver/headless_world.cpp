@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "core/records/field.h"
+#include "world/world_zones.h"
+#include "world/zone.h"
 
 namespace zarn {
 namespace {
@@ -25,8 +27,20 @@ constexpr float dayLength = 86400000.0f; // units of the time of day
 } // namespace
 
 HeadlessWorld::HeadlessWorld(int32_t seed, int32_t zoneRadius)
-    : folder_(makeTemporaryFolder()), zoneRadius_(zoneRadius)
+    : owned_(std::make_unique<World>()), world_(*owned_), zoneRadius_(zoneRadius)
 {
+    start(seed);
+}
+
+HeadlessWorld::HeadlessWorld(World& world, int32_t seed, int32_t zoneRadius)
+    : world_(world), zoneRadius_(zoneRadius)
+{
+    start(seed);
+}
+
+void HeadlessWorld::start(int32_t seed)
+{
+    folder_ = makeTemporaryFolder();
     world_.saveFolder = folder_.string();
     world_.initialise(seed, "headless");
 }
@@ -94,7 +108,23 @@ void HeadlessWorld::streamZones()
     std::vector<GridPoint> wanted;
     for (const auto& [zx, zy] : keep)
         wanted.push_back({zx, zy});
-    world_.generateZones(wanted);
+    if (generateOnWorkers) {
+        world_.generateZones(wanted);
+    } else {
+        for (const GridPoint& z : wanted)
+            world_.getOrGenerateZone(z.x, z.y);
+    }
+    if (!beforeUnload) {
+        world_.unloadZonesExcept(keep);
+        return;
+    }
+    // Held through the unloading, so nothing changes a zone between its
+    // hook and its going.
+    std::lock_guard zoneGuard(world_.zoneMutex());
+    std::lock_guard mainGuard(world_.mainMutex());
+    for (const auto& [key, zone] : world_.zoneStore().zones)
+        if (zone && !keep.contains({zone->zoneX, zone->zoneY}))
+            beforeUnload(*zone);
     world_.unloadZonesExcept(keep);
 }
 

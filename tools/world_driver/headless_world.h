@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/records/creature.h"
@@ -21,6 +22,9 @@ public:
     // folder removed with the driver. zoneRadius: zones kept loaded on each
     // side of every player, as the host's zone thread keeps 5.
     explicit HeadlessWorld(int32_t seed, int32_t zoneRadius = 5);
+    // The same, running a world someone else owns (one with a model manager,
+    // so that it can be drawn); it must outlive the driver.
+    HeadlessWorld(World& world, int32_t seed, int32_t zoneRadius = 5);
     ~HeadlessWorld();
     HeadlessWorld(const HeadlessWorld&) = delete;
     HeadlessWorld& operator=(const HeadlessWorld&) = delete;
@@ -36,7 +40,8 @@ public:
     void placeOnGround(Creature& creature, double x, double y);
 
     // Generates the missing zones within the radius of every player and
-    // unloads the others.
+    // unloads the others. May run on a thread of its own beside advance(),
+    // as the host's zone thread does.
     void streamZones();
     // One frame of ms milliseconds: the world's steps of at most 16 ms, the
     // drawn states and the zone changes published, under the main lock. The
@@ -59,10 +64,20 @@ public:
     // Run after each frame's streaming and before its tick, with the main
     // lock not held (the AI takes it itself).
     std::function<void(World&)> betweenFrames;
+    // Whether streamZones generates the missing zones on the parallel-loop
+    // workers (the default) or one by one on the calling thread, as a thread
+    // test wants when the worker pool is not built for ThreadSanitizer.
+    bool generateOnWorkers = true;
+    // Run by streamZones for each zone it unloads, just before, with the
+    // zone and main locks held through the unloading.
+    std::function<void(const Zone&)> beforeUnload;
 
 private:
+    void start(int32_t seed);
+
     std::filesystem::path folder_;
-    World world_;
+    std::unique_ptr<World> owned_;
+    World& world_;
     int32_t zoneRadius_;
     int64_t nextPlayerId_ = 1;
     WorldUpdate lastEvents_;

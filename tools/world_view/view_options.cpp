@@ -1,7 +1,9 @@
 #include "view_options.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 
 namespace world_view {
@@ -20,10 +22,11 @@ bool parseNumber(std::string_view text, T& out)
 
 void printUsage(std::ostream& out)
 {
-    out << "world_view: draws the generated world around a point of a world, as the game's camera would\n"
-           "see it, into a PNG (sky, terrain, water, decorations, objects, the items lying about and\n"
-           "the creatures of the zones with their gear). It ends with what the zones drawn hold, how many\n"
-           "creatures are alive and drawn, and how many models the frame placed.\n\n"
+    out << "world_view: runs a generated world round a player standing at a point and draws it, as the\n"
+           "game's camera would see it, into a PNG (sky, terrain, water, decorations, objects, the items\n"
+           "lying about, the creatures living there with their gear, lights and clouds). It ends with what\n"
+           "the zones drawn hold, how many creatures are alive, moved and drawn, and how many models the\n"
+           "frame placed.\n\n"
            "  --out FILE      the picture (default out/world_view.png)\n"
            "  --seed N        the world seed (default 123)\n"
            "  --x N --y N     the camera's block position (default 0 0)\n"
@@ -36,7 +39,22 @@ void printUsage(std::ostream& out)
            "  --size WxH      picture size (default 1280x720)\n"
            "  --near-creature D  looks from D blocks away, along the yaw and down the pitch, at the\n"
            "                  creature nearest the point that holds a weapon (else the nearest)\n"
+           "  --seconds S     the world's tick runs S seconds of world time (0 to 3600, default 0)\n"
+           "                  round the camera's player before the picture: creatures come alive, walk,\n"
+           "                  think and act (at 0 one step still brings them to life)\n"
+           "  --frames N      N pictures 40 ms of world time apart (1 to 1000), numbered FILE_000.png…\n"
            "  --help\n";
+}
+
+std::string framePath(const std::string& out, int32_t index, int32_t count)
+{
+    if (count <= 1)
+        return out;
+    const std::filesystem::path path(out);
+    char number[16];
+    std::snprintf(number, sizeof number, "_%03d", index);
+    const std::string extension = path.has_extension() ? path.extension().string() : std::string(".png");
+    return (path.parent_path() / (path.stem().string() + number + extension)).string();
 }
 
 std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& errors)
@@ -85,6 +103,10 @@ std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& err
             double d = 0;
             ok = parseNumber(value, d) && d > 0 && d <= 500;
             o.nearCreature = d;
+        } else if (arg == "--seconds") {
+            ok = parseNumber(value, o.seconds) && o.seconds >= 0 && o.seconds <= 3600;
+        } else if (arg == "--frames") {
+            ok = parseNumber(value, o.frames) && o.frames >= 1 && o.frames <= 1000;
         } else if (arg == "--size") {
             const size_t cross = value.find('x');
             ok = cross != std::string_view::npos && parseNumber(value.substr(0, cross), o.width)

@@ -21,8 +21,20 @@ struct ViewOptions {
     int32_t width = 1280, height = 720;
     // Blocks from the creature nearest the point, which the camera looks at.
     std::optional<double> nearCreature;
+    // World time the tick runs around the camera's player before the first
+    // picture, and how many pictures are taken one frame apart.
+    double seconds = 0;
+    int32_t frames = 1;
     bool help = false;
 };
+
+// Milliseconds of world time between two pictures of a sequence: the AI's
+// pass interval, so that each picture follows one pass and the tick.
+inline constexpr float kFrameMs = 40.0f;
+
+// The file of picture `index` when `count` are taken: the output itself for
+// one, else the output's name numbered from 000 ("out/day.png" → "out/day_003.png").
+std::string framePath(const std::string& out, int32_t index, int32_t count);
 
 // On a mistake writes it to `errors` and returns nothing.
 std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& errors);

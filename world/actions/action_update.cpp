@@ -5,6 +5,7 @@
 #include "world/actions/action_table.h"
 #include "world/actions/melee_strike.h"
 #include "world/actions/ranged_actions.h"
+#include "world/actions/support_skills.h"
 #include "world/actions/weapon_charge.h"
 #include "world/items/item_actions.h"
 
@@ -42,7 +43,7 @@ void World::updateCreatureAction(Creature& creature, float dt)
     case ActionHandler::whistleFlight: updateWhistleFlight(*this, creature, dt); break;
     case ActionHandler::flightPointFlight: updateFlightPointFlight(*this, creature, dt); break;
     case ActionHandler::rising: updateRising(*this, creature, dt); break;
-    default: break; // the other families' handlers are not written yet
+    default: updateSupportAction(*this, creature, dt); break;
     }
 
     if (!replica || &creature == localPlayer) {

@@ -65,7 +65,6 @@ int32_t periodStart(int32_t p1, int32_t g, float t)
     return p1 + k * g;
 }
 
-constexpr int32_t soundShieldSwing = 16;
 constexpr int32_t soundSwingSlow = 17;
 constexpr int32_t soundSlamGround = 12;
 constexpr int32_t soundSmashJump = 14;
@@ -73,7 +72,6 @@ constexpr int32_t soundWaterSplashHit = 45;
 constexpr int32_t soundSwirl = 51;
 constexpr int32_t soundExplosion = 84;
 constexpr int32_t soundPunch = 85;
-constexpr int32_t soundBulwark = 96;
 
 // One creature's strike in one step.
 class MeleeStep {

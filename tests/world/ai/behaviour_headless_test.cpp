@@ -30,6 +30,13 @@ TEST(CreatureBehaviourHeadless, APetWalksAfterItsCarrier)
     pet->entity.appearance.scale = {0.8f, 0.8f, 0.8f};
     pet->aiFlags = ai_flag::kFollowCarrier;
     pet->carrierId() = me->id;
+    // Bound as the world keeps pets: the carrier names it and carries its
+    // Pet item, already remembered, so the pet step leaves it as it is.
+    me->petId = pet->id;
+    me->entity.equipment[kSlotPet].type = 20;
+    me->entity.equipment[kSlotPet].subtype = pet->entity.race;
+    me->rememberedPetItem() = me->entity.equipment[kSlotPet];
+    me->rememberedPetValue = me->entity.valueA;
     {
         std::lock_guard lock(w.mainMutex());
         w.addCreature(pet);
