@@ -34,6 +34,7 @@ class Zone;
 class SpriteManager;
 class CreatureAI;
 class Land;
+struct Formula;
 struct ZoneCreature;
 
 // The live world. Its landscape queries are pure functions of the position
@@ -392,6 +393,9 @@ public:
     // 156) that began more than 16,384 blocks from its destination and still
     // has more than 1,000 blocks to go (world/creatures/long_flight.cpp).
     bool isOnLongFlight() const;
+    // How long a flight between two block points takes, ms: 2.5 per block,
+    // at least 10,000 and at most 30,000.
+    static int32_t flightDuration(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY);
 
     // ---- World state (world/state/) --------------------------------------
 
@@ -608,6 +612,35 @@ public:
     // of the realm that owns them.
     void indexKnownSpecialCells();
 
+    // ---- The local player's missions and travel (world/travel/,
+    //      world/surroundings/local_player_missions.cpp). Main lock held.
+
+    // Whether the player has cleared a mission place of kind index + 1 in
+    // its land (index 0 always counts), and how many of its land's kind-1
+    // places it has cleared, at most 4: the highest rarity vendors offer.
+    bool playerClearedMissionKind(uint32_t index);
+    int32_t localMissionProgress();
+    // The money a flight from the player to the block point costs.
+    static constexpr int32_t minimumFlightPrice = 100;
+    int32_t flightPrice(int32_t x, int32_t y) const;
+    // Where the player comes back after falling at the position.
+    WorldPosition findRespawnPoint(const WorldPosition& position) const;
+
+    // ---- Trade and crafting (world/trade/). Main lock held; the stock
+    //      fillers reseed the calling thread's generator.
+
+    // The vendor's goods of today in bag 0 of the stock, less what the
+    // player bought from it today.
+    void fillVendorStock(Inventory& stock, const Creature& vendor);
+    void fillWeaponVendorStock(Inventory& stock, const Creature& vendor);
+    void fillIngredientVendorStock(Inventory& stock, int64_t vendorId);
+    void fillGeneralVendorStock(Inventory& stock, int64_t vendorId);
+    // How many items equal to this one the player bought from the vendor.
+    int32_t boughtCount(const Item& item, int64_t vendorId) const;
+    // The recipe of a product; always true.
+    bool formulaFor(const Item& product, Formula& formula) const;
+    bool formulaForType29(const Item& product, Formula& formula) const;
+
 private:
     // Whether the box's blocks stop a mover: the shell only, or every block.
     bool isMoveBlocked(const WorldPosition& centre, const Vec3f& size, bool insideCover,
@@ -652,6 +685,8 @@ private:
     void updateGuardedDoor(Zone& zone, ZoneObject& door, const std::vector<Creature*>& players);
     void updateHolder(Zone& zone, ZoneObject& holder);
     void updateTrap(Zone& zone, ZoneObject& trap, float dt, const std::vector<Creature*>& players);
+    enum class GearKind { armour, weapons };
+    void fillGearVendorStock(Inventory& stock, const Creature& vendor, GearKind kind);
     // A live creature made from a zone's stored record; not yet added
     // (world/population/).
     Creature* spawnStoredCreature(const ZoneCreature& record);

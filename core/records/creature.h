@@ -245,6 +245,16 @@ public:
     float leapTime = 0.0f;
     WorldPosition aimPoint{};
 
+    // A scripted flight to a place the whistle found: where it ends, and the
+    // point of its curve the creature was last sent toward.
+    WorldPosition travelTarget{};
+    WorldPosition pathPoint{};
+    // A flight to a flight point: where it began, and its end in whole
+    // blocks (x, y).
+    WorldPosition& flightStart() { return entity.targetPosition; }
+    const WorldPosition& flightStart() const { return entity.targetPosition; }
+    std::array<int32_t, 2>& flightDestination() { return entity.cellMark; }
+    const std::array<int32_t, 2>& flightDestination() const { return entity.cellMark; }
     // A player's memory of its pet: the pet slot's item and the networked
     // float after the stealth value, both as they were at the end of the
     // last step; a change of either refreshes the pet.

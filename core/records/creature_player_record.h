@@ -79,6 +79,12 @@ struct PlayerRecord {
     // the last new day.
     std::set<CellPair>& clearedPlaces() { return missionPlacesA; }
     std::set<CellPair>& clearedToday() { return missionPlacesB; }
+    // What the player bought from each vendor (by the vendor's id) today.
+    std::map<int64_t, std::vector<Item>>& vendorPurchases() { return itemLists; }
+    const std::map<int64_t, std::vector<Item>>& vendorPurchases() const { return itemLists; }
+    // The 16-block cells where the flute has been played to a stone; each
+    // raises the player's flutes once.
+    std::set<CellPair>& flutePlayedCells() { return placeSetC; }
 };
 
 } // namespace zarn

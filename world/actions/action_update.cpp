@@ -7,6 +7,7 @@
 #include "world/actions/ranged_actions.h"
 #include "world/actions/support_skills.h"
 #include "world/actions/weapon_charge.h"
+#include "world/items/item_actions.h"
 
 namespace zarn {
 namespace {
@@ -28,6 +29,20 @@ void World::updateCreatureAction(Creature& creature, float dt)
     case ActionHandler::trap: updateQuicksandTrap(*this, creature, dt); break;
     case ActionHandler::ray: updateRay(*this, creature, dt); break;
     case ActionHandler::fireBreath: updateFireBreath(*this, creature, dt); break;
+    case ActionHandler::consumeItem: updateConsumeItem(*this, creature, dt); break;
+    case ActionHandler::returnHome: updateReturnHome(*this, creature, dt); break;
+    case ActionHandler::lifeEnds: updateLifeEnds(*this, creature, dt); break;
+    case ActionHandler::carrying:
+        if (creature.entity.action == 128)
+            updateCarrying(*this, creature, dt);
+        else
+            updateThrow(*this, creature, dt);
+        break;
+    case ActionHandler::digging: updateDigging(*this, creature, dt); break;
+    case ActionHandler::toolUse: updateToolUse(*this, creature, dt); break;
+    case ActionHandler::whistleFlight: updateWhistleFlight(*this, creature, dt); break;
+    case ActionHandler::flightPointFlight: updateFlightPointFlight(*this, creature, dt); break;
+    case ActionHandler::rising: updateRising(*this, creature, dt); break;
     default: updateSupportAction(*this, creature, dt); break;
     }
 

@@ -1,6 +1,7 @@
 #include "core/records/creature.h"
 #include "world/world.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zarn {
@@ -30,6 +31,16 @@ bool World::isOnLongFlight() const
     const WorldPosition& at = player->entity.position;
     const WorldPosition& from = player->entity.targetPosition;
     return horizontalBlocks(at.x, at.y, toX, toY) > 1000.0 && horizontalBlocks(from.x, from.y, toX, toY) > 16384.0;
+}
+
+int32_t World::flightDuration(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY)
+{
+    const double dx = static_cast<double>(fromX) - static_cast<double>(toX);
+    const double dy = static_cast<double>(fromY) - static_cast<double>(toY);
+    // Clamped before narrowing: across the world the milliseconds would not
+    // fit in 32 bits.
+    const double ms = std::trunc(std::sqrt(dx * dx + dy * dy) * 2.5);
+    return static_cast<int32_t>(std::clamp(ms, 10000.0, 30000.0));
 }
 
 } // namespace zarn

@@ -47,3 +47,23 @@ void World::indexKnownSpecialCells()
 }
 
 } // namespace zarn
+
+namespace zarn {
+
+bool World::playerClearedMissionKind(uint32_t index)
+{
+    if (!localPlayer)
+        return false;
+    const Land land(this, localPlayer->entity.currentLand[0], localPlayer->entity.currentLand[1]);
+    return land.isMissionKindCleared(static_cast<int32_t>(index));
+}
+
+int32_t World::localMissionProgress()
+{
+    if (!localPlayer)
+        return 0;
+    const Land land(this, localPlayer->entity.currentLand[0], localPlayer->entity.currentLand[1]);
+    return land.countClearedMissionPlaces();
+}
+
+} // namespace zarn
