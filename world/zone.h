@@ -78,16 +78,7 @@ public:
     {
         if (!column)
             return solidBlock;
-        int64_t index = static_cast<int64_t>(z) - column->baseHeight;
-        if (index < 0)
-            return solidBlock;
-        if (index < column->blockCount()) {
-            Block b = column->blocks[static_cast<size_t>(index)];
-            if (b.type == BlockType::empty && z <= 0 && !b.hasFlag(BlockFlag::dry))
-                return waterBlock;
-            return b;
-        }
-        return z > 0 ? airBlock : waterBlock;
+        return storedColumnBlock(column->blocks.data(), column->baseHeight, column->blockCount(), z);
     }
     // Ignored outside the zone and outside the storable heights. Air below 0
     // becomes water unless dry; a column extended downward is filled between

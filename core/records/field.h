@@ -51,4 +51,21 @@ public:
     std::vector<Block> blocks;
 };
 
+// Height z of a column whose `count` stored blocks start at height `base`:
+// below the base solid; above the stored blocks air above height 0 and water
+// at or below it; a stored empty block at or below 0 is water unless dry.
+inline Block storedColumnBlock(const Block* blocks, int32_t base, int64_t count, int32_t z)
+{
+    const int64_t index = int64_t{z} - base;
+    if (index < 0)
+        return solidBlock;
+    if (index < count) {
+        const Block b = blocks[index];
+        if (b.type == BlockType::empty && z <= 0 && !b.hasFlag(BlockFlag::dry))
+            return waterBlock;
+        return b;
+    }
+    return z > 0 ? airBlock : waterBlock;
+}
+
 } // namespace zarn

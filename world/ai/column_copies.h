@@ -27,23 +27,12 @@ struct ColumnView {
         return {column->blocks.data(), column->baseHeight, column->blockCount(), true};
     }
 
-    // Below the base: solid; above the stored blocks: air above height 0,
-    // water at or below it; a stored empty block at or below 0 is water
-    // unless dry. Unloaded: solid.
+    // Read as the zone reads its own columns; an unloaded one is solid.
     Block at(int32_t z) const
     {
         if (!loaded)
             return solidBlock;
-        const int64_t index = int64_t{z} - base;
-        if (index < 0)
-            return solidBlock;
-        if (index < count) {
-            const Block b = blocks[index];
-            if (b.type == BlockType::empty && z <= 0 && !b.hasFlag(BlockFlag::dry))
-                return waterBlock;
-            return b;
-        }
-        return z > 0 ? airBlock : waterBlock;
+        return storedColumnBlock(blocks, base, count, z);
     }
 };
 
