@@ -14,9 +14,14 @@
 // The whole frame of a populated village at 1280 × 720: the world of seed
 // 123 run round a player in the first village for ten seconds of world time
 // (population, movement, the AI and actions), then drawn from above its
-// crowd by day and by night, and from among it by day, while it keeps running: frames a second, draw
-// calls a frame, creatures alive, near the centre and drawn, point lights. Only the drawing is
-// timed; each frame's 40 ms of the tick and its AI pass run beside it.
+// crowd by day and by night, and from among it by day, while it keeps
+// running: frames a second, draw calls and triangles a frame, creatures
+// alive, near the centre and drawn, point lights. Only the drawing is timed,
+// up to the finished picture, as a window's presentation waits for it; with
+// read_back:1 the picture is also read back into memory, as the world view
+// tool does. Each frame's 40 ms of the tick and its AI pass run beside it,
+// untimed, on the benchmark's own thread: nothing of the world works in the
+// background while a frame is timed.
 namespace {
 
 constexpr float frameMs = 40.0f;
@@ -80,6 +85,7 @@ struct LivingVillage {
 
 void villageFrame(benchmark::State& state, float hour, bool eyeLevel)
 {
+    const bool readBack = state.range(0) != 0;
     LivingVillage v(eyeLevel);
     if (!v.view) {
         state.SkipWithError("no offscreen OpenGL 4.5 context");
@@ -87,15 +93,19 @@ void villageFrame(benchmark::State& state, float hour, bool eyeLevel)
     }
     zarn::World& w = v.driver->world();
     const uint64_t callsBefore = v.view->drawCalls();
+    const uint64_t trianglesBefore = v.view->trianglesAsked();
     for (auto _ : state) {
         state.PauseTiming();
         v.driver->advance(frameMs);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(v.view->draw(v.camera, hour * 3600000.0).data());
+        v.view->drawFrame(v.camera, hour * 3600000.0);
+        if (readBack)
+            benchmark::DoNotOptimize(v.view->pixels().data());
     }
     const double frames = double(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = double(v.view->drawCalls() - callsBefore) / frames;
+    state.counters["triangles"] = double(v.view->trianglesAsked() - trianglesBefore) / frames;
     std::lock_guard lock(w.mainMutex());
     size_t alive = 0, drawn = 0;
     for (const auto& c : w.creatures) {
@@ -114,6 +124,9 @@ void BM_PopulatedVillageFrameAtEyeLevel(benchmark::State& state) { villageFrame(
 
 } // namespace
 
-BENCHMARK(BM_PopulatedVillageFrameByDay)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_PopulatedVillageFrameByNight)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_PopulatedVillageFrameAtEyeLevel)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PopulatedVillageFrameByDay)->ArgName("read_back")->Arg(0)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PopulatedVillageFrameByNight)->ArgName("read_back")->Arg(0)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PopulatedVillageFrameAtEyeLevel)->ArgName("read_back")->Arg(0)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);

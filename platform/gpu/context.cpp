@@ -329,6 +329,11 @@ void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t base
                              reinterpret_cast<const void*>(offset), baseVertex);
 }
 
+void Context::finish()
+{
+    glFinish();
+}
+
 std::vector<uint8_t> Context::readPixels(RenderTarget* target)
 {
     if (!target)

@@ -72,6 +72,10 @@ public:
     // index buffer, or without usable programs, nothing is drawn.
     void drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
 
+    // Waits until everything asked of the GPU so far is done, as a frame's
+    // presentation does on a window.
+    void finish();
+
     // For tests and tools: read back what the GPU holds. Pixel rows come top
     // row first, as Direct3D numbers them; depth rows likewise, for a depth
     // buffer drawn together with an unflipped target.

@@ -4,13 +4,36 @@
 #include "platform/gpu/gl.h"
 #include "platform/gpu/gl_surface.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <mutex>
 
 namespace platform::gpu {
+
+namespace {
+
+// A software driver allocates and frees megabytes of vertex and bin memory
+// for every large draw. By default the C library hands such blocks back to
+// the system at once, and every frame then pays the first touch of fresh
+// pages again (costly on virtual machines): about half of a frame of a few
+// hundred thousand triangles. Keeping freed memory in the process lets the
+// next frame reuse it.
+void keepFreedMemory()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    });
+}
+
+} // namespace
 
 Device::Device(GlSurface& surface)
     : surface_(surface), renderThread_(std::this_thread::get_id())
 {
+    keepFreedMemory();
     // Direct3D's clip space: depth 0 to 1, y up in the default framebuffer.
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glDepthRangef(0.0f, 1.0f);

@@ -133,7 +133,7 @@ uint64_t OffscreenWorldView::drawCalls() const
     return device_->immediateContext().stats().draws;
 }
 
-std::vector<uint8_t> OffscreenWorldView::draw(const ViewCamera& camera, double timeOfDay)
+void OffscreenWorldView::drawFrame(const ViewCamera& camera, double timeOfDay)
 {
     platform::gpu::Context& context = device_->immediateContext();
     context.setRenderTarget(swapChain_->backBuffer(), depth_);
@@ -154,7 +154,23 @@ std::vector<uint8_t> OffscreenWorldView::draw(const ViewCamera& camera, double t
         settle(*renderer_, *world_, a);
         renderer_->drawFrame(a);
     }
-    return context.readPixels(swapChain_->backBuffer());
+    context.finish();
+}
+
+std::vector<uint8_t> OffscreenWorldView::pixels()
+{
+    return device_->immediateContext().readPixels(swapChain_->backBuffer());
+}
+
+uint64_t OffscreenWorldView::trianglesAsked() const
+{
+    return device_->immediateContext().stats().indicesRequested / 3;
+}
+
+std::vector<uint8_t> OffscreenWorldView::draw(const ViewCamera& camera, double timeOfDay)
+{
+    drawFrame(camera, timeOfDay);
+    return pixels();
 }
 
 } // namespace gfx

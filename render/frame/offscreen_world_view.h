@@ -45,12 +45,19 @@ public:
     void meshAround(const zarn::WorldPosition& centre, int32_t zoneRadius);
     // One frame at this hour (milliseconds) from the camera, as the game
     // would draw it after a while at that spot: the colours and the view
-    // distance settled. RGBA bytes, top row first.
+    // distance settled. Returns once the picture is finished, as a window's
+    // presentation would, without reading it back.
+    void drawFrame(const ViewCamera& camera, double timeOfDay);
+    // The last finished picture: RGBA bytes, top row first.
+    std::vector<uint8_t> pixels();
+    // Both: a frame drawn and its picture.
     std::vector<uint8_t> draw(const ViewCamera& camera, double timeOfDay);
 
     D3D11Renderer& renderer() { return *renderer_; }
     // Draw calls made on the device since it was opened.
     uint64_t drawCalls() const;
+    // Triangles asked of those draws.
+    uint64_t trianglesAsked() const;
 
     zarn::World& world() { return *world_; }
     int32_t width() const { return width_; }
