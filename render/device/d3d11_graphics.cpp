@@ -85,4 +85,11 @@ void D3D11Graphics::drawIndexed(int32_t, int32_t triangleCount)
     context_.drawIndexed(triangles * 3, 0, 0);
 }
 
+void D3D11Graphics::drawIndexedRange(int32_t, int32_t firstTriangle, int32_t triangleCount)
+{
+    if (firstTriangle < 0 || triangleCount <= 0)
+        return;
+    context_.drawIndexed(uint32_t(triangleCount) * 3, uint32_t(firstTriangle) * 3, 0);
+}
+
 } // namespace gfx

@@ -50,6 +50,7 @@ public:
     IndexBuffer* createIndexBuffer32(const std::vector<uint32_t>& indices) override;
     IndexBuffer* createIndexBuffer16(const std::vector<uint16_t>& indices) override;
     void drawIndexed(int32_t vertexCount, int32_t triangleCount) override;
+    void drawIndexedRange(int32_t vertexCount, int32_t firstTriangle, int32_t triangleCount) override;
 
 private:
     platform::gpu::Device& device_;

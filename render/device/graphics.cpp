@@ -19,4 +19,6 @@ IndexBuffer* Graphics::createIndexBuffer16(const std::vector<uint16_t>&)
 
 void Graphics::drawIndexed(int32_t, int32_t) {}
 
+void Graphics::drawIndexedRange(int32_t, int32_t, int32_t) {}
+
 } // namespace gfx

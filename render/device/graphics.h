@@ -35,6 +35,8 @@ public:
     // Draws triangleCount × 3 indices of the bound buffers; the vertex count
     // is not used.
     virtual void drawIndexed(int32_t vertexCount, int32_t triangleCount);
+    // The same for triangleCount triangles from firstTriangle on.
+    virtual void drawIndexedRange(int32_t vertexCount, int32_t firstTriangle, int32_t triangleCount);
 };
 
 } // namespace gfx

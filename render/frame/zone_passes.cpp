@@ -8,6 +8,7 @@
 #include "world/zone.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace gfx {
 
@@ -49,6 +50,66 @@ bool scalesWithLife(int32_t kind)
     return kind == 7 || kind == 8;
 }
 
+// The eye in render space: the point the view matrix takes to its origin.
+quoral::Vector3f eyeOf(const quoral::Matrix& view)
+{
+    const float* m = view.m;
+    // Columns a, b, c of the view's 3 × 3 part; it maps the eye e to −t.
+    const double a[3] = {m[0], m[1], m[2]}, b[3] = {m[4], m[5], m[6]}, c[3] = {m[8], m[9], m[10]};
+    const double t[3] = {-double(m[12]), -double(m[13]), -double(m[14])};
+    auto det = [](const double* x, const double* y, const double* z) {
+        return x[0] * (y[1] * z[2] - y[2] * z[1]) - y[0] * (x[1] * z[2] - x[2] * z[1])
+               + z[0] * (x[1] * y[2] - x[2] * y[1]);
+    };
+    const double d = det(a, b, c);
+    if (d == 0.0)
+        return quoral::Vector3f(std::nanf(""), std::nanf(""), std::nanf(""));
+    return quoral::Vector3f(float(det(t, b, c) / d), float(det(a, t, c) / d), float(det(a, b, t) / d));
+}
+
+// Whether any face of the zone that looks along `face` (−x, +x, −y, +y, −z,
+// +z) can be turned toward the eye: a face is seen from its front only when
+// the eye lies beyond its plane, and every such plane lies inside the zone's
+// bounds, at least a block from the side the test uses. An eye that is not
+// a number keeps every face.
+bool mayFaceEye(int face, const quoral::Vector3f& eye, const Chunk& chunk, int64_t originOffsetX,
+                int64_t originOffsetY)
+{
+    const float lo[3] = {float(chunk.boundsMin.x + originOffsetX) / 65536.0f,
+                         float(chunk.boundsMin.y + originOffsetY) / 65536.0f, float(chunk.boundsMin.z) / 65536.0f};
+    const float hi[3] = {float(chunk.boundsMax.x + originOffsetX) / 65536.0f,
+                         float(chunk.boundsMax.y + originOffsetY) / 65536.0f, float(chunk.boundsMax.z) / 65536.0f};
+    const float e[3] = {eye.x, eye.y, eye.z};
+    const int axis = face / 2;
+    return face % 2 == 0 ? !(e[axis] >= hi[axis]) : !(e[axis] <= lo[axis]);
+}
+
+// List 0 by its face groups, leaving out those all turned away from the eye
+// (the rasterizer would drop every triangle of them); whole when the slab
+// has no groups. False when nothing was drawn.
+bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& chunk, const quoral::Vector3f& eye,
+                    int64_t originOffsetX, int64_t originOffsetY)
+{
+    int32_t grouped = 0;
+    for (int32_t n : slab.faceTriangles)
+        grouped += n;
+    if (grouped == 0 || grouped != slab.triangleCounts[0])
+        return drawList(graphics, slab, 0);
+    if (!graphics || !slab.vertexBuffer->bind() || !slab.indexBuffers[0]->bind())
+        return false;
+    bool drawn = false;
+    int32_t first = 0;
+    for (int face = 0; face < 6; ++face) {
+        const int32_t n = slab.faceTriangles[face];
+        if (n > 0 && mayFaceEye(face, eye, chunk, originOffsetX, originOffsetY)) {
+            graphics->drawIndexedRange(int32_t(slab.vertexCount), first, n);
+            drawn = true;
+        }
+        first += n;
+    }
+    return drawn;
+}
+
 quoral::Matrix slabWorldMatrix(const zarn::Zone& zone, const ChunkBuffer& slab, int64_t originOffsetX,
                                int64_t originOffsetY)
 {
@@ -66,6 +127,7 @@ void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f
     Graphics* graphics = graphicsOf(*world);
     setRenderMode(0);
     setWhite(0);
+    const quoral::Vector3f eye = eyeOf(viewMatrix);
     for (zarn::Zone* zone : visibleZones) {
         if (!isMeshed(zone))
             continue;
@@ -77,7 +139,10 @@ void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f
                 if (!slab->indexBuffers[list])
                     continue;
                 setWorldMatrix(m);
-                if (drawList(graphics, *slab, list))
+                const bool drawn = list == 0
+                    ? drawSolidFaces(graphics, *slab, chunk, eye, originOffsetX, originOffsetY)
+                    : drawList(graphics, *slab, list);
+                if (drawn)
                     afterDraw();
             }
             if (slab->indexBuffers[lavaList]) {

@@ -26,6 +26,10 @@ public:
     IndexBuffer* indexBuffers[6] = {};        // owned; null for an empty list
     uint32_t vertexCount = 0;
     int32_t triangleCounts[6] = {};
+    // List 0's triangles by the way their faces look, in list order: −x, +x,
+    // −y, +y, −z, +z. When they do not add up to its count (a slab made
+    // otherwise), the list is drawn whole.
+    int32_t faceTriangles[6] = {};
     int32_t baseHeight = 0;                   // block height of local z = 0
 };
 

@@ -131,6 +131,13 @@ void ZoneMeshBuild::build()
             platform::clock::yieldProcessor();
             meshColumn(x, y);
         }
+    for (SlabLists& slab : slabs)
+        for (int face = 0; face < 6; ++face) {
+            std::vector<uint32_t>& group = slab.solidFaces[face];
+            slab.indices[0].insert(slab.indices[0].end(), group.begin(), group.end());
+            slab.faceTriangles[face] = int32_t(group.size() / 3);
+            std::vector<uint32_t>().swap(group);
+        }
 }
 
 void ZoneMeshBuild::findHeightRange()
@@ -268,7 +275,7 @@ void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int
                         lit.y, lit.z, lit.w);
         slab.vertices.push_back(v);
     }
-    emitQuad(slab.indices[list], slab.vertices);
+    emitQuad(list == 0 ? slab.solidFaces[face] : slab.indices[list], slab.vertices);
 }
 
 } // namespace gfx

@@ -1,8 +1,11 @@
 #include "render/frame/offscreen_world_view.h"
+#include "render/zones/chunk.h"
 #include "world/world.h"
+#include "world/zone.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -40,6 +43,51 @@ TEST(WorldView, DrawsSkyAboveAndGroundBelowTheHorizon)
     const std::vector<uint8_t> night = view->draw(camera, 0.0);
     const Rgba darkLand = pixelAt(night, 160, 80, 87);
     EXPECT_LT(darkLand[0] + darkLand[1] + darkLand[2], land[0] + land[1] + land[2]);
+}
+
+// The terrain leaves out the face groups of a zone turned away from the
+// eye. The picture must stay what drawing every face gives, from the eye
+// level, from above and from below the ground looking up, with fewer
+// triangles asked wherever the eye lies outside a zone.
+TEST(WorldView, LeavingOutFacesTurnedAwayKeepsThePicture)
+{
+    auto view = gfx::OffscreenWorldView::open(320, 180);
+    ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    view->prepare(123, {0, 0, 0}, 1);
+    const float ground = std::max(view->world().terrainHeight(0, 0, 0), 0.0f);
+    struct Case {
+        float dz, yaw, pitch;
+    };
+    const Case cases[] = {{2.0f, 30.0f, -5.0f}, {40.0f, 200.0f, -60.0f}, {-12.0f, 120.0f, 50.0f}};
+    auto eachSlab = [&](auto&& f) {
+        for (const auto& [key, zone] : view->world().zoneStore().zones)
+            if (zone && zone->chunk)
+                for (gfx::ChunkBuffer* slab : zone->chunk->buffers)
+                    f(*slab);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dz << " " << c.yaw << " " << c.pitch);
+        gfx::ViewCamera camera;
+        camera.position = {-20 * 65536, 10 * 65536, int64_t((ground + c.dz) * 65536.0f)};
+        camera.yaw = c.yaw;
+        camera.pitch = c.pitch;
+        const uint64_t before = view->trianglesAsked();
+        const std::vector<uint8_t> grouped = view->draw(camera, 43200000.0);
+        const uint64_t groupedTriangles = view->trianglesAsked() - before;
+
+        std::vector<std::array<int32_t, 6>> kept;
+        eachSlab([&](gfx::ChunkBuffer& slab) {
+            kept.push_back(std::to_array(slab.faceTriangles));
+            std::fill(std::begin(slab.faceTriangles), std::end(slab.faceTriangles), 0);
+        });
+        const std::vector<uint8_t> whole = view->draw(camera, 43200000.0);
+        const uint64_t wholeTriangles = view->trianglesAsked() - before - groupedTriangles;
+        size_t k = 0;
+        eachSlab([&](gfx::ChunkBuffer& slab) { std::copy(kept[k].begin(), kept[k].end(), slab.faceTriangles), ++k; });
+
+        EXPECT_TRUE(grouped == whole) << "the pictures differ";
+        EXPECT_LT(groupedTriangles, wholeTriangles);
+    }
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 // Buffers that log their binds and may refuse them.
@@ -36,6 +39,10 @@ struct LoggedGraphics : gfx::Graphics {
     CallLog* log;
     explicit LoggedGraphics(CallLog* l) : log(l) {}
     void drawIndexed(int32_t, int32_t triangles) override { log->push_back("draw " + std::to_string(triangles)); }
+    void drawIndexedRange(int32_t, int32_t first, int32_t triangles) override
+    {
+        log->push_back("draw " + std::to_string(first) + "+" + std::to_string(triangles));
+    }
 };
 
 // Buffers, device and renderer write into the renderer's one log.
@@ -85,6 +92,50 @@ TEST(ZonePasses, TerrainDrawsEachListAndRestoresTheLightAfterLava)
         "lights off", "world", "bind vertices",
     };
     EXPECT_EQ(w.log, expected);
+}
+
+// A zone 65 blocks wide from height 10 to 40 whose solid list holds its
+// faces by the way they look: −x, +x, −y, +y, −z, +z. Only the groups that
+// lie all behind their planes as seen from the eye are left out; the
+// eye comes from the view matrix, wherever the render origin is.
+TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEye)
+{
+    struct Case {
+        float eye[3]; // blocks
+        std::array<int32_t, 6> groups;
+        CallLog draws;
+    };
+    const std::array<int32_t, 6> all = {1, 2, 3, 4, 5, 6};
+    const Case cases[] = {
+        {{30, 30, 20}, all, {"draw 0+1", "draw 1+2", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
+        {{-10, 30, 20}, all, {"draw 0+1", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
+        {{-0.5f, 30, 20}, all, {"draw 0+1", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
+        {{65.5f, 30, 20}, all, {"draw 1+2", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
+        {{64.5f, 30, 20}, all, {"draw 0+1", "draw 1+2", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
+        {{30, -5, 50}, all, {"draw 0+1", "draw 1+2", "draw 3+3", "draw 15+6"}},
+        {{30, 80, 5}, all, {"draw 0+1", "draw 1+2", "draw 6+4", "draw 10+5"}},
+        {{-10, 30, 20}, {0, 21, 0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eye[0] << ", " << c.eye[1] << ", " << c.eye[2]);
+        PassWorld w;
+        zarn::Zone& zone = w.visibleZone(0, {0});
+        gfx::ChunkBuffer& slab = *zone.chunk->buffers.front();
+        std::copy(c.groups.begin(), c.groups.end(), slab.faceTriangles);
+        slab.triangleCounts[0] = 21;
+        zone.chunk->boundsMin = {7 * 65536, 0, 10 * 65536};
+        zone.chunk->boundsMax = {72 * 65536, 65 * 65536, 40 * 65536};
+        // The render origin 7 blocks east: the zone starts at render x 0.
+        w.renderer.originOffsetX = -7 * 65536;
+        w.renderer.viewMatrix.rotateZ(30.0f);
+        w.renderer.viewMatrix.translate(-c.eye[0], -c.eye[1], -c.eye[2]);
+        w.renderer.drawTerrain({0.7f, 0.7f, 0.3f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0.3f, 0.3f, 0.7f, 1});
+        CallLog expected = {"mode 0", "white", "lights off", "world", "bind vertices", "bind list 0"};
+        expected.insert(expected.end(), c.draws.begin(), c.draws.end());
+        if (!c.draws.empty())
+            expected.push_back("after");
+        EXPECT_EQ(w.log, expected);
+    }
 }
 
 TEST(ZonePasses, WaterIsDrawnTwiceDepthFirst)

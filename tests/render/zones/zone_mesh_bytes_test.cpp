@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -18,7 +20,9 @@ namespace {
 
 // FNV-1a over everything a build leaves: the slabs' vertex bytes, index
 // lists and counts, the chunk's bounds, and the light the sunlight pass
-// wrote into the zone's open cells.
+// wrote into the zone's open cells. The solid list's triangles count in
+// sorted order: the list is laid out by the way its faces look, and a
+// frame draws the same triangles whatever their order.
 class MeshDigest {
 public:
     void bytes(const void* data, size_t size)
@@ -70,8 +74,14 @@ uint64_t meshDigest(zarn::Zone& zone, bool drawn = false)
             d.u64(uint64_t(slab.buffer->triangleCounts[list]));
             if (const RecordedIndices* indices = slab.list(list)) {
                 d.u64(uint64_t(indices->bits));
-                for (uint32_t i : indices->indices)
-                    d.u64(i);
+                std::vector<std::array<uint32_t, 3>> triangles;
+                for (size_t i = 0; i + 2 < indices->indices.size(); i += 3)
+                    triangles.push_back({indices->indices[i], indices->indices[i + 1], indices->indices[i + 2]});
+                if (list == 0)
+                    std::sort(triangles.begin(), triangles.end());
+                for (const auto& t : triangles)
+                    for (uint32_t i : t)
+                        d.u64(i);
             }
         }
     }
