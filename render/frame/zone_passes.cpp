@@ -8,6 +8,7 @@
 #include "world/zone.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace gfx {
@@ -84,29 +85,73 @@ bool mayFaceEye(int face, const quoral::Vector3f& eye, const Chunk& chunk, int64
     return face % 2 == 0 ? !(e[axis] >= hi[axis]) : !(e[axis] <= lo[axis]);
 }
 
-// List 0 by its face groups, leaving out those all turned away from the eye
-// (the rasterizer would drop every triangle of them); whole when the slab
-// has no groups. False when nothing was drawn.
-bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& chunk, const quoral::Vector3f& eye,
-                    int64_t originOffsetX, int64_t originOffsetY)
+// Whether a box (render space) lies wholly outside one of the frustum's
+// planes, where the clipper would drop everything in it.
+bool outsideFrustum(const std::array<quoral::Vector4f, 6>& planes, const float lo[3], const float hi[3])
 {
+    for (const quoral::Vector4f& p : planes) {
+        const float x = p.x > 0 ? hi[0] : lo[0], y = p.y > 0 ? hi[1] : lo[1], z = p.z > 0 ? hi[2] : lo[2];
+        if (p.x * x + p.y * y + p.z * z + p.w < 0)
+            return true;
+    }
+    return false;
+}
+
+// List 0 by its groups, leaving out those whose faces are all turned away
+// from the eye (the rasterizer would drop them) or whose columns lie wholly
+// outside the view (the clipper would), neighbouring groups drawn at once;
+// whole when the slab has no groups. False when nothing was drawn.
+bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& chunk, const quoral::Vector3f& eye,
+                    const std::array<quoral::Vector4f, 6>& planes, int64_t originOffsetX, int64_t originOffsetY)
+{
+    constexpr int across = ChunkBuffer::blocksAcross;
     int32_t grouped = 0;
-    for (int32_t n : slab.faceTriangles)
-        grouped += n;
+    for (const auto& face : slab.faceBlockTriangles)
+        for (int32_t n : face)
+            grouped += n;
     if (grouped == 0 || grouped != slab.triangleCounts[0])
         return drawList(graphics, slab, 0);
     if (!graphics || !slab.vertexBuffer->bind() || !slab.indexBuffers[0]->bind())
         return false;
-    bool drawn = false;
-    int32_t first = 0;
-    for (int face = 0; face < 6; ++face) {
-        const int32_t n = slab.faceTriangles[face];
-        if (n > 0 && mayFaceEye(face, eye, chunk, originOffsetX, originOffsetY)) {
-            graphics->drawIndexedRange(int32_t(slab.vertexCount), first, n);
-            drawn = true;
-        }
-        first += n;
+    // Each block's box a block wider all round than the faces on its columns.
+    const float x0 = float(chunk.boundsMin.x + originOffsetX) / 65536.0f;
+    const float y0 = float(chunk.boundsMin.y + originOffsetY) / 65536.0f;
+    const float z0 = float(chunk.boundsMin.z) / 65536.0f - 1.0f;
+    const float z1 = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
+    bool shown[across * across];
+    for (int b = 0; b < across * across; ++b) {
+        const float bx = x0 + float(ChunkBuffer::blockColumns * (b % across));
+        const float by = y0 + float(ChunkBuffer::blockColumns * (b / across));
+        const float lo[3] = {bx - 1.0f, by - 1.0f, z0};
+        const float hi[3] = {bx + float(ChunkBuffer::blockColumns) + 2.0f, by + float(ChunkBuffer::blockColumns) + 2.0f,
+                             z1};
+        shown[b] = !outsideFrustum(planes, lo, hi);
     }
+    bool drawn = false;
+    int32_t first = 0, runStart = 0, runLength = 0;
+    auto flush = [&] {
+        if (runLength > 0)
+            graphics->drawIndexedRange(int32_t(slab.vertexCount), runStart, runLength);
+        drawn = drawn || runLength > 0;
+        runLength = 0;
+    };
+    for (int face = 0; face < 6; ++face) {
+        const bool facing = mayFaceEye(face, eye, chunk, originOffsetX, originOffsetY);
+        for (int b = 0; b < across * across; ++b) {
+            const int32_t n = slab.faceBlockTriangles[face][b];
+            if (n == 0)
+                continue;
+            if (facing && shown[b]) {
+                if (runLength == 0)
+                    runStart = first;
+                runLength += n;
+            } else {
+                flush();
+            }
+            first += n;
+        }
+    }
+    flush();
     return drawn;
 }
 
@@ -140,7 +185,7 @@ void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f
                     continue;
                 setWorldMatrix(m);
                 const bool drawn = list == 0
-                    ? drawSolidFaces(graphics, *slab, chunk, eye, originOffsetX, originOffsetY)
+                    ? drawSolidFaces(graphics, *slab, chunk, eye, frustumPlanes, originOffsetX, originOffsetY)
                     : drawList(graphics, *slab, list);
                 if (drawn)
                     afterDraw();

@@ -26,10 +26,13 @@ public:
     IndexBuffer* indexBuffers[6] = {};        // owned; null for an empty list
     uint32_t vertexCount = 0;
     int32_t triangleCounts[6] = {};
-    // List 0's triangles by the way their faces look, in list order: −x, +x,
-    // −y, +y, −z, +z. When they do not add up to its count (a slab made
+    // List 0's triangles by the way their faces look (−x, +x, −y, +y, −z,
+    // +z) and, within each, by the 16 × 16 columns they stand on (x fastest),
+    // in list order. When they do not add up to its count (a slab made
     // otherwise), the list is drawn whole.
-    int32_t faceTriangles[6] = {};
+    static constexpr int blocksAcross = 4;
+    static constexpr int blockColumns = 16;
+    int32_t faceBlockTriangles[6][blocksAcross * blocksAcross] = {};
     int32_t baseHeight = 0;                   // block height of local z = 0
 };
 

@@ -132,12 +132,13 @@ void ZoneMeshBuild::build()
             meshColumn(x, y);
         }
     for (SlabLists& slab : slabs)
-        for (int face = 0; face < 6; ++face) {
-            std::vector<uint32_t>& group = slab.solidFaces[face];
-            slab.indices[0].insert(slab.indices[0].end(), group.begin(), group.end());
-            slab.faceTriangles[face] = int32_t(group.size() / 3);
-            std::vector<uint32_t>().swap(group);
-        }
+        for (int face = 0; face < 6; ++face)
+            for (int block = 0; block < SlabLists::blocks; ++block) {
+                std::vector<uint32_t>& group = slab.solidFaces[face][block];
+                slab.indices[0].insert(slab.indices[0].end(), group.begin(), group.end());
+                slab.faceBlockTriangles[face][block] = int32_t(group.size() / 3);
+                std::vector<uint32_t>().swap(group);
+            }
 }
 
 void ZoneMeshBuild::findHeightRange()
@@ -275,7 +276,8 @@ void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int
                         lit.y, lit.z, lit.w);
         slab.vertices.push_back(v);
     }
-    emitQuad(list == 0 ? slab.solidFaces[face] : slab.indices[list], slab.vertices);
+    const int block = (x - x0_) / 16 + 4 * ((y - y0_) / 16);
+    emitQuad(list == 0 ? slab.solidFaces[face][block] : slab.indices[list], slab.vertices);
 }
 
 } // namespace gfx

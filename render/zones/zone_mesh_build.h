@@ -16,14 +16,16 @@ class World;
 namespace gfx {
 
 // The vertices and six index lists of one slab while it is built. List 0
-// is gathered by the way its faces look (−x, +x, −y, +y, −z, +z) and laid
-// out in that order once the slab is whole, so that a frame can leave out
-// the groups that are all turned away from the eye.
+// is gathered by the way its faces look (−x, +x, −y, +y, −z, +z) and the
+// 16 × 16 columns they stand on, and laid out in that order once the slab
+// is whole, so that a frame can leave out the groups all turned away from
+// the eye or outside the view.
 struct SlabLists {
+    static constexpr int blocks = 16;
     std::vector<VoxelVertex> vertices;
     std::vector<uint32_t> indices[6];
-    std::vector<uint32_t> solidFaces[6];
-    int32_t faceTriangles[6] = {};
+    std::vector<uint32_t> solidFaces[6][blocks];
+    int32_t faceBlockTriangles[6][blocks] = {};
 };
 
 // The faces of one zone from a neighbourhood whose sunlight is filled in G:

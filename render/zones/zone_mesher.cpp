@@ -27,7 +27,7 @@ struct BuiltSlab {
     IndexBuffer* indexBuffers[6] = {};
     uint32_t vertexCount = 0;
     int32_t triangleCounts[6] = {};
-    int32_t faceTriangles[6] = {};
+    int32_t faceBlockTriangles[6][SlabLists::blocks] = {};
     int32_t baseHeight = 0;
 };
 
@@ -63,7 +63,7 @@ std::vector<BuiltSlab> makeBuffers(Graphics& graphics, const std::vector<SlabLis
         std::memcpy(bytes.data(), slab.vertices.data(), bytes.size());
         out.vertexBuffer = graphics.createVertexBuffer(bytes);
         out.vertexCount = uint32_t(slab.vertices.size());
-        std::memcpy(out.faceTriangles, slab.faceTriangles, sizeof slab.faceTriangles);
+        std::memcpy(out.faceBlockTriangles, slab.faceBlockTriangles, sizeof slab.faceBlockTriangles);
         for (int list = 0; list < 6; ++list) {
             const std::vector<uint32_t>& indices = slab.indices[list];
             if (indices.empty())
@@ -141,7 +141,8 @@ void attach(Chunk& chunk, std::vector<BuiltSlab>& built, int32_t x0, int32_t y0,
         std::memcpy(buffer->indexBuffers, slab.indexBuffers, sizeof slab.indexBuffers);
         buffer->vertexCount = slab.vertexCount;
         std::memcpy(buffer->triangleCounts, slab.triangleCounts, sizeof slab.triangleCounts);
-        std::memcpy(buffer->faceTriangles, slab.faceTriangles, sizeof slab.faceTriangles);
+        static_assert(sizeof buffer->faceBlockTriangles == sizeof slab.faceBlockTriangles);
+        std::memcpy(buffer->faceBlockTriangles, slab.faceBlockTriangles, sizeof slab.faceBlockTriangles);
         buffer->baseHeight = slab.baseHeight;
         chunk.newBuffers.push_back(buffer);
         chunk.triangleCount += slab.triangleCounts[0] + 2 * slab.triangleCounts[1] + slab.triangleCounts[3];

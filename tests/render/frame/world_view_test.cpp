@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -45,11 +46,11 @@ TEST(WorldView, DrawsSkyAboveAndGroundBelowTheHorizon)
     EXPECT_LT(darkLand[0] + darkLand[1] + darkLand[2], land[0] + land[1] + land[2]);
 }
 
-// The terrain leaves out the face groups of a zone turned away from the
-// eye. The picture must stay what drawing every face gives, from the eye
-// level, from above and from below the ground looking up, with fewer
-// triangles asked wherever the eye lies outside a zone.
-TEST(WorldView, LeavingOutFacesTurnedAwayKeepsThePicture)
+// The terrain leaves out the groups of a zone's faces turned away from the
+// eye or standing on columns out of view. The picture must stay what
+// drawing every face gives, from the eye level, from above and from below
+// the ground looking up, with fewer triangles asked.
+TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
 {
     auto view = gfx::OffscreenWorldView::open(320, 180);
     ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
@@ -75,15 +76,19 @@ TEST(WorldView, LeavingOutFacesTurnedAwayKeepsThePicture)
         const std::vector<uint8_t> grouped = view->draw(camera, 43200000.0);
         const uint64_t groupedTriangles = view->trianglesAsked() - before;
 
-        std::vector<std::array<int32_t, 6>> kept;
+        std::vector<std::array<int32_t, 6 * 16>> kept;
         eachSlab([&](gfx::ChunkBuffer& slab) {
-            kept.push_back(std::to_array(slab.faceTriangles));
-            std::fill(std::begin(slab.faceTriangles), std::end(slab.faceTriangles), 0);
+            static_assert(sizeof slab.faceBlockTriangles == sizeof kept[0]);
+            kept.emplace_back();
+            std::memcpy(kept.back().data(), slab.faceBlockTriangles, sizeof slab.faceBlockTriangles);
+            std::memset(slab.faceBlockTriangles, 0, sizeof slab.faceBlockTriangles);
         });
         const std::vector<uint8_t> whole = view->draw(camera, 43200000.0);
         const uint64_t wholeTriangles = view->trianglesAsked() - before - groupedTriangles;
         size_t k = 0;
-        eachSlab([&](gfx::ChunkBuffer& slab) { std::copy(kept[k].begin(), kept[k].end(), slab.faceTriangles), ++k; });
+        eachSlab([&](gfx::ChunkBuffer& slab) {
+            std::memcpy(slab.faceBlockTriangles, kept[k++].data(), sizeof slab.faceBlockTriangles);
+        });
 
         EXPECT_TRUE(grouped == whole) << "the pictures differ";
         EXPECT_LT(groupedTriangles, wholeTriangles);

@@ -95,38 +95,60 @@ TEST(ZonePasses, TerrainDrawsEachListAndRestoresTheLightAfterLava)
 }
 
 // A zone 65 blocks wide from height 10 to 40 whose solid list holds its
-// faces by the way they look: −x, +x, −y, +y, −z, +z. Only the groups that
-// lie all behind their planes as seen from the eye are left out; the
-// eye comes from the view matrix, wherever the render origin is.
-TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEye)
+// faces by the way they look (−x, +x, −y, +y, −z, +z) and, within each, by
+// the 16 × 16 columns they stand on. The groups left out are those whose
+// faces all lie behind their planes as seen from the eye (which comes from
+// the view matrix, wherever the render origin is) and those whose columns
+// lie wholly outside a frustum plane; neighbouring groups go in one draw.
+TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
 {
+    using Layout = std::array<std::array<int32_t, 16>, 6>;
+    Layout byFace{}; // 1 to 6 triangles, all on the first columns
+    for (int face = 0; face < 6; ++face)
+        byFace[face][0] = face + 1;
+    Layout onlyPlusX{};
+    onlyPlusX[1][0] = 21;
+    Layout topsOnThreeBlocks{}; // tops at x 0–15, x 16–31 and y 16–31
+    topsOnThreeBlocks[5][0] = 4;
+    topsOnThreeBlocks[5][1] = 5;
+    topsOnThreeBlocks[5][4] = 6;
     struct Case {
         float eye[3]; // blocks
-        std::array<int32_t, 6> groups;
+        Layout groups;
+        quoral::Vector4f plane; // the left plane; zero keeps everything
         CallLog draws;
     };
-    const std::array<int32_t, 6> all = {1, 2, 3, 4, 5, 6};
+    const quoral::Vector4f none(0, 0, 0, 0);
     const Case cases[] = {
-        {{30, 30, 20}, all, {"draw 0+1", "draw 1+2", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
-        {{-10, 30, 20}, all, {"draw 0+1", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
-        {{-0.5f, 30, 20}, all, {"draw 0+1", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
-        {{65.5f, 30, 20}, all, {"draw 1+2", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
-        {{64.5f, 30, 20}, all, {"draw 0+1", "draw 1+2", "draw 3+3", "draw 6+4", "draw 10+5", "draw 15+6"}},
-        {{30, -5, 50}, all, {"draw 0+1", "draw 1+2", "draw 3+3", "draw 15+6"}},
-        {{30, 80, 5}, all, {"draw 0+1", "draw 1+2", "draw 6+4", "draw 10+5"}},
-        {{-10, 30, 20}, {0, 21, 0, 0, 0, 0}, {}},
+        {{30, 30, 20}, byFace, none, {"draw 0+21"}},
+        {{-10, 30, 20}, byFace, none, {"draw 0+1", "draw 3+18"}},
+        {{-0.5f, 30, 20}, byFace, none, {"draw 0+1", "draw 3+18"}},
+        {{65.5f, 30, 20}, byFace, none, {"draw 1+20"}},
+        {{64.5f, 30, 20}, byFace, none, {"draw 0+21"}},
+        {{30, -5, 50}, byFace, none, {"draw 0+6", "draw 15+6"}},
+        {{30, 80, 5}, byFace, none, {"draw 0+3", "draw 6+9"}},
+        {{-10, 30, 20}, onlyPlusX, none, {}},
+        // Only x ≥ 20 in view: the columns at x 0–15 are out, x 16–31 in.
+        {{30, 30, 20}, topsOnThreeBlocks, quoral::Vector4f(1, 0, 0, -20), {"draw 4+5"}},
+        {{30, 30, 20}, topsOnThreeBlocks, quoral::Vector4f(1, 0, 0, -10), {"draw 0+15"}},
+        {{30, 30, 5}, topsOnThreeBlocks, none, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.eye[0] << ", " << c.eye[1] << ", " << c.eye[2]);
+        SCOPED_TRACE(testing::Message() << c.eye[0] << ", " << c.eye[1] << ", " << c.eye[2] << " plane "
+                                        << c.plane.w);
         PassWorld w;
         zarn::Zone& zone = w.visibleZone(0, {0});
         gfx::ChunkBuffer& slab = *zone.chunk->buffers.front();
-        std::copy(c.groups.begin(), c.groups.end(), slab.faceTriangles);
-        slab.triangleCounts[0] = 21;
+        int32_t total = 0;
+        for (int face = 0; face < 6; ++face)
+            for (int b = 0; b < 16; ++b)
+                total += slab.faceBlockTriangles[face][b] = c.groups[size_t(face)][size_t(b)];
+        slab.triangleCounts[0] = total;
         zone.chunk->boundsMin = {7 * 65536, 0, 10 * 65536};
         zone.chunk->boundsMax = {72 * 65536, 65 * 65536, 40 * 65536};
         // The render origin 7 blocks east: the zone starts at render x 0.
         w.renderer.originOffsetX = -7 * 65536;
+        w.renderer.frustumPlanes[0] = c.plane;
         w.renderer.viewMatrix.rotateZ(30.0f);
         w.renderer.viewMatrix.translate(-c.eye[0], -c.eye[1], -c.eye[2]);
         w.renderer.drawTerrain({0.7f, 0.7f, 0.3f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0.3f, 0.3f, 0.7f, 1});
