@@ -21,7 +21,7 @@ int64_t steadyNanoseconds()
 // Room made ready for each column of a tile before the locks are taken:
 // more than most columns hold, so that copying under the locks seldom has
 // to allocate.
-constexpr size_t kRoomPerColumn = 64;
+constexpr size_t kRoomPerColumn = 32;
 
 } // namespace
 

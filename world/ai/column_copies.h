@@ -58,8 +58,13 @@ public:
     // Ends the pass; the world is read in place again.
     void end() { active_ = false; }
     bool active() const { return active_; }
-    // Drops every copy: the next pass copies afresh whatever it reads.
-    void forget() { zones_.clear(); }
+    // Drops every copy (keeping its memory): the next pass copies afresh
+    // whatever it reads.
+    void forget()
+    {
+        for (auto& zone : zones_)
+            zone->serial = 0;
+    }
 
     // The copy of column (x, y); it stays valid until the next begin.
     ColumnView column(int32_t x, int32_t y);
