@@ -20,7 +20,7 @@ int64_t steadyNanoseconds()
 
 // Room made ready for each column of a tile before the locks are taken:
 // more than most columns hold, so that copying under the locks seldom has
-// to allocate.
+// to allocate; a tile keeps its room from copy to copy.
 constexpr size_t kRoomPerColumn = 32;
 
 } // namespace
@@ -105,9 +105,8 @@ ColumnView ColumnCopies::column(int32_t x, int32_t y)
 void ColumnCopies::copyTile(ZoneCopy& zone, TileCopy& tile, int32_t localX, int32_t localY)
 {
     tile.copied = true;
-    tile.blocks.clear();
-    tile.blocks.reserve(kTileColumns * kRoomPerColumn);
-    std::array<size_t, kTileColumns> offsets;
+    if (tile.blocks.size() < kTileColumns * kRoomPerColumn)
+        tile.blocks.resize(kTileColumns * kRoomPerColumn);
     auto fieldIndex = [&](size_t i) {
         return static_cast<size_t>((localX + static_cast<int32_t>(i) / kTile) * Zone::size + localY
                                    + static_cast<int32_t>(i) % kTile);
@@ -125,21 +124,25 @@ void ColumnCopies::copyTile(ZoneCopy& zone, TileCopy& tile, int32_t localX, int3
     // The columns lie apart in memory: ask for all of them before copying
     // any, so that their reads overlap rather than queue.
     const Field* fields = source->fields.data();
-    for (size_t i = 0; i < kTileColumns; ++i)
-        __builtin_prefetch(&fields[fieldIndex(i)].blocks);
-    for (size_t i = 0; i < kTileColumns; ++i)
-        __builtin_prefetch(fields[fieldIndex(i)].blocks.data());
-    for (size_t i = 0; i < kTileColumns; ++i) {
-        const std::vector<Block>& blocks = fields[fieldIndex(i)].blocks;
-        offsets[i] = tile.blocks.size();
-        tile.blocks.insert(tile.blocks.end(), blocks.begin(), blocks.end());
-    }
+    size_t total = 0;
     for (size_t i = 0; i < kTileColumns; ++i) {
         const Field& column = fields[fieldIndex(i)];
-        tile.views[i] = {tile.blocks.data() + offsets[i], column.baseHeight, column.blockCount(), true};
+        __builtin_prefetch(column.blocks.data());
+        total += column.blocks.size();
+    }
+    if (tile.blocks.size() < total)
+        tile.blocks.resize(total);
+    Block* copy = tile.blocks.data();
+    for (size_t i = 0; i < kTileColumns; ++i) {
+        const Field& column = fields[fieldIndex(i)];
+        const size_t count = column.blocks.size();
+        if (count > 0)
+            std::memcpy(copy, column.blocks.data(), count * sizeof(Block));
+        tile.views[i] = {copy, column.baseHeight, static_cast<int32_t>(count), true};
+        copy += count;
     }
     columnsCopied_ += static_cast<int64_t>(kTileColumns);
-    blocksCopied_ += static_cast<int64_t>(tile.blocks.size());
+    blocksCopied_ += static_cast<int64_t>(total);
 }
 
 } // namespace zarn

@@ -91,7 +91,7 @@ private:
 
     struct TileCopy {
         bool copied = false;
-        std::vector<Block> blocks; // its memory kept for the next copy
+        std::vector<Block> blocks; // its columns one after another, and room to spare
         std::array<ColumnView, kTileColumns> views{};
     };
     struct ZoneCopy {
