@@ -136,9 +136,12 @@ void BM_CreatureAIPass(benchmark::State& state)
         ai.update(40);
     }
     double mainMs = 0, zoneMs = 0, longestMain = 0, longestZone = 0, passMs = 0, columns = 0, blocks = 0;
+    const bool keepCopies = state.range(3) != 0;
     for (auto _ : state) {
         state.PauseTiming();
         request();
+        if (!keepCopies)
+            ai.forgetColumnCopies();
         state.ResumeTiming();
         ai.update(40);
         const auto& times = ai.lastPassTimes;
@@ -172,9 +175,12 @@ void BM_CreatureAIPass(benchmark::State& state)
 // Arguments: creatures; whether each hold of the zone lock is timed (the
 // timing itself costs about as much as the shortest holds); whether the
 // searches read copies of the columns (1) or the world in place under the
-// zone lock (0).
+// zone lock (0); whether the copies of earlier passes are kept (1, as the
+// AI thread runs) or dropped before each pass (0: every column it reads
+// is copied).
 BENCHMARK(BM_CreatureAIPass)
-    ->Args({200, 0, 1})
-    ->Args({200, 1, 1})
-    ->Args({200, 1, 0})
+    ->Args({200, 0, 1, 1})
+    ->Args({200, 1, 1, 1})
+    ->Args({200, 1, 1, 0})
+    ->Args({200, 1, 0, 0})
     ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "world/zone.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
@@ -63,10 +64,16 @@ quoral::Vector3f markedSize(const ZoneObject& object)
     return quoral::Vector3f(std::min(s.x, bound.x), std::min(s.y, bound.y), std::min(s.z, bound.z));
 }
 
+uint64_t nextZoneSerial()
+{
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
 
 Zone::Zone(World* owner, int32_t zx, int32_t zy)
-    : world(owner), zoneX(zx), zoneY(zy), fields(columnCount)
+    : world(owner), zoneX(zx), zoneY(zy), fields(columnCount), serial(nextZoneSerial())
 {
     if (renderAttachments().createChunk)
         chunk = renderAttachments().createChunk(*this);
@@ -107,6 +114,7 @@ void Zone::setBlock(int32_t x, int32_t y, int32_t z, Block block)
     if (index < INT32_MIN || index > INT32_MAX)
         return;
     column->setBlock(static_cast<int32_t>(index), block);
+    ++blockChanges;
 
     if (z >= oldBase || column->baseHeight != z || !world)
         return;

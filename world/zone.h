@@ -203,6 +203,12 @@ public:
     // Asks the mesher to rebuild the zone; the request's steady-clock time in ms.
     uint8_t meshRebuildRequested = 0;
     int32_t meshRequestTime = 0;
+    // Tell a copy of the zone's blocks whether it still matches: a number no
+    // other zone of the process has had, and a count of the changes made to
+    // the blocks since. Once the zone is in the zone map, whoever changes a
+    // block counts it while holding the world's block-edit lock.
+    const uint64_t serial;
+    uint64_t blockChanges = 0;
 
 private:
     // −1 outside the zone.

@@ -90,9 +90,12 @@ void releaseUnattached(std::vector<BuiltSlab>& built)
 }
 
 // Sunlight of the zone's open cells and the light and under-water flag of
-// its decorations; the caller holds the main lock.
-void storeLight(zarn::Zone& zone, const ZoneNeighbourhood& n, const FieldGrid& G)
+// its decorations; the caller holds the main lock. The blocks change under
+// the block-edit lock too, as every block change does, so that a thread
+// copying them under that lock alone reads them whole.
+void storeLight(zarn::World& world, zarn::Zone& zone, const ZoneNeighbourhood& n, const FieldGrid& G)
 {
+    std::unique_lock edit(world.blockEditMutex());
     for (int32_t x = zone.zoneX * zarn::Zone::size; x < (zone.zoneX + 1) * zarn::Zone::size; ++x)
         for (int32_t y = zone.zoneY * zarn::Zone::size; y < (zone.zoneY + 1) * zarn::Zone::size; ++y) {
             zarn::Field* live = zone.columnAt(x, y);
@@ -106,6 +109,8 @@ void storeLight(zarn::Zone& zone, const ZoneNeighbourhood& n, const FieldGrid& G
                 if (!live->blocks[k].isFilled() && !lit->blocks[k].isFilled())
                     live->blocks[k].red = lit->blocks[k].red;
         }
+    ++zone.blockChanges;
+    edit.unlock();
     for (auto* list : {&zone.decorations, &zone.lightDecorations})
         for (zarn::ZoneDecoration& d : *list) {
             const zarn::WorldPosition& p = d.position;
@@ -173,7 +178,7 @@ void buildZoneMesh(zarn::World& world, Graphics& graphics, int32_t zoneX, int32_
         zarn::Zone* zone = world.findZone(zoneX, zoneY);
         // Unloaded (or replaced) while the mesh was built: nothing to light.
         if (zone == n->zones[4]) {
-            storeLight(*zone, *n, G);
+            storeLight(world, *zone, *n, G);
             if (zone->chunk)
                 attach(*zone->chunk, built, x0, y0, build.zmin, build.zmax, replaced);
         }

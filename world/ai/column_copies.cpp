@@ -20,8 +20,8 @@ int64_t steadyNanoseconds()
 
 // Room made ready for each column of a tile before the locks are taken:
 // more than most columns hold, so that copying under the locks seldom has
-// to move on to another chunk, and only in the first passes makes one.
-constexpr size_t kRoomPerColumn = 64;
+// to allocate; a tile keeps its room from copy to copy.
+constexpr size_t kRoomPerColumn = 32;
 
 } // namespace
 
@@ -44,38 +44,48 @@ ColumnCopies::Holding::~Holding()
 void ColumnCopies::begin(int64_t* lockTotal, int64_t* lockLongest)
 {
     active_ = true;
+    ++pass_;
     lockTotal_ = lockTotal;
     lockLongest_ = lockTotal ? lockLongest : nullptr;
-    zonesUsed_ = 0;
-    lastZone_ = 0;
-    views_.clear();
-    chunk_ = 0;
-    chunkUsed_ = 0;
+    columnsCopied_ = 0;
     blocksCopied_ = 0;
+    std::erase_if(zones_, [&](const std::unique_ptr<ZoneCopy>& zone) {
+        return zone->checkedPass < pass_ - kIdlePasses;
+    });
+    lastZone_ = 0;
 }
 
 ColumnCopies::ZoneCopy& ColumnCopies::zoneCopy(int32_t zoneX, int32_t zoneY)
 {
-    if (lastZone_ < zonesUsed_ && zones_[lastZone_].zoneX == zoneX && zones_[lastZone_].zoneY == zoneY)
-        return zones_[lastZone_];
-    for (size_t i = 0; i < zonesUsed_; ++i)
-        if (zones_[i].zoneX == zoneX && zones_[i].zoneY == zoneY) {
-            lastZone_ = i;
-            return zones_[i];
+    auto matches = [&](size_t i) { return zones_[i]->zoneX == zoneX && zones_[i]->zoneY == zoneY; };
+    if (lastZone_ >= zones_.size() || !matches(lastZone_)) {
+        lastZone_ = 0;
+        while (lastZone_ < zones_.size() && !matches(lastZone_))
+            ++lastZone_;
+        if (lastZone_ == zones_.size()) {
+            zones_.push_back(std::make_unique<ZoneCopy>());
+            zones_.back()->zoneX = zoneX;
+            zones_.back()->zoneY = zoneY;
         }
-    if (zonesUsed_ == zones_.size())
-        zones_.emplace_back();
-    lastZone_ = zonesUsed_++;
-    ZoneCopy& copy = zones_[lastZone_];
-    copy.zoneX = zoneX;
-    copy.zoneY = zoneY;
-    {
-        Holding holding(*this);
-        copy.loaded = world_.findZone(zoneX, zoneY) != nullptr;
     }
-    if (copy.loaded)
-        copy.slots.assign(static_cast<size_t>(Zone::columnCount), kNotCopied);
-    return copy;
+    ZoneCopy& zone = *zones_[lastZone_];
+    if (zone.checkedPass != pass_)
+        check(zone);
+    return zone;
+}
+
+void ColumnCopies::check(ZoneCopy& zone)
+{
+    zone.checkedPass = pass_;
+    Holding holding(*this);
+    const Zone* source = world_.findZone(zone.zoneX, zone.zoneY);
+    if (source && source->serial == zone.serial && source->blockChanges == zone.changes)
+        return;
+    for (TileCopy& tile : zone.tiles)
+        tile.copied = false;
+    zone.loaded = source != nullptr;
+    zone.serial = source ? source->serial : 0;
+    zone.changes = source ? source->blockChanges : 0;
 }
 
 ColumnView ColumnCopies::column(int32_t x, int32_t y)
@@ -86,62 +96,53 @@ ColumnView ColumnCopies::column(int32_t x, int32_t y)
         return {};
     const int32_t localX = static_cast<int32_t>(int64_t{x} - int64_t{zoneX} * Zone::size);
     const int32_t localY = static_cast<int32_t>(int64_t{y} - int64_t{zoneY} * Zone::size);
-    const size_t index = static_cast<size_t>(localX * Zone::size + localY);
-    if (zone.slots[index] == kNotCopied)
-        copyTile(zone, localX - localX % kTile, localY - localY % kTile);
-    return views_[static_cast<size_t>(zone.slots[index])];
+    TileCopy& tile = zone.tiles[static_cast<size_t>(localX / kTile * kTilesPerSide + localY / kTile)];
+    if (!tile.copied)
+        copyTile(zone, tile, localX - localX % kTile, localY - localY % kTile);
+    return tile.views[static_cast<size_t>(localX % kTile * kTile + localY % kTile)];
 }
 
-Block* ColumnCopies::room(size_t count)
+void ColumnCopies::copyTile(ZoneCopy& zone, TileCopy& tile, int32_t localX, int32_t localY)
 {
-    if (chunk_ < chunks_.size() && chunks_[chunk_].size - chunkUsed_ >= count)
-        return chunks_[chunk_].blocks.get() + chunkUsed_;
-    if (chunk_ < chunks_.size() && chunkUsed_ > 0)
-        ++chunk_;
-    chunkUsed_ = 0;
-    while (chunk_ < chunks_.size() && chunks_[chunk_].size < count)
-        ++chunk_;
-    if (chunk_ == chunks_.size()) {
-        const size_t size = std::max(kChunkBlocks, count);
-        chunks_.push_back({std::make_unique<Block[]>(size), size});
-    }
-    return chunks_[chunk_].blocks.get();
-}
-
-void ColumnCopies::copyTile(ZoneCopy& zone, int32_t localX, int32_t localY)
-{
-    room(kTileColumns * kRoomPerColumn);
-    const size_t first = views_.size();
-    views_.resize(first + kTileColumns);
-    ColumnView* views = views_.data() + first;
+    tile.copied = true;
+    if (tile.blocks.size() < kTileColumns * kRoomPerColumn)
+        tile.blocks.resize(kTileColumns * kRoomPerColumn);
     auto fieldIndex = [&](size_t i) {
         return static_cast<size_t>((localX + static_cast<int32_t>(i) / kTile) * Zone::size + localY
                                    + static_cast<int32_t>(i) % kTile);
     };
-    for (size_t i = 0; i < kTileColumns; ++i)
-        zone.slots[fieldIndex(i)] = static_cast<int32_t>(first + i);
 
     Holding holding(*this);
     const Zone* source = world_.findZone(zone.zoneX, zone.zoneY);
-    if (!source)
-        return; // unloaded since the pass first looked: its columns read solid
+    if (!source || source->serial != zone.serial) {
+        // Unloaded or replaced since the pass first looked: its columns read
+        // solid for the rest of the pass, and the next pass looks again.
+        tile.views.fill({});
+        zone.serial = 0;
+        return;
+    }
     // The columns lie apart in memory: ask for all of them before copying
     // any, so that their reads overlap rather than queue.
     const Field* fields = source->fields.data();
-    for (size_t i = 0; i < kTileColumns; ++i)
-        __builtin_prefetch(&fields[fieldIndex(i)].blocks);
-    for (size_t i = 0; i < kTileColumns; ++i)
-        __builtin_prefetch(fields[fieldIndex(i)].blocks.data());
+    size_t total = 0;
+    for (size_t i = 0; i < kTileColumns; ++i) {
+        const Field& column = fields[fieldIndex(i)];
+        __builtin_prefetch(column.blocks.data());
+        total += column.blocks.size();
+    }
+    if (tile.blocks.size() < total)
+        tile.blocks.resize(total);
+    Block* copy = tile.blocks.data();
     for (size_t i = 0; i < kTileColumns; ++i) {
         const Field& column = fields[fieldIndex(i)];
         const size_t count = column.blocks.size();
-        Block* copy = room(count);
         if (count > 0)
             std::memcpy(copy, column.blocks.data(), count * sizeof(Block));
-        chunkUsed_ += count;
-        blocksCopied_ += static_cast<int64_t>(count);
-        views[i] = {copy, column.baseHeight, static_cast<int32_t>(count), true};
+        tile.views[i] = {copy, column.baseHeight, static_cast<int32_t>(count), true};
+        copy += count;
     }
+    columnsCopied_ += static_cast<int64_t>(kTileColumns);
+    blocksCopied_ += static_cast<int64_t>(total);
 }
 
 } // namespace zarn

@@ -208,6 +208,9 @@ public:
     // (the zone lock held for each creature's whole path work). Both decide
     // alike; reading in place is kept to show it and to measure the copies.
     bool copyColumns = true;
+    // Drops the column copies kept from earlier passes (to measure a pass
+    // that finds none).
+    void forgetColumnCopies() { copies_.forget(); }
 
 private:
     CreatureAIState& stateOf(const Creature& c);

@@ -37,7 +37,8 @@ void World::setBlockAt(int32_t x, int32_t y, int32_t z, Block block)
 
 void World::removeBlock(int32_t x, int32_t y, int32_t z)
 {
-    Field* column = fieldAt(x, y);
+    Zone* zone = findZone(blockToZone(x), blockToZone(y));
+    Field* column = zone ? zone->columnAt(x, y) : nullptr;
     if (!column)
         return;
     // Only stored blocks are replaced; the column never grows here.
@@ -46,6 +47,7 @@ void World::removeBlock(int32_t x, int32_t y, int32_t z)
         return;
     std::lock_guard edit(blockEditMutex());
     column->blocks[static_cast<size_t>(index)] = z > 0 ? airBlock : waterBlock;
+    ++zone->blockChanges;
 }
 
 void World::removeBlockAt(int64_t x, int64_t y, int64_t z)

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/random/crt_random.h"
@@ -66,6 +68,75 @@ TEST(ColumnCopies, CopiesReadAsTheWorldTallColumnsAndAllPassAfterPass)
         EXPECT_EQ(copies.columnsCopied(), Zone::size * 32); // each column asked for, once
         copies.end();
     }
+}
+
+// Copies are kept while their zone is the one copied and no block of it
+// has changed, whoever changed it; otherwise the zone is copied afresh.
+TEST(ColumnCopies, KeptFromPassToPassUntilTheirZoneChanges)
+{
+    AiGround g({{0, 0}, {1, 0}});
+    ColumnCopies copies(g.world);
+    const int32_t heights[] = {-5, -1, 0, 1, 2, 19, 20, 30};
+    // One pass reading every column of both zones; the columns it copied.
+    auto pass = [&](int32_t zones = 2) {
+        copies.begin(nullptr, nullptr);
+        for (int32_t x = 0; x < zones * Zone::size; ++x)
+            for (int32_t y = 0; y < Zone::size; ++y)
+                for (int32_t z : heights)
+                    if (copies.column(x, y).at(z) != g.world.getBlock(x, y, z)) {
+                        ADD_FAILURE() << "copy differs at " << x << ", " << y << ", " << z;
+                        copies.end();
+                        return int64_t{-1};
+                    }
+        copies.end();
+        return copies.columnsCopied();
+    };
+    Zone* east = g.world.findZone(1, 0);
+    auto withMainLock = [&](auto change) {
+        return [&g, change] {
+            std::lock_guard lock(g.world.mainMutex());
+            change();
+        };
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"a block placed", [&] { g.put(70, 5, 1, g.rock); }},
+        {"a block removed", [&] { g.world.removeBlock(70, 5, 1); }},
+        {"an object's blocks marked", withMainLock([&] {
+             ZoneObject chest;
+             chest.kind = 21;
+             chest.position = AiGround::at(80.5, 10.5, 0.0);
+             east->objects.push_back(chest);
+             g.world.markObjectsChanged(*east);
+             g.world.publishZoneChanges();
+             EXPECT_TRUE(g.world.getBlock(80, 10, 0).hasFlag(BlockFlag::objectBlock));
+         })},
+        {"edits undone", withMainLock([&] {
+             east->blockEdits.push_back({100, 20, 0, g.rock, g.dryAir, 0});
+             g.world.undoLocalBlockEdits();
+         })},
+        {"the zone unloaded and another loaded in its place", [&] {
+             g.world.unloadZonesExcept({{0, 0}});
+             east = g.world.insertZone(new Zone(&g.world, 1, 0)); // nothing stored: water below 0
+         }},
+    };
+    EXPECT_EQ(pass(), 2 * Zone::columnCount);
+    EXPECT_EQ(pass(), 0);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        EXPECT_EQ(pass(), Zone::columnCount); // the east zone's, read as it now is
+        EXPECT_EQ(pass(), 0);
+    }
+    // A zone no pass reads for a second's passes is let go.
+    EXPECT_EQ(copies.zonesKept(), 2u);
+    for (int i = 0; i < 26; ++i)
+        pass(1);
+    EXPECT_EQ(copies.zonesKept(), 1u);
+    EXPECT_EQ(pass(), Zone::columnCount);
 }
 
 // Rolling ground over 2 × 2 zones with walls, a pond, a pit, a door and a
@@ -191,7 +262,7 @@ TEST(ColumnCopies, SearchesOnCopiesDecideAsSearchesOnTheWorld)
 {
     Walkers copying(true), inPlace(false);
     // Between passes a wall goes up across creature 100's way and comes
-    // down again: copies are made afresh each pass.
+    // down again: the copies of its zone are made afresh.
     auto wall = [](Walkers& w, Block b) {
         for (int32_t y = 98; y < 114; ++y)
             for (int32_t z = 2; z < 5; ++z)
