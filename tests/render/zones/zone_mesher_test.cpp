@@ -150,6 +150,52 @@ TEST(ZoneMesher, CutsTheExposedRangeIntoSlabsOf250Layers)
     EXPECT_EQ(m.slabs[1].buffer->baseHeight, 230);
 }
 
+// The solid list comes in groups, by the way the faces look (−x, +x, −y,
+// +y, −z, +z) and then by the 16 × 16 columns they stand on, whose counts
+// the slab keeps: every triangle of a group has that group's face code and
+// lies on its columns, and the groups cover the list.
+TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
+{
+    HandWorld w;
+    zarn::srand(23);
+    for (int32_t zx = -1; zx <= 1; ++zx)
+        for (int32_t zy = -1; zy <= 1; ++zy)
+            for (zarn::Field& f : w.addZone(zx, zy, 0).fields)
+                layRandomColumn(f);
+    RecordingGraphics graphics;
+    gfx::buildZoneMesh(w.world, graphics, 0, 0);
+    const int codes[6] = {1, 0, 3, 2, 5, 4}; // the vertex face codes of −x, +x, −y, +y, −z, +z
+    int facesSeen = 0;
+    const std::vector<SlabView> slabs = newSlabs(w.zone(0, 0));
+    ASSERT_FALSE(slabs.empty());
+    for (const SlabView& slab : slabs) {
+        ASSERT_TRUE(slab.list(0));
+        const std::vector<uint32_t>& indices = slab.list(0)->indices;
+        int32_t first = 0;
+        for (int face = 0; face < 6; ++face) {
+            int32_t ofFace = 0;
+            for (int b = 0; b < 16; ++b) {
+                const int32_t n = slab.buffer->faceBlockTriangles[face][b];
+                ofFace += n;
+                const int x0 = 16 * (b % 4), y0 = 16 * (b / 4);
+                for (int32_t t = first; t < first + n; ++t)
+                    for (int corner = 0; corner < 3; ++corner) {
+                        const gfx::VoxelVertex& v = slab.vertices()[indices[size_t(3 * t + corner)]];
+                        ASSERT_EQ(v.face, codes[face]) << "face " << face << " block " << b;
+                        ASSERT_GE(v.x, x0);
+                        ASSERT_LE(v.x, x0 + 16);
+                        ASSERT_GE(v.y, y0);
+                        ASSERT_LE(v.y, y0 + 16);
+                    }
+                first += n;
+            }
+            facesSeen += ofFace > 0;
+        }
+        EXPECT_EQ(first, slab.buffer->triangleCounts[0]);
+    }
+    EXPECT_GE(facesSeen, 6) << "every way a face can look is in the random neighbourhood";
+}
+
 TEST(ZoneMesher, SetsTheChunkBoundsAndWeightedTriangleCount)
 {
     HandWorld w;
