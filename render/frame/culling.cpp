@@ -154,4 +154,24 @@ float nextViewDistance(float v, float t, double elapsedMs, bool longFlight, bool
     return t;
 }
 
+quoral::Vector3f pointMappedTo(const quoral::Matrix& matrix, const quoral::Vector3f& target)
+{
+    const float* m = matrix.m;
+    const float nan = std::nanf("");
+    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] != 1.0f)
+        return quoral::Vector3f(nan, nan, nan);
+    // Columns a, b, c of the 3 × 3 part: p goes to a·p.x + b·p.y + c·p.z + t.
+    const double a[3] = {m[0], m[1], m[2]}, b[3] = {m[4], m[5], m[6]}, c[3] = {m[8], m[9], m[10]};
+    const double t[3] = {double(target.x) - double(m[12]), double(target.y) - double(m[13]),
+                         double(target.z) - double(m[14])};
+    auto det = [](const double* x, const double* y, const double* z) {
+        return x[0] * (y[1] * z[2] - y[2] * z[1]) - y[0] * (x[1] * z[2] - x[2] * z[1])
+               + z[0] * (x[1] * y[2] - x[2] * y[1]);
+    };
+    const double d = det(a, b, c);
+    if (d == 0.0)
+        return quoral::Vector3f(nan, nan, nan);
+    return quoral::Vector3f(float(det(t, b, c) / d), float(det(a, t, c) / d), float(det(a, b, t) / d));
+}
+
 } // namespace gfx

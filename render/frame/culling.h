@@ -29,6 +29,12 @@ struct CameraView {
 // From projection × view, rows Rk: R3 ± R0, R3 ± R1, R3 ± R2.
 FrustumPlanes frustumPlanes(const quoral::Matrix& projection, const quoral::Matrix& view);
 
+// The point that `m` (an affine matrix, translation in m[12 … 14]) takes to
+// `target`: with the view matrix and the origin, the eye; with a model's
+// world matrix and the eye, the eye in the model's own units. Not a number
+// when `m` is singular or projective.
+quoral::Vector3f pointMappedTo(const quoral::Matrix& m, const quoral::Vector3f& target);
+
 // Horizontally within `distance` blocks of the box's centre (height is not
 // counted), and not behind planes 0, 1, 2, 4 or 5.
 bool isBoxVisible(const CameraView& camera, const zarn::WorldPosition& lo, const zarn::WorldPosition& hi,

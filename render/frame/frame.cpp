@@ -88,9 +88,9 @@ void Renderer::drawFrame(const FrameArguments& a)
     setProjectionMatrix(projectionMatrix);
     setAmbientColor(ambientColour);
     drawTerrain(lightFrontColour, lightBackColour, lightDirection, ambientColour);
-    drawDrawList(worldList, passZoneLights);
-    drawDrawList(preWaterList, passZoneLights);
-    drawTranslucentList(preWaterList, passZoneLights);
+    drawDrawList(worldList, passZoneLights | passFacingEye);
+    drawDrawList(preWaterList, passZoneLights | passFacingEye);
+    drawTranslucentList(preWaterList, passZoneLights | passFacingEye);
     drawModels();
     drawParticles(a.particles ? *a.particles : std::vector<zarn::Particle>());
     setLight(lightFrontColour, lightBackColour, lightDirection, ambientColour);
@@ -98,7 +98,7 @@ void Renderer::drawFrame(const FrameArguments& a)
     drawGroundDecals();
     setRenderMode(3);
     setProjectionMatrix(projectionMatrix);
-    drawTranslucentList(worldList, passZoneLights);
+    drawTranslucentList(worldList, passZoneLights | passFacingEye);
     drawClouds(lightFrontColour, lightBackColour, lightDirection, ambientColour);
     const bool longFlight = world->isOnLongFlight();
     if (daylight < 0.4f || longFlight) {

@@ -1,5 +1,6 @@
 #include "core/math/floor_divide.h"
 #include "render/device/graphics.h"
+#include "render/frame/culling.h"
 #include "render/models/sprite.h"
 #include "render/models/sprite_manager.h"
 #include "render/renderer/renderer.h"
@@ -52,21 +53,7 @@ bool scalesWithLife(int32_t kind)
 }
 
 // The eye in render space: the point the view matrix takes to its origin.
-quoral::Vector3f eyeOf(const quoral::Matrix& view)
-{
-    const float* m = view.m;
-    // Columns a, b, c of the view's 3 × 3 part; it maps the eye e to −t.
-    const double a[3] = {m[0], m[1], m[2]}, b[3] = {m[4], m[5], m[6]}, c[3] = {m[8], m[9], m[10]};
-    const double t[3] = {-double(m[12]), -double(m[13]), -double(m[14])};
-    auto det = [](const double* x, const double* y, const double* z) {
-        return x[0] * (y[1] * z[2] - y[2] * z[1]) - y[0] * (x[1] * z[2] - x[2] * z[1])
-               + z[0] * (x[1] * y[2] - x[2] * y[1]);
-    };
-    const double d = det(a, b, c);
-    if (d == 0.0)
-        return quoral::Vector3f(std::nanf(""), std::nanf(""), std::nanf(""));
-    return quoral::Vector3f(float(det(t, b, c) / d), float(det(a, t, c) / d), float(det(a, b, t) / d));
-}
+quoral::Vector3f eyeOf(const quoral::Matrix& view) { return pointMappedTo(view, quoral::Vector3f(0, 0, 0)); }
 
 // Whether any face of the zone that looks along `face` (−x, +x, −y, +y, −z,
 // +z) can be turned toward the eye: a face is seen from its front only when

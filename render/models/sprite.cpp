@@ -4,6 +4,7 @@
 #include "render/device/graphics.h"
 #include "render/models/model_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,6 +81,7 @@ void Sprite::clear()
     vertexBuffer.reset();
     indexBuffer.reset();
     vertexCount = triangleCount = 0;
+    std::fill(std::begin(faceTriangles), std::end(faceTriangles), 0);
 }
 
 void Sprite::setVoxels(int32_t newSizeX, int32_t newSizeY, int32_t newSizeZ, const uint8_t* rgb, bool noMesh)
@@ -187,6 +189,42 @@ void Sprite::drawAgain()
 {
     if (vertexBuffer && indexBuffer)
         graphics->drawIndexed(vertexCount, triangleCount);
+}
+
+void Sprite::drawFacing(const quoral::Vector3f& eye)
+{
+    if (vertexBuffer && indexBuffer && bindBuffers())
+        drawAgainFacing(eye);
+}
+
+void Sprite::drawAgainFacing(const quoral::Vector3f& eye)
+{
+    if (!vertexBuffer || !indexBuffer)
+        return;
+    int32_t grouped = 0;
+    for (const int32_t n : faceTriangles)
+        grouped += n;
+    if (grouped != triangleCount) {
+        graphics->drawIndexed(vertexCount, triangleCount);
+        return;
+    }
+    // A face is seen from its front only with the eye beyond its plane. The
+    // planes of the faces looking down an axis lie from 0 to size − 1, those
+    // looking up it from 1 to size: a group is left out only when the eye is
+    // a whole voxel past all of them, so rounding never drops a seen face.
+    const float e[3] = {eye.x, eye.y, eye.z};
+    const float size[3] = {float(sizeX), float(sizeY), float(sizeZ)};
+    unsigned groups = 0;
+    for (int g = 0; g < 6; ++g) {
+        const int axis = g % 3;
+        const bool turnedAway = g < 3 ? e[axis] >= size[axis] : e[axis] <= 0.0f;
+        if (!turnedAway && faceTriangles[g] > 0)
+            groups |= 1u << g;
+    }
+    if (groups == 0)
+        return;
+    const FaceRange range = faceRange(groups);
+    graphics->drawIndexedRange(vertexCount, range.first, range.count);
 }
 
 void Sprite::refreshBuffers()

@@ -68,6 +68,11 @@ public:
     bool bindBuffers();
     void draw();
     void drawAgain();
+    // The same, leaving out the face groups whose faces are all turned away
+    // from `eye` (in the model's voxel units, as its matrix places it), for
+    // drawing where back faces are culled; a NaN eye draws every face.
+    void drawFacing(const quoral::Vector3f& eye);
+    void drawAgainFacing(const quoral::Vector3f& eye);
     void refreshBuffers();
 
     // Where a ray, in the model's voxel units, enters the first filled voxel:
@@ -79,7 +84,7 @@ public:
     // The most faces one model may have. Model files come from outside, and
     // a grid of scattered voxels would otherwise ask for gigabytes (a 255³
     // checkerboard has 50 million faces); at this bound a mesh holds at most
-    // 32 MiB of vertices and 24 MiB of indices. Every solid shape of the
+    // 32 MiB of vertices and 52 MiB of indices. Every solid shape of the
     // largest grid fits (a full 255³ box has 390,150 faces), and so does a
     // 64³ checkerboard (786,432).
     static constexpr int32_t maxMeshQuads = 1 << 20;
@@ -101,6 +106,18 @@ public:
     const gfx::IndexBuffer* getIndexBuffer() const { return indexBuffer.get(); }
     int32_t getVertexCount() const { return vertexCount; }
     int32_t getTriangleCount() const { return triangleCount; }
+    // The mesh's faces lie in six groups by the way they look: −x, −y, −z,
+    // +x, +y, +z (groups 0 to 5). After them the index buffer repeats
+    // groups so that any three groups, one to an axis (all an eye outside
+    // the model's box can see), lie next to each other.
+    static constexpr int32_t faceGroupSequence[13] = {0, 1, 2, 3, 4, 5, 0, 4, 2, 3, 1, 5, 0};
+    const int32_t* getFaceTriangles() const { return faceTriangles; }
+    // The fewest triangles, in one range of the index buffer, that hold
+    // every group with its bit set in `groups` (0 … 63).
+    struct FaceRange {
+        int32_t first = 0, count = 0;
+    };
+    FaceRange faceRange(unsigned groups) const { return faceRanges[groups & 63u]; }
 
 private:
     bool inGrid(int32_t x, int32_t y, int32_t z) const;
@@ -111,6 +128,7 @@ private:
     void clear();
 
     void collectMarkers();
+    void findFaceRanges();
 
     std::map<int32_t, std::vector<quoral::Vector3i>> attachmentPoints;
     std::vector<quoral::Vector3i> markers[3];
@@ -120,6 +138,8 @@ private:
     std::unique_ptr<gfx::IndexBuffer> indexBuffer;
     int32_t vertexCount = 0;
     int32_t triangleCount = 0;
+    int32_t faceTriangles[6] = {};
+    FaceRange faceRanges[64] = {};
     int32_t sizeX = 0, sizeY = 0, sizeZ = 0;
     bool plain = true;
     bool bright;

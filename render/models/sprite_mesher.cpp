@@ -186,16 +186,30 @@ private:
     std::vector<uint8_t> cells;
 };
 
+// The quads of every group in the order of faceGroupSequence, the first
+// six positions being the vertices in their own order.
 template <class Index>
-std::vector<Index> quadIndices(size_t vertexCount)
+std::vector<Index> groupedQuadIndices(const int32_t (&groupTriangles)[6])
 {
+    size_t firstQuad[6], total = 0;
+    for (int g = 0; g < 6; ++g) {
+        firstQuad[g] = total;
+        total += size_t(groupTriangles[g] / 2);
+    }
     std::vector<Index> indices;
-    indices.reserve(vertexCount / 4 * 6);
-    for (size_t q = 0; q < vertexCount / 4; ++q)
-        for (const size_t corner : {0, 1, 2, 0, 2, 3})
-            indices.push_back(Index(4 * q + corner));
+    size_t size = 0;
+    for (const int32_t g : Sprite::faceGroupSequence)
+        size += size_t(groupTriangles[g] / 2) * 6;
+    indices.reserve(size);
+    for (const int32_t g : Sprite::faceGroupSequence)
+        for (size_t q = firstQuad[g]; q < firstQuad[g] + size_t(groupTriangles[g] / 2); ++q)
+            for (const size_t corner : {0, 1, 2, 0, 2, 3})
+                indices.push_back(Index(4 * q + corner));
     return indices;
 }
+
+// The group a face's direction (as in `faces`) falls in.
+int groupOfFace(int face) { return (face % 2) * 3 + face / 2; }
 
 } // namespace
 
@@ -253,17 +267,29 @@ bool Sprite::buildMesh(int32_t margin)
         // Counted first, so the vertices go straight into one buffer, and
         // no more than the bound is ever asked for.
         size_t quadCount = 0;
-        forEachFace([&](int32_t, int32_t, int32_t, const uint8_t*, int) {
+        size_t faceQuads[6] = {};
+        forEachFace([&](int32_t, int32_t, int32_t, const uint8_t*, int f) {
+            ++faceQuads[groupOfFace(f)];
             return ++quadCount <= size_t(maxMeshQuads);
         });
         if (quadCount > size_t(maxMeshQuads)) {
             vertexCount = 0;
             triangleCount = 0;
+            std::fill(std::begin(faceTriangles), std::end(faceTriangles), 0);
             return false;
         }
         vertexBytes.resize(quadCount * 4 * sizeof(gfx::VoxelVertex));
-        uint8_t* out = vertexBytes.data();
+        // The faces lie grouped by the way they look, so that a draw can
+        // leave out the groups turned away from the eye.
+        uint8_t* groupOut[6];
+        uint8_t* next = vertexBytes.data();
+        for (int g = 0; g < 6; ++g) {
+            groupOut[g] = next;
+            next += faceQuads[g] * 4 * sizeof(gfx::VoxelVertex);
+            faceTriangles[g] = int32_t(faceQuads[g] * 2);
+        }
         forEachFace([&](int32_t x, int32_t y, int32_t z, const uint8_t* v, int f) {
+            uint8_t*& out = groupOut[groupOfFace(f)];
             const Vector3f base(float(v[0]) / 255.0f, float(v[1]) / 255.0f, float(v[2]) / 255.0f);
             const FaceCorners& face = faces[f];
             const Vector3i normal(face.normal[0], face.normal[1], face.normal[2]);
@@ -294,16 +320,43 @@ bool Sprite::buildMesh(int32_t margin)
         });
     }
     const size_t n = vertexBytes.size() / sizeof(gfx::VoxelVertex);
+    if (n == 0)
+        std::fill(std::begin(faceTriangles), std::end(faceTriangles), 0);
     vertexCount = int32_t(n);
     triangleCount = int32_t(n / 4 * 2);
     if (n == 0)
         return true;
     std::unique_ptr<gfx::VertexBuffer> newVertices(graphics->createVertexBuffer(vertexBytes));
-    std::unique_ptr<gfx::IndexBuffer> newIndices(n < 65536 ? graphics->createIndexBuffer16(quadIndices<uint16_t>(n))
-                                                           : graphics->createIndexBuffer32(quadIndices<uint32_t>(n)));
+    findFaceRanges();
+    std::unique_ptr<gfx::IndexBuffer> newIndices(
+        n < 65536 ? graphics->createIndexBuffer16(groupedQuadIndices<uint16_t>(faceTriangles))
+                  : graphics->createIndexBuffer32(groupedQuadIndices<uint32_t>(faceTriangles)));
     vertexBuffer = std::move(newVertices);
     indexBuffer = std::move(newIndices);
     return true;
+}
+
+void Sprite::findFaceRanges()
+{
+    constexpr int length = int(std::size(faceGroupSequence));
+    int32_t start[length + 1] = {};
+    for (int p = 0; p < length; ++p)
+        start[p + 1] = start[p] + faceTriangles[faceGroupSequence[p]];
+    for (unsigned groups = 0; groups < 64; ++groups) {
+        FaceRange best{0, groups == 0 ? 0 : triangleCount};
+        for (int first = 0; first < length && groups != 0; ++first) {
+            unsigned covered = 0;
+            for (int last = first; last < length; ++last) {
+                covered |= 1u << faceGroupSequence[last];
+                if ((covered & groups) != groups)
+                    continue;
+                if (start[last + 1] - start[first] < best.count)
+                    best = {start[first], start[last + 1] - start[first]};
+                break;
+            }
+        }
+        faceRanges[groups] = best;
+    }
 }
 
 } // namespace zarn

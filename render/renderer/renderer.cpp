@@ -5,6 +5,8 @@
 #include "world/world.h"
 #include "world/zone.h"
 
+#include <cmath>
+
 namespace gfx {
 
 static_assert(DrawableModel<zarn::Sprite>, "the game's lists draw its voxel models");
@@ -55,6 +57,13 @@ void Renderer::placeOnScreen(const DrawInstance& instance)
     projection.m[14] = -0.5f;
     projection.multiply(projectionMatrix);
     setProjectionMatrix(projection);
+}
+
+quoral::Vector3f Renderer::passEye(int32_t passFlags) const
+{
+    if (!(passFlags & passFacingEye) || (passFlags & passOnScreen) || !leaveOutFacesTurnedAway)
+        return quoral::Vector3f(std::nanf(""), std::nanf(""), std::nanf(""));
+    return pointMappedTo(viewMatrix, quoral::Vector3f(0, 0, 0));
 }
 
 void Renderer::setInstanceValues(const DrawInstance& instance)

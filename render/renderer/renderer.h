@@ -4,6 +4,7 @@
 #include "core/math/vector.h"
 #include "core/math/world_position.h"
 #include "render/draw_lists/draw_list.h"
+#include "render/frame/culling.h"
 #include "render/frame/effect_records.h"
 #include "render/frame/frame_arguments.h"
 #include "render/frame/lights.h"
@@ -32,6 +33,9 @@ struct SkyColours;
 // Bits of the pass flags given to drawDrawList and drawTranslucentList.
 inline constexpr int32_t passOnScreen = 1;   // place each instance at its screen position
 inline constexpr int32_t passZoneLights = 2; // give each instance the point lights of its zone
+// Leave out each model's faces turned away from the eye of viewMatrix: only
+// for lists drawn with that view and in modes that cull back faces.
+inline constexpr int32_t passFacingEye = 4;
 
 // The drawing core of the game world. It holds the frame's state (camera,
 // matrices, view distances, eased colours), the lists the scene collection
@@ -222,6 +226,8 @@ public:
     int64_t originOffsetY = 0;
     int32_t zoneRadius = 0;   // the far plane lies at 64 × zoneRadius blocks
     std::array<quoral::Vector4f, 6> frustumPlanes{}; // left, right, bottom, top, near, far
+    // Off only to compare pictures: passFacingEye then draws every face.
+    bool leaveOutFacesTurnedAway = true;
     float detailDistance = 0; // decorations, billboards, particles, lights
     float objectDistance = 0; // objects and creatures
     float viewDistance = 0;   // how far meshed terrain reaches; eased
@@ -270,6 +276,9 @@ private:
     void drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, int32_t passFlags, bool afterEachGroup);
     template <DrawableModel Model>
     void drawEntries(std::vector<DrawEntry<Model>>& entries, int32_t passFlags, bool depthOnly);
+    // The eye as the pass sees it, for passFacingEye; NaN (every face drawn)
+    // otherwise.
+    quoral::Vector3f passEye(int32_t passFlags) const;
     void setInstanceValues(const DrawInstance& instance);
 };
 
@@ -277,6 +286,26 @@ template <DrawableModel Model>
 quoral::Vector3f modelCentre(const Model& model)
 {
     return {float(model.getSizeX()) * 0.5f, float(model.getSizeY()) * 0.5f, float(model.getSizeZ()) * 0.5f};
+}
+
+// Bound and drawn again, without the faces turned away from `eye` (model
+// units) where the model can leave them out.
+template <DrawableModel Model>
+void drawModelAgain(Model& model, const quoral::Vector3f& eye)
+{
+    if constexpr (requires { model.drawAgainFacing(eye); })
+        model.drawAgainFacing(eye);
+    else
+        model.drawAgain();
+}
+
+template <DrawableModel Model>
+void drawModel(Model& model, const quoral::Vector3f& eye)
+{
+    if constexpr (requires { model.drawFacing(eye); })
+        model.drawFacing(eye);
+    else
+        model.draw();
 }
 
 template <DrawableModel Model>
@@ -317,6 +346,7 @@ template <DrawableModel Model>
 void Renderer::drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, int32_t passFlags,
                           bool afterEachGroup)
 {
+    const quoral::Vector3f eye = passEye(passFlags);
     for (auto& [model, instances] : groups) {
         // A model without a mesh is skipped whole.
         if (!model->bindBuffers())
@@ -328,7 +358,7 @@ void Renderer::drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, i
             if (passFlags & passOnScreen)
                 placeOnScreen(instance);
             setInstanceValues(instance);
-            model->drawAgain();
+            drawModelAgain(*model, pointMappedTo(instance.matrix, eye));
         }
         if (afterEachGroup)
             afterDraw();
@@ -338,6 +368,7 @@ void Renderer::drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, i
 template <DrawableModel Model>
 void Renderer::drawEntries(std::vector<DrawEntry<Model>>& entries, int32_t passFlags, bool depthOnly)
 {
+    const quoral::Vector3f eye = passEye(passFlags);
     for (const DrawEntry<Model>& entry : entries) {
         const DrawInstance& instance = entry.instance;
         if (!depthOnly && (passFlags & passZoneLights))
@@ -349,7 +380,7 @@ void Renderer::drawEntries(std::vector<DrawEntry<Model>>& entries, int32_t passF
             setDepthOffset(instance.depthOffset);
         else
             setInstanceValues(instance);
-        entry.model->draw();
+        drawModel(*entry.model, pointMappedTo(instance.matrix, eye));
     }
 }
 

@@ -209,6 +209,107 @@ TEST(DrawListPixels, VoxelModelsThroughTheRenderersOwnListsAreWrittenToAPicture)
     EXPECT_GT(int(bottom[2]), int(bottom[0]) + 30) << "blue";
 }
 
+// A ragged 7 × 6 × 5 block, every voxel coloured by its place: faces look
+// every way from many planes, and any face left out wrongly shows.
+std::unique_ptr<zarn::Sprite> raggedFigure(gfx::Graphics& graphics)
+{
+    constexpr int nx = 7, ny = 6, nz = 5;
+    std::vector<uint8_t> rgb;
+    for (int z = 0; z < nz; ++z)
+        for (int y = 0; y < ny; ++y)
+            for (int x = 0; x < nx; ++x) {
+                const bool filled = z == 0 || (x * 3 + y * 5 + z * 7) % 4 != 0;
+                const uint8_t colour[3] = {uint8_t(filled ? 40 + 30 * x : 0), uint8_t(filled ? 40 + 35 * y : 0),
+                                           uint8_t(filled ? 40 + 40 * z : 0)};
+                rgb.insert(rgb.end(), colour, colour + 3);
+            }
+    auto sprite = std::make_unique<zarn::Sprite>(&graphics, false);
+    sprite->setVoxels(nx, ny, nz, rgb.data(), false);
+    return sprite;
+}
+
+// Each model leaves out its faces turned away from the eye only where the
+// pass asks it to: the picture must stay what drawing every face gives,
+// for opaque, mirrored and translucent instances turned every way, from
+// eyes around and inside them, with fewer triangles asked.
+TEST(DrawListPixels, LeavingOutModelFacesTurnedAwayKeepsThePicture)
+{
+    RendererRig rig;
+    OPEN_RENDERER_RIG(rig, width, height);
+    gfx::D3D11Renderer& r = *rig.renderer;
+    const std::unique_ptr<zarn::Sprite> figure = raggedFigure(*rig.graphics);
+    const Matrix projection = gameProjection();
+    r.screenWidth = width;
+    r.screenHeight = height;
+    r.projectionMatrix = projection;
+    r.setFogDistance(1e6f);
+    r.setFogAngle(80);
+    r.setLight({0.9f, 0.9f, 0.8f, 1}, {0.3f, 0.3f, 0.35f, 1}, Vector3f(0.4f, 0.5f, 1.0f), {0.2f, 0.2f, 0.25f, 1});
+    const Vector4f black(0, 0, 0, 1);
+    r.setSkyColors(black, black, black, black);
+
+    // Turned about each axis and at a slant, scaled unevenly and mirrored;
+    // every third one translucent.
+    r.worldList.clear();
+    const Vector4f white(1, 1, 1, 1);
+    for (int i = 0; i < 12; ++i) {
+        Matrix m;
+        m.translate(float(i % 4) * 9.0f - 14.0f, float(i / 4) * 8.0f - 10.0f, 24.0f + float(i % 3) * 6.0f);
+        m.rotateX(float(i) * 37.0f);
+        m.rotateY(float(i) * 71.0f + 15.0f);
+        m.rotateZ(float(i) * 113.0f);
+        m.scale(0.8f + 0.1f * float(i % 3), 1.0f, 1.2f - 0.1f * float(i % 2));
+        m.translate(-3.5f, -3.0f, -2.5f);
+        const float alpha = i % 3 == 2 ? 0.6f : 1.0f;
+        if (i % 4 == 1) {
+            m.scale(-1, 1, 1);
+            r.worldList.addMirroredSprite(figure.get(), m, white, alpha, 0, 0, 0, 0);
+        } else {
+            r.worldList.addSprite(figure.get(), m, white, alpha, 0, 0, 0, 0);
+        }
+    }
+    // One the eye stands inside, crossing the near plane.
+    Matrix around;
+    around.translate(-3.0f, -2.0f, -2.0f);
+    r.worldList.addSprite(figure.get(), around, white, 1, 0, 0, 0, 0);
+
+    struct Eye {
+        Vector3f at;
+        float pitch, yaw;
+    };
+    const Eye eyes[] = {{{0, 0, 0}, 0, 0}, {{6, -5, 10}, 20, -15}, {{-9, 7, 45}, -10, 170}, {{1, 1, 60}, 35, 200}};
+    auto draw = [&](bool leaveOut, uint64_t& triangles) {
+        const float clear[4] = {0, 0, 0, 1};
+        rig.context().clearRenderTarget(rig.swapChain->backBuffer(), clear);
+        rig.context().clearDepth(rig.depth, 1.0f);
+        r.leaveOutFacesTurnedAway = leaveOut;
+        const uint64_t before = rig.context().stats().indicesRequested;
+        r.setMatrices(Matrix(), r.viewMatrix, projection);
+        r.drawDrawList(r.worldList, gfx::passZoneLights | gfx::passFacingEye);
+        r.drawTranslucentList(r.worldList, gfx::passZoneLights | gfx::passFacingEye);
+        triangles = (rig.context().stats().indicesRequested - before) / 3;
+        return rig.swapChain->readPixels();
+    };
+    for (const Eye& eye : eyes) {
+        SCOPED_TRACE(testing::Message() << eye.at.x << " " << eye.at.y << " " << eye.at.z);
+        Matrix view;
+        view.rotateX(eye.pitch);
+        view.rotateY(eye.yaw);
+        view.translate(-eye.at.x, -eye.at.y, -eye.at.z);
+        r.viewMatrix = view;
+        uint64_t kept = 0, all = 0;
+        const std::vector<uint8_t> leftOut = draw(true, kept);
+        const std::vector<uint8_t> whole = draw(false, all);
+        size_t drawnPixels = 0;
+        for (size_t p = 0; p < whole.size(); p += 4)
+            drawnPixels += whole[p] + whole[p + 1] + whole[p + 2] > 0;
+        EXPECT_GT(drawnPixels, whole.size() / 4 / 20) << "the models are in view";
+        EXPECT_TRUE(leftOut == whole) << "the pictures differ";
+        EXPECT_LT(kept, all * 3 / 4);
+    }
+    r.leaveOutFacesTurnedAway = true;
+}
+
 } // namespace
 
 namespace {

@@ -1,3 +1,4 @@
+#include "render/device/d3d11_renderer.h"
 #include "render/frame/offscreen_world_view.h"
 #include "render/zones/chunk.h"
 #include "world/world.h"
@@ -47,9 +48,10 @@ TEST(WorldView, DrawsSkyAboveAndGroundBelowTheHorizon)
 }
 
 // The terrain leaves out the groups of a zone's faces turned away from the
-// eye or standing on columns out of view. The picture must stay what
-// drawing every face gives, from the eye level, from above and from below
-// the ground looking up, with fewer triangles asked.
+// eye or standing on columns out of view, and each model its faces turned
+// away. The picture must stay what drawing every face gives, from the eye
+// level, from above and from below the ground looking up, with fewer
+// triangles asked.
 TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
 {
     auto view = gfx::OffscreenWorldView::open(320, 180);
@@ -66,6 +68,7 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
                 for (gfx::ChunkBuffer* slab : zone->chunk->buffers)
                     f(*slab);
     };
+    uint64_t modelTrianglesLeftOut = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dz << " " << c.yaw << " " << c.pitch);
         gfx::ViewCamera camera;
@@ -92,7 +95,19 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
 
         EXPECT_TRUE(grouped == whole) << "the pictures differ";
         EXPECT_LT(groupedTriangles, wholeTriangles);
+
+        // The decorations' and objects' models likewise.
+        auto& renderer = view->renderer();
+        renderer.leaveOutFacesTurnedAway = false;
+        const uint64_t beforeModels = view->trianglesAsked();
+        const std::vector<uint8_t> wholeModels = view->draw(camera, 43200000.0);
+        const uint64_t wholeModelTriangles = view->trianglesAsked() - beforeModels;
+        renderer.leaveOutFacesTurnedAway = true;
+        EXPECT_TRUE(grouped == wholeModels) << "the pictures differ with every model face drawn";
+        EXPECT_LE(groupedTriangles, wholeModelTriangles);
+        modelTrianglesLeftOut += wholeModelTriangles - groupedTriangles;
     }
+    EXPECT_GT(modelTrianglesLeftOut, 0u) << "some model faces were turned away";
 }
 
 } // namespace

@@ -39,6 +39,11 @@ struct LastMeshGraphics : gfx::Graphics {
     {
         draws.emplace_back(vertexCount, triangleCount);
     }
+    std::vector<std::pair<int32_t, int32_t>> ranges; // first triangle, triangle count
+    void drawIndexedRange(int32_t, int32_t firstTriangle, int32_t triangleCount) override
+    {
+        ranges.emplace_back(firstTriangle, triangleCount);
+    }
 
     struct BindingVertexBuffer : gfx::VertexBuffer {
         bool bind() override { return true; }

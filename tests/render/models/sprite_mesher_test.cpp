@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -22,7 +24,7 @@ int quads(const LastMeshGraphics& g) { return int(g.vertices.size() / 4); }
 
 uint8_t halvedByte(int channel) { return uint8_t(int(float(channel) / 255.0f * 0.5f * 255.0f)); }
 
-TEST(SpriteMesher, OneVoxelGivesSixQuadsInFaceOrderWithItsOwnColourHalved)
+TEST(SpriteMesher, OneVoxelGivesSixQuadsInGroupOrderWithItsOwnColourHalved)
 {
     LastMeshGraphics g;
     Sprite s(&g, false);
@@ -32,19 +34,21 @@ TEST(SpriteMesher, OneVoxelGivesSixQuadsInFaceOrderWithItsOwnColourHalved)
     EXPECT_EQ(s.getTriangleCount(), 12);
     ASSERT_EQ(g.vertices.size(), 24u);
     EXPECT_FALSE(g.indices32);
-    ASSERT_EQ(g.indices.size(), 36u);
-    for (uint32_t q = 0; q < 6; ++q) {
+    // The six quads in their own order, then again as the groups repeat.
+    ASSERT_EQ(g.indices.size(), 6u * std::size(Sprite::faceGroupSequence));
+    for (size_t p = 0; p < std::size(Sprite::faceGroupSequence); ++p) {
+        const uint32_t q = uint32_t(Sprite::faceGroupSequence[p]);
         const uint32_t want[6] = {4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3};
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(g.indices[6 * q + i], want[i]);
+            EXPECT_EQ(g.indices[6 * p + i], want[i]) << p;
     }
-    // −x, +x, −y, +y, −z, +z with their corners in winding order.
+    // −x, −y, −z, +x, +y, +z with their corners in winding order.
     const std::array<std::array<int, 4>, 24> corners = {{
         {0, 0, 0, 1}, {0, 0, 1, 1}, {0, 1, 1, 1}, {0, 1, 0, 1},
-        {1, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 0, 1, 0},
         {0, 0, 0, 3}, {1, 0, 0, 3}, {1, 0, 1, 3}, {0, 0, 1, 3},
-        {0, 1, 0, 2}, {0, 1, 1, 2}, {1, 1, 1, 2}, {1, 1, 0, 2},
         {0, 0, 0, 5}, {0, 1, 0, 5}, {1, 1, 0, 5}, {1, 0, 0, 5},
+        {1, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 0, 1, 0},
+        {0, 1, 0, 2}, {0, 1, 1, 2}, {1, 1, 1, 2}, {1, 1, 0, 2},
         {0, 0, 1, 4}, {1, 0, 1, 4}, {1, 1, 1, 4}, {0, 1, 1, 4},
     }};
     for (size_t i = 0; i < 24; ++i) {
@@ -121,7 +125,7 @@ TEST(SpriteMesher, IndicesTurn32BitAtSixtyFiveThousandFiveHundredAndThirtySixVer
         EXPECT_EQ(quads(g), target);
         EXPECT_EQ(g.indices32, wide) << target;
         EXPECT_EQ(s.getTriangleCount(), 2 * target);
-        EXPECT_EQ(g.indices.back(), uint32_t(4 * target - 1));
+        EXPECT_EQ(*std::max_element(g.indices.begin(), g.indices.end()), uint32_t(4 * target - 1));
     }
 }
 
@@ -251,6 +255,100 @@ TEST(SpriteMesher, EveryCornerCarriesItsVertexColourOnARaggedTintedModel)
                     << "below " << below << " quad " << q / 4 << " corner " << i;
             }
         }
+    }
+}
+
+// A 5 × 4 × 3 block with holes: faces of every direction on many planes.
+void raggedBlock(Sprite& s)
+{
+    std::vector<uint8_t> rgb;
+    for (int z = 0; z < 3; ++z)
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool filled = z == 0 || (x + 2 * y + 3 * z) % 3 != 0;
+                static const uint8_t empty[3] = {0, 0, 0};
+                const uint8_t* colour = filled ? grey : empty;
+                rgb.insert(rgb.end(), colour, colour + 3);
+            }
+    s.setVoxels(5, 4, 3, rgb.data(), false);
+}
+
+// The vertex face code of group g (−x, −y, −z, +x, +y, +z).
+int faceCodeOfGroup(int g) { return ((g % 3) * 2 + g / 3) ^ 1; }
+
+// Each group's triangles hold only faces looking its way, together every
+// face; the range asked for any set of groups holds all of them, and for
+// the three groups an eye outside the box sees, nothing else.
+TEST(SpriteMesher, FacesLieInGroupsByTheWayTheyLookAndAnyThreeSeenTogetherInOneRange)
+{
+    LastMeshGraphics g;
+    Sprite s(&g, false);
+    raggedBlock(s);
+    const int32_t* counts = s.getFaceTriangles();
+    int32_t total = 0;
+    std::vector<int> groupOfQuad;
+    for (int group = 0; group < 6; ++group) {
+        EXPECT_GT(counts[group], 0) << group;
+        for (int32_t q = 0; q < counts[group] / 2; ++q)
+            groupOfQuad.push_back(group);
+        total += counts[group];
+    }
+    ASSERT_EQ(total, s.getTriangleCount());
+    ASSERT_EQ(groupOfQuad.size(), g.vertices.size() / 4);
+    for (size_t v = 0; v < g.vertices.size(); ++v)
+        EXPECT_EQ(int(g.vertices[v].face), faceCodeOfGroup(groupOfQuad[v / 4])) << "vertex " << v;
+
+    const size_t indexTriangles = g.indices.size() / 3;
+    for (unsigned groups = 1; groups < 64; ++groups) {
+        const Sprite::FaceRange range = s.faceRange(groups);
+        ASSERT_GE(range.first, 0);
+        ASSERT_LE(size_t(range.first + range.count), indexTriangles) << groups;
+        std::vector<int32_t> found(6, 0);
+        for (int32_t t = range.first; t < range.first + range.count; t += 2)
+            ++found[size_t(groupOfQuad[g.indices[size_t(t) * 3] / 4])];
+        int32_t wanted = 0;
+        for (int group = 0; group < 6; ++group)
+            if (groups & (1u << group)) {
+                EXPECT_EQ(2 * found[size_t(group)], counts[group]) << groups << " group " << group;
+                wanted += counts[group];
+            }
+        const bool oneToAnAxis = std::popcount(groups) == 3 && (groups & 9u) != 9u && (groups & 18u) != 18u
+                                 && (groups & 36u) != 36u;
+        if (oneToAnAxis) {
+            EXPECT_EQ(range.count, wanted) << groups;
+        }
+    }
+}
+
+// Drawn toward an eye in the model's units: only the groups that can face
+// it, in one range; a number that is not one keeps every face.
+TEST(SpriteMesher, DrawingTowardAnEyeLeavesOutTheGroupsTurnedAway)
+{
+    LastMeshGraphics g;
+    Sprite s(&g, false);
+    raggedBlock(s);
+    const float nan = std::nanf("");
+    struct Case {
+        Vector3f eye;
+        unsigned groups; // bit g for group g: −x, −y, −z, +x, +y, +z
+    };
+    const Case cases[] = {
+        {{-3, -3, -3}, 0b000111},     // below every low corner: the low sides
+        {{9, 8, 7}, 0b111000},        // past every high corner
+        {{-1, 6, 4}, 0b110001},       // −x, +y, +z
+        {{2.5f, 2, 10}, 0b111011},    // over the top, inside x and y: all but −z
+        {{5, 0, 3}, 0b101010},        // on the box: a voxel past every plane
+        {{4.9f, 4, -0.1f}, 0b011101}, // less than a voxel past the −x planes
+        {{nan, nan, nan}, 0b111111},
+        {{2, 2, 1}, 0b111111},        // inside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eye.x << " " << c.eye.y << " " << c.eye.z);
+        g.ranges.clear();
+        s.drawAgainFacing(c.eye);
+        ASSERT_EQ(g.ranges.size(), 1u);
+        EXPECT_EQ(g.ranges[0].first, s.faceRange(c.groups).first);
+        EXPECT_EQ(g.ranges[0].second, s.faceRange(c.groups).count);
     }
 }
 
