@@ -213,7 +213,7 @@ void Sprite::drawAgainFacing(const quoral::Vector3f& eye)
     // looking up it from 1 to size: a group is left out only when the eye is
     // a whole voxel past all of them, so rounding never drops a seen face.
     const float e[3] = {eye.x, eye.y, eye.z};
-    const float size[3] = {float(sizeX), float(sizeY), float(sizeZ)};
+    const float* size = meshedSize;
     unsigned groups = 0;
     for (int g = 0; g < 6; ++g) {
         const int axis = g % 3;

@@ -140,6 +140,8 @@ private:
     int32_t triangleCount = 0;
     int32_t faceTriangles[6] = {};
     FaceRange faceRanges[64] = {};
+    // The grid's sizes when the mesh was built: a resize keeps the mesh.
+    float meshedSize[3] = {0, 0, 0};
     int32_t sizeX = 0, sizeY = 0, sizeZ = 0;
     bool plain = true;
     bool bright;

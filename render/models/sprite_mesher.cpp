@@ -328,6 +328,9 @@ bool Sprite::buildMesh(int32_t margin)
         return true;
     std::unique_ptr<gfx::VertexBuffer> newVertices(graphics->createVertexBuffer(vertexBytes));
     findFaceRanges();
+    meshedSize[0] = float(sizeX);
+    meshedSize[1] = float(sizeY);
+    meshedSize[2] = float(sizeZ);
     std::unique_ptr<gfx::IndexBuffer> newIndices(
         n < 65536 ? graphics->createIndexBuffer16(groupedQuadIndices<uint16_t>(faceTriangles))
                   : graphics->createIndexBuffer32(groupedQuadIndices<uint32_t>(faceTriangles)));

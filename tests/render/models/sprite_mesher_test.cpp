@@ -350,6 +350,14 @@ TEST(SpriteMesher, DrawingTowardAnEyeLeavesOutTheGroupsTurnedAway)
         EXPECT_EQ(g.ranges[0].first, s.faceRange(c.groups).first);
         EXPECT_EQ(g.ranges[0].second, s.faceRange(c.groups).count);
     }
+
+    // A resized grid keeps its mesh, and the mesh's own box decides: from
+    // inside it every face is kept.
+    s.resize(1, 1, 1);
+    g.ranges.clear();
+    s.drawAgainFacing(Vector3f(2, 2, 1));
+    ASSERT_EQ(g.ranges.size(), 1u);
+    EXPECT_EQ(g.ranges[0].second, s.getTriangleCount());
 }
 
 TEST(SpriteMesher, AnEmptyMeshKeepsTheOldBuffersWithZeroCounts)
