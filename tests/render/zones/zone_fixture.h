@@ -157,3 +157,14 @@ inline void layRandomColumn(zarn::Field& f)
     f.ridge = float(zarn::rand() % 100) / 100.0f;
     f.road = zarn::rand() % 8 == 0 ? 0.75f : 0.0f;
 }
+
+// Zone (0, 0) and its eight neighbours, every column laid at random from
+// the given seed.
+inline void layRandomNeighbourhood(HandWorld& w, unsigned seed)
+{
+    zarn::srand(seed);
+    for (int32_t zx = -1; zx <= 1; ++zx)
+        for (int32_t zy = -1; zy <= 1; ++zy)
+            for (zarn::Field& f : w.addZone(zx, zy, 0).fields)
+                layRandomColumn(f);
+}

@@ -101,11 +101,7 @@ std::string hex(uint64_t v)
 TEST(ZoneMeshBytes, ARandomNeighbourhoodOfEveryCellKindMeshesToTheSameBytes)
 {
     HandWorld w;
-    zarn::srand(19);
-    for (int32_t zx = -1; zx <= 1; ++zx)
-        for (int32_t zy = -1; zy <= 1; ++zy)
-            for (zarn::Field& f : w.addZone(zx, zy, 0).fields)
-                layRandomColumn(f);
+    layRandomNeighbourhood(w, 19);
     RecordingGraphics graphics;
     gfx::buildZoneMesh(w.world, graphics, 0, 0);
     ASSERT_EQ(newSlabs(w.zone(0, 0)).size(), 2u);

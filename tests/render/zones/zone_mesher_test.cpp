@@ -157,11 +157,7 @@ TEST(ZoneMesher, CutsTheExposedRangeIntoSlabsOf250Layers)
 TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
 {
     HandWorld w;
-    zarn::srand(23);
-    for (int32_t zx = -1; zx <= 1; ++zx)
-        for (int32_t zy = -1; zy <= 1; ++zy)
-            for (zarn::Field& f : w.addZone(zx, zy, 0).fields)
-                layRandomColumn(f);
+    layRandomNeighbourhood(w, 23);
     RecordingGraphics graphics;
     gfx::buildZoneMesh(w.world, graphics, 0, 0);
     const int codes[6] = {1, 0, 3, 2, 5, 4}; // the vertex face codes of −x, +x, −y, +y, −z, +z
