@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/device/voxel_vertex.h"
+#include "render/zones/block_faces.h"
 #include "render/zones/column_sunlight.h"
 #include "render/zones/corner_light.h"
 #include "render/zones/field_grid.h"
@@ -25,18 +26,8 @@ struct Mesh {
     std::vector<uint32_t> indices;
 };
 
-struct Face {
-    int32_t dx, dy, dz;
-    int32_t corners[4][3];
-};
-inline constexpr Face faces[6] = {
-    {-1, 0, 0, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
-    {1, 0, 0, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
-    {0, -1, 0, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
-    {0, 1, 0, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
-    {0, 0, -1, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
-    {0, 0, 1, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
-};
+using Face = gfx::BlockFace;
+inline constexpr const auto& faces = gfx::blockFaces;
 
 // Lights and meshes the zone (which must be loaded with its eight
 // neighbours) from a copy of its neighbourhood, as the zone mesher starts.

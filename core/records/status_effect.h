@@ -15,4 +15,16 @@ struct StatusEffect {
 
 static_assert(sizeof(StatusEffect) == 24);
 
+// An effect of the given type, value and time, caused by `sourceId`; its four
+// bytes zero.
+inline StatusEffect statusEffect(uint8_t type, float value, float time, int64_t sourceId = 0)
+{
+    StatusEffect e;
+    e.type = type;
+    e.value = value;
+    e.time = time;
+    e.sourceId = sourceId;
+    return e;
+}
+
 } // namespace zarn

@@ -1,6 +1,7 @@
 #include "render/zones/zone_mesh_build.h"
 
 #include "platform/clock/processor_yield.h"
+#include "render/zones/block_faces.h"
 #include "render/zones/corner_light.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -16,19 +17,7 @@ namespace {
 
 constexpr int32_t slabLayers = 250;
 
-// Faces in the order they are tested and emitted: −x, +x, −y, +y, −z, +z.
-struct Face {
-    int32_t dx, dy, dz;
-    int32_t corners[4][3];
-};
-constexpr Face faces[6] = {
-    {-1, 0, 0, {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}},
-    {1, 0, 0, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}},
-    {0, -1, 0, {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}},
-    {0, 1, 0, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}}},
-    {0, 0, -1, {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}},
-    {0, 0, 1, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
-};
+constexpr const auto& faces = blockFaces;
 constexpr int topFace = 5;
 constexpr int32_t ringWidth = zarn::Zone::size + 2;
 constexpr int64_t unknownHeight = std::numeric_limits<int64_t>::min();

@@ -34,16 +34,6 @@ int countBoundTo(const World& world, int64_t id)
     return n;
 }
 
-StatusEffect effect(uint8_t type, float value, float time, int64_t source)
-{
-    StatusEffect e;
-    e.type = type;
-    e.value = value;
-    e.time = time;
-    e.sourceId = source;
-    return e;
-}
-
 } // namespace
 
 void shadowClone(World& world, Creature& user)
@@ -63,8 +53,8 @@ void shadowClone(World& world, Creature& user)
     clone->carrierId() = user.id;
     e.level = user.entity.level;
     const int level = user.skillLevel(shadowCloneSkill);
-    world.applyStatusEffect(*clone, effect(effectCloneLife, skillCurveD(level), static_cast<float>(skillCurveF(level)), 0),
-                            true);
+    world.applyStatusEffect(
+        *clone, statusEffect(effectCloneLife, skillCurveD(level), static_cast<float>(skillCurveF(level))), true);
     world.addCreature(clone);
 }
 
@@ -113,11 +103,11 @@ void heroicShout(World& world, Creature& user)
                 }
             }
         } else if (squaredBlocksApart(c.entity.position, at) < shoutReachSquared) {
-            world.applyStatusEffect(c, effect(effectEncouraged, 0.05f, 10000.0f, user.id), false);
+            world.applyStatusEffect(c, statusEffect(effectEncouraged, 0.05f, 10000.0f, user.id), false);
         }
     }
     for (Creature* c : taunted)
-        world.applyStatusEffect(*c, effect(effectTaunted, 0.0f, 5000.0f, user.id), false);
+        world.applyStatusEffect(*c, statusEffect(effectTaunted, 0.0f, 5000.0f, user.id), false);
 }
 
 } // namespace zarn::interactions

@@ -8,12 +8,7 @@ namespace {
 
 StatusEffect effect(uint8_t type, float value, float time, int64_t source)
 {
-    StatusEffect e;
-    e.type = type;
-    e.value = value;
-    e.time = time;
-    e.sourceId = source;
-    return e;
+    return statusEffect(type, value, time, source);
 }
 
 Item item(uint8_t type, int32_t subtype, int32_t cellX = 0, int32_t cellY = 0)

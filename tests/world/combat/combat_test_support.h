@@ -58,12 +58,7 @@ inline void seedLowDraws(int n)
 // A status effect as the tests hand it to a creature; ten seconds unless said.
 inline StatusEffect effect(uint8_t type, float value, float time = 10000.0f, int64_t source = 0)
 {
-    StatusEffect e;
-    e.type = type;
-    e.value = value;
-    e.time = time;
-    e.sourceId = source;
-    return e;
+    return statusEffect(type, value, time, source);
 }
 
 } // namespace zarn::test
