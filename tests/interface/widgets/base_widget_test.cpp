@@ -115,6 +115,7 @@ TEST_F(BaseWidgetText, WithoutAFontNothingIsDrawnAndResultsAreZero)
     Page page{{{u"Hello", Vector4f(1, 0, 0, 1)}, {u"there", Vector4f(0, 1, 0, 1)}}};
     EXPECT_EQ(widget->drawParagraphs(std::vector<Page>{page}, 4, 10, 100), Vector2f(4, 31));
     EXPECT_TRUE(engine.quads.empty());
+    EXPECT_EQ(engine.prepared, 0);
 }
 
 // No outline: one pass in the fill colour. An outline: an unfilled outline
@@ -125,6 +126,7 @@ TEST_F(BaseWidgetText, APositiveOutlineDrawsAnOutlinePassThenTheFill)
     widget->textColor = fill;
     widget->outlineColor = outline;
     const Vector2f plainEnd = widget->drawText(u"Wave", 0, 0);
+    EXPECT_EQ(engine.prepared, 1) << "the drawing state is prepared for the node";
     const size_t plainQuads = engine.quads.size();
     EXPECT_EQ(count(fill), plainQuads);
 

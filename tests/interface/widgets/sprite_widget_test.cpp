@@ -1,6 +1,8 @@
 #include "interface/widgets/sprite_widget.h"
 
 #include "render/models/sprite.h"
+#include "render/models/sprite_manager.h"
+#include "world/world.h"
 #include "tests/quoral/recording_engine.h"
 #include "tests/render/recording_renderer.h"
 
@@ -18,7 +20,7 @@ using zarn::SpriteWidget;
 // Keeps the model matrices and light colours the previews set.
 class PreviewLog : public RecordingRenderer {
 public:
-    PreviewLog()
+    explicit PreviewLog(zarn::World* world = nullptr) : RecordingRenderer(world)
     {
         screenWidth = 1024;
         screenHeight = 1024; // the previews' own scale is then 1
@@ -76,31 +78,39 @@ TEST(SpriteViewScale, FitsTheLargestSideAndGuardsAnEmptyModel)
         EXPECT_FLOAT_EQ(SpriteWidget::modelScale(c.width, *gridModel(c.x, c.y, c.z)), c.scale) << c.x << "×" << c.y;
 }
 
-// Only the item draws while one is set (here through a renderer without a
-// world, which draws no item); with the item cleared the model shows at
-// its scale, and the library's pipeline is bound again either way.
+// Only the item draws while one is set; with the item cleared the model
+// shows at its scale, and the library's pipeline is bound again either way.
+// The item preview and the model preview tell themselves apart by their
+// lights.
 TEST_F(SpriteView, AnItemIsShownInPreferenceToTheModel)
 {
+    // Models for items from a catalogue without files: every slot empty.
+    zarn::SpriteManager models(nullptr, testing::TempDir() + "/no_models_here");
+    zarn::World world(&models);
+    PreviewLog itemRenderer(&world);
     const auto model = gridModel(20, 10, 5);
     SpriteWidget* slot = view(10, 20, 100, 60);
+    slot->renderer = &itemRenderer;
     EXPECT_TRUE(slot->flags & quoral::widgetFlagRenderBeforeChildren);
     slot->render();
-    EXPECT_TRUE(renderer.log.empty()) << "nothing to show";
+    EXPECT_TRUE(itemRenderer.log.empty()) << "nothing to show";
     EXPECT_EQ(engine.binds, 0);
 
+    const Vector4f itemLight(0.7f, 0.7f, 0.2f, 1), modelLight(1, 1, 0.8f, 1);
     slot->sprite = model.get();
     slot->item.type = 3;
     slot->render();
-    EXPECT_EQ(renderer.log, std::vector<std::string>{"mode 0"});
-    EXPECT_TRUE(renderer.worlds.empty()) << "the model is not drawn";
+    EXPECT_EQ(itemRenderer.log.front(), "mode 0");
+    EXPECT_EQ(itemRenderer.fronts, std::vector<Vector4f>{itemLight});
     EXPECT_EQ(engine.binds, 1);
 
+    itemRenderer.worlds.clear();
     slot->item.clear();
     slot->render();
-    ASSERT_EQ(renderer.worlds.size(), 1u);
-    EXPECT_EQ(renderer.fronts.back(), Vector4f(1, 1, 0.8f, 1)) << "the model preview's light";
+    EXPECT_EQ(itemRenderer.fronts, (std::vector<Vector4f>{itemLight, modelLight}));
+    ASSERT_EQ(itemRenderer.worlds.size(), 1u);
     for (int column = 0; column < 3; ++column)
-        EXPECT_NEAR(columnLength(renderer.worlds[0], column), 0.0025f, 1e-7f);
+        EXPECT_NEAR(columnLength(itemRenderer.worlds[0], column), 0.0025f, 1e-7f);
     EXPECT_EQ(engine.binds, 2);
 }
 
