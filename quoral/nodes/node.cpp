@@ -336,6 +336,23 @@ void Node::refreshWidgets()
         children[i]->refreshWidgets();
 }
 
+// The search goes on below each match, into the just inserted widget's
+// subtree too; a match inside that subtree cannot take it (a cycle), and the
+// children are walked by index because an insert moves the node while the
+// walk is under way.
+int32_t Node::insertWidget(const std::u16string& wanted, Widget* inserted, bool fit)
+{
+    int32_t count = 0;
+    if (name == wanted) {
+        ++count;
+        if (inserted && inserted->node && addChild(inserted->node) && fit && widget)
+            inserted->setGeometryVectors(Vector2f(0, 0), widget->getSize(), true);
+    }
+    for (size_t i = 0; i < children.size(); ++i)
+        count += children[i]->insertWidget(wanted, inserted, fit);
+    return count;
+}
+
 void Node::setVariable(const std::string& variableName, const std::string& value)
 {
     if (std::find(variableNames.begin(), variableNames.end(), variableName) == variableNames.end())

@@ -101,6 +101,11 @@ public:
     // Destroys the widget the node has, then attaches the new one.
     void replaceWidget(Widget* newWidget);
     void refreshWidgets();
+    // Hangs the widget's node under every node of the subtree with the name,
+    // hidden ones included, in search order (so it ends under the last), and
+    // with fit gives it the match's widget's frame size at (0, 0). Returns
+    // the number of matches.
+    int32_t insertWidget(const std::u16string& wanted, Widget* inserted, bool fit);
     // Connects the handler on the widget of every node of the subtree (hidden
     // ones included) whose name is the given one; defined with Widget.
     template <class T>

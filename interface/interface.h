@@ -1,0 +1,221 @@
+#pragma once
+#include "core/records/creature_player_record.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quoral {
+class Node;
+class TextShape;
+class Widget;
+} // namespace quoral
+
+namespace zarn {
+
+class Game;
+class AdaptionWidget;
+class BaseWidget;
+class CharacterStyleWidget;
+class CharacterWidget;
+class ChatWidget;
+class ControlsWidget;
+class EnchantWidget;
+class FormulaDetailsWidget;
+class HelpWidget;
+class InventoryWidget;
+class MapOverlayWidget;
+class MultiplayerWidget;
+class OptionsWidget;
+class PreviewWidget;
+class QuestionWidget;
+class SpeechWidget;
+class SpriteWidget;
+class StartMenuWidget;
+class SystemWidget;
+class VoxelWidget;
+
+// A point of the window in pixels, from the top left.
+struct IntPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool operator==(const IntPoint&) const = default;
+};
+
+// One quick button of the HUD: a copy of the template "quickbutton" and its
+// "cooldown" and "disabled" children.
+struct QuickButton {
+    quoral::Node* button = nullptr;
+    quoral::Node* cooldown = nullptr;
+    quoral::Node* disabled = nullptr;
+};
+
+// The game's user interface: one plain record, held by value in the game,
+// through which the game and every screen reach the front-end screens, the
+// HUD, the screen widgets, the templates and icons of the GUI scenes and a
+// little interaction state. Every node and widget it points to belongs to
+// the scene library's engine; the interface owns only its containers.
+// Between construction and the end of init the node and widget members are
+// null. Main thread only.
+struct Interface {
+    explicit Interface(Game* game);
+    Interface(const Interface&) = delete;
+    Interface& operator=(const Interface&) = delete;
+
+    // An outlined text of the interface font under the parent: the returned
+    // node holds the black outline layer, its one child (of the same name)
+    // the white fill layer drawn over it. Null without a parent, whose
+    // engine makes both.
+    quoral::Node* createTextNode(const std::u16string& text, const std::u16string& name,
+                                 quoral::Node* parent, int32_t flags, int32_t size,
+                                 int32_t strokeRadius);
+
+    // Registers a point of the widget, in its node's units from the node's
+    // pivot, for the game pad's cursor: mapped to the window and truncated
+    // toward zero. Nothing for a widget without a node.
+    void addScreenPoint(quoral::Widget* widget, int32_t x, int32_t y);
+
+    // Front end: start menu and character selection.
+    quoral::Node* startMenuRoot = nullptr;
+    quoral::Node* startMenuNode = nullptr;
+    StartMenuWidget* startMenuWidget = nullptr;
+    quoral::Node* characterSelectionRoot = nullptr;
+    std::vector<BaseWidget*> characterRows;
+    quoral::Node* characterSelectButton = nullptr;
+    quoral::Node* characterDeleteRevealButton = nullptr;
+    quoral::Node* characterDeleteButton = nullptr;
+    float characterListVelocity = 0;
+    quoral::Node* characterCreationRoot = nullptr;
+    CharacterStyleWidget* characterStyleWidget = nullptr;
+    quoral::Node* characterStylePanel = nullptr;
+    quoral::Node* createCharacterButton = nullptr;
+    quoral::Node* characterNameLabel = nullptr;
+
+    // World selection.
+    quoral::Node* worldSelectionRoot = nullptr;
+    std::vector<quoral::Node*> worldRows;
+    std::map<quoral::Node*, int32_t> worldRowIndices;
+    std::map<int32_t, quoral::Node*> worldRowNodes;
+    quoral::Node* worldListToggleButton = nullptr;
+    quoral::Node* worldSelectButton = nullptr;
+    quoral::Node* worldDeleteRevealButton = nullptr;
+    quoral::Node* worldDeleteButton = nullptr;
+    float worldListVelocity = 0;
+    bool showOnlineWorlds = false; // the list shows the "online_" worlds
+
+    // New world.
+    quoral::Node* newWorldRoot = nullptr;
+    quoral::Node* createWorldButton = nullptr;
+    quoral::Node* worldSeedLabel = nullptr;
+    quoral::Node* worldNameLabel = nullptr;
+
+    // HUD.
+    quoral::Node* hudRoot = nullptr;
+    std::vector<QuickButton> quickButtons;
+    // Crafting, inventory, world map, system, multiplayer, help.
+    std::vector<quoral::Node*> menuButtons;
+    quoral::Node* playerNameText = nullptr;
+    quoral::Node* auraBar = nullptr;
+    quoral::Node* healthBar = nullptr;
+    quoral::Node* healthBarFill = nullptr;
+    quoral::Node* manaBar = nullptr;
+    quoral::Node* manaBarFill = nullptr;
+    quoral::Node* experienceBar = nullptr;
+    quoral::Node* levelInfoBar = nullptr;
+    quoral::Node* chargeBar = nullptr;
+    quoral::Node* castBar = nullptr;
+    quoral::Node* castBarFill = nullptr;
+    quoral::Node* staminaBar = nullptr;
+    quoral::Node* staminaBarFill = nullptr;
+    quoral::Node* barGroup = nullptr;
+    quoral::Node* statusText = nullptr;
+    quoral::Node* largeInfoText = nullptr;
+    quoral::Node* mediumInfoText = nullptr;
+    quoral::Node* locationNode = nullptr;
+    quoral::Node* levelInfo = nullptr;
+    quoral::Node* crosshair = nullptr;
+    quoral::Node* zoomCrosshair = nullptr;
+    quoral::Node* lockedTarget = nullptr;
+    quoral::Node* highlightedTarget = nullptr;
+    quoral::Node* selector = nullptr;
+    quoral::Node* goldText = nullptr;
+    quoral::Node* contextItemText = nullptr;
+    quoral::Node* comboPoints = nullptr;
+    InventoryWidget* inventoryWidget = nullptr; // kind 0
+    CharacterWidget* characterWidget = nullptr;
+    InventoryWidget* craftingWidget = nullptr; // kind 2
+    FormulaDetailsWidget* formulaDetailsWidget = nullptr;
+    InventoryWidget* vendorWidget = nullptr; // kind 3
+    SystemWidget* systemWidget = nullptr;
+    EnchantWidget* enchantWidget = nullptr;
+    VoxelWidget* voxelWidget = nullptr;
+    AdaptionWidget* adaptionWidget = nullptr;
+    QuestionWidget* questionWidget = nullptr;
+    MapOverlayWidget* mapOverlayWidget = nullptr;
+    MultiplayerWidget* multiplayerWidget = nullptr;
+    HelpWidget* helpWidget = nullptr;
+    ChatWidget* chatWidget = nullptr;
+    quoral::Node* landPanel = nullptr;
+    quoral::Node* landPanelLeftArrow = nullptr;
+    quoral::Node* landPanelRightArrow = nullptr;
+    quoral::Node* missionTag = nullptr;
+    PreviewWidget* previewWidget = nullptr;
+    std::vector<SpriteWidget*> equipmentSlots;
+    std::array<SpriteWidget*, 4> quickSlotSprites{};
+    std::vector<SpeechWidget*> speechBubbles;
+    SpeechWidget* speechWidget = nullptr;
+
+    // State, templates and tables.
+    bool menuBarOpen = false;
+    int32_t lastWindow = 0; // 0 inventory, 1 crafting, 2 multiplayer
+    quoral::Node* blackWidgetTemplate = nullptr;
+    quoral::Node* speechTemplate = nullptr;
+    quoral::Node* tabTemplate = nullptr;
+    quoral::Node* iconSheet = nullptr;
+    quoral::Node* cursorRoot = nullptr;
+    quoral::Node* waitText = nullptr;
+    quoral::Node* backButton = nullptr;
+    std::array<quoral::Node*, 46> markerIcons{};
+    std::map<int32_t, quoral::Node*> effectIcons; // status-effect type → icon
+    std::array<quoral::Node*, 6> weaponRarityIcons{};
+    std::array<quoral::Node*, 6> armorRarityIcons{};
+    OptionsWidget* optionsWidget = nullptr;
+    ControlsWidget* controlsWidget = nullptr;
+    float smoothedMouseY = 0;
+    float guiScale = 1.0f; // pixels per GUI unit
+    bool worldMapOpen = false;
+    bool mapOpenedByObject = false;
+    quoral::Node* textFx = nullptr;
+    quoral::Node* lifeBars = nullptr;
+    quoral::Node* enemyLifeBarSmall = nullptr;
+    quoral::Node* friendLifeBarSmall = nullptr;
+    quoral::Node* staticLifeBarSmall = nullptr;
+    quoral::Node* neutralLifeBarSmall = nullptr;
+    quoral::Node* enemyLifeBar = nullptr;
+    quoral::Node* friendLifeBar = nullptr;
+    quoral::Node* staticLifeBar = nullptr;
+    quoral::Node* neutralLifeBar = nullptr;
+    int32_t selectedCharacter = -1;
+    // Rebuilt every frame: emptied by the game, filled while the screens draw.
+    std::vector<IntPoint> screenPoints;
+    Game* game;
+    // An entry of the local player's recently visited lands; none when empty.
+    std::optional<std::list<CellPair>::iterator> selectedLand;
+};
+
+// Appends every text shape of the node's subtree, hidden nodes included:
+// the node before its children, children in order.
+void collectTextShapes(quoral::Node* node, std::vector<quoral::TextShape*>& shapes);
+
+// The angle in degrees about z by which every item picture is turned at the
+// library clock (ms): one turn every 10 s, all pictures in step.
+float itemSpinAngle(int32_t clock);
+
+// The name of the interface font.
+inline const std::u16string interfaceFontName = u"resource1.dat";
+
+} // namespace zarn

@@ -1,0 +1,165 @@
+#include "interface/widgets/chat_widget.h"
+#include "interface/widgets/sprite_widget.h"
+
+#include "platform/files/content_folder.h"
+#include "quoral/d3d11/d3d11_engine.h"
+#include "quoral/drawings/drawing.h"
+#include "quoral/fonts/font_engine.h"
+#include "quoral/keyables/display.h"
+#include "quoral/keyables/transformation.h"
+#include "quoral/nodes/node.h"
+#include "quoral/shapes/shape.h"
+#include "render/device/d3d11_graphics.h"
+#include "render/device/d3d11_renderer.h"
+#include "render/models/sprite.h"
+#include "tests/platform/gpu_test_rig.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+using quoral::Vector2f;
+using quoral::Vector4f;
+using Image = std::vector<uint8_t>;
+
+void writePicture(const char* name, const Image& image, int width, int height)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = uint32_t(width);
+    png.height = uint32_t(height);
+    png.format = PNG_FORMAT_RGBA;
+    EXPECT_NE(png_image_write_to_file(&png, name, 0, image.data(), 0, nullptr), 0);
+}
+
+// The pixels of the box [x0, x1) × [y0, y1) that pass the test.
+int countPixels(const Image& image, int width, int x0, int y0, int x1, int y1,
+                const std::function<bool(const uint8_t*)>& test)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += test(&image[(size_t(y) * size_t(width) + size_t(x)) * 4]);
+    return n;
+}
+
+bool reddish(const uint8_t* p) { return p[0] > 180 && p[1] < 70 && p[2] < 70; }
+bool greenish(const uint8_t* p) { return p[1] > 180 && p[0] < 70 && p[2] < 70; }
+bool whitish(const uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
+bool blackish(const uint8_t* p) { return p[0] < 30 && p[1] < 30 && p[2] < 30; }
+bool lit(const uint8_t* p) { return p[0] + p[1] + p[2] > 30; }
+
+// A library shape: one flat rectangle in a colour.
+class FlatRectangle : public quoral::Shape {
+public:
+    FlatRectangle(quoral::Engine* engine, Vector2f lower, Vector2f upper, const Vector4f& colour)
+        : Shape(engine, u"rectangle"), drawing(engine->createDrawing())
+    {
+        drawing->positions = {lower, {upper.x, lower.y}, upper, {lower.x, upper.y}};
+        drawing->texCoords.assign(4, Vector2f(0, 0));
+        drawing->colors.assign(4, colour);
+        drawing->indices = {0, 1, 2, 0, 3, 2};
+        drawing->update();
+    }
+    ~FlatRectangle() override { delete drawing; }
+    void draw(quoral::Node* node) override { drawing->draw(node, Vector4f(1, 1, 1, 1)); }
+    quoral::Drawing* drawing;
+};
+
+// Rows in their colours with a black outline, the typed line at the foot,
+// drawn through the widget's render cache: an unchanged box draws the same
+// picture again from the cache.
+TEST(InterfacePixels, ChatBoxDrawsItsRowsAndTypedLine)
+{
+    constexpr int width = 400, height = 250;
+    GpuRig gpu;
+    OPEN_RIG(gpu, width, height);
+    quoral::D3D11Engine engine(*gpu.device, gpu.context());
+    engine.viewport = quoral::Vector4i(0, 0, width, height);
+    ASSERT_TRUE(engine.initialize());
+    engine.fontEngine->addFontFolder(quoral::systemFontFolder);
+
+    quoral::Node* node = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"chat");
+    auto* chat = new zarn::ChatWidget(&engine, node);
+    chat->bind({0, 0}, {width, height}, {0, 0}, {width, height}, {});
+    chat->font = engine.fontEngine->getFont(u"DejaVuSans.ttf");
+    ASSERT_NE(chat->font, nullptr) << "install fonts-dejavu-core";
+    chat->addMessage(u"Ruby red words here\n", 1, 0, 0);
+    chat->addMessage(u"Green words below\n", 0, 1, 0);
+    chat->typedText = u"typed line";
+
+    const float grey[4] = {0.3f, 0.3f, 0.3f, 1};
+    gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
+    engine.render();
+    const Image image = gpu.context().readPixels(gpu.swapChain->backBuffer());
+    writePicture("chat_box.png", image, width, height);
+
+    EXPECT_GT(countPixels(image, width, 0, 4, 250, 23, reddish), 40) << "row 0";
+    EXPECT_EQ(countPixels(image, width, 0, 4, 250, 23, greenish), 0);
+    EXPECT_GT(countPixels(image, width, 0, 23, 250, 41, greenish), 40) << "row 1";
+    EXPECT_EQ(countPixels(image, width, 0, 23, 250, 41, reddish), 0);
+    EXPECT_GT(countPixels(image, width, 0, height - 26, 200, height - 8, whitish), 30) << "the typed line";
+    EXPECT_GT(countPixels(image, width, 0, 0, 250, 41, blackish), 80) << "outlines";
+    const auto notGrey = [](const uint8_t* p) {
+        return std::abs(p[0] - 77) > 2 || std::abs(p[1] - 77) > 2 || std::abs(p[2] - 77) > 2;
+    };
+    EXPECT_EQ(countPixels(image, width, 0, 60, width, height - 30, notGrey), 0)
+        << "nothing between the rows and the typed line but the background";
+
+    gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
+    engine.render();
+    EXPECT_TRUE(gpu.context().readPixels(gpu.swapChain->backBuffer()) == image) << "redrawn from the cache";
+}
+
+// A model of the pack in a sprite view, drawn by the voxel renderer in the
+// middle of the library's drawing; a later library rectangle still draws,
+// so the library's pipeline came back.
+TEST(InterfacePixels, SpriteViewDrawsAPackModelInsideItsBox)
+{
+    constexpr int width = 320, height = 240;
+    const std::string file = platform::contentPath("sprites") + "/iron-chest2.zud";
+    ASSERT_TRUE(std::filesystem::exists(file)) << file << ": the build makes the model pack";
+    GpuRig gpu;
+    OPEN_RIG(gpu, width, height);
+    gfx::D3D11Graphics graphics(*gpu.device, gpu.context());
+    quoral::D3D11Engine engine(*gpu.device, gpu.context());
+    engine.viewport = quoral::Vector4i(0, 0, width, height);
+    ASSERT_TRUE(engine.initialize());
+    gfx::D3D11Renderer renderer(nullptr, nullptr, &engine, *gpu.device, gpu.context());
+    renderer.screenWidth = width;
+    renderer.screenHeight = height;
+
+    zarn::Sprite model(&graphics, false);
+    model.load(file, true, false);
+    ASSERT_GT(model.getSizeX(), 0);
+
+    quoral::Node* node = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"slot");
+    node->transformation->translation.currentValue() = Vector2f(100, 60);
+    node->transformation->update(true);
+    auto* view = new zarn::SpriteWidget(nullptr, &renderer, node);
+    view->bind({0, 0}, {120, 120}, {0, 0}, {120, 120}, {});
+    view->sprite = &model;
+    engine.createNode(nullptr, new FlatRectangle(&engine, {4, 4}, {24, 24}, Vector4f(0, 0, 1, 1)), nullptr,
+                      engine.root, u"after");
+    engine.clock = 2500;
+
+    engine.render();
+    const Image image = gpu.context().readPixels(gpu.swapChain->backBuffer());
+    writePicture("sprite_view.png", image, width, height);
+
+    const int inside = countPixels(image, width, 100, 60, 220, 180, lit);
+    EXPECT_GT(inside, 600) << "the model fills part of its view";
+    EXPECT_LT(inside, 120 * 120 / 2);
+    const int everywhere = countPixels(image, width, 30, 0, width, height, lit);
+    EXPECT_EQ(everywhere, inside) << "nothing outside the view";
+    EXPECT_GT(countPixels(image, width, 4, 4, 24, 24, [](const uint8_t* p) { return p[2] > 240 && p[0] < 10; }),
+              380)
+        << "the library draws on after the model";
+}
+
+} // namespace
