@@ -145,9 +145,12 @@ public:
         std::vector<float> note;
         for (const Layer& layer : layers)
             renderLayer(layer, rate_, note, 0);
-        const size_t start = size_t(startSeconds * rate_);
-        for (size_t i = 0; i < note.size(); ++i)
-            samples[(start + i) % samples.size()] += note[i];
+        size_t at = size_t(startSeconds * rate_) % samples.size();
+        for (float sample : note) {
+            samples[at] += sample;
+            if (++at == samples.size())
+                at = 0;
+        }
     }
 
     std::vector<float> samples;
@@ -187,9 +190,9 @@ std::vector<Layer> instrumentNote(const std::string& name, int note, float ms, f
         breath->attack = 30.0f, breath->hold = ms * 0.3f;
     } else if (name == "fiddle" || name == "strings") {
         const bool pad = name == "strings";
-        for (float detune : pad ? std::vector<float>{-0.08f, 0.0f, 0.09f} : std::vector<float>{0.0f}) {
+        for (float detune : pad ? std::vector<float>{-0.07f, 0.08f} : std::vector<float>{0.0f}) {
             Layer* saw = add(tone(Source::saw, f * float(semitones(detune)), ms + (pad ? 500.0f : 150.0f),
-                                  (pad ? 0.22f : 0.5f) * velocity));
+                                  (pad ? 0.3f : 0.5f) * velocity));
             saw->attack = pad ? 350.0f : 70.0f, saw->hold = ms - saw->attack, saw->curve = 1.5f;
             saw->filter = FilterKind::lowpass, saw->cutoff = pad ? 1400.0f : 2600.0f, saw->q = 0.8f;
             saw->vibratoRate = pad ? 4.5f : 5.5f, saw->vibratoDepth = pad ? 0.05f : 0.15f;
@@ -215,10 +218,10 @@ std::vector<Layer> instrumentNote(const std::string& name, int note, float ms, f
             partial->tremoloRate = 0.5f, partial->tremoloDepth = 0.15f;
         }
     } else if (name == "bell") {
-        Layer* bell = add(tone(Source::sine, f, std::max(ms, 300.0f) + 1200.0f, 0.5f * velocity));
+        Layer* bell = add(tone(Source::sine, f, std::max(ms, 300.0f) + 800.0f, 0.5f * velocity));
         bell->attack = 2.0f, bell->curve = 3.0f, bell->fmRatio = 3.5f, bell->fmIndex = 1.5f;
     } else if (name == "pluck" || name == "harp") {
-        Layer* string = add(tone(Source::pluck, f, std::max(ms, 200.0f) + (name == "harp" ? 1400.0f : 500.0f),
+        Layer* string = add(tone(Source::pluck, f, std::max(ms, 200.0f) + (name == "harp" ? 900.0f : 400.0f),
                                  0.7f * velocity));
         string->attack = 1.0f, string->curve = 1.2f;
         string->damping = name == "harp" ? 0.998f : 0.993f, string->q = name == "harp" ? 0.5f : 0.9f;

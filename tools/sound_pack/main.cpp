@@ -8,12 +8,16 @@
 #include "sound_files.h"
 #include "sound_recipe.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -99,18 +103,31 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    for (const sound_pack::TrackRecipe& track : tracks) {
+    for (const sound_pack::TrackRecipe& track : tracks)
         if (!names.insert(track.file).second) {
             std::fprintf(stderr, "sound_pack: %s has two recipes\n", track.file.c_str());
             return 1;
         }
-        const std::vector<float> samples = sound_pack::composeTrack(track, float(musicRate));
-        const sound_pack::Bytes ogg = sound_pack::vorbisFile(samples, 1, musicRate, 0.2f);
-        if (ogg.empty() || !writeIfChanged(musicFolder / track.file, ogg)) {
-            std::fprintf(stderr, "sound_pack: cannot write %s\n", track.file.c_str());
+    // Tracks are independent and each is the same whichever thread makes it;
+    // a few threads keep the build step short.
+    std::vector<sound_pack::Bytes> encoded(tracks.size());
+    std::atomic<size_t> nextTrack = 0;
+    auto work = [&] {
+        for (size_t i; (i = nextTrack++) < tracks.size();)
+            encoded[i] = sound_pack::vorbisFile(sound_pack::composeTrack(tracks[i], float(musicRate)), 1, musicRate, 0.2f);
+    };
+    std::vector<std::thread> workers;
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    for (size_t i = 0; i < tracks.size(); ++i)
+        if (encoded[i].empty() || !writeIfChanged(musicFolder / tracks[i].file, encoded[i])) {
+            std::fprintf(stderr, "sound_pack: cannot write %s\n", tracks[i].file.c_str());
             return 1;
         }
-    }
     std::printf("sound_pack: %zu sounds, %zu tracks\n", sounds.size(), tracks.size());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace sound_pack {
@@ -190,7 +191,9 @@ void renderOnce(const Layer& layer, float rate, std::vector<float>& out, size_t 
     Noise noise(seed);
     Filter filter;
     Filter formants[3];
-    Pluck pluck(layer.frequency * pitchFactor, rate, 0.3f + 0.7f * std::min(layer.q, 1.0f), seed);
+    std::optional<Pluck> pluck;
+    if (layer.source == Source::pluck)
+        pluck.emplace(layer.frequency * pitchFactor, rate, 0.3f + 0.7f * std::min(layer.q, 1.0f), seed);
     double phase = 0.0, modulatorPhase = 0.0;
     const double twoPi = 2.0 * pi;
     // Pitch, cutoff and modulation move every few samples; the level is
@@ -238,7 +241,7 @@ void renderOnce(const Layer& layer, float rate, std::vector<float>& out, size_t 
         case Source::saw: sample = sawWave(phase); break;
         case Source::square: sample = squareWave(phase); break;
         case Source::noise: sample = noise.white(); break;
-        case Source::pluck: sample = pluck.next(layer.damping); break;
+        case Source::pluck: sample = pluck->next(layer.damping); break;
         case Source::voice: {
             // A buzz with a little breath, shaped by three vowel bands.
             const float buzz = sawWave(phase) * 0.8f + noise.white() * 0.08f;
