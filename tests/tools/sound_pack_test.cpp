@@ -25,6 +25,9 @@ TEST(SoundPackRecipes, MistakesAreRefusedWithTheirLine)
         {"sound a.wav\n  sine f=440>x\n", "line 2: unknown word \"f=440>x\""},
         {"sound a.wav\n  sine dur=0\n", "line 2: a layer lasts 0 to 20,000 ms"},
         {"sound a.wav\n  noise rep=500:10\n", "line 2: unknown word \"rep=500:10\""},
+        {"sound a.wav\n  sine at=-5\n", "line 2: times run 0 to 20,000 ms and frequencies above 0"},
+        {"sound a.wav\n  sine f=0\n", "line 2: times run 0 to 20,000 ms and frequencies above 0"},
+        {"sound a.wav room=60:0.5\n", "line 1: unknown word \"room=60:0.5\""},
         {"sound a.wav loud\n", "line 1: unknown word \"loud\""},
         {"noise dur=10\n", "line 1: expected \"sound <file>\""},
     };

@@ -132,7 +132,8 @@ bool parseSoundRecipes(const std::string& text, std::vector<SoundRecipe>& recipe
                 const std::string key = word.substr(0, equals), value = equals == std::string::npos ? "" : word.substr(equals + 1);
                 if (key == "peak" && readNumber(value, recipe.peak))
                     continue;
-                if (key == "room" && readPair(value, recipe.room, recipe.roomWet))
+                if (key == "room" && readPair(value, recipe.room, recipe.roomWet) && recipe.room >= 0.0f &&
+                    recipe.room <= 10.0f)
                     continue;
                 return fail("unknown word \"" + word + "\"");
             }
@@ -152,6 +153,9 @@ bool parseSoundRecipes(const std::string& text, std::vector<SoundRecipe>& recipe
         }
         if (layer.duration <= 0.0f || layer.duration > 20000.0f)
             return fail("a layer lasts 0 to 20,000 ms");
+        if (layer.onset < 0.0f || layer.onset > 20000.0f || layer.attack < 0.0f || layer.hold < 0.0f ||
+            layer.interval < 0.0f || layer.interval > 20000.0f || layer.frequency <= 0.0f || layer.cutoff <= 0.0f)
+            return fail("times run 0 to 20,000 ms and frequencies above 0");
         recipes.back().layers.push_back(layer);
     }
     return true;
