@@ -40,11 +40,13 @@ dravenmoor_library(dravenmoor_sim
   LINKS dravenmoor_platform SQLite::SQLite3 ZLIB::ZLIB TBB::tbb Threads::Threads)
 
 dravenmoor_library(dravenmoor_view
-  DIRS render quoral interface catalogue
+  DIRS render quoral catalogue
   LINKS dravenmoor_sim dravenmoor_platform PkgConfig::GLU Freetype::Freetype)
 
 # Subsystem 9, the game and application shell: what the executable adds on
-# top of the other three (settings files, the audio engine, the game object).
+# top of the other three (settings files, the audio engine, the game object),
+# and subsystem 10, the interface, whose screens read and change the game
+# object at every turn.
 dravenmoor_library(dravenmoor_game
-  DIRS game
+  DIRS game interface
   LINKS dravenmoor_view dravenmoor_sim dravenmoor_platform PkgConfig::VORBIS)
