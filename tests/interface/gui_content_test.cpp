@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,4 +191,28 @@ TEST(GuiContent, TheInterfaceFontOpensFromTheContentFolder)
                       false);
     EXPECT_GT(upper.x - lower.x, 30);
     EXPECT_LT(upper.x - lower.x, 120);
+}
+
+// A name looked up from a file's root finds the first node of that name,
+// depth first: no part of another looked-up node may carry it, or the
+// lookup lands inside that part (a menu button's key label for the map's
+// key marker, say).
+TEST(GuiContent, NoPartShadowsANameLookedUpFromTheRoot)
+{
+    GuiContent content;
+    for (const zarn::SceneFile& file : zarn::interfaceSceneFiles()) {
+        SCOPED_TRACE(file.fileName);
+        quoral::Node* root = content.load(file.fileName);
+        ASSERT_NE(root, nullptr);
+        std::vector<quoral::Node*> parts;
+        for (const zarn::SceneName& name : file.names)
+            if (!name.inside && !name.sequence)
+                if (quoral::Node* found = root->find(name.node))
+                    parts.push_back(found);
+        for (quoral::Node* part : parts)
+            for (quoral::Node* up = part->parent; up && up != root; up = up->parent)
+                EXPECT_EQ(std::find(parts.begin(), parts.end(), up), parts.end())
+                    << quoral::utf8FromUtf16(part->name) << " is found inside "
+                    << quoral::utf8FromUtf16(up->name);
+    }
 }

@@ -35,7 +35,7 @@ using namespace quoral;
 namespace {
 
 constexpr int sheetWidth = 1600;
-constexpr int sheetHeight = 1700;
+constexpr int sheetHeight = 1800;
 
 struct Sheet {
     D3D11Engine& engine;
@@ -88,7 +88,7 @@ struct Sheet {
     // A fixed scale above 0 replaces the fitting, for widgets whose stretched
     // frame their bounds do not show.
     void cell(Node* node, float width, float height, const std::string& label,
-              float fixedScale = 0)
+              float fixedScale = 0, float largest = 1)
     {
         if (x + width > sheetWidth - 20)
             newRow();
@@ -103,7 +103,7 @@ struct Sheet {
         if (fixedScale > 0)
             scale = fixedScale;
         else if (w > 0 && h > 0)
-            scale = std::min({1.0f, (width - 8) / w, (height - 8) / h});
+            scale = std::min({largest, (width - 8) / w, (height - 8) / h});
         Transformation* t = frame->transformation;
         t->deformation.currentValue().setIdentity();
         t->deformation.currentValue().scaleXY(scale, scale);
@@ -140,14 +140,14 @@ std::string utf8(const std::u16string& s)
 // Sample texts, so that the parts show what they hold in play.
 void fillSamples(Node* n)
 {
-    n->setText(u"rarename", u"Grimtooth", false);
-    n->setText(u"info", u"LV 12 Goblin", false);
-    n->setText(u"faction", u"[Weapon Vendor]", false);
-    n->setText(u"text", u"84/120", false);
-    n->setText(u"count", u"3", false);
-    n->setText(u"name", u"Whispering Vale", false);
-    n->setText(u"detail", u"Ruins of Aldmoor", false);
-    n->setText(u"xp", u"240/800", false);
+    n->setText(u"rarename", u"Grimtooth", true);
+    n->setText(u"info", u"LV 12 Goblin", true);
+    n->setText(u"faction", u"[Weapon Vendor]", true);
+    n->setText(u"text", u"84/120", true);
+    n->setText(u"count", u"3", true);
+    n->setText(u"name", u"Whispering Vale", true);
+    n->setText(u"detail", u"Ruins of Aldmoor", true);
+    n->setText(u"xp", u"240/800", true);
     // Life bars at seven tenths of their hit points.
     std::vector<Node*> found;
     n->findAll(found, u"bar2");
@@ -273,16 +273,16 @@ int main(int argc, char** argv)
             sheet.heading("World map markers");
             std::vector<Node*> list(markers->children.begin(), markers->children.end());
             for (Node* m : list)
-                sheet.cell(m, 56, 40, utf8(m->name));
+                sheet.cell(m, 60, 44, utf8(m->name), 0, 1.4f);
         }
 
         sheet.heading("icons.qrx and cursor.qrx");
         std::vector<Node*> iconList(icons->children.begin(), icons->children.end());
         for (Node* icon : iconList)
-            sheet.cell(icon, 72, 52, utf8(icon->name));
+            sheet.cell(icon, 100, 52, utf8(icon->name), 0, 2.5f);
         std::vector<Node*> cursors(cursor->children.begin(), cursor->children.end());
         for (Node* c : cursors)
-            sheet.cell(c, 72, 52, utf8(c->name));
+            sheet.cell(c, 80, 52, utf8(c->name), 0, 1.5f);
 
         engine.beginFrame();
         engine.render();
