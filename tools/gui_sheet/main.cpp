@@ -35,7 +35,7 @@ using namespace quoral;
 namespace {
 
 constexpr int sheetWidth = 1600;
-constexpr int sheetHeight = 1800;
+constexpr int sheetHeight = 1900;
 
 struct Sheet {
     D3D11Engine& engine;
@@ -137,23 +137,44 @@ std::string utf8(const std::u16string& s)
     return out;
 }
 
-// Sample texts, so that the parts show what they hold in play.
-void fillSamples(Node* n)
+// Sample texts and bar fills, so that the parts show what they hold in play.
+void fillSamples(Node* gui)
 {
-    n->setText(u"rarename", u"Grimtooth", true);
-    n->setText(u"info", u"LV 12 Goblin", true);
-    n->setText(u"faction", u"[Weapon Vendor]", true);
-    n->setText(u"text", u"84/120", true);
-    n->setText(u"count", u"3", true);
-    n->setText(u"name", u"Whispering Vale", true);
-    n->setText(u"detail", u"Ruins of Aldmoor", true);
-    n->setText(u"xp", u"240/800", true);
-    // Life bars at seven tenths of their hit points.
-    std::vector<Node*> found;
-    n->findAll(found, u"bar2");
-    for (Node* part : found) {
-        part->transformation->deformation.currentValue().scaleXY(0.3f, 1);
-        part->transformation->update(true);
+    const struct {
+        const char16_t* part;
+        const char16_t* child;
+        const char16_t* text;
+    } samples[] = {
+        {u"hpbar", u"text", u"84/120"},          {u"mpbar", u"text", u"62/100"},
+        {u"castbar", u"name", u"Fireball"},      {u"levelinfo", u"xp", u"240/800"},
+        {u"location", u"name", u"Whispering Vale"}, {u"location", u"detail", u"Ruins of Aldmoor"},
+        {u"quickbutton", u"name", u"Q"},         {u"quickbutton", u"count", u"3"},
+        {u"quickbutton", u"info", u"Potion"},    {u"selector", u"name", u"Healing Potion"},
+        {u"selector", u"count", u"3"},           {u"equipmentboxright", u"info", u"Left\nWeapon"},
+        {u"equipmentboxleft", u"info", u"Right\nWeapon"}, {u"combopoints", u"count", u"  12 HITS"},
+    };
+    for (const auto& s : samples)
+        if (Node* part = gui->find(s.part))
+            part->setText(s.child, s.text, true);
+    for (const char16_t* bar : {u"enemylifebar", u"friendlifebar", u"staticlifebar",
+                                u"neutrallifebar", u"enemylifebar:small", u"friendlifebar:small",
+                                u"staticlifebar:small", u"neutrallifebar:small"}) {
+        Node* tag = gui->find(bar);
+        if (!tag)
+            continue;
+        tag->setText(u"rarename", u"Grimtooth", true);
+        tag->setText(u"info", u"LV 12 Goblin", true);
+        tag->setText(u"faction", u"[Weapon Vendor]", true);
+        tag->setText(u"text", u"84/120", true);
+        // Seven tenths of the hit points; a small tag shows its bar alone.
+        if (Node* empty = tag->find(u"bar2")) {
+            empty->transformation->deformation.currentValue().scaleXY(0.3f, 1);
+            empty->transformation->update(true);
+        }
+        if (std::u16string(bar).find(u":small") != std::u16string::npos)
+            for (const char16_t* hidden : {u"rarename", u"info", u"faction"})
+                if (Node* n = tag->find(hidden))
+                    n->setVisible(false);
     }
 }
 
@@ -226,16 +247,6 @@ int main(int argc, char** argv)
         Node* cursor = load("cursor.qrx", 0);
         engine.refreshLayout();
 
-        // The animated parts at a moment of their sequences.
-        for (const auto& [name, sequence] :
-             {std::pair{u"location", u"location"}, {u"combopoints", u"hit"},
-              {u"missiontag-white", u"show"}})
-            if (Node* n = gui->find(name))
-                n->setSequence(sequence, 0);
-        for (int step = 0; step < 8; ++step)
-            engine.advance(100);
-        if (Node* n = gui->find(u"combopoints"))
-            n->setAllTexts(u"  12 HITS");
         fillSamples(gui);
 
         sheet.heading("Screens (the panel template stretched to each screen's size)");
@@ -267,6 +278,12 @@ int main(int argc, char** argv)
                 markers = part;
                 continue;
             }
+            // A banner rests folded away: fit it as its sequence shows it.
+            Node* folded = part->name == u"location" ? part->find(u"banner") : part;
+            if (folded && (part->name == u"location" || part->name == u"missiontag-white")) {
+                folded->transformation->deformation.currentValue().setIdentity();
+                folded->transformation->update(true);
+            }
             sheet.cell(part, 130, 90, utf8(part->name));
         }
         if (markers) {
@@ -283,6 +300,15 @@ int main(int argc, char** argv)
         std::vector<Node*> cursors(cursor->children.begin(), cursor->children.end());
         for (Node* c : cursors)
             sheet.cell(c, 80, 52, utf8(c->name), 0, 1.5f);
+
+        // The animated parts a moment into their sequences.
+        for (const auto& [name, sequence] :
+             {std::pair{u"location", u"location"}, {u"combopoints", u"hit"},
+              {u"missiontag-white", u"show"}})
+            if (Node* n = engine.root->find(name))
+                n->setSequence(sequence, 0);
+        for (int step = 0; step < 8; ++step)
+            engine.advance(100);
 
         engine.beginFrame();
         engine.render();
