@@ -216,3 +216,28 @@ TEST(GuiContent, NoPartShadowsANameLookedUpFromTheRoot)
                     << quoral::utf8FromUtf16(up->name);
     }
 }
+
+// The interface stretches an icon's bounds onto the box it fills, x and y
+// apart: the icons it fits (menu, tab and rarity icons) are square, so none
+// is drawn out of proportion.
+TEST(GuiContent, FittedIconsAreSquare)
+{
+    GuiContent content;
+    quoral::Node* icons = content.load("icons.qrx");
+    ASSERT_NE(icons, nullptr);
+    int fitted = 0;
+    for (const zarn::SceneName& name : GuiContent::file("icons.qrx").names) {
+        const std::u16string icon = name.node;
+        if (name.inside || icon.rfind(u"aura:", 0) == 0)
+            continue;
+        SCOPED_TRACE(quoral::utf8FromUtf16(icon));
+        quoral::Node* node = icons->find(icon);
+        ASSERT_NE(node, nullptr);
+        quoral::Vector2f lower(0, 0), upper(0, 0);
+        ASSERT_TRUE(node->getBounds(lower, upper));
+        EXPECT_NEAR(upper.x - lower.x, upper.y - lower.y, 0.01f);
+        EXPECT_GT(upper.x - lower.x, 0);
+        ++fitted;
+    }
+    EXPECT_EQ(fitted, 38);
+}
