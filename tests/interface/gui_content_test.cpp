@@ -94,8 +94,13 @@ TEST(GuiContent, TemplateWidgetsHaveFramesThatSuitTheirLayouts)
     // The item grid of a 400 × 290 screen has two columns of wide cells and
     // rows below its title.
     const quoral::Vector2f cell = widgetAt(gui, u"wideitembox")->getFrameSize();
-    EXPECT_EQ(int((400 - 10) / (cell.x + 5)), 2);
+    const int columns = int((400 - 10) / (cell.x + 5));
+    EXPECT_EQ(columns, 2);
     EXPECT_GE(int((290 - 40) / (cell.y + 5)), 4);
+    // The last column ends left of the scroll arrows at 30 units from the
+    // right edge.
+    EXPECT_LE(10 + float(columns) * (cell.x + 5) - 5, 400 - 30);
+    EXPECT_EQ(widgetAt(gui, u"itemselector")->getFrameSize(), cell);
     // Equipment slots stand 56 apart, menu buttons 60.
     EXPECT_LE(widgetAt(gui, u"equipmentboxleft")->getFrameSize().y, 56);
     EXPECT_LE(widgetAt(gui, u"equipmentboxright")->getFrameSize().y, 56);

@@ -270,6 +270,54 @@ int main(int argc, char** argv)
             }
         }
 
+        // The inventory as the interface lays it out: tabs with their icons
+        // above the panel, the grid of cells, the scroll and land arrows.
+        if (Node* panel = gui->find(u"blackwidget")) {
+            Node* screen = panel->deepCopy(nullptr);
+            screen->widget->setSizeXY(400, 290, true);
+            auto put = [&](const char16_t* name, float px, float py) -> Node* {
+                Node* source = gui->find(name);
+                if (!source)
+                    return nullptr;
+                Node* copy = source->deepCopy(screen);
+                copy->transformation->translation.currentValue() = Vector2f(px, py);
+                copy->transformation->update(true);
+                return copy;
+            };
+            const char16_t* tabIcons[] = {u"equipment",   u"questitems", u"consumables",
+                                          u"ingredients", u"pets",       u"artifacts"};
+            for (int k = 0; k < 6; ++k) {
+                Node* tab = put(u"tab", 4 + 42.0f * float(k), -37);
+                Node* well = tab ? tab->find(u"background") : nullptr;
+                Node* icon = icons->find(tabIcons[k]);
+                if (!well || !icon)
+                    continue;
+                Node* fitted = icon->clone(well);
+                fitted->makeTransformationUnique();
+                Transformation* t = fitted->transformation;
+                t->deformation.currentValue().setIdentity();
+                t->deformation.currentValue().scaleXY(26.0f / 32, 26.0f / 32);
+                t->translation.currentValue() = Vector2f(7, 4);
+                t->update(true);
+                if (k == 0)
+                    tab->find(u"frame")->display->fill.currentValue() = Vector4f(0, 1, 0, 1);
+            }
+            for (int r = 0; r < 5; ++r)
+                for (int c = 0; c < 2; ++c)
+                    if (Node* cellNode = put(u"wideitembox", 10 + 175.0f * float(c), 40 + 45.0f * float(r)))
+                        cellNode->display->fill.currentValue() = Vector4f(1, 1, 1, 0.25f);
+            put(u"upbutton", 370, 10);
+            put(u"downbutton", 370, 260);
+            if (Node* thumb = put(u"scrollbutton", 372, 35))
+                thumb->widget->setSizeXY(20, 90, true);
+            put(u"leftbutton", 15, 265);
+            put(u"rightbutton", 340, 265);
+            sheet.text(screen, "Equipment", 15, 25, 12, Vector4f(1, 0.8f, 0.5f, 1), 0);
+            sheet.cell(screen, 400 * 0.8f, 340 * 0.8f, "The inventory, laid out", 0.8f);
+            screen->transformation->translation.currentValue() = Vector2f(0, 40);
+            screen->transformation->update(true);
+        }
+
         sheet.heading("gui.qrx and quest-tag.qrx");
         std::vector<Node*> parts(gui->children.begin(), gui->children.end());
         Node* markers = nullptr;
