@@ -246,3 +246,29 @@ TEST(GuiContent, FittedIconsAreSquare)
     }
     EXPECT_EQ(fitted, 38);
 }
+
+// Buttons light under the mouse through the library's button looks, on a
+// part of their own, so the colours the screens give the button stay.
+TEST(GuiContent, ButtonsLightUnderTheMouse)
+{
+    GuiContent content;
+    quoral::Node* gui = content.load("gui.qrx");
+    ASSERT_NE(gui, nullptr);
+    quoral::Node* button = gui->find(u"button2")->deepCopy(content.engine->root);
+    content.engine->refreshLayout();
+    quoral::Node* light = nullptr;
+    for (quoral::Node* child : button->children)
+        if (child->name.empty() && child->display->fill.sequenceCount() > 0)
+            light = child;
+    ASSERT_NE(light, nullptr);
+    const quoral::Vector2f middle = button->widget->getAbsolutePosition();
+    content.engine->mouseMove(middle.x + 100, middle.y + 15);
+    for (int step = 0; step < 4; ++step)
+        content.engine->advance(100);
+    EXPECT_EQ(light->display->fill.currentValue().w, 1.0f);
+    EXPECT_EQ(button->display->fill.currentValue(), quoral::Vector4f(1, 1, 1, 1));
+    content.engine->mouseMove(middle.x + 500, middle.y + 300);
+    for (int step = 0; step < 4; ++step)
+        content.engine->advance(100);
+    EXPECT_EQ(light->display->fill.currentValue().w, 0.0f);
+}
