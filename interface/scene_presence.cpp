@@ -42,7 +42,8 @@ const std::pair<int32_t, const char16_t*> effectIconNames[24] = {
     {33, u"aura:ancientpower"},    {34, u"aura:manaabsorption"},
 };
 
-namespace {
+// Named, not anonymous: the folder's sources share translation units.
+namespace scene_presence_lists {
 
 // Every child the interface or the game looks for inside a part, one part a
 // line: its name, then the names inside it.
@@ -182,13 +183,13 @@ std::u16string describe(const SceneName& name)
     return text;
 }
 
-} // namespace
+} // namespace scene_presence_lists
 
 const std::vector<SceneFile>& interfaceSceneFiles()
 {
     static const std::vector<SceneFile> files = {
-        {"icons.qrx", 0x20, iconNames()},
-        {"gui.qrx", 0x20, guiNames()},
+        {"icons.qrx", 0x20, scene_presence_lists::iconNames()},
+        {"gui.qrx", 0x20, scene_presence_lists::guiNames()},
         {"quest-tag.qrx", 0x20, {{u"missiontag-white"}}},
         // The pointer is taken whole; no part of it is asked for by name.
         {"cursor.qrx", 0, {}},
@@ -209,11 +210,11 @@ std::vector<std::u16string> missingSceneNames(quoral::Node* root, const SceneFil
                 for (size_t i = 0; !found && i < scope->children.size(); ++i)
                     found = scope->children[i]->find(name.node);
             }
-            if (found && name.sequence && !hasSequence(found, name.sequence))
+            if (found && name.sequence && !scene_presence_lists::hasSequence(found, name.sequence))
                 found = nullptr;
         }
         if (!found)
-            missing.push_back(describe(name));
+            missing.push_back(scene_presence_lists::describe(name));
     }
     return missing;
 }
