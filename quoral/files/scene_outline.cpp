@@ -13,7 +13,8 @@
 
 namespace quoral {
 
-namespace {
+// Named, not anonymous: the folder's sources share translation units.
+namespace outline_form {
 
 // A fault in the outline; the compiler adds the line.
 struct OutlineError : std::runtime_error {
@@ -988,13 +989,13 @@ private:
     std::vector<OutNode> nodes;
 };
 
-} // namespace
+} // namespace outline_form
 
 bool translateSceneOutline(const std::string& text, std::string& description, std::string& error)
 {
     try {
-        description = OutlineCompiler().compile(text);
-    } catch (const OutlineError& e) {
+        description = outline_form::OutlineCompiler().compile(text);
+    } catch (const outline_form::OutlineError& e) {
         error = e.what();
         return false;
     }
