@@ -35,7 +35,7 @@ using namespace quoral;
 namespace {
 
 constexpr int sheetWidth = 1600;
-constexpr int sheetHeight = 1900;
+constexpr int sheetHeight = 2050;
 
 struct Sheet {
     D3D11Engine& engine;
