@@ -8,7 +8,7 @@ packages=(
   ccache lld
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev zlib1g-dev libpng-dev
-  libfreetype-dev fonts-dejavu-core libogg-dev libvorbis-dev libpugixml-dev libglu1-mesa-dev
+  libfreetype-dev fonts-dejavu-core fonts-lato libogg-dev libvorbis-dev libpugixml-dev libglu1-mesa-dev
   libsdl2-dev libtbb-dev libenet-dev libsodium-dev
   libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth libx11-dev

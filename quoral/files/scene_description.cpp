@@ -417,6 +417,15 @@ private:
 bool compileSceneDescription(const std::string& text, std::vector<uint8_t>& file,
                              std::string& error)
 {
+    if (isSceneOutline(text)) {
+        std::string description;
+        if (!translateSceneOutline(text, description, error))
+            return false;
+        if (compileSceneDescription(description, file, error))
+            return true;
+        error = "the outline's description failed, " + error;
+        return false;
+    }
     Compiler compiler(text);
     try {
         compiler.compile();
