@@ -300,15 +300,14 @@ int32_t boundedCount(ByteBuffer& in, int32_t entrySize)
     return count;
 }
 
+// False when the count named more images than the bytes held.
 template <typename T>
-void readList(ByteBuffer& in, std::vector<T>& into, const T& defaults)
+bool readList(ByteBuffer& in, std::vector<T>& into, const T& defaults)
 {
-    // Reading the images needs the cursor where the count left it; the
-    // cut is applied after them.
     int32_t count = 0;
     in.readInt32(count);
     if (count <= 0)
-        return;
+        return true;
     const int32_t fits = in.remaining() / imageSize<T>();
     const int32_t n = std::min(count, fits);
     into.reserve(into.size() + static_cast<size_t>(n));
@@ -317,31 +316,29 @@ void readList(ByteBuffer& in, std::vector<T>& into, const T& defaults)
         readImage(in, record);
         into.push_back(record);
     }
-    if (count > n)
-        in.cursor = in.size();
+    if (count == n)
+        return true;
+    in.cursor = in.size();
+    return false;
 }
 
-void readObjectZones(ByteBuffer& in, std::vector<ZoneObjectsUpdate>& into)
+// A zone's list replaces the receiver's whole list of that zone, so a zone
+// whose coordinates or list the message cut short is not taken at all.
+template <typename Update, typename Record>
+void readZoneUpdates(ByteBuffer& in, std::vector<Update>& into, std::vector<Record> Update::*list)
 {
     // Each zone takes at least its coordinates and its count.
     const int32_t zones = boundedCount(in, 12);
     for (int32_t i = 0; i < zones; ++i) {
-        ZoneObjectsUpdate update;
+        Update update;
+        if (in.remaining() < 12) {
+            in.cursor = in.size();
+            return;
+        }
         in.readInt32(update.zoneX);
         in.readInt32(update.zoneY);
-        readZoneObjects(in, update.objects);
-        into.push_back(std::move(update));
-    }
-}
-
-void readGroundItemZones(ByteBuffer& in, std::vector<ZoneGroundItemsUpdate>& into)
-{
-    const int32_t zones = boundedCount(in, 12);
-    for (int32_t i = 0; i < zones; ++i) {
-        ZoneGroundItemsUpdate update;
-        in.readInt32(update.zoneX);
-        in.readInt32(update.zoneY);
-        readGroundItems(in, update.groundItems);
+        if (!readList(in, update.*list, Record{}))
+            return;
         into.push_back(std::move(update));
     }
 }
@@ -465,8 +462,8 @@ void readWorldUpdateBody(ByteBuffer& in, WorldUpdate& into)
     readAreaRecords(in, into.particleBursts);
     readSounds(in, into.sounds);
     readProjectiles(in, into.projectiles);
-    readObjectZones(in, into.objectUpdates);
-    readGroundItemZones(in, into.groundItemUpdates);
+    readZoneUpdates(in, into.objectUpdates, &ZoneObjectsUpdate::objects);
+    readZoneUpdates(in, into.groundItemUpdates, &ZoneGroundItemsUpdate::groundItems);
     readIdList(in, into.syncedZones);
     readLargeRecords(in, into.itemPickups);
     readPairRecords(in, into.kills);

@@ -72,7 +72,9 @@ void readAreaRecords(ByteBuffer& in, std::vector<ParticleBurst>& into);
 void readProjectiles(ByteBuffer& in, std::vector<Projectile>& into);
 void readLargeRecords(ByteBuffer& in, std::vector<ItemPickup>& into);
 // A zone object whose scale no rule produces stays a default object, so
-// the indexes of the objects after it still name the same objects.
+// the indexes of the objects after it still name the same objects. In a
+// world-update body a zone whose list is cut short is left out whole: its
+// list would replace the receiver's.
 void readZoneObjects(ByteBuffer& in, std::vector<ZoneObject>& into);
 void readGroundItems(ByteBuffer& in, std::vector<GroundItem>& into);
 

@@ -361,6 +361,11 @@ TEST(WorldUpdateBody, CutInputsKeepWhatCameWholeAndNeverRunAway)
         EXPECT_LE(back.hits.size(), 1u);
         EXPECT_LE(back.objectUpdates.size(), 1u);
         EXPECT_LE(back.greetings.size(), 1u);
+        // A zone's list arrives whole or not at all.
+        for (const ZoneObjectsUpdate& zone : back.objectUpdates)
+            EXPECT_EQ(zone.objects.size(), 2u) << length;
+        for (const ZoneGroundItemsUpdate& zone : back.groundItemUpdates)
+            EXPECT_EQ(zone.groundItems.size(), 1u) << length;
         if (length < whole.size())
             EXPECT_TRUE(back.greetings.empty());
     }
