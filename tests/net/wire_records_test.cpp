@@ -362,12 +362,15 @@ TEST(WorldUpdateBody, CutInputsKeepWhatCameWholeAndNeverRunAway)
         EXPECT_LE(back.objectUpdates.size(), 1u);
         EXPECT_LE(back.greetings.size(), 1u);
         // A zone's list arrives whole or not at all.
-        for (const ZoneObjectsUpdate& zone : back.objectUpdates)
+        for (const ZoneObjectsUpdate& zone : back.objectUpdates) {
             EXPECT_EQ(zone.objects.size(), 2u) << length;
-        for (const ZoneGroundItemsUpdate& zone : back.groundItemUpdates)
+        }
+        for (const ZoneGroundItemsUpdate& zone : back.groundItemUpdates) {
             EXPECT_EQ(zone.groundItems.size(), 1u) << length;
-        if (length < whole.size())
+        }
+        if (length < whole.size()) {
             EXPECT_TRUE(back.greetings.empty());
+        }
     }
 
     // A count far beyond the bytes that follow appends only what they hold.
