@@ -231,7 +231,7 @@ void CreatureAI::noticePlayers(Creature& c, CreatureAIState& state)
         }
     }
     if (state.sawPlayer && !sawBefore && now - state.lastNoticeTime > noticeRepeatMs) {
-        world.worldUpdate.noticedPlayers.push_back(c.id);
+        world.worldUpdate.greetings.push_back(c.id);
         state.lastNoticeTime = now;
     }
     state.wasHeld = held;

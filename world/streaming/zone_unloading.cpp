@@ -147,11 +147,11 @@ void World::publishZoneChanges()
 {
     for (Zone* zone : changedItemZones) {
         zone->groundItemsChanged = 1;
-        worldUpdate.groundItemUpdates.push_back({zone->zoneX, zone->zoneY, zone->groundItems});
+        worldUpdate.groundItemUpdates.emplace_back(*zone);
     }
     for (Zone* zone : changedObjectZones) {
         zone->objectsChanged = 1;
-        worldUpdate.objectUpdates.push_back({zone->zoneX, zone->zoneY, zone->objects});
+        worldUpdate.objectUpdates.emplace_back(*zone);
     }
     {
         std::lock_guard edit(zones_->blockEditLock);

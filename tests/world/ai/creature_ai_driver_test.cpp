@@ -121,7 +121,7 @@ TEST(CreatureAIDriver, AHeldCreatureStillNoticesButDecidesNothing)
     d.pass();
     CreatureAIState* s = d.ai().findState(7);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(d.world.worldUpdate.noticedPlayers, (std::vector<int64_t>{7}));
+    EXPECT_EQ(d.world.worldUpdate.greetings, (std::vector<int64_t>{7}));
     EXPECT_EQ(c.stateFlags(), held); // no lamp
     EXPECT_EQ(c.entity.action, 0);   // not turned to the player
 
@@ -177,9 +177,9 @@ TEST(CreatureAIDriver, ANoticingCreatureReportsAgainOnlyAfterLosingSightAndFourS
         d.now = s.now;
         player.entity.position = s.visible ? near : far;
         c.stateFlags() = s.stateFlags;
-        d.world.worldUpdate.noticedPlayers.clear();
+        d.world.worldUpdate.greetings.clear();
         d.pass();
-        EXPECT_EQ(d.world.worldUpdate.noticedPlayers,
+        EXPECT_EQ(d.world.worldUpdate.greetings,
                   s.reported ? std::vector<int64_t>{7} : std::vector<int64_t>{});
     }
 }
@@ -196,9 +196,9 @@ TEST(CreatureAIDriver, NoticeTimingAtTheFourSecondEdge)
     auto passAt = [&](uint32_t now, bool visible) {
         d.now = now;
         player.entity.position = visible ? near : far;
-        d.world.worldUpdate.noticedPlayers.clear();
+        d.world.worldUpdate.greetings.clear();
         d.pass();
-        return d.world.worldUpdate.noticedPlayers.size();
+        return d.world.worldUpdate.greetings.size();
     };
     EXPECT_EQ(passAt(200000, true), 1u);
     EXPECT_EQ(passAt(202000, false), 0u);

@@ -1,0 +1,168 @@
+#pragma once
+#include "core/records/entity_data.h"
+#include "core/storage/byte_buffer.h"
+#include "platform/online/peer_transport.h"
+#include "world/world.h"
+#include "world/world_update.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zarn {
+
+class SpriteManager;
+
+// A chat line: the sender's creature id once the host forwards it.
+struct ChatMessage {
+    int64_t sender = 0;
+    std::u16string text;
+};
+
+// A message that waits for its reader, with who sent it.
+struct ReceivedPacket {
+    uint64_t sender = 0;
+    std::unique_ptr<ByteBuffer> message;
+};
+
+// One player on the host.
+struct HostConnection {
+    int64_t creatureId = 0; // 1 … 10 in the host's world
+    uint64_t steamId = 0;   // the player's user id (the local user's own for the local player)
+    WorldUpdate pending;    // events still to be sent to this player
+    std::vector<int64_t> requestedZones;
+    std::deque<ChatMessage> pendingChat;
+    // Each creature's state as last sent to this player: the base of its
+    // next delta.
+    std::map<int64_t, EntityData> lastSent;
+};
+
+// The authoritative side of a game: its own world, up to ten players, and
+// what they send. The local player reaches it through the in-process link,
+// friends through the peer transport.
+//
+// Locks: connectionsLock guards the connections, the invitations and the
+// inbound records, and is taken before the world's main lock; queueLock
+// guards localQueue and is held only to hand the queue over. Both are
+// re-entrant, as the tick holds connectionsLock while dispatch removes a
+// connection.
+class Host {
+public:
+    // The link to the client of this same process.
+    class BaseLocalClientConnection {
+    public:
+        virtual ~BaseLocalClientConnection() = default;
+        virtual void deliver(uint64_t sender, const ByteBuffer& message) = 0;
+    };
+
+    template <typename Client>
+    class LocalClientConnection : public BaseLocalClientConnection {
+    public:
+        using Callback = void (*)(Client* client, uint64_t sender, const ByteBuffer& message);
+        LocalClientConnection(Client* client, Callback callback) : client_(client), callback_(callback) {}
+        // Synchronous: the message is in the client's hands when this returns.
+        void deliver(uint64_t sender, const ByteBuffer& message) override
+        {
+            callback_(client_, sender, message);
+        }
+
+    private:
+        Client* client_;
+        Callback callback_;
+    };
+
+    static constexpr int64_t maxPlayers = 10;
+    static constexpr int32_t worldSeed = 123;
+    static inline const std::string worldName = " world";
+
+    // The world is reset to the host's seed and name; its state file lives
+    // in saveFolder.
+    Host(SpriteManager* sprites, platform::PeerTransport& transport,
+         const std::string& saveFolder = "Save");
+    virtual ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // One message from a player; the caller holds connectionsLock (the tick).
+    void handleMessage(uint64_t sender, ByteBuffer& message);
+    // To the local user's own id through the link (nothing without one),
+    // to anyone else on the host channel.
+    void send(uint64_t target, ByteBuffer& message);
+
+    void invite(uint64_t friendId);
+    bool isInvited(uint64_t id);
+    bool hasConnection(uint64_t id);
+    // Removes the player (its invitation, connection and creature) and,
+    // unless it is the local user, tells it.
+    void kick(uint64_t id);
+    // The same removal without a message.
+    void removeConnection(uint64_t id);
+    // Every player out (the remote ones told), every invitation, queued
+    // message and creature gone.
+    void disconnectAll();
+    // Appends the records received from the player whose creature is
+    // senderId and forgets them.
+    void takeClientEvents(WorldUpdate& update, int64_t senderId);
+
+    template <typename Client>
+    void setLocalClient(Client* client, typename LocalClientConnection<Client>::Callback callback)
+    {
+        std::lock_guard lock(connectionsLock);
+        localClient = std::make_unique<LocalClientConnection<Client>>(client, callback);
+    }
+    // A copy of the message waits for the next tick.
+    void enqueueLocalMessage(uint64_t sender, const ByteBuffer& message);
+
+    // The receiving half of a tick: every waiting peer packet, then the local
+    // client's queue, are dispatched; then each player's hits, sounds,
+    // effects and projectiles go to the world through its checks of what
+    // that player could have made.
+    void update(int elapsedMs);
+
+    uint64_t ownId() const { return ownId_; }
+    // Milliseconds for the invitation times; replaceable for tests.
+    std::function<uint32_t()> clock;
+
+    World world;
+    bool running = true;
+    std::map<uint64_t, std::unique_ptr<HostConnection>> connections; // connectionsLock
+    std::map<uint64_t, uint32_t> invitations;                        // connectionsLock
+
+    // Records received since the last tick, with the sender's creature id.
+    template <typename T>
+    struct Inbound {
+        int64_t sender;
+        T record;
+    };
+    std::vector<Inbound<HitRecord>> inHits;                   // connectionsLock
+    std::vector<Inbound<StatusEffectEvent>> inStatusEffects;  // connectionsLock
+    std::vector<Inbound<Projectile>> inProjectiles;           // connectionsLock
+    std::vector<Inbound<SoundEvent>> inSounds;                // connectionsLock
+
+    std::unique_ptr<BaseLocalClientConnection> localClient; // connectionsLock
+    std::recursive_mutex queueLock;
+    std::recursive_mutex connectionsLock;
+    std::vector<ReceivedPacket> localQueue; // queueLock
+
+private:
+    HostConnection* connectionOf(uint64_t id);
+    bool mayJoin(uint64_t sender);
+    int64_t freeCreatureId(uint64_t sender);
+    void join(uint64_t sender);
+    void applyCreatureUpdate(HostConnection& connection, ByteBuffer& message);
+    // Removes a connection, its creature and what it sent; connectionsLock held.
+    void dropConnection(uint64_t id);
+    void dropInboundOf(int64_t creatureId);
+    void sendLeave(uint64_t target);
+    void applyClientEvents();
+
+    platform::PeerTransport& transport_;
+    const uint64_t ownId_;
+};
+
+} // namespace zarn

@@ -1,0 +1,154 @@
+#pragma once
+#include "net/host.h"
+#include "net/messages.h"
+#include "net/payloads.h"
+#include "platform/online/memory_transport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nettest {
+
+// The client side of the in-process link, as small as the tests need: what
+// the host delivers lands in `received`; what it sends its own host waits
+// in the host's queue.
+struct LinkedClient {
+    std::mutex receiveLock;
+    std::vector<zarn::ReceivedPacket> received; // receiveLock
+    zarn::Host* localHost = nullptr;
+    uint64_t ownId = 0;
+
+    static void deliverLocalMessage(LinkedClient* client, uint64_t sender, const zarn::ByteBuffer& message)
+    {
+        auto copy = std::make_unique<zarn::ByteBuffer>(message.data);
+        std::lock_guard lock(client->receiveLock);
+        client->received.push_back({sender, std::move(copy)});
+    }
+
+    void send(uint64_t target, const zarn::ByteBuffer& message)
+    {
+        if (target == ownId && localHost)
+            localHost->enqueueLocalMessage(ownId, message);
+    }
+
+    std::vector<int32_t> receivedIds()
+    {
+        std::lock_guard lock(receiveLock);
+        std::vector<int32_t> ids;
+        for (zarn::ReceivedPacket& packet : received) {
+            int32_t id = -1;
+            packet.message->cursor = 0;
+            packet.message->readInt32(id);
+            ids.push_back(id);
+        }
+        return ids;
+    }
+};
+
+inline constexpr uint64_t hostId = 1000;
+inline constexpr uint64_t friendId = 2001;
+inline constexpr uint64_t secondFriendId = 2002;
+inline constexpr uint64_t strangerId = 3001;
+
+// A host on an in-process network with two friends and a stranger who may
+// all reach it; whether they may join is the host's to decide.
+class HostFixture : public ::testing::Test {
+protected:
+    HostFixture()
+        : folder(std::filesystem::path(::testing::TempDir())
+                 / ("host_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+    {
+        std::filesystem::create_directories(folder);
+        hostTransport = network.join(hostId, "Host");
+        hostTransport->setFriends({friendId, secondFriendId});
+        hostTransport->setSessionRequestHandler([this](platform::PeerId peer) { hostTransport->acceptSession(peer); });
+        friendPeer = network.join(friendId, "Ann");
+        secondFriendPeer = network.join(secondFriendId, "Bo");
+        stranger = network.join(strangerId, "Stranger");
+        host = std::make_unique<zarn::Host>(nullptr, *hostTransport, folder.string());
+        host->clock = [this] { return now; };
+        client.ownId = hostId;
+        client.localHost = host.get();
+        host->setLocalClient(&client, &LinkedClient::deliverLocalMessage);
+    }
+
+    ~HostFixture() override
+    {
+        host.reset();
+        std::filesystem::remove_all(folder);
+    }
+
+    void peerSends(platform::MemoryTransport& peer, const zarn::ByteBuffer& message)
+    {
+        peer.sendPacket(hostId, message.data.data(), static_cast<uint32_t>(message.size()), zarn::clientChannel);
+    }
+
+    void tick()
+    {
+        hostTransport->runCallbacks();
+        host->update(16);
+    }
+
+    // The ids of the messages a peer has received from the host, in order.
+    static std::vector<int32_t> receivedIds(platform::MemoryTransport& peer,
+                                            std::vector<zarn::ByteBuffer>* messages = nullptr)
+    {
+        std::vector<int32_t> ids;
+        uint32_t size = 0;
+        while (peer.isPacketAvailable(size, zarn::hostChannel)) {
+            zarn::ByteBuffer message;
+            message.data.resize(size);
+            platform::PeerId sender = 0;
+            peer.readPacket(message.data.data(), size, size, sender, zarn::hostChannel);
+            int32_t id = -1;
+            message.readInt32(id);
+            ids.push_back(id);
+            if (messages)
+                messages->push_back(message);
+        }
+        return ids;
+    }
+
+    // A peer that joined and was accepted; its creature id.
+    int64_t joined(platform::MemoryTransport& peer)
+    {
+        peerSends(peer, zarn::messageOf(zarn::MessageJoin));
+        tick();
+        std::vector<zarn::ByteBuffer> messages;
+        const auto ids = receivedIds(peer, &messages);
+        int64_t creatureId = 0;
+        if (!ids.empty() && ids.back() == zarn::MessageJoinAccepted)
+            messages.back().readInt64(creatureId);
+        return creatureId;
+    }
+
+    // The peer's first state: its creature appears in the host's world.
+    void appears(platform::MemoryTransport& peer, int64_t creatureId, const zarn::EntityData& state)
+    {
+        peerSends(peer, zarn::creatureUpdateMessage(creatureId, zarn::EntityData{}, state, true));
+        tick();
+    }
+
+    zarn::Creature* creature(int64_t id)
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        return host->world.getCreature(id);
+    }
+
+    std::filesystem::path folder;
+    platform::MemoryNetwork network;
+    std::shared_ptr<platform::MemoryTransport> hostTransport;
+    std::shared_ptr<platform::MemoryTransport> friendPeer;
+    std::shared_ptr<platform::MemoryTransport> secondFriendPeer;
+    std::shared_ptr<platform::MemoryTransport> stranger;
+    uint32_t now = 1000;
+    LinkedClient client;
+    std::unique_ptr<zarn::Host> host;
+};
+
+} // namespace nettest
