@@ -110,7 +110,9 @@ public:
     float conditionValue = 0.0f; // eased back toward 0 by the conditions update
     int64_t valueId = 0;
     float stamina = 1.0f;
-    float savedValueA = 1.0f; // raised back toward 1 by the world tick; saved
+    // The pet meter, 0 … 1: the tick raises it back toward 1 while the
+    // creature's pet is wet. Saved with a character.
+    float savedValueA = 1.0f;
     float savedValueB = 0.0f; // saved
     std::map<int64_t, float> mapA;
     std::map<int64_t, float> mapB;
@@ -233,8 +235,6 @@ public:
     Vec3f displayRotation{};
     Vec3f smoothedAim{};
     float interpolationMarker = 0.0f;
-    // Filled by the owner's wet pet, 0 … 1.
-    float petMeter = 1.0f;
     std::set<int64_t> hitSet;
     std::set<int64_t> evadeSet;
 

@@ -1,8 +1,10 @@
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scene_drive.h"
 #include "quoral/core/engine.h"
 #include "quoral/files/legacy_scene_reader.h"
 #include "quoral/fonts/font.h"
 #include "quoral/nodes/node.h"
+#include "tests/quoral/recording_engine.h"
 
 #include <cmath>
 #include <cstddef>
@@ -33,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int32_t flags = data[0] & 0x07;
     const std::span<const uint8_t> file(data + 1, size - 1);
-    quoral::Engine engine;
+    RecordingEngine engine;
     quoral::Node* caller = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"caller");
     quoral::DocumentProperties properties;
     quoral::readLegacyScene(engine, file, caller, flags, properties);
@@ -47,5 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Fonts the file asked for sit in the table under their own ids.
     for (const auto& [id, font] : engine.fontTable)
         FUZZ_CHECK(font != nullptr && font->id == id);
+    // What the scene does next: layout, input and frames, drawn through a
+    // back end that records every draw.
+    fuzz::driveLoadedScene(engine);
+    engine.destroyNode(caller);
+    engine.refreshLayout();
     return 0;
 }

@@ -1,10 +1,12 @@
 #include "fuzz/fuzz_check.h"
+#include "fuzz/scene_drive.h"
 #include "quoral/core/engine.h"
 #include "quoral/files/io_exception.h"
 #include "quoral/files/scene_reader.h"
 #include "quoral/nodes/node.h"
 #include "quoral/textures/texture.h"
 #include "quoral/widgets/widget.h"
+#include "tests/quoral/recording_engine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int32_t flags = data[0] & 0x7C;
     const std::span<const uint8_t> file(data + 1, size - 1);
-    quoral::Engine engine;
+    RecordingEngine engine;
     quoral::Node* caller = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"caller");
     quoral::DocumentProperties properties;
     quoral::SceneReader reader(&engine, &properties, caller, flags, file, "fuzz.qrx");
@@ -66,21 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!n->widget || n->widget->node == n);
     for (const quoral::Widget* w : engine.widgets)
         FUZZ_CHECK(!w->node || w->node->widget == w);
-    // The widgets the file made take a layout, input and frames.
-    engine.refreshLayout();
-    engine.setViewport(0, 0, 640, 480, true);
-    for (float x : {10.0f, 300.0f, 600.0f}) {
-        engine.mouseMove(x, x * 0.5f);
-        engine.leftButtonDown();
-        engine.middleButtonDown();
-        engine.mouseMove(x + 7, x * 0.5f + 9);
-        engine.middleButtonUp();
-        engine.leftButtonUp();
-        engine.keyDown(35);
-        engine.charInput(u'7');
-    }
-    engine.advance(1000);
-    engine.render();
+    // The widgets the file made take a layout, input and frames, drawn
+    // through a back end that records every draw.
+    fuzz::driveLoadedScene(engine);
     engine.destroyNode(caller);
     engine.refreshLayout();
     return 0;

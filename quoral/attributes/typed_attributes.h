@@ -53,14 +53,23 @@ public:
     }
 
     // Value 0; an empty list (only after the values were removed) gets its
-    // zero value back first, so value 0 always exists for a reader.
+    // zero value back first, so value 0 always exists for a reader. Read
+    // without changing the list, an empty one reads as that zero value too:
+    // a file can empty a list, and drawing and input read it every frame.
     T& currentValue()
     {
         if (values.empty())
             addValue();
         return values[0];
     }
-    const T& currentValue() const { return values.at(0); }
+    const T& currentValue() const
+    {
+        if (values.empty()) {
+            static const T zero = attribute_values::zero<T>();
+            return zero;
+        }
+        return values[0];
+    }
 
     std::vector<T> values;
 

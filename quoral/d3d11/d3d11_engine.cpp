@@ -31,11 +31,13 @@ bool missing(const void* object, const char* what)
 }
 
 // The voxel renderer's end-of-frame call into the library: the whole scene
-// over what the frame drew. There is no per-frame counter to report.
+// over what the frame drew, answered with the first of the engine's
+// per-frame counters, the milliseconds of the last advance. The traversal
+// takes no flags of its own, and the renderer passes none.
 int32_t renderLibraryFrame(Engine& engine, int32_t)
 {
     engine.render();
-    return 0;
+    return engine.lastStep;
 }
 
 void releaseObject(auto*& object)

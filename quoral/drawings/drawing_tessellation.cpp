@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace quoral {
@@ -59,6 +60,18 @@ void Drawing::tessellate()
 {
     if (contours.empty())
         return;
+    // The tessellator sorts its vertices and is undone by a coordinate that
+    // is not a number or infinite (it faults inside the library). Such an
+    // outline, from a damaged file or a value driven out of range, is left
+    // unfilled.
+    for (const auto& contour : contours)
+        for (int32_t k : contour)
+            if (k >= 0 && static_cast<size_t>(k) < positions.size()
+                && !(std::isfinite(positions[static_cast<size_t>(k)].x)
+                     && std::isfinite(positions[static_cast<size_t>(k)].y))) {
+                indices.clear();
+                return;
+            }
     GLUtesselator* tess = gluNewTess();
     if (tess == nullptr)
         return;

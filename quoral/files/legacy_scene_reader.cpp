@@ -327,6 +327,9 @@ private:
     int32_t loadFlags;
     DocumentProperties& properties;
 
+    // What the smooth meshes of this load may still refine into, as for
+    // the tagged files.
+    int64_t refinedQuadBudget = SceneReader::maxRefinedQuads;
     std::map<int32_t, Transformation*> transformations{{-1, nullptr}};
     std::map<int32_t, Shape*> shapes{{-1, nullptr}};
     std::map<int32_t, Node*> nodes{{-1, nullptr}};
@@ -458,7 +461,9 @@ SmoothMeshShape* LegacySceneReader::readSmoothMeshShape()
         }
     }
     m->setMesh(faces, false);
-    m->setSubdivisions(subdivisions, true);
+    const int32_t levels = SmoothMeshShape::levelsWithin(faces, subdivisions, refinedQuadBudget);
+    refinedQuadBudget -= SmoothMeshShape::refinedQuads(faces, levels);
+    m->setSubdivisions(levels, true);
     return m;
 }
 

@@ -199,14 +199,16 @@ void SceneReader::readArrayValues(A& attribute)
             beginChunk();
             const int32_t n = readInt();
             finishChunk();
-            // Every value the attribute has gets n elements. A file sizes
-            // its arrays before their frames, so the elements must lie in
-            // what is left of the attribute, for all values beyond the two
-            // every attribute starts with too.
-            const size_t room = bytesLeft() / sizeof(Element);
-            const size_t extra = static_cast<size_t>(std::max(attribute.valueCount() - 2, 1));
-            if (n < 0 || static_cast<size_t>(n) > room / extra)
+            // Every value the attribute has gets n elements, whether or not
+            // frames follow to fill them; what a file may size this way is
+            // bounded by the file's budget instead.
+            if (n < 0)
                 fail();
+            const size_t values = static_cast<size_t>(std::max(attribute.valueCount(), 1));
+            const size_t elements = static_cast<size_t>(n) * values;
+            if (static_cast<size_t>(n) > sizedArrayBudget() || elements > sizedArrayBudget() - sizedArrayElements)
+                fail();
+            sizedArrayElements += elements;
             attribute.resizeArrays(static_cast<size_t>(n));
         } else if (tag == "ArrayAttribute.frame") {
             beginChunk();

@@ -63,8 +63,9 @@ const SceneElementKind* findSceneElementKind(const std::string& tag);
 // Scene files are outside input. No read ever passes the end of the
 // innermost open chunk, so an object stops at its chunk's end whatever its
 // contents say. A count that cannot be true (negative, or more than the
-// bytes left in its chunk), or a value that runs past its chunk, throws
-// InvalidFileFormatException naming the file. A file cut short between
+// bytes left in its chunk; for an array's size element, negative or beyond
+// the file's budget of sized elements), or a value that runs past its chunk,
+// throws InvalidFileFormatException naming the file. A file cut short between
 // elements loads as far as it goes: at the end of the file tags read as the
 // empty text and every open chunk ends.
 //
@@ -218,6 +219,25 @@ public:
     size_t inflateBudget = maxInflatedPixelBytes;
 
     static constexpr size_t maxInflatedPixelBytes = size_t(64) << 20;
+    // The array elements size elements may make in this file, counted over
+    // every value of every array attribute they resize (n x the values each):
+    // 262,144 and one more per byte of the file. A size asks for elements no
+    // frame need fill, so a few bytes could otherwise ask for any amount of
+    // memory; a size element beyond what is left refuses the file. A file
+    // that fills its arrays with frames spends less than its own size.
+    size_t sizedArrayElements = 0; // spent so far
+    size_t sizedArrayBudget() const { return maxSizedArrayElements + bytes.size(); }
+
+    static constexpr size_t maxSizedArrayElements = size_t(1) << 18;
+    // The quads the smooth meshes of one load may refine into, over all of
+    // them: a shape that asks for more levels than the rest of this allows
+    // is built at the finest level that fits (at the faces themselves when
+    // none does). 262,144 quads are some 30 MB of surface, far more than any
+    // interface draws; a few faces at six levels would otherwise make
+    // millions from a few kilobytes.
+    int64_t refinedQuadBudget = maxRefinedQuads;
+
+    static constexpr int64_t maxRefinedQuads = int64_t(1) << 18;
 
 private:
     size_t limit() const { return chunkEnds.empty() ? bytes.size() : chunkEnds.back(); }

@@ -128,7 +128,9 @@ Shape* SceneReader::readSmoothMeshShape()
     // Faces naming points the file does not have are refused: the shape
     // keeps none.
     s->setMesh(faces, false);
-    s->setSubdivisions(subdivisions, true);
+    const int32_t levels = SmoothMeshShape::levelsWithin(faces, subdivisions, refinedQuadBudget);
+    refinedQuadBudget -= SmoothMeshShape::refinedQuads(faces, levels);
+    s->setSubdivisions(levels, true);
     if ((loadFlags & loadFlagFreezeMeshes) == 0 || s->countSequences() != 0)
         return s;
     s->rebuild(true);

@@ -27,7 +27,7 @@ QuoralFont* Engine::createQuoralFontFromNodes(Node* node, const std::u16string& 
         const Vector2f hi = mapPoint(m, child->shape->getBoundsMax());
         if (child->flags & nodeFlagNoInput)
             child->setShape(nullptr);
-        const Vector2f translation = child->transformation->translation.values[0];
+        const Vector2f translation = child->transformation->translation.currentValue();
         font->addGlyph(child->name[0], Vector2f(lo.x - translation.x, lo.y - translation.y),
                        Vector2f(hi.x - lo.x, hi.y - lo.y), child, hi.x - lo.x);
     }

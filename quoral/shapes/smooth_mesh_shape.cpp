@@ -369,6 +369,27 @@ void SmoothMeshShape::setSubdivisions(int32_t n, bool rebuildNow)
     rebuild(true);
 }
 
+int64_t SmoothMeshShape::refinedQuads(const std::vector<std::vector<int32_t>>& faces, int32_t levels)
+{
+    if (levels <= 0)
+        return 0;
+    int64_t corners = 0;
+    for (const std::vector<int32_t>& face : faces)
+        if (face.size() >= 3)
+            corners += static_cast<int64_t>(face.size());
+    // At most 6 levels: 4^5 times a count of corners that fits in memory.
+    return corners << (2 * (std::min(levels, maxSubdivisions) - 1));
+}
+
+int32_t SmoothMeshShape::levelsWithin(const std::vector<std::vector<int32_t>>& faces, int32_t levels,
+                                      int64_t budget)
+{
+    int32_t n = std::clamp(levels, 0, maxSubdivisions);
+    while (n > 0 && refinedQuads(faces, n) > budget)
+        --n;
+    return n;
+}
+
 void SmoothMeshShape::buildQuadMesh()
 {
     changeMask = 15;

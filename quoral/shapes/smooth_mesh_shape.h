@@ -42,6 +42,15 @@ public:
     void setMesh(const std::vector<std::vector<int32_t>>& faces, bool rebuild);
     // Clamped to 0..6; with rebuild, as setMesh.
     void setSubdivisions(int32_t n, bool rebuild);
+    // The quads the surface of these faces refines into over `levels`
+    // levels: every polygon of three or more corners becomes as many quads
+    // as it has corners, and every quad four at each further level. None at
+    // level 0, where the faces are drawn as they are.
+    static int64_t refinedQuads(const std::vector<std::vector<int32_t>>& faces, int32_t levels);
+    // The most levels, up to `levels` (clamped to 0..6), whose refinement
+    // stays within `budget` quads.
+    static int32_t levelsWithin(const std::vector<std::vector<int32_t>>& faces, int32_t levels,
+                                int64_t budget);
     // A static shape that takes over the drawings the flags enable (each
     // handed-over reference is cleared here) and this shape's name.
     StaticMeshShape* freeze();

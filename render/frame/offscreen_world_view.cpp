@@ -159,7 +159,13 @@ void OffscreenWorldView::drawFrame(const ViewCamera& camera, double timeOfDay)
 
 std::vector<uint8_t> OffscreenWorldView::pixels()
 {
-    return device_->immediateContext().readPixels(swapChain_->backBuffer());
+    std::vector<uint8_t> rgba = device_->immediateContext().readPixels(swapChain_->backBuffer());
+    // The translucent passes leave their own alpha in the target (ground
+    // decals write the shadow's 0.3, or 0 beyond its disc); a window shows
+    // the colour alone, and so does the picture.
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return rgba;
 }
 
 uint64_t OffscreenWorldView::trianglesAsked() const

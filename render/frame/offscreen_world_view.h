@@ -48,7 +48,8 @@ public:
     // distance settled. Returns once the picture is finished, as a window's
     // presentation would, without reading it back.
     void drawFrame(const ViewCamera& camera, double timeOfDay);
-    // The last finished picture: RGBA bytes, top row first.
+    // The last finished picture as a window shows it: RGBA bytes, top row
+    // first, every pixel opaque.
     std::vector<uint8_t> pixels();
     // Both: a frame drawn and its picture.
     std::vector<uint8_t> draw(const ViewCamera& camera, double timeOfDay);

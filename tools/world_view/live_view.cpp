@@ -209,7 +209,8 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
             return 1;
     }
     out << framePath(o.out, 0, o.frames) << (o.frames > 1 ? " and on" : "") << ": seed " << o.seed
-        << ", camera (" << x << ", " << y << ", " << z << "), yaw " << o.yaw << ", pitch " << o.pitch
+        << ", camera (" << double(camera.position.x) / 65536.0 << ", " << double(camera.position.y) / 65536.0
+        << ", " << double(camera.position.z) / 65536.0 << "), yaw " << o.yaw << ", pitch " << o.pitch
         << ", hour " << o.hour << ", " << (2 * o.radius + 1) << " x " << (2 * o.radius + 1) << " zones, "
         << double(steps) * kFrameMs / 1000.0 << " s of world time run, first picture in " << firstPicture
         << " s, " << o.frames << (o.frames == 1 ? " picture" : " pictures") << " in all" << std::endl;

@@ -56,8 +56,8 @@ void World::dropItem(const Item& item, const WorldPosition& position, float /*an
     ground.item = item;
     ground.position = position;
     if (dropper) {
-        ground.groundValueA = blockToRegion(fixedCoordinateToBlock(dropper->entity.position.x));
-        ground.groundValueB = blockToRegion(fixedCoordinateToBlock(dropper->entity.position.y));
+        ground.groundValueA = dropper->homeRegion()[0];
+        ground.groundValueB = dropper->homeRegion()[1];
     }
     ground.groundFlag = (item.type == 23 || item.type == 24) ? 2 : 0;
     ground.groundTimerA = static_cast<float>(500 + rand() % 300);
@@ -66,12 +66,15 @@ void World::dropItem(const Item& item, const WorldPosition& position, float /*an
     ground.ownerKey = owner;
 
     const bool dropperIsPlayer = dropper && dropper->entity.kind == creature_kind::kPlayer;
+    // Gear belongs to the land its dropper lives in, not to the land a chase
+    // has taken it to.
     if (isRegionBound(item.type) && dropper && !dropperIsPlayer) {
-        const WorldPosition& home = dropper->entity.position;
+        const WorldPosition& home = dropper->homePosition();
+        const WorldPosition& at = dropper->entity.position;
         const int32_t bx = fixedCoordinateToBlock(home.x);
         const int32_t by = fixedCoordinateToBlock(home.y);
         GridPoint cell = biomeCellAt(bx, by);
-        if (getBlockAt(home.x, home.y, home.z).flags & 0x20) {
+        if (getBlockAt(at.x, at.y, at.z).flags & 0x20) {
             const int32_t rx = blockToRegion(bx);
             const int32_t ry = blockToRegion(by);
             const GridPoint centre = placeCentre(rx, ry, isRegionGrouped(rx, ry));

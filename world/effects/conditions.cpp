@@ -53,6 +53,24 @@ float seatDrop(const Creature& link, const Creature& own)
     return 0.5f * bodyHeight(link) - 0.5f * bodyHeight(own) + 0.01f;
 }
 
+// The rise from a mount's centre to the centre of whoever sits on its seat
+// (or clings to its back): the race's seat, three quarters up the body.
+quoral::Vector3f seatOn(const Creature& link, const Creature& own)
+{
+    quoral::Vector3f seat = mountSeatOffset(link.entity.race);
+    seat.z += 0.75f * bodyHeight(link);
+    seat.z -= seatDrop(link, own);
+    return seat;
+}
+
+// A body carried along by another moves its legs with the carrier's.
+void copyStride(Creature& to, const Creature& from)
+{
+    to.stepOffset = from.stepOffset;
+    to.walkWeight = from.walkWeight;
+    to.walkPhase = from.walkPhase;
+}
+
 } // namespace
 
 void World::updateConditions(Creature& creature, float dt)
@@ -186,12 +204,11 @@ void World::keepSeatedCreatures(Creature& creature)
     if (e.action == 119) {
         const Creature* link = getCreature(e.focusCreatureId);
         if (isAlive(link) && link->entity.stunTimer <= 0.0f) {
-            quoral::Vector3f seat = mountSeatOffset(link->entity.race);
-            seat.z += 0.75f * bodyHeight(*link);
-            const float dz = seat.z - seatDrop(*link, creature);
-            e.position = offsetBy(link->entity.position, seat.x, seat.y, dz);
-            creature.displayPosition = offsetBy(link->displayPosition, seat.x, seat.y, dz);
+            const quoral::Vector3f seat = seatOn(*link, creature);
+            e.position = offsetBy(link->entity.position, seat.x, seat.y, seat.z);
+            creature.displayPosition = offsetBy(link->displayPosition, seat.x, seat.y, seat.z);
             e.rotation = link->entity.rotation;
+            copyStride(creature, *link);
             e.acceleration = {};
             e.velocity = {};
         } else {
@@ -220,10 +237,13 @@ void World::keepSeatedCreatures(Creature& creature)
             const float r = -0.5f * std::min(bodyWidth(*link), bodyDepth(*link));
             const float dx = r * static_cast<float>(std::cos(a));
             const float dy = r * static_cast<float>(std::sin(a));
-            const float dz = -seatDrop(*link, creature);
+            const float dz = seatOn(*link, creature).z;
             e.position = offsetBy(link->entity.position, dx, dy, dz);
             creature.displayPosition = offsetBy(link->displayPosition, dx, dy, dz);
             e.rotation = link->entity.rotation;
+            creature.stepOffset = link->stepOffset;
+            creature.walkWeight = 0.0f; // crouched behind the victim, not walking
+            creature.walkPhase = 0.0f;
             e.acceleration = {};
             e.velocity = {};
             e.pushVelocity = {};
@@ -235,8 +255,15 @@ void World::keepSeatedCreatures(Creature& creature)
         if (rider && rider->entity.action == 118) {
             const float dz = 0.5f * bodyHeight(creature) - 0.5f * bodyHeight(*rider) + 0.01f;
             creature.displayPosition = offsetBy(rider->displayPosition, 0.0f, 0.0f, dz);
+            creature.displayRotation = rider->displayRotation;
             e.position = offsetBy(rider->entity.position, 0.0f, 0.0f, dz);
             e.rotation = rider->entity.rotation;
+            creature.interpolationMarker = 0.0f; // the rider's place is final: nothing to ease toward
+            creature.stepOffset = rider->stepOffset;
+            creature.walkWeight = rider->walkWeight;
+            // The mount's legs cover the rider's ground: a wider rider on a
+            // narrower mount takes more of the mount's strides.
+            creature.walkPhase = rider->walkPhase * bodyWidth(*rider) / bodyWidth(creature);
             e.acceleration = {};
             e.velocity = {};
         }

@@ -142,7 +142,7 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
         flags &= ~(physics::onLava | physics::onSwamp);
     if (wet && e.kind == creature_kind::kPeaceful) {
         if (Creature* owner = getCreature(creature.carrierId()); owner != nullptr)
-            owner->petMeter = std::min(owner->petMeter + 0.05f * dt / 1000.0f, 1.0f);
+            owner->savedValueA = std::min(owner->savedValueA + 0.05f * dt / 1000.0f, 1.0f);
     }
 
     // Stepping down: keep a walker on the ground it walks down.

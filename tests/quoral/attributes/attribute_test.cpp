@@ -239,6 +239,31 @@ TEST(Attribute, AddValueOnAnEmptyListAppendsTheZeroOfItsType)
     EXPECT_EQ(s.values[2], u"abc");
 }
 
+// Replacing a sequence whose keys reached every value empties the list;
+// the attribute then reads as the zero of its type, read-only or not, and
+// playing on does not touch a value that is not there.
+TEST(Attribute, AListEmptiedByAReplacedSequenceReadsAsZero)
+{
+    IntAttribute visibility("visibility", 1);
+    KeySequence* s = visibility.addSequence(u"show");
+    s->insertKey(0, 0, 0);
+    s->insertKey(1, 100, 0);
+    visibility.setSequence(u"show", 0);
+    visibility.addSequence(u"show");
+    ASSERT_TRUE(visibility.values.empty());
+    const IntAttribute& reading = visibility;
+    EXPECT_EQ(reading.currentValue(), 0);
+    EXPECT_FALSE(visibility.advance(16));
+    EXPECT_FALSE(visibility.setFrame(50));
+    EXPECT_TRUE(visibility.values.empty()) << "reading adds nothing";
+
+    MatrixAttribute m("deformation", Matrix{});
+    m.values.clear();
+    const MatrixAttribute& matrix = m;
+    for (float e : matrix.currentValue().m)
+        EXPECT_EQ(e, 0.0f);
+}
+
 TEST(Attribute, ValueOperationsIgnoreIndicesOutOfRange)
 {
     FloatAttribute a("x", 0.0f);

@@ -101,10 +101,13 @@ TEST(EngineOwnership, SecondMovieOfANameReplacesTheFirst)
 {
     RecordingEngine engine;
     const size_t baseline = engine.objects.size();
-    Movie* first = engine.createMovie(u"intro");
+    engine.createMovie(u"intro")->addEntry(u"first", 1);
+    EXPECT_EQ(engine.objects.size(), baseline + 1);
     Movie* second = engine.createMovie(u"intro");
-    EXPECT_NE(first, second);
+    // The name finds the new, empty movie, and the first is gone from the
+    // engine's objects.
     EXPECT_EQ(engine.findMovie(u"intro"), second);
+    EXPECT_TRUE(second->entries.empty());
     EXPECT_EQ(engine.findMovie(u"outro"), nullptr);
     EXPECT_EQ(engine.objects.size(), baseline + 1);
 }

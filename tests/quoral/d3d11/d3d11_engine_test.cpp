@@ -5,6 +5,7 @@
 #include "quoral/d3d11/d3d11_render_surface.h"
 #include "quoral/keyables/display.h"
 #include "quoral/nodes/node.h"
+#include "render/device/library_engine.h"
 #include "tests/quoral/d3d11/engine_rig.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,22 @@ TEST(D3D11Engine, InitializeReportsProgramsThatDoNotCompile)
         engine.beginFrame();
         engine.drawRectangle(Vector2f(0, 0), Vector2f(16, 16), Vector4f(1, 1, 1, 1));
         EXPECT_EQ(gpu.pixel(gpu.context().readPixels(gpu.swapChain->backBuffer()), 8, 8), (Pixel{0, 0, 0, 255}));
+    }
+}
+
+// The voxel renderer draws the interface through the hook the engine
+// installs, which answers with the first per-frame counter: the last
+// advance's step.
+TEST(D3D11Engine, TheRenderersHookDrawsTheSceneAndAnswersTheLastStep)
+{
+    EngineRig rig;
+    OPEN_ENGINE(rig);
+    const gfx::EngineRender hook = gfx::engineRender();
+    ASSERT_NE(hook, nullptr);
+    rig.node(0, 0);
+    for (const int32_t step : {16, 40}) {
+        rig.engine->advance(step);
+        EXPECT_EQ(hook(*rig.engine, 0), step);
     }
 }
 

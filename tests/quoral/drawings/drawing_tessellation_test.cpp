@@ -120,6 +120,25 @@ TEST(DrawingTessellation, CrossingVerticesCarryBackColoursWhenTheDrawingHasThem)
         EXPECT_NEAR(d.backColors[i].z, d.positions[i].x * 0.5f, 1e-5f);
 }
 
+// A corner that is not a number or infinite would fault inside the
+// tessellator: the outline is left unfilled, whichever corner it is.
+TEST(DrawingTessellation, CornersThatAreNotFiniteLeaveTheFillEmpty)
+{
+    const float bad[] = {std::nanf(""), INFINITY, -INFINITY};
+    for (const float b : bad) {
+        for (size_t corner = 0; corner < 4; ++corner) {
+            SCOPED_TRACE(testing::Message() << b << " at corner " << corner);
+            Drawing d;
+            std::vector<Vector2f> loop = square(0, 0, 4, 4);
+            (corner % 2 == 0 ? loop[corner].x : loop[corner].y) = b;
+            addContours(d, {square(10, 10, 12, 12), loop});
+            d.indices = {0, 1, 2};
+            d.tessellate();
+            EXPECT_TRUE(d.indices.empty());
+        }
+    }
+}
+
 TEST(DrawingTessellation, NoContoursKeepTheTriangles)
 {
     Drawing d;

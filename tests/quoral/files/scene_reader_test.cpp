@@ -229,6 +229,45 @@ TEST(SceneFile, ArrayFrameBeforeItsSizeReadsWhatValueZeroHolds)
     EXPECT_EQ(attribute.values[1], (std::vector<float>{1, 2}));
 }
 
+// A size element resizes every value the attribute has, whatever the
+// bytes after it hold: up, down, and with no frames after it at all.
+TEST(SceneFile, ArraySizesNeedNoFramesToFollow)
+{
+    struct Case {
+        const char* what;
+        std::function<void(RawFile&)> body;
+        std::vector<float> value0, value1;
+    };
+    const Case cases[] = {
+        {"a size alone", [](RawFile& f) { f.intElement(3, 2); }, {0, 0}, {0, 0}},
+        {"shrunk after a frame",
+         [](RawFile& f) {
+             f.intElement(3, 3);
+             f.i32(4).i32(12).i32(0x3f800000).i32(0x40000000).i32(0x40400000); // 1, 2, 3
+             f.intElement(3, 1);
+         },
+         {1}, {0}},
+        {"grown after a frame, nothing after",
+         [](RawFile& f) {
+             f.intElement(3, 1);
+             f.i32(4).i32(4).i32(0x40a00000); // 5
+             f.intElement(3, 4);
+         },
+         {5, 0, 0, 0}, {0, 0, 0, 0}},
+        {"grown large", [](RawFile& f) { f.intElement(3, 100000); }, std::vector<float>(100000), std::vector<float>(100000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawFile file = withFrameTags();
+        file.define(1, "Value").i32(1).chunk(c.body);
+        FloatArrayAttribute attribute("a", {});
+        ASSERT_NO_THROW(readWhole(file.bytes, attribute));
+        ASSERT_EQ(attribute.values.size(), 2u);
+        EXPECT_EQ(attribute.values[0], c.value0);
+        EXPECT_EQ(attribute.values[1], c.value1);
+    }
+}
+
 TEST(SceneFile, FileCutShortLoadsAsFarAsItGoes)
 {
     SceneWriter writer;
@@ -253,7 +292,9 @@ TEST(SceneFile, ImpossibleCountsNameTheFile)
         [](RawFile& f) { f.i32(55).i32(-4); },                      // negative count, skipped element
         [](RawFile& f) { f.i32(0).i32(8).i32(6).i32(-1).i32(6); },  // negative string
         [](RawFile& f) { f.i32(0).i32(12).i32(6).i32(100).i32(0); }, // definition text past its chunk
-        [](RawFile& f) { f.intElement(3, 1000); },                  // arrays larger than the file
+        [](RawFile& f) { f.intElement(3, 1 << 30); },               // arrays beyond any file's budget
+        [](RawFile& f) { f.intElement(3, 150000); },                // twice that, for both values, is past it
+        [](RawFile& f) { f.intElement(3, 100000).intElement(3, 100000); }, // the budget is spent, not renewed
         [](RawFile& f) { f.intElement(3, -1); },
     };
     for (size_t i = 0; i < std::size(bodies); ++i) {

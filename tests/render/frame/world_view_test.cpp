@@ -1,10 +1,13 @@
 #include "render/device/d3d11_renderer.h"
 #include "render/frame/offscreen_world_view.h"
+#include "core/records/creature.h"
 #include "render/zones/chunk.h"
 #include "world/world.h"
 #include "world/zone.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 
 #include <algorithm>
 #include <array>
@@ -45,6 +48,48 @@ TEST(WorldView, DrawsSkyAboveAndGroundBelowTheHorizon)
     const std::vector<uint8_t> night = view->draw(camera, 0.0);
     const Rgba darkLand = pixelAt(night, 160, 80, 87);
     EXPECT_LT(darkLand[0] + darkLand[1] + darkLand[2], land[0] + land[1] + land[2]);
+}
+
+// A creature's soft shadow darkens the ground under it, and the picture is
+// opaque there as everywhere: the translucent passes leave their own alpha in
+// the target, which a window never shows.
+TEST(WorldView, ACreatureStandsOnASoftDarkShadow)
+{
+    auto view = gfx::OffscreenWorldView::open(160, 90);
+    ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    view->prepare(123, {0, 0, 0}, 1);
+    zarn::World& world = view->world();
+    const int32_t x = 6, y = 6;
+    int32_t top = 200;
+    while (top > -100 && (world.getBlock(x, y, top).type == zarn::BlockType::empty
+                          || world.getBlock(x, y, top).type == zarn::BlockType::water))
+        --top;
+    // No body parts: nothing of the creature but its shadow is drawn.
+    auto* creature = new zarn::Creature(900);
+    creature->entity.kind = zarn::creature_kind::kHostile;
+    creature->entity.health = 100.0f;
+    creature->entity.position = {x * 65536 + 32768, y * 65536 + 32768, int64_t(top + 1) * 65536 + 32768};
+    creature->displayPosition = creature->entity.position;
+    {
+        std::lock_guard lock(world.mainMutex());
+        world.addCreature(creature);
+    }
+    gfx::ViewCamera camera;
+    camera.position = {creature->entity.position.x, creature->entity.position.y, int64_t(top + 9) * 65536};
+    camera.pitch = -89.9f;
+    const std::vector<uint8_t> shaded = view->draw(camera, 43200000.0);
+    creature->entity.health = 0.0f; // the dead are not drawn, nor shaded
+    const std::vector<uint8_t> plain = view->draw(camera, 43200000.0);
+
+    const Rgba under = pixelAt(shaded, 160, 80, 45);
+    const Rgba bare = pixelAt(plain, 160, 80, 45);
+    EXPECT_EQ(under[3], 255) << "opaque";
+    EXPECT_EQ(bare[3], 255);
+    EXPECT_NE(under, (Rgba{255, 255, 255, 255})) << "never white";
+    EXPECT_LT(under[0] + under[1] + under[2], (bare[0] + bare[1] + bare[2]) * 9 / 10)
+        << "the ground under the creature is darker than without it";
+    for (size_t i = 3; i < shaded.size(); i += 4)
+        ASSERT_EQ(shaded[i], 255) << "pixel " << i / 4;
 }
 
 // The terrain leaves out the groups of a zone's faces turned away from the

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,6 +66,43 @@ TEST(WorldViewRun, AVillageRunsAndIsTakenAsANumberedSequence)
     EXPECT_NE(text.find("2 s of world time run"), std::string::npos) << text;
     EXPECT_GE(countBefore(text, "creatures alive"), 10) << text;
     EXPECT_GE(countBefore(text, "away from where they came alive"), 1) << text;
+    std::filesystem::remove_all(folder);
+}
+
+// The three numbers in the first brackets after the words, or nothing.
+std::optional<std::array<double, 3>> pointAfter(const std::string& text, const std::string& words)
+{
+    const size_t at = text.find(words);
+    const size_t open = at == std::string::npos ? at : text.find('(', at);
+    if (open == std::string::npos)
+        return std::nullopt;
+    std::array<double, 3> p{};
+    std::istringstream in(text.substr(open + 1));
+    char comma = 0;
+    if (!(in >> p[0] >> comma >> p[1] >> comma >> p[2]))
+        return std::nullopt;
+    return p;
+}
+
+// Looking at a creature, the report gives where the camera was put: the
+// given distance from that creature, not the point the view was asked for.
+TEST(WorldViewRun, TheReportGivesTheCameraWhereItLooksFrom)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "world_view_near";
+    std::filesystem::remove_all(folder);
+    const auto options = parseWords({"--place", "3,1", "--radius", "1", "--size", "32x18", "--near-creature", "6",
+                                     "--out", (folder / "near.png").string()});
+    ASSERT_TRUE(options);
+    std::ostringstream report, errors;
+    ASSERT_EQ(runWorldView(*options, report, errors), 0) << errors.str();
+    const std::string text = report.str();
+    const auto creature = pointAfter(text, "looking at creature");
+    const auto camera = pointAfter(text, ", camera");
+    ASSERT_TRUE(creature && camera) << text;
+    double squared = 0;
+    for (int i = 0; i < 3; ++i)
+        squared += ((*camera)[i] - (*creature)[i]) * ((*camera)[i] - (*creature)[i]);
+    EXPECT_NEAR(std::sqrt(squared), 6.0, 0.05) << text; // six digits printed
     std::filesystem::remove_all(folder);
 }
 

@@ -348,6 +348,30 @@ TEST(DropItem, ReceiverTakesOwnershipAndWithoutPlayersNothingDrops)
     EXPECT_EQ(g.ground()[0].position.z, fixedFromInt(10));
 }
 
+// A creature that chased a player out of its own land still drops the gear
+// of the land it lives in, marked with its home region.
+TEST(DropItem, GearIsBoundToTheDroppersHomeNotWhereItStands)
+{
+    Graveyard g;
+    g.player(1, 21.5, 20.5, 777);
+    Creature* chaser = g.add(2, creature_kind::kHostile, 20.5, 20.5);
+    chaser->homePosition() = blocksAt(-30000.5, 20.5, 10.0);
+    chaser->homeRegion() = {-30, 0};
+    const GridPoint home = g.world.biomeCellAt(-30001, 20);
+    const GridPoint here = g.world.biomeCellAt(20, 20);
+    ASSERT_FALSE(home.x == here.x && home.y == here.y) << "the chaser must stand outside its home land";
+
+    Item sword;
+    sword.type = 3;
+    g.world.dropItem(sword, blocksAt(20.5, 20.5, 12.0), 0.0f, 0.0f, 1, chaser, 0);
+    ASSERT_EQ(g.ground().size(), 1u);
+    const GroundItem& lying = g.ground()[0];
+    EXPECT_EQ(lying.item.cellX, home.x);
+    EXPECT_EQ(lying.item.cellY, home.y);
+    EXPECT_EQ(lying.groundValueA, -30);
+    EXPECT_EQ(lying.groundValueB, 0);
+}
+
 TEST(DropItem, PetFoodComesFromTheGroupOrFromEveryPetKind)
 {
     Graveyard g;

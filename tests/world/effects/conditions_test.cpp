@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "core/math/smoothing.h"
 #include "tests/world/combat/combat_test_support.h"
 
@@ -132,6 +135,85 @@ TEST(Conditions, SeatsAndBurningOut)
         f.target->entity.linkedCreatureId = 999;
         f.world.updateConditions(*f.target, 16.0f);
         EXPECT_EQ(f.target->entity.action, 0);
+    }
+}
+
+// A creature seated on another (119), one stalking behind its victim (140)
+// and a pet under its riding owner take their place, angles and stride from
+// the creature that carries them.
+TEST(Conditions, CarriedCreaturesTakeTheirCarriersPlaceAndStride)
+{
+    struct Case {
+        const char* what;
+        uint8_t kind;
+        uint8_t action;
+        double dx, dy, dz; // blocks from the carrier
+        float stepOffset, walkWeight, walkPhase;
+    };
+    // The carrier: 2 wide, 1 deep, 2 high, facing 30 degrees, mid-stride;
+    // the carried: a 1-block cube. Seated and stalking sit 0.75 x 2 up the
+    // carrier, less 0.5 x 2 - 0.5 x 1 + 0.01; the stalker stands half the
+    // carrier's depth behind it; the pet hangs below its rider, its legs
+    // taking twice the rider's phase for half the rider's width.
+    const double behindX = -0.5 * std::cos(120.0 * std::numbers::pi / 180.0);
+    const double behindY = -0.5 * std::sin(120.0 * std::numbers::pi / 180.0);
+    const Case cases[] = {
+        {"seated", creature_kind::kHostile, 119, 0.0, 0.0, 0.99, 0.25f, 0.5f, 1.5f},
+        {"assassinating", creature_kind::kHostile, 140, behindX, behindY, 0.99, 0.25f, 0.0f, 0.0f},
+        {"ridden pet", creature_kind::kPeaceful, 0, 0.0, 0.0, -0.49, 0.25f, 0.5f, 3.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Creature* carrier = makeCreature(1, creature_kind::kPlayer, 5.0, 5.0, 10.0);
+        carrier->entity.race = 500; // no seat offset of its own
+        carrier->entity.health = 100.0f;
+        carrier->entity.appearance.scale = {2.0f, 1.0f, 2.0f};
+        carrier->entity.action = 118;
+        carrier->entity.rotation = {1.0f, 2.0f, 30.0f};
+        carrier->displayRotation = {3.0f, 4.0f, 31.0f};
+        carrier->displayPosition = carrier->entity.position;
+        carrier->displayPosition.x += 65536;
+        carrier->stepOffset = 0.25f;
+        carrier->walkWeight = 0.5f;
+        carrier->walkPhase = 1.5f;
+        Creature* carried = makeCreature(2, c.kind);
+        carried->entity.appearance.scale = {1.0f, 1.0f, 1.0f};
+        carried->entity.action = c.action;
+        if (c.kind == creature_kind::kPeaceful)
+            carried->entity.linkedCreatureId = carrier->id;
+        else
+            carried->entity.focusCreatureId = carrier->id;
+        carried->entity.velocity = {3.0f, 0.0f, 0.0f};
+        carried->stepOffset = 0.9f;
+        carried->walkWeight = 0.9f;
+        carried->walkPhase = 7.0f;
+        carried->interpolationMarker = 1.0f;
+        w.addCreature(carrier);
+        w.addCreature(carried);
+
+        w.updateConditions(*carried, 16.0f);
+
+        const auto blocksFrom = [](const WorldPosition& a, const WorldPosition& b, int axis) {
+            const int64_t d[] = {a.x - b.x, a.y - b.y, a.z - b.z};
+            return static_cast<double>(d[axis]) / 65536.0;
+        };
+        const double expected[] = {c.dx, c.dy, c.dz};
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(blocksFrom(carried->entity.position, carrier->entity.position, axis), expected[axis],
+                        2.0 / 65536.0) << "axis " << axis;
+            EXPECT_NEAR(blocksFrom(carried->displayPosition, carrier->displayPosition, axis), expected[axis],
+                        2.0 / 65536.0) << "displayed, axis " << axis;
+        }
+        EXPECT_EQ(carried->entity.rotation, carrier->entity.rotation);
+        EXPECT_EQ(carried->stepOffset, c.stepOffset);
+        EXPECT_EQ(carried->walkWeight, c.walkWeight);
+        EXPECT_FLOAT_EQ(carried->walkPhase, c.walkPhase);
+        EXPECT_EQ(carried->entity.velocity[0], 0.0f);
+        if (c.kind == creature_kind::kPeaceful) {
+            EXPECT_EQ(carried->displayRotation, carrier->displayRotation);
+            EXPECT_EQ(carried->interpolationMarker, 0.0f);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/world/movement/movement_course.h"
@@ -335,6 +336,26 @@ TEST(MovementStep, ColdWaterChillsTheLocalPlayerAndKeepsItNearFull)
         if (renewed) {
             EXPECT_EQ(w.worldUpdate.statusEffects[0].replace, 0) << c.what;
         }
+    }
+}
+
+// A pet in water fills its owner's pet meter, the value saved with the
+// owner's character, at 0.05 a second up to 1.
+TEST(MovementStep, AWetPetRaisesItsOwnersSavedPetMeter)
+{
+    for (const float before : {0.5f, 0.999f}) {
+        World w;
+        floodZoneAt(w, 32, 32);
+        Creature* owner = makeCreature(1, creature_kind::kPlayer, 40.5, 40.5, 20.0);
+        owner->savedValueA = before;
+        Creature* pet = makeCreature(2, creature_kind::kPeaceful, 32.5, 32.5, 2.0);
+        pet->entity.linkedCreatureId = owner->id;
+        pet->entity.health = 100.0f;
+        w.addCreature(owner);
+        w.addCreature(pet);
+        w.moveCreature(*pet, 100.0f);
+        ASSERT_TRUE(pet->entity.physicsFlags & physics::inWater);
+        EXPECT_FLOAT_EQ(owner->savedValueA, std::min(before + 0.005f, 1.0f)) << before;
     }
 }
 
