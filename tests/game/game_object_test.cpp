@@ -118,10 +118,12 @@ void storeCharacters(int32_t stored, std::optional<int32_t> count, std::optional
         zarn::setEntityName(character.entity.name, ("hero" + std::to_string(i)).c_str());
         ASSERT_TRUE(store.save(i, character));
     }
-    if (count)
+    if (count) {
         ASSERT_TRUE(store.saveCount(*count));
-    if (slot)
+    }
+    if (slot) {
         ASSERT_TRUE(store.saveSlot(*slot));
+    }
 }
 
 TEST(GameObject, StoredCharacterCountIsCappedAndReadingStopsAtTheFirstMissingOne)
