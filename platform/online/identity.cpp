@@ -186,16 +186,17 @@ bool isValidUserId(uint64_t id)
 
 std::string cleanPersonaName(std::string_view name)
 {
-    std::string clean;
-    for (char c : trim(name))
+    std::string kept;
+    for (char c : name)
         if (uint8_t(c) >= 32 && c != 127)
-            clean += c;
+            kept += c;
+    std::string clean(trim(kept));
     if (clean.size() > 32) {
         size_t end = 32;
         // Back to the start of a UTF-8 sequence.
         while (end > 0 && (uint8_t(clean[end]) & 0xC0) == 0x80)
             --end;
-        clean.resize(end);
+        clean = std::string(trim(std::string_view(clean).substr(0, end)));
     }
     return clean.empty() ? std::string("Player") : clean;
 }

@@ -120,9 +120,10 @@ struct GameRig {
     zarn::World world;
     std::unique_ptr<zarn::Game> game;
 
-    void start(zarn::Options options = {}, zarn::GameSetup setup = {})
+    // With ownLoops the workers run the game's own loops.
+    void start(zarn::Options options = {}, zarn::GameSetup setup = {}, bool ownLoops = false)
     {
-        if (!setup.threadBody)
+        if (!setup.threadBody && !ownLoops)
             setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
                 while (game.running)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));

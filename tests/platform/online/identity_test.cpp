@@ -147,6 +147,8 @@ TEST(Identity, PersonaNamesAreCleaned)
     const std::pair<std::string, std::string> cases[] = {
         {"Ann", "Ann"},
         {"  Ann  ", "Ann"},
+        {" \x01 Ann \x02", "Ann"},
+        {std::string(31, 'x') + " yz", std::string(31, 'x')},
         {"", "Player"},
         {"\t\x01\x7f", "Player"},
         {"A\x1b[31mB", "A[31mB"},
@@ -154,8 +156,10 @@ TEST(Identity, PersonaNamesAreCleaned)
         // 31 bytes and a two-byte letter: the letter is not cut in half.
         {std::string(31, 'x') + "\xc3\xa9", std::string(31, 'x')},
     };
-    for (const auto& [given, shown] : cases)
+    for (const auto& [given, shown] : cases) {
         EXPECT_EQ(cleanPersonaName(given), shown) << given;
+        EXPECT_EQ(cleanPersonaName(shown), shown) << given;
+    }
 }
 
 TEST(Identity, FriendsListReadsWellFormedLinesOnly)
