@@ -265,10 +265,11 @@ void Game::loadSelectedCharacter()
 
 void Game::update(double elapsedMs)
 {
+    // A longer frame is run as one second.
     const double dt = std::min(elapsedMs, 1000.0);
-    (void)dt;
     interface.screenPoints.clear();
     std::lock_guard guard(world->mainMutex());
+    lastFrameMs = dt;
     ++frames;
 }
 

@@ -231,7 +231,8 @@ public:
     CharacterStore charactersDatabase;
     int32_t windowWidth = 0;
     int32_t windowHeight = 0;
-    uint32_t frames = 0; // frames run since the game began
+    uint32_t frames = 0;      // frames run since the game began
+    double lastFrameMs = 0.0; // the last frame's elapsed time as the frame used it
 
 private:
     void traceStep(const std::string& step);

@@ -149,8 +149,9 @@ std::map<std::string, std::string> baseEnvironment()
         {"LIBGL_ALWAYS_SOFTWARE", "1"},
         {"SDL_VIDEODRIVER", "x11"},
         {"SDL_AUDIODRIVER", "dummy"},
-        // The sanitizers' own leak report would change the exit code over
-        // what the system libraries keep.
+        // The leak check's report at exit would stand in for the exit code:
+        // the system libraries (D-Bus, through SDL) keep blocks for good. The
+        // game's own objects are checked by the tests that run them in process.
         {"ASAN_OPTIONS", "detect_leaks=0"},
     };
 }

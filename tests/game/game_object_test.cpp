@@ -104,6 +104,17 @@ TEST(GameObject, LocalPlayerExistsWithoutAnySavedCharacter)
     EXPECT_TRUE(rig.game->characters.empty());
 }
 
+TEST(GameObject, FrameUsesAtMostOneSecond)
+{
+    GameRig rig;
+    rig.start();
+    for (const auto& [given, used] : {std::pair{16.0, 16.0}, {999.5, 999.5}, {1000.0, 1000.0}, {5000.0, 1000.0}}) {
+        rig.game->update(given);
+        EXPECT_EQ(rig.game->lastFrameMs, used) << given;
+    }
+    EXPECT_EQ(rig.game->frames, 4u);
+}
+
 // Characters stored under "0" … by the store the game reads, with the count
 // and slot the save claims.
 void storeCharacters(int32_t stored, std::optional<int32_t> count, std::optional<int32_t> slot)
