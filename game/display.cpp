@@ -111,4 +111,19 @@ void GameDisplay::resizeSwapChain(const Options& options, Game* game)
         game->resize(width, height);
 }
 
+bool GameDisplay::followOptions(Options& live, const Options& wanted, bool foreground, Game* game)
+{
+    if (foreground)
+        live.fullscreen = window.isFullscreen() ? 1 : 0;
+    if (live.resolutionX == wanted.resolutionX && live.resolutionY == wanted.resolutionY &&
+        live.refreshRate == wanted.refreshRate && live.fullscreen == wanted.fullscreen &&
+        live.antiAliasing == wanted.antiAliasing && live.vsync == wanted.vsync)
+        return false;
+    live = wanted;
+    window.setFullscreen(live.fullscreen != 0);
+    resizeSwapChain(live, game);
+    window.resizeTarget(live.resolutionX, live.resolutionY, live.refreshRate);
+    return true;
+}
+
 } // namespace zarn

@@ -54,6 +54,14 @@ public:
     // size (in full screen at the options' resolution), with the sample
     // count and quality of the start, and tells the engine and the game.
     void resizeSwapChain(const Options& options, Game* game);
+    // The frame's check of the display options. In front, the live record
+    // takes the window's real full-screen state first; then, when a display
+    // field of the game's copy (resolution, refresh rate, full screen,
+    // anti-aliasing switch, vertical sync) differs from the live record, the
+    // copy replaces it and the display follows: full screen, buffers, and
+    // the window or mode size. So a full screen left while the player was
+    // away is taken again. True when the display changed.
+    bool followOptions(Options& live, const Options& wanted, bool foreground, Game* game);
 
     DisplayWindow& window;
     std::unique_ptr<platform::gpu::Device> device;

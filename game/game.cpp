@@ -54,6 +54,8 @@ const char* threadName(ThreadSlot slot)
     return "?";
 }
 
+// Each service is announced to the trace just before it is made, so that a
+// test sees the order of their construction.
 Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quoral::Engine* engine, Audio* audio,
            const Options& givenOptions, const DisplayModeList& displayModes, GameSetup givenSetup)
     : world(world), worldMap(worldMap), renderer(renderer), engine(engine), audio(audio),

@@ -150,7 +150,7 @@ public:
     gfx::D3D11Renderer* renderer;   // not owned
     quoral::Engine* engine;         // the scene library's; not owned
     Audio* audio;                   // not owned
-    GameSetup setup;
+    GameSetup setup;                // before the services: their making is traced
     KeyNameTable keyNames;
     SpeechStandIn speech;
     InterfaceStandIn interface;

@@ -89,7 +89,7 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
 // shut-down. Everything runs on the main thread.
 class GameProcess {
 public:
-    GameProcess(const DeveloperOptions& developer) : developer(developer) {}
+    explicit GameProcess(const DeveloperOptions& developer) : developer(developer) {}
     int run();
 
 private:
@@ -333,20 +333,8 @@ void GameProcess::renderFrame()
     previousCounter = counter;
     game->update(elapsedNs / 1e9 * 1000.0);
 
-    // The game's copy of the options wins over the display's state: a full
-    // screen left while the player was away is taken again.
     const bool foreground = (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    if (foreground)
-        options.fullscreen = window->isFullscreen() ? 1 : 0;
-    const Options& wanted = game->options;
-    if (options.resolutionX != wanted.resolutionX || options.resolutionY != wanted.resolutionY ||
-        options.refreshRate != wanted.refreshRate || options.fullscreen != wanted.fullscreen ||
-        options.antiAliasing != wanted.antiAliasing || options.vsync != wanted.vsync) {
-        options = wanted;
-        displayWindow->setFullscreen(options.fullscreen != 0);
-        display->resizeSwapChain(options, game.get());
-        displayWindow->resizeTarget(options.resolutionX, options.resolutionY, options.refreshRate);
-    }
+    display->followOptions(options, game->options, foreground, game.get());
 
     ++framesRun;
     if (!developer.screenshotPath.empty() && framesRun == developer.screenshotFrame) {

@@ -160,4 +160,60 @@ TEST(GameDisplay, ResizeTellsTheGame)
     EXPECT_EQ(rig.game->interface.height, 480);
 }
 
+TEST(GameDisplay, FrameFollowsTheGamesDisplayOptions)
+{
+    NEED_GL(window);
+    WorkingFolder folder;
+    zarn::Options live;
+    live.fullscreen = 1;
+    live.resolutionX = 1024;
+    live.resolutionY = 768;
+    live.antiAliasingSamples = 4;
+    zarn::GameDisplay display(window);
+    zarn::StartupLog log;
+    ASSERT_TRUE(display.initGraphics(live, log));
+    window.fullscreen = true;
+    zarn::Options wanted = live;
+
+    // Nothing changed: nothing happens.
+    EXPECT_FALSE(display.followOptions(live, wanted, true, nullptr));
+
+    // The system left full screen while the player was away: nothing while
+    // the window is behind, full screen again once it is in front.
+    window.fullscreen = false;
+    window.width = 500;
+    window.height = 400;
+    EXPECT_FALSE(display.followOptions(live, wanted, false, nullptr));
+    EXPECT_FALSE(window.fullscreen);
+    EXPECT_TRUE(display.followOptions(live, wanted, true, nullptr));
+    EXPECT_TRUE(window.fullscreen);
+    EXPECT_EQ(live, wanted);
+    EXPECT_EQ(display.swapChain->width(), 1024);
+    EXPECT_EQ(display.swapChain->height(), 768);
+
+    // A new window size from the options screen: the window follows, and the
+    // anti-aliasing count waits for the next start.
+    wanted.fullscreen = 0;
+    wanted.resolutionX = 800;
+    wanted.resolutionY = 600;
+    wanted.vsync = 0;
+    wanted.antiAliasingSamples = 1;
+    const int samples = display.swapChain->sampleCount();
+    EXPECT_TRUE(display.followOptions(live, wanted, true, nullptr));
+    EXPECT_FALSE(window.fullscreen);
+    EXPECT_EQ(window.width, 800);
+    EXPECT_EQ(window.height, 600);
+    EXPECT_EQ(live, wanted);
+    EXPECT_EQ(display.swapChain->sampleCount(), samples);
+    // Its size message makes the buffers anew at the new size.
+    display.resizeSwapChain(live, nullptr);
+    EXPECT_EQ(display.swapChain->width(), 800);
+    EXPECT_EQ(display.depthStencil->samples(), samples);
+
+    // Other fields are read where they are used, and reset nothing.
+    wanted.renderDistance = 90;
+    wanted.guiScale = 2.0f;
+    EXPECT_FALSE(display.followOptions(live, wanted, true, nullptr));
+}
+
 } // namespace
