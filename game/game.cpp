@@ -63,7 +63,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
       speech((traceStep("speech"), SpeechStandIn())), interface((traceStep("interface"), *this)),
       host((traceStep("host"), world ? world->spriteManager : nullptr)), client((traceStep("client"), *this))
 {
-    peerRequestCallback.registerFor(*this);
+    p2pSessionRequestCallback.registerFor(*this);
     traceStep("peer requests registered");
     options = givenOptions;
     running = true;
@@ -123,7 +123,7 @@ Game::~Game()
     characters.clear();
     worlds.clear();
     charactersDatabase.close();
-    peerRequestCallback.unregister();
+    p2pSessionRequestCallback.unregister();
     traceStep("destroyed");
 }
 

@@ -164,7 +164,7 @@ public:
     std::map<int64_t, int32_t> craftingCountsA;
     std::map<int64_t, int32_t> craftingCountsB;
     std::atomic<bool> padInUse{false};
-    PeerRequestCallback peerRequestCallback;
+    PeerRequestCallback p2pSessionRequestCallback;
     WorldUpdate receivedEvents;
     std::array<uint8_t, numActions> actionStates{};
     std::array<uint8_t, 256> keyStates{};

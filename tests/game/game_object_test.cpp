@@ -43,7 +43,7 @@ TEST(GameObject, ConstructionFollowsItsStepsInOrder)
     EXPECT_EQ(game.interface.displayModes, (zarn::DisplayModeList{{1280, 720, {60}}}));
     EXPECT_EQ(game.client.host, &game.host);
     EXPECT_EQ(game.host.localClient, &game.client);
-    EXPECT_TRUE(game.peerRequestCallback.isRegistered());
+    EXPECT_TRUE(game.p2pSessionRequestCallback.isRegistered());
     EXPECT_EQ(rig.world.seed(), 123);
     EXPECT_EQ(rig.world.name(), "world");
     EXPECT_EQ(game.cameraAngles, (std::array<double, 3>{90, 0, 180}));
