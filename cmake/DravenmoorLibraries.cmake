@@ -16,8 +16,11 @@ endfunction()
 # A library exists once its first source does; until then it is an interface
 # target so that dependants can name it already.
 function(dravenmoor_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;LINKS;EXCLUDE" ${ARGN})
   dravenmoor_glob(sources ${ARG_DIRS})
+  foreach(file IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${file})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     dravenmoor_unity(${name})
@@ -44,9 +47,15 @@ dravenmoor_library(dravenmoor_view
   LINKS dravenmoor_sim dravenmoor_platform PkgConfig::GLU Freetype::Freetype)
 
 # Subsystem 9, the game and application shell: what the executable adds on
-# top of the other three (settings files, the audio engine, the game object),
-# and subsystem 10, the interface, whose screens read and change the game
-# object at every turn.
+# top of the other three (settings files, the audio engine, the game object,
+# the start-up and main loop), and subsystem 10, the interface, whose screens
+# read and change the game object at every turn. The process entry alone
+# stays out of it, so that the tests link everything else.
 dravenmoor_library(dravenmoor_game
   DIRS game interface
-  LINKS dravenmoor_view dravenmoor_sim dravenmoor_platform PkgConfig::VORBIS)
+  EXCLUDE game/main.cpp
+  LINKS dravenmoor_view dravenmoor_sim dravenmoor_platform PkgConfig::VORBIS PNG::PNG)
+
+# The game itself.
+add_executable(dravenmoor ${CMAKE_SOURCE_DIR}/game/main.cpp)
+target_link_libraries(dravenmoor PRIVATE dravenmoor_game)

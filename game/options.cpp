@@ -2,6 +2,8 @@
 
 #include "game/settings_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <istream>
 #include <ostream>
@@ -55,6 +57,40 @@ const OptionKey* findKey(const std::string& token)
 void Options::read(const std::string& path)
 {
     readSettingsFile(path, [this](std::istream& in) { readFrom(in); });
+    clampToRanges();
+}
+
+namespace {
+
+void clampInt(int32_t& value, int32_t low, int32_t high)
+{
+    value = std::clamp(value, low, high);
+}
+
+void clampFloat(float& value, float low, float high)
+{
+    value = std::isnan(value) ? 1.0f : std::clamp(value, low, high);
+}
+
+} // namespace
+
+void Options::clampToRanges()
+{
+    for (int32_t* flag : {&fullscreen, &antiAliasing, &cpuPerformance, &invertY, &smallGUI, &vsync, &showRarity,
+                          &musicLoop})
+        clampInt(*flag, 0, 1);
+    clampInt(resolutionX, 0, 16384);
+    clampInt(resolutionY, 0, 16384);
+    clampInt(refreshRate, 0, 1000);
+    for (int32_t* percent : {&renderDistance, &soundVolume, &musicVolume, &cameraSpeed, &cameraSmoothness})
+        clampInt(*percent, 0, 100);
+    clampInt(language, 0, 255);
+    clampInt(minTimeStep, 0, 1000);
+    // What the game's own keys reach: the interface by 1.25 a step from
+    // four steps down to five up, the map by 1.1 within three steps.
+    clampFloat(guiScale, 0.40959996f, 3.0517578f);
+    clampFloat(mapScale, 0.75131476f, 1.3310001f);
+    clampInt(antiAliasingSamples, 1, 32);
 }
 
 void Options::readFrom(std::istream& in)

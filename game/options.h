@@ -8,8 +8,8 @@
 namespace zarn {
 
 // The player's settings, kept in the plain-text "options.cfg" as one
-// "key value" line per field. Copied by value as a whole; no field's range is
-// checked, the places that use a field decide what a strange value means.
+// "key value" line per field. Copied by value as a whole. What the file
+// gives is brought into each field's range (clampToRanges).
 struct Options {
     int32_t fullscreen = 1;
     int32_t resolutionX = 0;
@@ -37,9 +37,16 @@ struct Options {
 
     // Reads the file over this record: absent keys keep their values. A
     // missing file reads nothing; reading ends at the first value that is
-    // not a number.
+    // not a number. Then every field is brought into its range.
     void read(const std::string& path = fileName);
+    // The tokens of the stream as they are, unchecked.
     void readFrom(std::istream& in);
+    // Every field into the range the game can use: switches 0 or 1, the
+    // percentages 0 to 100, the resolution 0 to 16,384 (0 and sizes the
+    // display lacks fall back to the desktop mode), the refresh rate and
+    // the frame time 0 to 1,000, the scales within what the game's own keys
+    // reach (a scale that is no number becomes 1), the sample count 1 to 32.
+    void clampToRanges();
     // Replaces the file with all 21 keys in their fixed order.
     bool write(const std::string& path = fileName) const;
     void writeTo(std::ostream& out) const;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -106,8 +107,10 @@ TEST(Options, FileRoundTripReproducesTheRecord)
 
     const std::string path = testing::TempDir() + "options_round_trip_" + std::to_string(getpid()) + ".cfg";
     ASSERT_TRUE(written.write(path));
+    // The tokens as written, before the ranges are applied.
     Options read;
-    read.read(path);
+    std::ifstream in(path);
+    read.readFrom(in);
     EXPECT_EQ(read, written);
 
     // Writing replaces the file rather than appending to it.
@@ -123,6 +126,57 @@ TEST(Options, FloatsAreWrittenWithTheDefaultPrecision)
     std::ostringstream out;
     options.writeTo(out);
     EXPECT_NE(out.str().find("guiScale 0.333333\n"), std::string::npos);
+}
+
+TEST(Options, ReadingTheFileBringsEveryFieldIntoItsRange)
+{
+    struct Case {
+        const char* text;
+        std::function<bool(const Options&)> holds;
+    };
+    const Case cases[] = {
+        {"fullscreen 7 vsync -2 invertY 3 showRarity 9 musicLoop 4 antiAliasing 2 smallGUI 5 cpuPerformance 3",
+         [](const Options& o) {
+             return o.fullscreen == 1 && o.vsync == 0 && o.invertY == 1 && o.showRarity == 1 && o.musicLoop == 1 &&
+                    o.antiAliasing == 1 && o.smallGUI == 1 && o.cpuPerformance == 1;
+         }},
+        {"renderDistance 100000 soundVolume -5 musicVolume 250 cameraSpeed -1 cameraSmoothness 101",
+         [](const Options& o) {
+             return o.renderDistance == 100 && o.soundVolume == 0 && o.musicVolume == 100 && o.cameraSpeed == 0 &&
+                    o.cameraSmoothness == 100;
+         }},
+        {"resolutionX -1920 resolutionY 99999999 refreshRate -60 minTimeStep 1000000",
+         [](const Options& o) {
+             return o.resolutionX == 0 && o.resolutionY == 16384 && o.refreshRate == 0 && o.minTimeStep == 1000;
+         }},
+        {"guiScale 1e30 mapScale -2", [](const Options& o) {
+             return o.guiScale == 3.0517578f && o.mapScale == 0.75131476f;
+         }},
+        {"guiScale 0.01 mapScale 1e9 antiAliasingSamples 0", [](const Options& o) {
+             return o.guiScale == 0.40959996f && o.mapScale == 1.3310001f && o.antiAliasingSamples == 1;
+         }},
+        {"guiScale nan", [](const Options& o) { return o.guiScale == 1.0f; }},
+        {"antiAliasingSamples 4096 language -3", [](const Options& o) {
+             return o.antiAliasingSamples == 32 && o.language == 0;
+         }},
+        // What is in range stays as it is.
+        {"renderDistance 73 guiScale 1.5625 mapScale 1.1 resolutionX 2560 antiAliasingSamples 4",
+         [](const Options& o) {
+             return o.renderDistance == 73 && o.guiScale == 1.5625f && o.mapScale == 1.1f && o.resolutionX == 2560 &&
+                    o.antiAliasingSamples == 4;
+         }},
+    };
+    const std::string path = testing::TempDir() + "options_ranges_" + std::to_string(getpid()) + ".cfg";
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(path);
+            out << c.text;
+        }
+        Options read;
+        read.read(path);
+        EXPECT_TRUE(c.holds(read)) << c.text;
+    }
+    std::remove(path.c_str());
 }
 
 } // namespace

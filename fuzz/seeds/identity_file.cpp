@@ -1,0 +1,21 @@
+#include "fuzz/seeds/seed_registry.h"
+#include "platform/online/identity.h"
+
+namespace {
+
+std::vector<uint8_t> bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+} // namespace
+
+FUZZ_SEEDS(identity_file)
+{
+    platform::online::IdentityRecord record;
+    record.personaName = "Ann of the Hills";
+    for (size_t i = 0; i < record.seed.size(); ++i)
+        record.seed[i] = uint8_t(i * 37 + 11);
+    return {bytes(platform::online::formatIdentityFile(record)),
+            bytes("# kept by hand\nseed " + std::string(64, 'F') + "\nname \xc3\xa9lodie\n")};
+}

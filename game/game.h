@@ -1,0 +1,271 @@
+#pragma once
+
+#include "core/math/matrix.h"
+#include "core/math/world_position.h"
+#include "core/records/block.h"
+#include "core/records/entity_data.h"
+#include "core/records/inventory.h"
+#include "core/records/item.h"
+#include "core/storage/character_store.h"
+#include "game/control_bindings.h"
+#include "game/display_mode_list.h"
+#include "game/key_name_table.h"
+#include "game/options.h"
+#include "game/stand_ins.h"
+#include "world/world_update.h"
+#include "world/zone_object_ref.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gfx {
+class D3D11Renderer;
+}
+namespace platform::online {
+class Identity;
+}
+namespace quoral {
+class Engine;
+}
+
+namespace zarn {
+
+class Audio;
+class Creature;
+class World;
+class WorldMap;
+
+struct ChatMessage {
+    int64_t sender = 0;
+    std::u16string text;
+};
+
+// One entry of the world list: an owned thumbnail model (may be null), the
+// name, the seed and one more value.
+struct WorldInfo {
+    std::string name;
+    int32_t seed = 0;
+    int32_t extra = 0;
+};
+
+// The game's worker threads, by their slot. Six are started; the receive
+// and send slots never hold a thread.
+enum class ThreadSlot : int32_t { generation, chunk, map, ai, music, receive, send, host };
+inline constexpr int32_t threadSlotCount = 8;
+const char* threadName(ThreadSlot slot);
+
+// What the process entry hands the game besides the objects it owns, and
+// what tests put in place of a worker's loop.
+struct GameSetup {
+    // The local player's identity; null in tests that need none.
+    const platform::online::Identity* identity = nullptr;
+    // Runs first on every worker thread, when set; the thread's own loop
+    // follows only when it answers false.
+    std::function<bool(class Game&, ThreadSlot)> threadBody;
+    // Told each construction and destruction step by name, when set.
+    std::function<void(const std::string&)> trace;
+};
+
+// The running game: one per process, made by the process entry after the
+// top-level objects and deleted by it first. It holds the services of play
+// (speech, interface, host, client), the player's settings and bindings, the
+// input state, the camera and map view, the character saves and the worker
+// threads. Members are public: the parts of the game that act on it each
+// own their share of them.
+class Game {
+public:
+    Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quoral::Engine* engine, Audio* audio,
+         const Options& options, const DisplayModeList& displayModes, GameSetup setup = {});
+    virtual ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // ---- What the main loop calls ------------------------------------------
+
+    // One frame of play with the elapsed milliseconds (at most 1,000 are
+    // used). The world and everything it shows are not run yet: the frame
+    // takes the world's lock for the time of a frame and keeps the clock.
+    void update(double elapsedMs);
+    void keyDown(int32_t virtualKey);
+    void keyUp(int32_t virtualKey);
+    void charInput(char16_t unit);
+    void mouseButtonDown(int32_t button);
+    void mouseButtonUp(int32_t button);
+    void mouseWheel(int32_t step);
+    void resize(int32_t width, int32_t height);
+    bool quitRequested() const { return quitFlag.load(); }
+    void requestQuit() { quitFlag = true; }
+
+    // ---- Settings hand-over and small operations ---------------------------
+
+    // The answer to a trainer's or innkeeper's question.
+    void answerQuestion(Creature* creature, const std::string& key);
+    // Takes the edited bindings and writes "controls.cfg".
+    void applyControls(const ControlBindings& edited);
+    // Takes the edited options and writes "options.cfg"; the music follows
+    // the new volume.
+    void applyOptions(const Options& edited);
+    // Asks for the world of this seed and name; the frame notices.
+    void startWorld(int32_t seed, const std::string& name);
+    void showGiftMessages(const Item& item, int32_t count, const Creature* creature);
+    static std::u16string featText() { return u"FEAT!"; }
+
+    // ---- Saves -------------------------------------------------------------
+
+    // The character at the save index into the creature; false when there
+    // is none or it is damaged (the creature then keeps what it had).
+    bool loadCharacter(int32_t index, Creature& character);
+    // At most this many stored characters are read, however many the save
+    // claims: a count beyond what any player makes is damage.
+    static constexpr int32_t maxStoredCharacters = 1000;
+
+    // ---- Easing ------------------------------------------------------------
+
+    static void smoothTowardsPosition(WorldPosition& position, const WorldPosition& target, double elapsedMs,
+                                      float rate);
+    static void smoothTowardsCoordinate(int64_t& value, int64_t target, double elapsedMs, float rate);
+    static float smoothTowardsVector2(quoral::Vector2f& value, const quoral::Vector2f& target, double elapsedMs,
+                                      float rate);
+    // Inventory order: filled before empty, the selected biome cell's items
+    // first, then by type and subtype.
+    bool compareInventoryOrder(const ItemStack& a, const ItemStack& b) const;
+    // Usable-item lists: filled before empty, the selected cell's first, what
+    // the local player can use first, then the most powerful for it first.
+    bool compareCraftingOrder(const ItemStack& a, const ItemStack& b) const;
+    static void appendItemKey(const Item& item, std::vector<int32_t>& key);
+
+    // ---- Members -----------------------------------------------------------
+
+    World* world;                   // the client's copy; not owned
+    WorldMap* worldMap;             // not owned; null until the world map exists
+    gfx::D3D11Renderer* renderer;   // not owned
+    quoral::Engine* engine;         // the scene library's; not owned
+    Audio* audio;                   // not owned
+    GameSetup setup;                // before the services: their making is traced
+    KeyNameTable keyNames;
+    SpeechStandIn speech;
+    InterfaceStandIn interface;
+    HostStandIn host;
+    ClientStandIn client;
+    int32_t selectedWorld = 0;
+    std::vector<std::unique_ptr<Creature>> characters; // position = save index
+    std::vector<std::unique_ptr<WorldInfo>> worlds;
+    std::vector<Inventory> craftingBags;
+    std::vector<Inventory> tradeBags;
+    std::map<int64_t, int32_t> craftingCountsA;
+    std::map<int64_t, int32_t> craftingCountsB;
+    std::atomic<bool> padInUse{false};
+    PeerRequestCallback p2pSessionRequestCallback;
+    WorldUpdate receivedEvents;
+    std::array<uint8_t, numActions> actionStates{};
+    std::array<uint8_t, 256> keyStates{};
+    Options options;           // written under the world's main lock
+    ControlBindings bindings;
+    std::mutex characterSaveLock; // around every characters-database call
+    std::mutex musicLock;         // guards wantedMusic and wantedMusicVolume
+    // Set to end the program; the main loop sees it.
+    std::atomic<bool> quitFlag{false};
+    quoral::Vector2f moveStick{0, 0};
+    quoral::Vector2f lookStick{0, 0};
+
+    // Camera: pitch, roll, yaw in degrees; distance in blocks.
+    std::array<double, 3> cameraAngles{90, 0, 180};
+    std::array<double, 3> cameraTargetAngles{90, 0, 180};
+    float cameraDistance = 8.0f;
+    float cameraTargetDistance = 8.0f;
+    WorldPosition cameraPosition{};
+    WorldPosition cameraFocus{};
+    int64_t drawingOriginX = 0;
+    int64_t drawingOriginY = 0;
+    float cameraShake = 0.0f;
+    quoral::Matrix cameraMatrix;
+    quoral::Matrix viewMatrix;
+    quoral::Matrix shakenViewMatrix;
+    quoral::Matrix projectionMatrix;
+
+    // World map view.
+    int32_t mapZoom = 3;
+    WorldPosition mapTarget{};
+    WorldPosition mapView{};
+    bool mapViewMoved = false;
+    quoral::Vector2f mapPlacement{0.8f, 0.8f};
+    float mapScale = 1.0f;
+
+    // Hover and interaction, rebuilt each frame.
+    int64_t hoveredCreatureId = 0;
+    int64_t interactionTargetId = 0;
+    ZoneObjectRef hoveredGroundItem{2147483647, 2147483647, 0};
+    ZoneObjectRef hoveredObject{2147483647, 2147483647, 0};
+    bool crosshairOnCreature = false;
+    bool mouseDragged = false;
+    int64_t tradePartnerId = 0;
+    int32_t tradeVendorKind = 0;
+
+    std::array<std::thread, threadSlotCount> threads;
+    std::string wantedMusic;        // guarded by musicLock
+    float wantedMusicVolume = 1.0f; // guarded by musicLock
+    int32_t successTimer = 0;       // ms
+    // Set from construction until destruction begins; every worker loops
+    // while it holds.
+    std::atomic<bool> running{false};
+    int32_t wantedWorldSeed = 123;
+    std::string wantedWorldName = "world";
+    int32_t mapMarkerIndex = 0;
+    float craftingProgress = -1.0f;
+    float craftingRate = 0.001f;
+    Item craftingFormula;
+    std::list<ChatMessage> chatQueue;
+    std::vector<ItemStack> buyBackList;
+    ItemStack* portalStoneInUse = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> zoneRequests;
+    int32_t characterSlot = -1;
+    CharacterStore charactersDatabase;
+    int32_t windowWidth = 0;
+    int32_t windowHeight = 0;
+    uint32_t frames = 0;      // frames run since the game began
+    double lastFrameMs = 0.0; // the last frame's elapsed time as the frame used it
+
+private:
+    void traceStep(const std::string& step);
+    void startThread(ThreadSlot slot);
+    void runThread(ThreadSlot slot);
+    void createLocalPlayer();
+    void loadSavedCharacters();
+    void loadSelectedCharacter();
+    // Stand-ins until sound slots, starting recipes and crafting lists exist.
+    void preloadSounds() {}
+    void grantStartingRecipes(int32_t /*level*/) {}
+    void refreshCraftingLists() {}
+
+    // Worker loops.
+    void musicLoop();
+    // The loops not built yet keep their thread's place and period: they
+    // wait out their period until the game ends.
+    void idleLoop(uint32_t periodMs);
+};
+
+// ---- Small operations the game's texts and values share --------------------
+
+// "9 m", "40 m", "500 m", "1.2 km", "12 km".
+std::u16string distanceText(int32_t metres);
+// "9999", "12.3K", "1.2M".
+std::u16string shortNumberText(int32_t number);
+std::string numberToText(int32_t number);
+std::u16string numberToText(uint64_t number);
+// The block lies inside a building or a dungeon.
+inline bool isInteriorBlock(const Block& block) { return (block.flags & 0x20) != 0; }
+// Sets (on) or clears the mask's bits of the creature's flag word.
+void setFlagBits(EntityData& entity, int32_t mask, bool on);
+// The camera's sailing weight: one step per hundredth of a millisecond.
+double smoothingFactorDouble(double elapsedMs, float rate);
+
+} // namespace zarn

@@ -1,0 +1,398 @@
+#include "game/process_entry.h"
+
+#include "game/diagnostics.h"
+#include "game/display.h"
+#include "game/display_mode_list.h"
+#include "game/game.h"
+#include "game/options.h"
+#include "game/xaudio2_engine.h"
+#include "platform/files/content_folder.h"
+#include "platform/gpu/context.h"
+#include "platform/gpu/device.h"
+#include "platform/gpu/swap_chain.h"
+#include "platform/input/input_devices.h"
+#include "platform/online/identity.h"
+#include "platform/window/display_modes.h"
+#include "platform/window/message_box.h"
+#include "platform/window/splash_window.h"
+#include "platform/window/window.h"
+#include "quoral/d3d11/d3d11_engine.h"
+#include "render/device/d3d11_graphics.h"
+#include "render/device/d3d11_renderer.h"
+#include "render/models/sprite_manager.h"
+#include "render/render_attachments_install.h"
+#include "world/world.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+
+namespace zarn {
+
+namespace {
+
+constexpr const char* windowTitle = "Dravenmoor";
+constexpr const char* saveFolder = "Save";
+
+uint32_t environmentNumber(const char* name, uint32_t fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return *end == '\0' && value <= 0xFFFFFFFFul ? uint32_t(value) : fallback;
+}
+
+// The main window as the display sees it.
+class WindowDisplay final : public DisplayWindow {
+public:
+    explicit WindowDisplay(platform::window::Window& window) : window(window) {}
+    platform::gpu::GlSurface& surface() override { return window; }
+    void clientSize(int& width, int& height) const override { window.clientSize(width, height); }
+    bool isFullscreen() const override { return window.isFullscreen(); }
+    bool setFullscreen(bool fullscreen) override { return window.setFullscreen(fullscreen); }
+    void resizeTarget(int width, int height, int refreshRate) override
+    {
+        window.setDisplayMode(width, height, refreshRate);
+        if (!window.isFullscreen())
+            window.setClientSize(width, height);
+    }
+
+private:
+    platform::window::Window& window;
+};
+
+bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
+{
+    if (rgba.size() != size_t(width) * size_t(height) * 4)
+        return false;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = uint32_t(width);
+    image.height = uint32_t(height);
+    image.format = PNG_FORMAT_RGBA;
+    // Written aside and renamed, so that whoever waits for the file never
+    // reads half of it.
+    const std::string partial = path + ".partial";
+    if (png_image_write_to_file(&image, partial.c_str(), 0, rgba.data(), 0, nullptr) == 0)
+        return false;
+    return std::rename(partial.c_str(), path.c_str()) == 0;
+}
+
+// The process: what start-up makes, the window procedure, the frame and the
+// shut-down. Everything runs on the main thread.
+class GameProcess {
+public:
+    explicit GameProcess(const DeveloperOptions& developer) : developer(developer) {}
+    int run();
+
+private:
+    bool failing(const char* step) const { return developer.failStep == step; }
+    int fail(const std::string& reason, const std::string& message, bool messageBox);
+    void windowProc(const platform::window::WindowEvent& event);
+    void renderFrame();
+    void mainLoop();
+    void shutDown();
+
+    DeveloperOptions developer;
+    StartupLog log;
+    Options options; // the live display state; the game keeps its own copy
+    std::unique_ptr<platform::window::SplashWindow> splash;
+    std::unique_ptr<platform::online::Identity> identity;
+    std::unique_ptr<platform::window::Window> window;
+    std::unique_ptr<WindowDisplay> displayWindow;
+    std::unique_ptr<GameDisplay> display;
+    std::unique_ptr<XAudio2Engine> audio;
+    std::unique_ptr<platform::input::InputDevices> input;
+    platform::input::KeyboardState previousKeyboard{};
+    platform::input::MouseState previousMouse{};
+    DisplayModeTable modeTable;
+    std::unique_ptr<gfx::D3D11Graphics> graphics;
+    std::unique_ptr<SpriteManager> sprites;
+    std::unique_ptr<World> world;
+    std::unique_ptr<gfx::D3D11Renderer> renderer;
+    std::unique_ptr<Game> game;
+    bool quitPosted = false;
+    bool haveCounter = false;
+    std::chrono::steady_clock::time_point previousCounter;
+    uint32_t framesRun = 0;
+};
+
+int GameProcess::fail(const std::string& reason, const std::string& message, bool messageBox)
+{
+    if (!reason.empty())
+        std::fprintf(stderr, "%s\n", reason.c_str());
+    std::fprintf(stderr, "%s\n", message.c_str());
+    std::fflush(stderr);
+    if (messageBox && !developer.noMessageBox)
+        platform::window::showMessageBox(windowTitle, message);
+    return 1;
+}
+
+int GameProcess::run()
+{
+    log.line("Start");
+    log.line("load logo");
+    const std::string logo = platform::contentPath("logo.bmp");
+    log.line("create splash window");
+    log.line("set splash image");
+    splash = platform::window::SplashWindow::show(logo);
+    if (!splash)
+        diagnosticLine("logo.bmp: no splash (" + logo + " cannot be shown)");
+
+    log.line("SteamAPI_Init");
+    std::string why;
+    if (!failing("identity"))
+        identity = platform::online::Identity::open(saveFolder, why);
+    else
+        why = "identity: made to fail";
+    if (!identity)
+        return fail(why, "STEAM API INIT FAILED", false);
+    diagnosticLine("STEAM API INITIALIZED SUCCESSFULLY");
+    diagnosticLine("InitRelayNetworkAccess...");
+    log.line("InitRelayNetworkAccess");
+
+    log.line("create main window");
+    if (!failing("window"))
+        window = platform::window::Window::create({windowTitle, 1920, 1080, false});
+    if (!window)
+        return fail(failing("window") ? "window: made to fail" : SDL_GetError(), "Could not create the main window.",
+                    false);
+    const platform::window::DisplayMode desktop = platform::window::desktopMode();
+    options.resolutionX = desktop.width;
+    options.resolutionY = desktop.height;
+
+    log.line("enum display settings");
+    for (const platform::window::DisplayMode& mode : platform::window::listDisplayModes())
+        modeTable[{mode.width, mode.height}].insert(mode.refreshRate);
+
+    log.line("load options");
+    options.read();
+    options.write();
+
+    log.line("select resolution");
+    const auto offered = modeTable.find({options.resolutionX, options.resolutionY});
+    if (offered == modeTable.end() || !offered->second.count(options.refreshRate)) {
+        options.resolutionX = desktop.width;
+        options.resolutionY = desktop.height;
+        options.refreshRate = desktop.refreshRate;
+    }
+
+    log.line("initialize graphics");
+    displayWindow = std::make_unique<WindowDisplay>(*window);
+    display = std::make_unique<GameDisplay>(*displayWindow);
+    if (!display->initGraphics(options, log, failing("graphics"))) {
+        log.line("failed");
+        return fail(failing("graphics") ? "graphics: made to fail" : "", "Could not initialize Direct3D.", true);
+    }
+
+    log.line("initialize audio");
+    audio = std::make_unique<XAudio2Engine>();
+    if (failing("audio") || !audio->init())
+        log.line("failed");
+    log.line("done");
+    audio->setMusicVolume(float(options.musicVolume) * 0.01f, 0.0f);
+
+    log.line("DirectInput8Create");
+    if (failing("input") || SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        log.line("failed");
+        const std::string reason = failing("input") ? "input: made to fail" : SDL_GetError();
+        audio.reset();
+        return fail(reason, "Could not initialize DirectInput8.", true);
+    }
+    log.line("create directinput devices");
+    input = std::make_unique<platform::input::InputDevices>();
+
+    log.line("create save dir");
+    ::mkdir(saveFolder, 0755);
+
+    log.line("create graphics");
+    gfx::installRenderAttachments();
+    graphics = std::make_unique<gfx::D3D11Graphics>(*display->device, *display->context);
+    log.line("create sprites");
+    sprites = std::make_unique<SpriteManager>(graphics.get());
+    log.line("create world");
+    world = std::make_unique<World>(sprites.get());
+    // The world map is not built yet: the renderer draws none without it.
+    log.line("create world map");
+    log.line("create renderer");
+    renderer = std::make_unique<gfx::D3D11Renderer>(world.get(), nullptr, display->engine.get(), *display->device,
+                                                    *display->context);
+
+    log.line("create game");
+    GameSetup setup;
+    setup.identity = identity.get();
+    game = std::make_unique<Game>(world.get(), nullptr, renderer.get(), display->engine.get(), audio.get(), options,
+                                  displayModeList(modeTable), std::move(setup));
+    log.line("OK");
+
+    splash.reset();
+    window->show();
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_RaiseWindow(window->sdlWindow());
+    previousKeyboard.fill(0);
+    previousMouse = {};
+    log.line("START");
+
+    mainLoop();
+    shutDown();
+    return 0;
+}
+
+void GameProcess::mainLoop()
+{
+    std::vector<platform::window::WindowEvent> events;
+    for (;;) {
+        if (game->quitRequested())
+            quitPosted = true;
+        events.clear();
+        window->pollEvents(events, [this](const SDL_Event& event) { input->handleEvent(event); });
+        for (const platform::window::WindowEvent& event : events) {
+            windowProc(event);
+            if (game->quitRequested())
+                quitPosted = true;
+        }
+        if (quitPosted)
+            return;
+        const bool foreground = (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        if (foreground) {
+            // The actions are not polled yet; the states are kept so that a
+            // press can be told from a hold once they are.
+            input->readKeyboard(previousKeyboard);
+            input->readMouse(previousMouse);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+        renderFrame();
+        if (developer.closeAfterFrames && framesRun == developer.closeAfterFrames)
+            windowProc({platform::window::WindowEventType::Close, 0, 0, 0});
+    }
+}
+
+void GameProcess::windowProc(const platform::window::WindowEvent& event)
+{
+    using platform::window::WindowEventType;
+    switch (event.type) {
+    case WindowEventType::KeyDown:
+        display->engine->keyDown(uint16_t(event.code));
+        game->keyDown(event.code);
+        break;
+    case WindowEventType::KeyUp:
+        display->engine->keyUp(uint16_t(event.code));
+        game->keyUp(event.code);
+        break;
+    case WindowEventType::Character:
+        display->engine->charInput(uint16_t(event.code));
+        game->charInput(char16_t(event.code));
+        break;
+    case WindowEventType::MouseDown:
+        SDL_CaptureMouse(SDL_TRUE);
+        game->mouseButtonDown(event.code);
+        break;
+    case WindowEventType::MouseUp:
+        SDL_CaptureMouse(SDL_FALSE);
+        game->mouseButtonUp(event.code);
+        break;
+    case WindowEventType::MouseWheel:
+        game->mouseWheel(event.code < 0 ? -1 : event.code > 0 ? 1 : 0);
+        break;
+    case WindowEventType::Size:
+        display->resizeSwapChain(options, game.get());
+        break;
+    case WindowEventType::Close:
+        // The window goes, and with it the loop.
+        SDL_HideWindow(window->sdlWindow());
+        quitPosted = true;
+        break;
+    }
+}
+
+void GameProcess::renderFrame()
+{
+    if (!display->device || !game)
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    platform::gpu::Context& context = *display->context;
+    const float white[4] = {1, 1, 1, 1};
+    context.setRenderTarget(display->swapChain->backBuffer(), display->depthStencil);
+    context.clearRenderTarget(display->swapChain->backBuffer(), white);
+    context.clearDepth(display->depthStencil, 1.0f);
+
+    const auto counter = std::chrono::steady_clock::now();
+    if (!haveCounter) {
+        previousCounter = counter;
+        haveCounter = true;
+    }
+    const double elapsedNs = double(std::chrono::duration_cast<std::chrono::nanoseconds>(counter - previousCounter).count());
+    previousCounter = counter;
+    game->update(elapsedNs / 1e9 * 1000.0);
+
+    const bool foreground = (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    display->followOptions(options, game->options, foreground, game.get());
+
+    ++framesRun;
+    if (!developer.screenshotPath.empty() && framesRun == developer.screenshotFrame) {
+        context.finish();
+        const bool written = writePng(developer.screenshotPath, display->swapChain->readPixels(),
+                                      display->swapChain->width(), display->swapChain->height());
+        diagnosticLine(std::string(written ? "screenshot " : "screenshot failed: ") + developer.screenshotPath);
+    }
+
+    const int32_t minTimeStep = game->options.minTimeStep;
+    const auto spent = std::chrono::steady_clock::now() - start;
+    if (minTimeStep > 0 && spent < std::chrono::milliseconds(minTimeStep))
+        std::this_thread::sleep_for(std::chrono::milliseconds(minTimeStep) - spent);
+    display->swapChain->present(options.vsync != 0);
+}
+
+void GameProcess::shutDown()
+{
+    SDL_MinimizeWindow(window->sdlWindow());
+    game.reset();
+    diagnosticLine("delete renderer");
+    renderer.reset();
+    diagnosticLine("delete world map");
+    diagnosticLine("delete world");
+    world.reset();
+    diagnosticLine("delete gui");
+    display->engine.reset();
+    diagnosticLine("delete sprites");
+    sprites.reset();
+    diagnosticLine("delete graphics");
+    graphics.reset();
+    input.reset();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    display.reset();
+    identity.reset();
+    audio.reset();
+}
+
+} // namespace
+
+DeveloperOptions DeveloperOptions::fromEnvironment()
+{
+    DeveloperOptions options;
+    if (const char* step = std::getenv("DRAVENMOOR_FAIL"))
+        options.failStep = step;
+    if (const char* quiet = std::getenv("DRAVENMOOR_NO_MESSAGE_BOX"))
+        options.noMessageBox = *quiet && std::string(quiet) != "0";
+    if (const char* path = std::getenv("DRAVENMOOR_SCREENSHOT"))
+        options.screenshotPath = path;
+    options.screenshotFrame = environmentNumber("DRAVENMOOR_SCREENSHOT_FRAME", 10);
+    options.closeAfterFrames = environmentNumber("DRAVENMOOR_CLOSE_AFTER_FRAMES", 0);
+    return options;
+}
+
+int runGameProcess(const DeveloperOptions& developer)
+{
+    GameProcess process(developer);
+    return process.run();
+}
+
+} // namespace zarn

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zarn {
+
+// Settings for tests and developers, from the environment; the player never
+// needs them.
+//   DRAVENMOOR_FAIL=identity|window|graphics|input|audio
+//       makes that start-up step fail, as if its platform service had;
+//   DRAVENMOOR_NO_MESSAGE_BOX=1
+//       errors go to standard error alone, no message box waits for a click;
+//   DRAVENMOOR_SCREENSHOT=<file.png> and DRAVENMOOR_SCREENSHOT_FRAME=<n>
+//       the n-th frame (10 when not given) is read back from the device and
+//       written as a PNG picture;
+//   DRAVENMOOR_CLOSE_AFTER_FRAMES=<n>
+//       the window is closed after n frames, as if the player had closed it.
+struct DeveloperOptions {
+    std::string failStep;
+    bool noMessageBox = false;
+    std::string screenshotPath;
+    uint32_t screenshotFrame = 10;
+    uint32_t closeAfterFrames = 0;
+
+    static DeveloperOptions fromEnvironment();
+};
+
+// The whole process: start-up, one line a step into "log_startup.txt" in
+// the working folder, the main loop until the window closes, and the
+// shut-down. 0 after a clean end; 1, with the reason on standard error,
+// when start-up fails.
+int runGameProcess(const DeveloperOptions& developer);
+
+} // namespace zarn

@@ -1,0 +1,36 @@
+#include "game/stand_ins.h"
+
+namespace zarn {
+
+void SpeechStandIn::runScript(const SpeechScriptTokens& script, int32_t /*seed*/,
+                              std::vector<SpeechScriptTokens>& pages, const std::string& /*name*/)
+{
+    pages.push_back(script);
+}
+
+std::u16string SpeechStandIn::itemName(const Item& item) const
+{
+    std::u16string name = u"item ";
+    for (char c : std::to_string(int(item.type)) + "." + std::to_string(item.subtype))
+        name += char16_t(c);
+    return name;
+}
+
+void InterfaceStandIn::init(const DisplayModeList& modes)
+{
+    displayModes = modes;
+    initialised = true;
+}
+
+void InterfaceStandIn::relayout(int32_t newWidth, int32_t newHeight)
+{
+    width = newWidth;
+    height = newHeight;
+}
+
+void InterfaceStandIn::addChatMessage(const std::u16string& text, float red, float green, float blue)
+{
+    chatLines.push_back({text, {red, green, blue}});
+}
+
+} // namespace zarn

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/math/vector.h"
+#include "core/records/item.h"
+#include "game/display_mode_list.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zarn {
+
+class ClientStandIn;
+class Game;
+class SpriteManager;
+
+// The services the game holds that do not exist yet. Each does the least
+// that the game's start-up, its small operations and its shut-down ask of
+// it, keeps what it was given where a test can see it, and gives way to the
+// real service of the same role: the speech engine, the interface, the host
+// and the client.
+
+// Speech pages are kept as the script that would have filled them.
+using SpeechScriptTokens = std::vector<std::string>;
+
+class SpeechStandIn {
+public:
+    // The dictionary is not read: there is none yet.
+    SpeechStandIn() = default;
+
+    // Keeps the script as the one page it would make.
+    void runScript(const SpeechScriptTokens& script, int32_t seed, std::vector<SpeechScriptTokens>& pages,
+                   const std::string& name);
+    // The type and subtype as "item T.S", until item names exist.
+    std::u16string itemName(const Item& item) const;
+};
+
+struct ChatLine {
+    std::u16string text;
+    quoral::Vector3f colour{1, 1, 1};
+};
+
+class InterfaceStandIn {
+public:
+    explicit InterfaceStandIn(Game& game) : game(game) {}
+
+    // No scene files to load yet; the display modes are kept for the
+    // options screen.
+    void init(const DisplayModeList& modes);
+    void buildCraftingTabs() {}
+    void relayout(int32_t width, int32_t height);
+    void addChatMessage(const std::u16string& text, float red, float green, float blue);
+
+    Game& game;
+    bool initialised = false;
+    DisplayModeList displayModes;
+    float scale = 1.0f;
+    bool worldMapOpen = false;
+    bool menuBarOpen = false;
+    int32_t width = 0;
+    int32_t height = 0;
+    // The inventory screen's selected biome cell.
+    int32_t selectedCellX = 0;
+    int32_t selectedCellY = 0;
+    std::vector<SpeechScriptTokens> questionPages;
+    std::vector<SpeechScriptTokens> speechPages;
+    std::vector<ChatLine> chatLines;
+    // Screen points the pad cursor may jump to, in client pixels; emptied
+    // each frame.
+    std::vector<std::pair<int32_t, int32_t>> screenPoints;
+};
+
+class HostStandIn {
+public:
+    explicit HostStandIn(SpriteManager* sprites) : sprites(sprites) {}
+
+    void setLocalClient(ClientStandIn* client) { localClient = client; }
+    void update(uint32_t /*elapsedMs*/) {}
+    void disconnectAll() { localClient = nullptr; }
+
+    SpriteManager* sprites;
+    ClientStandIn* localClient = nullptr;
+};
+
+class ClientStandIn {
+public:
+    explicit ClientStandIn(Game& game) : game(game) {}
+
+    // On another player's host; never yet.
+    bool isConnectedElsewhere() const { return false; }
+
+    Game& game;
+    HostStandIn* host = nullptr;
+};
+
+// The registration for peers' requests to connect. Nothing calls it yet.
+class PeerRequestCallback {
+public:
+    ~PeerRequestCallback() { unregister(); }
+    void registerFor(Game& game) { owner = &game; }
+    void unregister() { owner = nullptr; }
+    bool isRegistered() const { return owner != nullptr; }
+
+private:
+    Game* owner = nullptr;
+};
+
+} // namespace zarn

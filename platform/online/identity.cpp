@@ -1,0 +1,352 @@
+#include "platform/online/identity.h"
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform::online {
+
+namespace {
+
+constexpr uint64_t individualUserBits = 0x0110000100000000ull;
+// Both files are a few lines; anything far larger is not ours.
+constexpr size_t maxIdentityFileBytes = 64 * 1024;
+constexpr size_t maxFriendsFileBytes = 1024 * 1024;
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+template <size_t N>
+bool parseHex(std::string_view text, std::array<uint8_t, N>& out)
+{
+    if (text.size() != N * 2)
+        return false;
+    for (size_t i = 0; i < N; ++i) {
+        const int high = hexDigit(text[2 * i]), low = hexDigit(text[2 * i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        out[i] = uint8_t(high * 16 + low);
+    }
+    return true;
+}
+
+template <size_t N>
+std::string toHex(const std::array<uint8_t, N>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word (up to a space or tab) of s.
+std::string_view firstWord(std::string_view& s)
+{
+    s = trim(s);
+    size_t end = 0;
+    while (end < s.size() && s[end] != ' ' && s[end] != '\t')
+        ++end;
+    std::string_view word = s.substr(0, end);
+    s = trim(s.substr(end));
+    return word;
+}
+
+template <typename Line>
+void forEachLine(std::string_view text, Line line)
+{
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        line(text.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+}
+
+enum class ReadResult { ok, missing, failed };
+
+// With tighten, a file others may read is made its owner's alone (tooOpen).
+ReadResult readSmallFile(const std::string& path, size_t limit, std::string& out, bool tighten, bool& tooOpen)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || size_t(info.st_size) > limit) {
+        ::close(fd);
+        return ReadResult::failed;
+    }
+    tooOpen = tighten && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
+    if (tooOpen)
+        fchmod(fd, S_IRUSR | S_IWUSR);
+    out.clear();
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return ReadResult::failed;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, size_t(n));
+        if (out.size() > limit) {
+            ::close(fd);
+            return ReadResult::failed;
+        }
+    }
+    ::close(fd);
+    return ReadResult::ok;
+}
+
+// Written beside the file and renamed over it, so that a crash leaves the
+// old file or the new one, never half of one; owner-only from its creation.
+bool writePrivateFile(const std::string& path, const std::string& text)
+{
+    const std::string temporary = path + ".new";
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(temporary.c_str());
+            return false;
+        }
+        written += size_t(n);
+    }
+    const bool synced = fsync(fd) == 0;
+    ::close(fd);
+    if (!synced || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string loginName()
+{
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
+        return found->pw_name;
+    return {};
+}
+
+} // namespace
+
+uint64_t userIdFromPublicKey(const PublicKey& key)
+{
+    std::array<uint8_t, 32> hash{};
+    crypto_generichash(hash.data(), hash.size(), key.data(), key.size(), nullptr, 0);
+    uint32_t account = uint32_t(hash[0]) | uint32_t(hash[1]) << 8 | uint32_t(hash[2]) << 16 | uint32_t(hash[3]) << 24;
+    if (account == 0)
+        account = 1;
+    return individualUserBits | account;
+}
+
+bool isValidUserId(uint64_t id)
+{
+    return (id & 0xFFFFFFFF00000000ull) == individualUserBits && (id & 0xFFFFFFFFull) != 0;
+}
+
+std::string cleanPersonaName(std::string_view name)
+{
+    std::string kept;
+    for (char c : name)
+        if (uint8_t(c) >= 32 && c != 127)
+            kept += c;
+    std::string clean(trim(kept));
+    if (clean.size() > 32) {
+        size_t end = 32;
+        // Back to the start of a UTF-8 sequence.
+        while (end > 0 && (uint8_t(clean[end]) & 0xC0) == 0x80)
+            --end;
+        clean = std::string(trim(std::string_view(clean).substr(0, end)));
+    }
+    return clean.empty() ? std::string("Player") : clean;
+}
+
+std::optional<IdentityRecord> parseIdentityFile(std::string_view text)
+{
+    IdentityRecord record;
+    bool haveName = false, haveSeed = false, damaged = false;
+    forEachLine(text, [&](std::string_view line) {
+        std::string_view rest = line;
+        const std::string_view key = firstWord(rest);
+        if (key == "name" && !haveName) {
+            record.personaName = cleanPersonaName(rest);
+            haveName = true;
+        } else if (key == "seed" && !haveSeed) {
+            haveSeed = true;
+            damaged |= !parseHex(rest, record.seed);
+        }
+    });
+    if (!haveName || !haveSeed || damaged)
+        return std::nullopt;
+    return record;
+}
+
+std::string formatIdentityFile(const IdentityRecord& record)
+{
+    return "name " + cleanPersonaName(record.personaName) + "\nseed " + toHex(record.seed) + "\n";
+}
+
+std::vector<Friend> parseFriendsList(std::string_view text)
+{
+    std::vector<Friend> friends;
+    forEachLine(text, [&](std::string_view line) {
+        std::string_view rest = line;
+        const std::string_view keyText = firstWord(rest);
+        if (keyText.empty() || keyText.front() == '#')
+            return;
+        Friend entry;
+        if (!parseHex(keyText, entry.publicKey))
+            return;
+        const std::string_view host = firstWord(rest);
+        const std::string_view portText = firstWord(rest);
+        if (host.empty() || host.size() > 255 || portText.empty() || portText.size() > 5)
+            return;
+        uint32_t port = 0;
+        for (char c : portText) {
+            if (c < '0' || c > '9')
+                return;
+            port = port * 10 + uint32_t(c - '0');
+        }
+        if (port == 0 || port > 65535)
+            return;
+        entry.host = std::string(host);
+        entry.port = uint16_t(port);
+        entry.name = cleanPersonaName(rest);
+        entry.id = userIdFromPublicKey(entry.publicKey);
+        for (const Friend& known : friends)
+            if (known.publicKey == entry.publicKey)
+                return;
+        friends.push_back(std::move(entry));
+    });
+    return friends;
+}
+
+std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string& error)
+{
+    if (sodium_init() < 0) {
+        error = "the cryptography library cannot start";
+        return nullptr;
+    }
+    if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+        error = folder + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    const std::string path = folder + "/" + keyFileName;
+    std::string text;
+    bool tooOpen = false;
+    IdentityRecord record;
+    switch (readSmallFile(path, maxIdentityFileBytes, text, true, tooOpen)) {
+    case ReadResult::failed:
+        error = path + ": cannot be read";
+        return nullptr;
+    case ReadResult::missing:
+        randombytes_buf(record.seed.data(), record.seed.size());
+        record.personaName = cleanPersonaName(loginName());
+        if (!writePrivateFile(path, formatIdentityFile(record))) {
+            sodium_memzero(record.seed.data(), record.seed.size());
+            error = path + ": cannot be written";
+            return nullptr;
+        }
+        std::printf("new identity in %s\n", path.c_str());
+        break;
+    case ReadResult::ok: {
+        auto parsed = parseIdentityFile(text);
+        sodium_memzero(text.data(), text.size());
+        if (!parsed) {
+            error = path + ": damaged (kept as it is; move it away to make a new identity)";
+            return nullptr;
+        }
+        record = *parsed;
+        sodium_memzero(parsed->seed.data(), parsed->seed.size());
+        if (tooOpen)
+            std::printf("%s: others could read it; now its owner alone can\n", path.c_str());
+        break;
+    }
+    }
+    std::fflush(stdout);
+
+    std::unique_ptr<Identity> identity(new Identity);
+    identity->folder_ = folder;
+    identity->personaName_ = record.personaName;
+    crypto_sign_seed_keypair(identity->publicKey_.data(), identity->secretKey_.data(), record.seed.data());
+    sodium_memzero(record.seed.data(), record.seed.size());
+    identity->userId_ = userIdFromPublicKey(identity->publicKey_);
+    identity->rereadFriends();
+    return identity;
+}
+
+Identity::~Identity()
+{
+    sodium_memzero(secretKey_.data(), secretKey_.size());
+}
+
+Signature Identity::sign(const uint8_t* message, size_t size) const
+{
+    Signature signature{};
+    crypto_sign_detached(signature.data(), nullptr, message, size, secretKey_.data());
+    return signature;
+}
+
+bool Identity::verify(const PublicKey& key, const uint8_t* message, size_t size, const Signature& signature)
+{
+    return crypto_sign_verify_detached(signature.data(), message, size, key.data()) == 0;
+}
+
+void Identity::rereadFriends()
+{
+    std::string text;
+    bool tooOpen = false;
+    friends_.clear();
+    if (readSmallFile(folder_ + "/" + friendsFileName, maxFriendsFileBytes, text, false, tooOpen) == ReadResult::ok)
+        friends_ = parseFriendsList(text);
+}
+
+const Friend* Identity::findFriend(uint64_t id) const
+{
+    for (const Friend& entry : friends_)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+} // namespace platform::online

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::online {
+
+using PublicKey = std::array<uint8_t, 32>;
+using KeySeed = std::array<uint8_t, 32>;
+using Signature = std::array<uint8_t, 64>;
+
+// A player's 64-bit id, in the form the game takes for a valid individual
+// user: universe 1, account type 1, instance 1 in the high 32 bits, and an
+// account number from 1 to 2^32 - 1 below. The account number is the first
+// four bytes (little-endian) of the BLAKE2b hash of the public key; a zero
+// becomes 1. Peers prove an id by signing with the key it comes from.
+uint64_t userIdFromPublicKey(const PublicKey& key);
+bool isValidUserId(uint64_t id);
+
+// One entry of the friends list: "<public key, 64 hex digits> <host> <port>
+// <name, the rest of the line>". The id comes from the key.
+struct Friend {
+    std::string name;
+    PublicKey publicKey{};
+    uint64_t id = 0;
+    std::string host;
+    uint16_t port = 0;
+};
+
+// What the identity file holds: "name <persona name>" and "seed <64 hex
+// digits>", one a line, in any order; other lines are ignored. The key pair
+// is made again from the seed, so the file cannot hold a public key that
+// does not belong to its secret.
+struct IdentityRecord {
+    std::string personaName;
+    KeySeed seed{};
+};
+
+// Null when a line is missing or damaged.
+std::optional<IdentityRecord> parseIdentityFile(std::string_view text);
+std::string formatIdentityFile(const IdentityRecord& record);
+// Every well-formed line; blank lines, lines starting with '#', damaged
+// lines and a second line of the same key are left out.
+std::vector<Friend> parseFriendsList(std::string_view text);
+// A persona or friend name as shown: control characters dropped, at most
+// 32 bytes (never splitting a UTF-8 sequence), "Player" when nothing is left.
+std::string cleanPersonaName(std::string_view name);
+
+// The local player's identity: a key pair made once per user and kept in
+// the save folder, readable by its owner alone; the persona name; the
+// friends list, a plain text file beside it that the player edits. Its id
+// is what the networking and the game know the player by.
+class Identity {
+public:
+    static constexpr const char* keyFileName = "identity.txt";
+    static constexpr const char* friendsFileName = "friends.txt";
+
+    // Reads the identity in the folder, or makes the folder (owner-only) and
+    // a new identity when there is none. Null, with the reason in error,
+    // when the file exists but cannot be read or is damaged: it is left as
+    // it is, since a new key would lose the player's id for good.
+    static std::unique_ptr<Identity> open(const std::string& folder, std::string& error);
+    ~Identity();
+    Identity(const Identity&) = delete;
+    Identity& operator=(const Identity&) = delete;
+
+    uint64_t userId() const { return userId_; }
+    const std::string& personaName() const { return personaName_; }
+    const PublicKey& publicKey() const { return publicKey_; }
+
+    Signature sign(const uint8_t* message, size_t size) const;
+    static bool verify(const PublicKey& key, const uint8_t* message, size_t size, const Signature& signature);
+
+    // The friends list as last read; reread reads the file again (a missing
+    // file is an empty list).
+    const std::vector<Friend>& friends() const { return friends_; }
+    void rereadFriends();
+    const Friend* findFriend(uint64_t id) const;
+
+private:
+    Identity() = default;
+
+    std::string folder_;
+    std::string personaName_;
+    PublicKey publicKey_{};
+    std::array<uint8_t, 64> secretKey_{};
+    uint64_t userId_ = 0;
+    std::vector<Friend> friends_;
+};
+
+} // namespace platform::online

@@ -1,0 +1,228 @@
+#include "platform/online/identity.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace platform::online;
+
+struct IdentityFolder {
+    std::filesystem::path root = std::filesystem::path(testing::TempDir()) /
+                                 ("identity_" + std::to_string(getpid()) + "_" + std::to_string(next()++));
+    std::string save = (root / "Save").string();
+
+    IdentityFolder()
+    {
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+    }
+    ~IdentityFolder() { std::filesystem::remove_all(root); }
+    std::string file(const char* name) const { return save + "/" + name; }
+    static int& next()
+    {
+        static int n = 0;
+        return n;
+    }
+};
+
+mode_t modeOf(const std::string& path)
+{
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Identity, MadeOnceKeptOwnerOnlyAndTheSameOnEveryStart)
+{
+    IdentityFolder folder;
+    std::string error;
+    auto first = Identity::open(folder.save, error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_TRUE(isValidUserId(first->userId()));
+    EXPECT_EQ(first->userId(), userIdFromPublicKey(first->publicKey()));
+    EXPECT_FALSE(first->personaName().empty());
+    EXPECT_EQ(modeOf(folder.save), 0700u);
+    EXPECT_EQ(modeOf(folder.file(Identity::keyFileName)), 0600u);
+    const std::string stored = readAll(folder.file(Identity::keyFileName));
+
+    auto again = Identity::open(folder.save, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->userId(), first->userId());
+    EXPECT_EQ(again->publicKey(), first->publicKey());
+    EXPECT_EQ(again->personaName(), first->personaName());
+    EXPECT_EQ(readAll(folder.file(Identity::keyFileName)), stored);
+
+    // Another folder is another player.
+    IdentityFolder other;
+    auto stranger = Identity::open(other.save, error);
+    ASSERT_TRUE(stranger);
+    EXPECT_NE(stranger->publicKey(), first->publicKey());
+}
+
+TEST(Identity, SignaturesProveTheKey)
+{
+    IdentityFolder folder, otherFolder;
+    std::string error;
+    auto me = Identity::open(folder.save, error);
+    auto other = Identity::open(otherFolder.save, error);
+    ASSERT_TRUE(me && other);
+    const uint8_t challenge[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const Signature signature = me->sign(challenge, sizeof challenge);
+    EXPECT_TRUE(Identity::verify(me->publicKey(), challenge, sizeof challenge, signature));
+    EXPECT_FALSE(Identity::verify(other->publicKey(), challenge, sizeof challenge, signature));
+    Signature forged = signature;
+    forged[10] ^= 1;
+    EXPECT_FALSE(Identity::verify(me->publicKey(), challenge, sizeof challenge, forged));
+    uint8_t changed[sizeof challenge];
+    std::copy(std::begin(challenge), std::end(challenge), changed);
+    changed[0] = 9;
+    EXPECT_FALSE(Identity::verify(me->publicKey(), changed, sizeof changed, signature));
+}
+
+TEST(Identity, DamagedFileIsRefusedAndLeftAsItIs)
+{
+    const char* damaged[] = {
+        "", "name Ann\n", "seed 00\nname Ann\n",
+        "name Ann\nseed 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdeg\n",
+        "name Ann\nseed 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0\n",
+    };
+    for (const char* text : damaged) {
+        IdentityFolder folder;
+        std::filesystem::create_directories(folder.save);
+        {
+            std::ofstream out(folder.file(Identity::keyFileName));
+            out << text;
+        }
+        chmod(folder.file(Identity::keyFileName).c_str(), 0600);
+        std::string error;
+        EXPECT_FALSE(Identity::open(folder.save, error)) << text;
+        EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+        EXPECT_EQ(readAll(folder.file(Identity::keyFileName)), text);
+    }
+}
+
+TEST(Identity, FileOthersCouldReadIsMadeTheOwnersAlone)
+{
+    IdentityFolder folder;
+    std::string error;
+    ASSERT_TRUE(Identity::open(folder.save, error));
+    chmod(folder.file(Identity::keyFileName).c_str(), 0644);
+    ASSERT_TRUE(Identity::open(folder.save, error));
+    EXPECT_EQ(modeOf(folder.file(Identity::keyFileName)), 0600u);
+}
+
+TEST(Identity, FileRecordRoundTrip)
+{
+    IdentityRecord record;
+    record.personaName = "Ann of the Hills";
+    for (size_t i = 0; i < record.seed.size(); ++i)
+        record.seed[i] = uint8_t(i * 7 + 1);
+    const auto parsed = parseIdentityFile(formatIdentityFile(record));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->personaName, record.personaName);
+    EXPECT_EQ(parsed->seed, record.seed);
+    // Order and foreign lines do not matter; the first of a key counts.
+    const auto shuffled = parseIdentityFile("# mine\nseed " + formatIdentityFile(record).substr(22 + 5) +
+                                            "colour blue\nname Bo\nname Cy\n");
+    ASSERT_TRUE(shuffled);
+    EXPECT_EQ(shuffled->personaName, "Bo");
+}
+
+TEST(Identity, PersonaNamesAreCleaned)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Ann", "Ann"},
+        {"  Ann  ", "Ann"},
+        {" \x01 Ann \x02", "Ann"},
+        {std::string(31, 'x') + " yz", std::string(31, 'x')},
+        {"", "Player"},
+        {"\t\x01\x7f", "Player"},
+        {"A\x1b[31mB", "A[31mB"},
+        {std::string(40, 'x'), std::string(32, 'x')},
+        // 31 bytes and a two-byte letter: the letter is not cut in half.
+        {std::string(31, 'x') + "\xc3\xa9", std::string(31, 'x')},
+    };
+    for (const auto& [given, shown] : cases) {
+        EXPECT_EQ(cleanPersonaName(given), shown) << given;
+        EXPECT_EQ(cleanPersonaName(shown), shown) << given;
+    }
+}
+
+TEST(Identity, FriendsListReadsWellFormedLinesOnly)
+{
+    const std::string keyA(64, 'a'), keyB(64, 'B'), keyC = std::string(63, '1') + "f";
+    const std::string text = "# friends\n\n" + keyA + " 10.0.0.2 27015 Ann of the Hills\n" + keyB +
+                             "\thost.example 1 Bo\r\n" + keyA + " 10.0.0.3 27016 Ann again\n" +
+                             keyC + " 10.0.0.4 0 Cy\n" + keyC + " 10.0.0.4 65536 Cy\n" + keyC + " 10.0.0.4 80x Cy\n" +
+                             keyC.substr(1) + " 10.0.0.4 80 Cy\n" + keyC + " 10.0.0.4\n" + keyC + " h 65535\n";
+    const std::vector<Friend> friends = parseFriendsList(text);
+    ASSERT_EQ(friends.size(), 3u);
+    EXPECT_EQ(friends[0].name, "Ann of the Hills");
+    EXPECT_EQ(friends[0].host, "10.0.0.2");
+    EXPECT_EQ(friends[0].port, 27015);
+    EXPECT_EQ(friends[0].publicKey[0], 0xaa);
+    EXPECT_EQ(friends[0].id, userIdFromPublicKey(friends[0].publicKey));
+    EXPECT_EQ(friends[1].name, "Bo");
+    EXPECT_EQ(friends[1].port, 1);
+    EXPECT_EQ(friends[1].publicKey[0], 0xbb);
+    EXPECT_EQ(friends[2].host, "h");
+    EXPECT_EQ(friends[2].port, 65535);
+    EXPECT_EQ(friends[2].name, "Player");
+}
+
+TEST(Identity, FriendsAreFoundByTheirId)
+{
+    IdentityFolder folder;
+    std::string error;
+    auto me = Identity::open(folder.save, error);
+    ASSERT_TRUE(me);
+    EXPECT_TRUE(me->friends().empty());
+    IdentityFolder otherFolder;
+    auto ann = Identity::open(otherFolder.save, error);
+    ASSERT_TRUE(ann);
+    std::string key;
+    for (uint8_t b : ann->publicKey()) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02x", b);
+        key += hex;
+    }
+    {
+        std::ofstream out(folder.file(Identity::friendsFileName));
+        out << key << " 127.0.0.1 27015 Ann\n";
+    }
+    me->rereadFriends();
+    const Friend* found = me->findFriend(ann->userId());
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->name, "Ann");
+    EXPECT_EQ(me->findFriend(me->userId()), nullptr);
+}
+
+TEST(Identity, IdsHaveTheIndividualUserForm)
+{
+    PublicKey key{};
+    for (int i = 0; i < 100; ++i) {
+        key[0] = uint8_t(i);
+        const uint64_t id = userIdFromPublicKey(key);
+        EXPECT_TRUE(isValidUserId(id));
+        EXPECT_EQ(id >> 32, 0x01100001u);
+    }
+    EXPECT_FALSE(isValidUserId(0));
+    EXPECT_FALSE(isValidUserId(0x0110000100000000ull));
+    EXPECT_FALSE(isValidUserId(0x0120000100000005ull));
+}
+
+} // namespace
