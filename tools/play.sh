@@ -24,6 +24,7 @@ if [ $# -eq 0 ]; then
   if "$view" --out out/world_view.png; then
     "$view" "${village[@]}" --hour 12 --out out/village_day.png
     "$view" "${village[@]}" --hour 22 --out out/village_night.png
+    "$view" --map 3 --yaw 90 --pitch -60 --out out/world_map.png
   else
     echo "world_view: no picture (no OpenGL 4.5 context); the maps follow"
   fi
