@@ -8,7 +8,9 @@
 #include "render/models/sprite.h"
 #include "world/world.h"
 
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
 #include <algorithm>
@@ -76,10 +78,16 @@ bool WorldMap::updateTiles(const WorldPosition& centre, int32_t level)
         generateTile(batch, candidates[0].x, candidates[0].y);
         return true;
     }
-    tbb::parallel_for(size_t(0), candidates.size(), [&](size_t i) {
-        // No other task's work runs inside a tile's on this worker.
-        tbb::this_task_arena::isolate([&] { generateTile(batch, candidates[i].x, candidates[i].y); });
-    });
+    // One task a tile from the start: a pass holds at most eight, and the
+    // simple partitioner keeps no stealing bookkeeping between workers. No
+    // other task's work runs inside a tile's on a worker.
+    tbb::parallel_for(
+        tbb::blocked_range<size_t>(0, candidates.size(), 1),
+        [&](const tbb::blocked_range<size_t>& range) {
+            for (size_t i = range.begin(); i != range.end(); ++i)
+                tbb::this_task_arena::isolate([&] { generateTile(batch, candidates[i].x, candidates[i].y); });
+        },
+        tbb::simple_partitioner());
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tbb/task_arena.h>
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -244,13 +246,20 @@ TEST(WorldMapThreads, TheMapThreadBuildsWhileTheFrameDraws)
     std::atomic<int> passes{0};
     std::atomic<bool> stop{false};
     std::thread mapThread([&] {
-        for (int pass = 0; !stop; ++pass) {
-            // Two levels, so the store holds tiles the frame does not draw.
-            map.updateTiles(mapBlocks(pass * 300.0, 0), 7 + pass % 2);
-            if (pass % 3 == 2)
-                map.pruneTiles();
-            ++passes;
-        }
+        // The map thread's own arena of one: its tiles are built on it alone.
+        // (The parallel loop's pool is not built for ThreadSanitizer, which
+        // would take the pool's own hand-overs for races; the tiles' sameness
+        // on many workers is checked by the store's tests.)
+        tbb::task_arena one(1);
+        one.execute([&] {
+            for (int pass = 0; !stop; ++pass) {
+                // Two levels, so the store holds tiles the frame does not draw.
+                map.updateTiles(mapBlocks(pass * 300.0, 0), 7 + pass % 2);
+                if (pass % 3 == 2)
+                    map.pruneTiles();
+                ++passes;
+            }
+        });
         map.clear();
     });
     int frames = 0;

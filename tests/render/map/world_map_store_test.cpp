@@ -114,6 +114,12 @@ TEST(WorldMapStore, UpdateFillsTheNearestEightOfALevel)
                          TileKey{0, 1, 7}})
         EXPECT_TRUE(map.tileAt(near)) << near.x << "," << near.y;
     EXPECT_FALSE(map.tileAt({5, 5, 7}));
+    // Built on the workers as a lone tile is built on one thread.
+    for (const auto& [key, tile] : map.tiles)
+        if (tile) {
+            EXPECT_EQ(tileDigest(*tile), tileDigest(*map.buildTile(batchOf(7), key.x, key.y)))
+                << key.x << "," << key.y;
+        }
 }
 
 TEST(WorldMapMarkers, OneRefreshedCopyPerMarkedCreature)
