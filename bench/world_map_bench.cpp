@@ -1,4 +1,6 @@
+#include "render/device/d3d11_renderer.h"
 #include "render/device/graphics.h"
+#include "render/frame/offscreen_world_view.h"
 #include "render/map/world_map.h"
 #include "render/models/sprite_manager.h"
 #include "render/renderer/renderer.h"
@@ -75,5 +77,47 @@ void mapDraw(benchmark::State& state)
     }
 }
 BENCHMARK(mapDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Whole frames at 1280 × 720 on the machine's OpenGL (Mesa's software
+// renderer without a GPU), looking down on the ground round the origin, with
+// the full map view of level 3 over them (argument 1) or without (0): the
+// difference is what drawing the map costs a frame.
+void frameWithMap(benchmark::State& state)
+{
+    static std::unique_ptr<gfx::OffscreenWorldView> view;
+    static std::unique_ptr<zarn::WorldMap> map;
+    if (!view) {
+        view = gfx::OffscreenWorldView::open(1280, 720);
+        if (!view) {
+            state.SkipWithError("no offscreen OpenGL 4.5 context");
+            return;
+        }
+        view->prepare(123, {}, 1);
+        // A name, so the frame draws the map; a replica, so nothing is saved.
+        view->world().replica = 1;
+        view->world().initialise(123, "bench");
+        map = std::make_unique<zarn::WorldMap>(&view->world(), nullptr);
+        uint32_t now = 0;
+        map->clock = [&now] { return now; };
+        while (map->updateTiles({}, 3)) {
+        }
+        map->clock = [] { return 1000u; };
+    }
+    const bool withMap = state.range(0) != 0;
+    view->renderer().worldMap = withMap ? map.get() : nullptr;
+    view->adjustFrame = [](gfx::FrameArguments& a) {
+        a.mapZoomPower = 3;
+        a.mapAnchor = {0.5f, 0.5f};
+        a.flags |= gfx::frameMapFullSize;
+    };
+    gfx::ViewCamera camera;
+    camera.position = {0, 0, 120 * 65536};
+    camera.pitch = -60;
+    camera.yaw = 90;
+    for (auto _ : state)
+        view->drawFrame(camera, 12 * 3600000.0);
+    state.counters["map tiles drawn"] = double(withMap ? view->renderer().mapList.opaqueGroups.size() : 0);
+}
+BENCHMARK(frameWithMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
