@@ -132,6 +132,33 @@ TEST(MapTileColumns, DeepSeaIsOneLayerOfWaterAtTheGroundLayer)
     EXPECT_EQ(c.highestFilled(), c.column.top);
 }
 
+TEST(MapTileColumns, ACliffIsFilledDownToOneLayerAboveItsLowestNeighbour)
+{
+    MapWorld w;
+    const int32_t bx = 100, by = 100;
+    ASSERT_GT(w.world.terrainHeight(bx, by, zarn::World::rockStrata), 10.0f) << "land at the sample";
+    Sprite model(nullptr, true);
+    model.resize(22, 22, 255);
+    zarn::CellKindCache cells(w.world);
+    TileColumn column(w.world, model, cells);
+    column.bx = bx;
+    column.by = by;
+    column.s = 4;
+    column.minGround = 0;
+    column.ground = 200;
+    column.groundLevel = column.level(column.ground); // 50
+    // The ground all round at 200 blocks but west of the sample, at 160.
+    std::vector<int32_t> heights(22 * 22, 200);
+    heights[size_t((0 + 3) * 22 + (-1 + 3))] = 160;
+    zarn::colourGroundColumn(column, heights.data());
+    ASSERT_FALSE(column.isWater);
+    EXPECT_EQ(column.top, 51);
+    for (int32_t z = 0; z < 255; ++z) {
+        const uint8_t* v = model.voxelAt(3, 3, z);
+        EXPECT_EQ(v[0] || v[1] || v[2], z >= 41 && z <= 51) << z;
+    }
+}
+
 TEST(MapTileColumns, TreesStandAtEveryLevelBuildingsOnlyBelowSpacing256)
 {
     MapWorld w;
