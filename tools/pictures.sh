@@ -2,7 +2,8 @@
 # Installs what is missing, builds the release programs and draws the world
 # without the game: the world view (out/world_view.png), a village's life as
 # two short sequences of pictures, by day (out/village_day_000.png …) and by
-# night (out/village_night_*.png), and the landscape map's PNG layers in out/
+# night (out/village_night_*.png), the world map as the game draws it
+# (out/world_map.png), and the landscape map's PNG layers in out/
 # (arguments go to the landscape map alone).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,7 @@ if [ $# -eq 0 ]; then
   if "$view" --out out/world_view.png; then
     "$view" "${village[@]}" --hour 12 --out out/village_day.png
     "$view" "${village[@]}" --hour 22 --out out/village_night.png
+    "$view" --map 3 --yaw 90 --pitch -60 --out out/world_map.png
   else
     echo "world_view: no picture (no OpenGL 4.5 context); the maps follow"
   fi

@@ -146,6 +146,8 @@ void OffscreenWorldView::drawFrame(const ViewCamera& camera, double timeOfDay)
     sized.height = height_;
 
     FrameArguments a = frameArgumentsFor(sized, 0.0f);
+    if (adjustFrame)
+        adjustFrame(a);
     {
         // The frame reads zones and blocks under the main lock, as the
         // game's does.

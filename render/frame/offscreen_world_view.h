@@ -4,6 +4,7 @@
 #include "render/frame/view_camera.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     uint64_t trianglesAsked() const;
 
     zarn::World& world() { return *world_; }
+    // Changes the arguments of every frame drawn from now on after the
+    // camera has set them (the map's centre, level and flags).
+    std::function<void(FrameArguments&)> adjustFrame;
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
 

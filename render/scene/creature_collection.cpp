@@ -5,6 +5,7 @@
 #include "render/creatures/animation_for_action.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/creatures/creature_pose.h"
+#include "render/map/world_map.h"
 #include "render/models/sprite.h"
 #include "render/models/sprite_manager.h"
 #include "render/renderer/renderer.h"
@@ -281,11 +282,15 @@ void collectCreature(Renderer& r, zarn::Creature& c, const CreatureMarks& marks)
     placeOverheadIcon(r, c, overheadIcon(r, c, marks));
 }
 
-// The world map will tell which creatures carry its marker; until it is
-// drawn, none does.
+// The creatures the player marked on the world map carry the quest-target
+// icon; the one selected last is tinted.
 void Renderer::collectCreatures()
 {
-    const CreatureMarks marks;
+    CreatureMarks marks;
+    if (worldMap) {
+        marks.hasMarkerCreature = [map = worldMap](const zarn::Creature& c) { return map->hasMarkerCreature(c); };
+        marks.selectedId = worldMap->selectedMarkerId;
+    }
     for (const auto& creature : world->creatures)
         collectCreature(*this, *creature, marks);
 }

@@ -4,6 +4,7 @@
 #include "render/device/d3d11_renderer.h"
 #include "render/frame/cloud_pass.h"
 #include "render/frame/offscreen_world_view.h"
+#include "render/map/world_map.h"
 #include "tools/world_driver/headless_world.h"
 #include "world/ai/creature_ai.h"
 #include "world/world.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 namespace world_view {
@@ -198,6 +200,29 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
         // Now: the frames that follow may take the creature away.
         printLookedAt(out, *c);
     }
+    // The world map: every tile of the shown square built before the picture
+    // (on the parallel workers, as the map thread would over many passes),
+    // then drawn faded in.
+    uint32_t mapClock = 0;
+    std::unique_ptr<zarn::WorldMap> map;
+    if (o.mapLevel) {
+        map = std::make_unique<zarn::WorldMap>(&world, nullptr);
+        map->clock = [&mapClock] { return mapClock; };
+        int32_t passes = 0;
+        while (map->updateTiles(centre, *o.mapLevel))
+            ++passes;
+        mapClock = 1000;
+        view->renderer().worldMap = map.get();
+        view->adjustFrame = [&](gfx::FrameArguments& a) {
+            a.mapCentre = centre;
+            a.mapZoomPower = *o.mapLevel;
+            a.mapAnchor = {0.5f, 0.5f};
+            a.mapScale = 1;
+            a.flags |= gfx::frameMapFullSize;
+        };
+        out << "world map of level " << *o.mapLevel << ": " << map->tileCount() << " tiles built in " << passes
+            << " passes" << std::endl;
+    }
     double firstPicture = 0;
     for (int32_t frame = 0; frame < o.frames; ++frame) {
         if (frame > 0)
@@ -216,6 +241,7 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
         << " s, " << o.frames << (o.frames == 1 ? " picture" : " pictures") << " in all" << std::endl;
     std::lock_guard lock(world.mainMutex());
     printSceneCounts(out, *view, centre, o.radius);
+    view->renderer().worldMap = nullptr;
     return 0;
 }
 

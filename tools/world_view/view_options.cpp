@@ -43,6 +43,8 @@ void printUsage(std::ostream& out)
            "                  round the camera's player before the picture: creatures come alive, walk,\n"
            "                  think and act (at 0 one step still brings them to life)\n"
            "  --frames N      N pictures 40 ms of world time apart (1 to 1000), numbered FILE_000.png…\n"
+           "  --map LEVEL     the world map of zoom level 0 to 8 round the point, over the world, as the\n"
+           "                  game's map screen draws it (its tiles are built first)\n"
            "  --help\n";
 }
 
@@ -107,6 +109,10 @@ std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& err
             ok = parseNumber(value, o.seconds) && o.seconds >= 0 && o.seconds <= 3600;
         } else if (arg == "--frames") {
             ok = parseNumber(value, o.frames) && o.frames >= 1 && o.frames <= 1000;
+        } else if (arg == "--map") {
+            int32_t level = 0;
+            ok = parseNumber(value, level) && level >= 0 && level <= 8;
+            o.mapLevel = level;
         } else if (arg == "--size") {
             const size_t cross = value.find('x');
             ok = cross != std::string_view::npos && parseNumber(value.substr(0, cross), o.width)

@@ -25,6 +25,10 @@ struct ViewOptions {
     // picture, and how many pictures are taken one frame apart.
     double seconds = 0;
     int32_t frames = 1;
+    // A zoom level of the world map, which is then built round the camera's
+    // point and drawn full size over the world, as the game's map screen
+    // shows it.
+    std::optional<int32_t> mapLevel;
     bool help = false;
 };
 
