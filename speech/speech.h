@@ -148,7 +148,7 @@ public:
 private:
     bool expand(std::vector<SpeechPage>& pages, const SpeechTextNode* node, const SpeechTags& tags,
                 const SpeechValues& values, const SpeechColors& colors, uint32_t seed, SpeechColor color,
-                bool shake, const std::u16string& label, int callDepth) const;
+                bool shake, const std::u16string& label, int callDepth, uint32_t& visitsLeft) const;
     void fillNameKeys();
     void loadDictionary(const pugi::xml_document& document);
 };

@@ -16,6 +16,11 @@ constexpr size_t wordsBeforeNewPage = 10;
 // loops cannot exhaust the stack.
 constexpr int maxCallDepth = 16;
 
+// Nodes one expansion may visit. Nested macros can still multiply: a few
+// that each call the next several times would write more words than memory
+// holds. A real sentence visits a few hundred.
+constexpr uint32_t maxVisits = 100000;
+
 struct StyleWord {
     std::u16string_view word;
     SpeechColor color;
@@ -72,15 +77,17 @@ bool Speech::expandNode(std::vector<SpeechPage>& pages, const SpeechTextNode* no
                         const SpeechValues& values, const SpeechColors& colors, uint32_t seed,
                         SpeechColor color, bool shake, const std::u16string& label) const
 {
-    return expand(pages, node, tags, values, colors, seed, color, shake, label, 0);
+    uint32_t visitsLeft = maxVisits;
+    return expand(pages, node, tags, values, colors, seed, color, shake, label, 0, visitsLeft);
 }
 
 bool Speech::expand(std::vector<SpeechPage>& pages, const SpeechTextNode* node, const SpeechTags& tags,
                     const SpeechValues& values, const SpeechColors& colors, uint32_t seed, SpeechColor color,
-                    bool shake, const std::u16string& label, int callDepth) const
+                    bool shake, const std::u16string& label, int callDepth, uint32_t& visitsLeft) const
 {
-    if (node == nullptr)
+    if (node == nullptr || visitsLeft == 0)
         return true;
+    --visitsLeft;
 
     bool matched = false;
     if (!node->tagConditions.empty()) {
@@ -123,7 +130,7 @@ bool Speech::expand(std::vector<SpeechPage>& pages, const SpeechTextNode* node, 
                     if (node->passCallerTags)
                         callTags.insert(tags.begin(), tags.end());
                     expand(pages, called->root.get(), callTags, callValues, colors, seed, wordColor, shake,
-                           std::u16string(), callDepth + 1);
+                           std::u16string(), callDepth + 1, visitsLeft);
                 }
             } else if (value != values.end()) {
                 currentPage(pages).addWords(value->second, wordColor, shake);
@@ -132,7 +139,7 @@ bool Speech::expand(std::vector<SpeechPage>& pages, const SpeechTextNode* node, 
             const auto macro = macros.find(std::u16string_view(text).substr(1));
             if (macro != macros.end() && macro->second != nullptr && callDepth < maxCallDepth)
                 expand(pages, macro->second->root.get(), tags, values, colors, seed, color, shake,
-                       std::u16string(), callDepth + 1);
+                       std::u16string(), callDepth + 1, visitsLeft);
         } else if (text == u"%%") {
             currentPage(pages).addWords(u"%", color, shake);
         } else {
@@ -154,12 +161,13 @@ bool Speech::expand(std::vector<SpeechPage>& pages, const SpeechTextNode* node, 
             continue;
         }
         // A tagged child whose tag is active is the last one expanded.
-        if (!expand(pages, child.get(), tags, values, colors, childSeed, color, shake, label, callDepth))
+        if (!expand(pages, child.get(), tags, values, colors, childSeed, color, shake, label, callDepth,
+                    visitsLeft))
             return !matched;
     }
     if (!pending.empty())
         expand(pages, pending[xorshift32(childSeed) % pending.size()], tags, values, colors, childSeed, color,
-               shake, label, callDepth);
+               shake, label, callDepth, visitsLeft);
     return !matched;
 }
 

@@ -23,5 +23,6 @@ FUZZ_SEEDS(speech_dictionary)
   <quest id="q"><intro>Bring me @number(n=x) items.</intro>text<outro>*stranger</outro></quest>
 </dictionary>)"),
         dictionaryBytes("<d><speech id=\"x\" tags=\" a\tb \">a|b}{[</speech><name id=\"\">y</name></d>"),
+        dictionaryBytes("<d><macro id=\"l\">*l [*l]</macro><speech id=\"s\">*l @x(*)</speech></d>"),
     };
 }

@@ -46,5 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (const auto& [id, sentence] : speech.sentences)
         FUZZ_CHECK(!id.empty());
+
+    // Generation over what was read ends, whatever the texts call: each
+    // text once as a sentence and once bound to a variable that calls it.
+    int generated = 0;
+    for (const auto& [id, text] : speech.texts) {
+        if (++generated > 32)
+            break;
+        zarn::SpeechBindings bindings{text->tagSet, {{u"@x", id}, {u"!@x", u"Name"}}, {}};
+        std::vector<zarn::SpeechPage> pages;
+        speech.appendText(id, bindings, generated, pages, u"L");
+        for (const auto& [macro, body] : speech.macros)
+            speech.expandNode(pages, body->root.get(), bindings.tags, bindings.values, bindings.colors,
+                              uint32_t(generated), {1, 1, 1, 1}, false, u"L");
+        FUZZ_CHECK(speech.generate(id, text->tagSet, bindings.values, 1).size() < (size_t(1) << 24));
+    }
     return 0;
 }

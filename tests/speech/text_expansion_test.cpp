@@ -145,6 +145,25 @@ TEST(SpeechExpansion, MacrosExpandAndLoopsStop)
     EXPECT_LE(loop.size(), 64u);
 }
 
+TEST(SpeechExpansion, MultiplyingMacrosStopAtAVisitBudget)
+{
+    // Twelve macros, each calling the next four times: 4^12 words unless
+    // the expansion stops.
+    std::string xml = "<d><speech id=\"burst\">*m0</speech>";
+    for (int i = 0; i < 12; ++i) {
+        const std::string next = "*m" + std::to_string(i + 1);
+        xml += "<macro id=\"m" + std::to_string(i) + "\">" + next + " " + next + " " + next + " " + next + "</macro>";
+    }
+    xml += "<macro id=\"m12\">word</macro></d>";
+    const Speech speech(Speech::DictionaryText{xml});
+    SpeechBindings none;
+    std::vector<SpeechPage> pages;
+    speech.appendText(u"burst", none, 0, pages, {});
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_GT(pages[0].words.size(), 1000u);
+    EXPECT_LT(pages[0].words.size(), 100000u);
+}
+
 TEST(SpeechAppendText, VariantsAreChosenBySeedAndExpandedWithTheNextSeed)
 {
     EXPECT_EQ(firstPage(u"varied", {}, evenSeed), (Words{u"first"}));
