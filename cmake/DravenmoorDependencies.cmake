@@ -7,6 +7,8 @@ find_package(PNG REQUIRED)
 # The scene library's scalable fonts.
 find_package(Freetype REQUIRED)
 find_package(TBB REQUIRED)
+# The speech dictionary is XML.
+find_package(pugixml REQUIRED)
 find_package(GTest REQUIRED)
 # Music is streamed from Ogg Vorbis; the encoder makes test and fuzz fixtures.
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbisfile vorbisenc vorbis ogg)

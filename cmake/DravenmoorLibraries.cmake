@@ -40,7 +40,7 @@ endif()
 
 dravenmoor_library(dravenmoor_sim
   DIRS core worldgen lands world net speech
-  LINKS dravenmoor_platform SQLite::SQLite3 ZLIB::ZLIB TBB::tbb Threads::Threads)
+  LINKS dravenmoor_platform SQLite::SQLite3 ZLIB::ZLIB TBB::tbb pugixml::pugixml Threads::Threads)
 
 dravenmoor_library(dravenmoor_view
   DIRS render quoral catalogue

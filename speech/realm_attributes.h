@@ -1,10 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// What generation needs to know about a lore realm, derived from its seed
-// alone. The speech subsystem's realm attributes will stand here: until they
-// do, these four are the whole of it, computed by the same rules so that
-// worlds generated now and later agree.
+// Everything about a lore realm follows from its seed alone, each attribute
+// by its own seed offset: generation, the lands, the map and the lore texts
+// all call these, and must all see the same realm. Pure functions.
 namespace zarn {
 
 // Faction id of the realm's camps, 1 … 8.
@@ -22,5 +21,18 @@ int32_t realmFlagBit(int32_t realmSeed);
 // Race of one of the realm's people; `randomValue` (one fresh draw of the
 // caller) decides only the person's sex.
 int32_t realmPeopleKind(int32_t realmSeed, int32_t randomValue);
+
+// Creature kind of a resident met in the realm's lands; `randomValue`
+// decides the sex where the kind has one.
+int32_t realmResidentKind(int32_t realmSeed, int32_t randomValue);
+
+// The year the realm was founded, 100 … 9099.
+int32_t realmFoundingYear(int32_t realmSeed);
+
+// Creature kind of the realm's ruler: always one of the sixteen people kinds.
+int32_t realmRulerKind(int32_t realmSeed);
+
+// Ruler title id 0 … 25: even for a male ruler, odd for a female one.
+int32_t realmRulerTitle(int32_t realmSeed);
 
 } // namespace zarn
