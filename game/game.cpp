@@ -83,6 +83,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     diagnosticLine("create iface");
     interface.init(displayModes);
     interface.scale = options.guiScale;
+    interface.gui.guiScale = options.guiScale;
 
     applyControls(bindings);
     traceStep("controls applied");

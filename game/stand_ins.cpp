@@ -1,5 +1,7 @@
 #include "game/stand_ins.h"
 
+#include "game/game.h"
+
 namespace zarn {
 
 void SpeechStandIn::runScript(const SpeechScriptTokens& script, int32_t /*seed*/,
@@ -20,6 +22,8 @@ void InterfaceStandIn::init(const DisplayModeList& modes)
 {
     displayModes = modes;
     initialised = true;
+    if (game.engine && !gui.init(modes))
+        game.requestQuit();
 }
 
 void InterfaceStandIn::relayout(int32_t newWidth, int32_t newHeight)

@@ -3,6 +3,7 @@
 #include "core/math/vector.h"
 #include "core/records/item.h"
 #include "game/display_mode_list.h"
+#include "interface/interface.h"
 
 #include <cstdint>
 #include <string>
@@ -42,16 +43,21 @@ struct ChatLine {
 
 class InterfaceStandIn {
 public:
-    explicit InterfaceStandIn(Game& game) : game(game) {}
+    explicit InterfaceStandIn(Game& game) : game(game), gui(&game) {}
 
-    // No scene files to load yet; the display modes are kept for the
-    // options screen.
+    // Builds the real interface on the game's scene engine (none in a game
+    // without one) and keeps the display modes. An interface whose scene
+    // files are incomplete has printed what is missing; the game then asks
+    // to quit instead of running without its screens.
     void init(const DisplayModeList& modes);
     void buildCraftingTabs() {}
     void relayout(int32_t width, int32_t height);
     void addChatMessage(const std::u16string& text, float red, float green, float blue);
 
     Game& game;
+    // The interface itself; what this stand-in still keeps below moves into
+    // it as the HUD, the chat box and the speech screens are built.
+    Interface gui;
     bool initialised = false;
     DisplayModeList displayModes;
     float scale = 1.0f;

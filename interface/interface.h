@@ -1,5 +1,6 @@
 #pragma once
 #include "core/records/creature_player_record.h"
+#include "game/display_mode_list.h"
 
 #include <array>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 namespace quoral {
+class Engine;
 class Node;
 class TextShape;
 class Widget;
@@ -73,6 +75,40 @@ struct Interface {
     quoral::Node* createTextNode(const std::u16string& text, const std::u16string& name,
                                  quoral::Node* parent, int32_t flags, int32_t size,
                                  int32_t strokeRadius);
+
+    // Builds the whole interface from the GUI scene files, found in the
+    // content folder: the front-end screens (only the start menu shown), the
+    // HUD, the icon tables, every screen widget and the buttons' bindings.
+    // Every file and every name the interface asks for is checked first;
+    // each one missing is printed and nothing is built (false). A game
+    // without a scene engine has no interface to build (false). Runs once.
+    bool init(const DisplayModeList& displayModes);
+    // The same on the given engine, for a game or a test that has one.
+    bool build(quoral::Engine& engine, const DisplayModeList& displayModes);
+
+    // Window toggles of the menu bar: each flips its screen's visibility.
+    void toggleCrafting();
+    void toggleInventory();
+    void toggleWorldMap();
+    void toggleSystemMenu();
+    void toggleMultiplayer();
+    void toggleHelp();
+    // The visited-lands panel's arrows.
+    void showNextBiomeCell();
+    void showPreviousBiomeCell();
+
+    // The front end's buttons. Back leaves the shown front-end screen for
+    // the one before it; the reveal buttons show the delete buttons.
+    void goBack();
+    void selectCharacter();
+    void revealCharacterDelete();
+    void deleteCharacter();
+    void createCharacter();
+    void selectWorld();
+    void revealWorldDelete();
+    void deleteWorld();
+    void createWorld();
+    void toggleWorldList();
 
     // Registers a point of the widget, in its node's units from the node's
     // pivot, for the game pad's cursor: mapped to the window and truncated

@@ -276,6 +276,8 @@ TEST(GameExecutable, RunsItsFramesTakesAScreenshotAndEndsCleanlyWhenItsWindowClo
     EXPECT_TRUE(inOrder(out, {"STEAM API INITIALIZED SUCCESSFULLY", "InitRelayNetworkAccess...", "QUALITY LEVELS 1",
                               "preload sounds", "load characters", "create iface", "screenshot " + shot.string()}));
     EXPECT_TRUE(inOrder(out, shutdownLines));
+    // The interface was built from the installed scene files.
+    EXPECT_EQ(std::find(out.begin(), out.end(), "the interface's scene files are incomplete"), out.end());
     // The settings files hold every key after a start, and the identity is
     // kept for the next one.
     EXPECT_EQ(linesOf(readAll(run.folder / "options.cfg")).size(), 21u);

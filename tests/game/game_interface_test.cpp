@@ -1,0 +1,81 @@
+#include "game/game.h"
+#include "interface/screens/screen_widgets.h"
+#include "platform/files/content_folder.h"
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
+#include "tests/game/game_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game on a headless scene engine, so that its interface is built.
+struct GameWithInterface {
+    std::unique_ptr<quoral::Engine> engine = std::make_unique<quoral::Engine>();
+    GameRig rig;
+    std::string output;
+
+    void start(zarn::Options options = {})
+    {
+        zarn::GameSetup setup;
+        setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
+            while (game.running)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        };
+        testing::internal::CaptureStdout();
+        rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, engine.get(), &rig.audio, options,
+                                                zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
+        output = testing::internal::GetCapturedStdout();
+    }
+    ~GameWithInterface()
+    {
+        rig.game.reset();
+        engine.reset();
+    }
+};
+
+TEST(GameInterface, TheGameBuildsItsInterfaceWithItsScaleAndShowsTheStartMenu)
+{
+    GameWithInterface g;
+    zarn::Options options;
+    options.guiScale = 1.5f;
+    g.start(options);
+    zarn::Interface& ui = g.rig.game->interface.gui;
+    EXPECT_FALSE(g.rig.game->quitRequested()) << g.output;
+    ASSERT_NE(ui.startMenuRoot, nullptr) << g.output;
+    EXPECT_TRUE(ui.startMenuRoot->isVisible());
+    EXPECT_EQ(g.engine->root->children.back(), ui.cursorRoot);
+    EXPECT_FLOAT_EQ(ui.guiScale, 1.5f);
+    EXPECT_EQ(ui.game, g.rig.game.get());
+    ASSERT_NE(ui.optionsWidget, nullptr);
+    EXPECT_FLOAT_EQ(ui.optionsWidget->shownOptions.guiScale, 1.5f);
+    EXPECT_EQ(ui.optionsWidget->displayModes, (zarn::DisplayModeList{{1280, 720, {60}}}));
+}
+
+TEST(GameInterface, IncompleteContentIsReportedAndTheGameAsksToQuitWithoutThrowing)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / ("no_gui_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string gui = platform::contentPath("gui.qrx");
+    for (const char* name : {"icons.qrx", "quest-tag.qrx", "cursor.qrx"})
+        fs::copy_file(fs::path(gui).parent_path() / name, folder / name, fs::copy_options::overwrite_existing);
+    ::setenv(platform::contentSetting, folder.c_str(), 1);
+    {
+        GameWithInterface g;
+        EXPECT_NO_THROW(g.start());
+        EXPECT_TRUE(g.rig.game->quitRequested());
+        EXPECT_NE(g.output.find("gui.qrx does not open"), std::string::npos) << g.output;
+        EXPECT_NE(g.output.find("the interface's scene files are incomplete"), std::string::npos);
+        EXPECT_EQ(g.rig.game->interface.gui.hudRoot, nullptr);
+    }
+    ::unsetenv(platform::contentSetting);
+    fs::remove_all(folder);
+}
+
+} // namespace
