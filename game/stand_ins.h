@@ -3,6 +3,7 @@
 #include "core/math/vector.h"
 #include "core/records/item.h"
 #include "game/display_mode_list.h"
+#include "world/world_update.h"
 
 #include <cstdint>
 #include <string>
@@ -88,6 +89,10 @@ public:
 
     // On another player's host; never yet.
     bool isConnectedElsewhere() const { return false; }
+    // The local player's own events of the frame, for a host elsewhere.
+    // The in-process host sees the same world, so nothing is kept.
+    void collectOwnEvents(const WorldUpdate&) { ++ownEventBatches; }
+    int32_t ownEventBatches = 0;
 
     Game& game;
     HostStandIn* host = nullptr;
