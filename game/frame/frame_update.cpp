@@ -25,8 +25,6 @@ namespace {
 constexpr int32_t actionFlightToPoint = 156;
 constexpr int32_t actionMenuPose = 157;
 
-double squared(double v) { return v * v; }
-
 float blocksBetween(const WorldPosition& a, const WorldPosition& b)
 {
     const double dx = double(b.x - a.x) / 65536.0, dy = double(b.y - a.y) / 65536.0, dz = double(b.z - a.z) / 65536.0;

@@ -266,3 +266,66 @@ TEST(FrameUpdate, TheMapEasesToItsCornerWhileClosedAndFollowsThePlayer)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+// What the game's sounds reach the audio engine with.
+struct HeardAudio : RecordingAudio {
+    struct Played {
+        int32_t id;
+        float volume, pitch;
+    };
+    std::vector<Played> played;
+    std::vector<std::string> loaded;
+    int32_t loadSound(const std::string& name) override
+    {
+        loaded.push_back(name);
+        return 7;
+    }
+    void playSound(int32_t id, float volume, float pitch) override { played.push_back({id, volume, pitch}); }
+};
+
+TEST(FrameSounds, SoundsAreHeardFromTheCameraAtTheOptionsVolumeAndQuietTheMusicForAWhile)
+{
+    WorkingFolder folder;
+    HeardAudio audio;
+    World world;
+    Options options;
+    options.soundVolume = 50;
+    {
+        GameSetup setup;
+        setup.threadBody = [](Game& game, ThreadSlot) {
+            while (game.running)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        };
+        Game game(&world, nullptr, nullptr, nullptr, &audio, options, DisplayModeList{{1280, 720, {60}}},
+                  std::move(setup));
+        // Every slot's file was loaded from the content's sound folder.
+        ASSERT_FALSE(audio.loaded.empty());
+        EXPECT_NE(audio.loaded.front().find("Sounds/"), std::string::npos) << audio.loaded.front();
+
+        game.cameraPosition = {0, 0, 0};
+        game.playSoundAt(3, {32 * 65536, 0, 0}, 1.0f, 1.5f);
+        ASSERT_EQ(audio.played.size(), 1u);
+        EXPECT_FLOAT_EQ(audio.played[0].volume, 0.5f * (1.0f - 1024.0f / 4096.0f));
+        EXPECT_FLOAT_EQ(audio.played[0].pitch, 1.5f);
+        game.playSoundAtCamera(3);
+        ASSERT_EQ(audio.played.size(), 2u);
+        EXPECT_FLOAT_EQ(audio.played[1].volume, 0.5f);
+        // Beyond hearing, nothing.
+        game.playSoundAt(3, {65 * 65536, 0, 0}, 1.0f, 1.0f);
+        EXPECT_EQ(audio.played.size(), 2u);
+
+        // An instrument quiets the music; the frames count the time down.
+        for (int32_t slot = 0; slot < 125 && game.soundSlots.musicDuckTimer() == 0; ++slot)
+            game.playSoundAt(slot, game.cameraPosition, 1.0f, 1.0f);
+        ASSERT_EQ(game.soundSlots.musicDuckTimer(), SoundSlots::musicDuckMs);
+        game.update(1000);
+        EXPECT_EQ(game.soundSlots.musicDuckTimer(), SoundSlots::musicDuckMs - 1000);
+    }
+}
+
+} // namespace
+} // namespace zarn
