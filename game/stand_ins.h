@@ -3,7 +3,6 @@
 #include "core/math/vector.h"
 #include "core/records/item.h"
 #include "game/display_mode_list.h"
-#include "world/world_update.h"
 
 #include <cstdint>
 #include <string>
@@ -14,6 +13,7 @@ namespace zarn {
 class ClientStandIn;
 class Game;
 class SpriteManager;
+struct WorldUpdate;
 
 // The services the game holds that do not exist yet. Each does the least
 // that the game's start-up, its small operations and its shut-down ask of
