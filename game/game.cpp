@@ -266,16 +266,6 @@ void Game::loadSelectedCharacter()
 
 // ---- The main loop's calls ---------------------------------------------------
 
-void Game::update(double elapsedMs)
-{
-    // A longer frame is run as one second.
-    const double dt = std::min(elapsedMs, 1000.0);
-    interface.screenPoints.clear();
-    std::lock_guard guard(world->mainMutex());
-    lastFrameMs = dt;
-    ++frames;
-}
-
 void Game::keyDown(int32_t virtualKey)
 {
     if (virtualKey >= 0 && virtualKey < 256)

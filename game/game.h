@@ -9,9 +9,14 @@
 #include "core/storage/character_store.h"
 #include "game/control_bindings.h"
 #include "game/display_mode_list.h"
+#include "game/frame/frame_state.h"
 #include "game/key_name_table.h"
 #include "game/options.h"
+#include "game/sound_slots.h"
 #include "game/stand_ins.h"
+#include "platform/files/content_folder.h"
+#include "render/frame/lights.h"
+#include "render/frame/particle.h"
 #include "world/world_update.h"
 #include "world/zone_object_ref.h"
 
@@ -234,6 +239,32 @@ public:
     uint32_t frames = 0;      // frames run since the game began
     double lastFrameMs = 0.0; // the last frame's elapsed time as the frame used it
 
+    // ---- The frame and the camera (game/frame/) ----------------------------
+
+    // The steps of the frame, in order; the camera; crafting by holding the
+    // button; sounds in the world as the camera hears them.
+    void runFrame(double dt);
+    void updateCamera(double dt);
+    void updateCraftingProgress(double dt);
+    void preloadSounds();
+    void playSoundAt(int32_t slot, const WorldPosition& position, float volume, float pitch);
+    void playSoundAtCamera(int32_t slot);
+    // The world is the one asked for (not being reset to another).
+    bool isWantedWorld() const;
+
+    SoundSlots soundSlots{audio, platform::contentPath("Sounds") + "/"};
+    FrameHooks frameHooks;
+    FrameScreens screens;
+    FrameMemory frameMemory;
+    std::vector<TargetCandidate> targetCandidates;
+    std::vector<Particle> debrisParticles;
+    std::vector<GameLight> sparks;
+    float soundsDanger = 0.0f;       // 0 … 1, raised by explosions near the player
+    float fieldOfView = 0.8726647f;  // radians, eased toward 50 or 30 degrees
+    int32_t craftingCounterA = -1;   // the formula details window's counters
+    int32_t craftingCounterB = 0;
+    int32_t mapZoomLevels = 9;       // the world map's levels
+
 private:
     void traceStep(const std::string& step);
     void startThread(ThreadSlot slot);
@@ -241,8 +272,7 @@ private:
     void createLocalPlayer();
     void loadSavedCharacters();
     void loadSelectedCharacter();
-    // Stand-ins until sound slots, starting recipes and crafting lists exist.
-    void preloadSounds() {}
+    // Stand-ins until starting recipes and crafting lists exist.
     void grantStartingRecipes(int32_t /*level*/) {}
     void refreshCraftingLists() {}
 

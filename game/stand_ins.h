@@ -14,6 +14,7 @@ namespace zarn {
 class ClientStandIn;
 class Game;
 class SpriteManager;
+struct WorldUpdate;
 
 // The services the game holds that do not exist yet. Each does the least
 // that the game's start-up, its small operations and its shut-down ask of
@@ -94,6 +95,10 @@ public:
 
     // On another player's host; never yet.
     bool isConnectedElsewhere() const { return false; }
+    // The local player's own events of the frame, for a host elsewhere.
+    // The in-process host sees the same world, so nothing is kept.
+    void collectOwnEvents(const WorldUpdate&) { ++ownEventBatches; }
+    int32_t ownEventBatches = 0;
 
     Game& game;
     HostStandIn* host = nullptr;

@@ -258,11 +258,12 @@ TEST(GameExecutable, RunsItsFramesTakesAScreenshotAndEndsCleanlyWhenItsWindowClo
     ASSERT_TRUE(readPng(shot, picture));
     EXPECT_GT(picture.width, 0u);
     EXPECT_GT(picture.height, 0u);
-    // Nothing is drawn over the frame's white yet.
+    // The world is drawn over the frame's white (what it shows is the
+    // frame's own test's).
     size_t white = 0;
     for (size_t i = 0; i < picture.rgba.size(); i += 4)
         white += picture.rgba[i] == 255 && picture.rgba[i + 1] == 255 && picture.rgba[i + 2] == 255;
-    EXPECT_EQ(white, size_t(picture.width) * picture.height);
+    EXPECT_LT(white, size_t(picture.width) * picture.height);
 
     ASSERT_TRUE(run.waitUntil(closeGameWindow)) << "no window titled Dravenmoor";
     EXPECT_EQ(run.wait(), 0) << run.standardError();

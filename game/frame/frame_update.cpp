@@ -1,0 +1,415 @@
+#include "game/frame/frame_rules.h"
+#include "game/game.h"
+
+#include "core/math/smoothing.h"
+#include "core/random/position_hash.h"
+#include "core/random/crt_random.h"
+#include "core/records/creature.h"
+#include "game/audio.h"
+#include "game/sound_slot_table.h"
+#include "lands/land.h"
+#include "platform/clock/millisecond_clock.h"
+#include "platform/online/identity.h"
+#include "render/device/d3d11_renderer.h"
+#include "world/world.h"
+#include "world/zone.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace zarn {
+
+namespace {
+
+constexpr int32_t actionFlightToPoint = 156;
+constexpr int32_t actionMenuPose = 157;
+
+float blocksBetween(const WorldPosition& a, const WorldPosition& b)
+{
+    const double dx = double(b.x - a.x) / 65536.0, dy = double(b.y - a.y) / 65536.0, dz = double(b.z - a.z) / 65536.0;
+    return float(std::sqrt(dx * dx + dy * dy + dz * dz));
+}
+
+// Floored, as every grid of the world is.
+int32_t floorDivide(int64_t value, int64_t by)
+{
+    return int32_t(value >= 0 ? value / by : -((-value + by - 1) / by));
+}
+
+template <typename Call, typename... Arguments>
+void callHook(const Call& hook, Arguments&&... arguments)
+{
+    if (hook)
+        hook(std::forward<Arguments>(arguments)...);
+}
+
+} // namespace
+
+void Game::update(double elapsedMs)
+{
+    // A frame longer than a second is taken as one second.
+    const double dt = std::min(elapsedMs, longestFrameMs);
+    interface.screenPoints.clear();
+    callHook(frameHooks.refreshSlotLabels, *this);
+
+    const uint32_t before = platform::clock::millisecondClock();
+    world->lock();
+    const uint32_t after = platform::clock::millisecondClock();
+    // A wait for the lock longer than a millisecond is worth a line.
+    if (const auto line = lagLine(before, after, frameMemory.lastLagReport)) {
+        std::printf("%s\n", line->c_str());
+        std::fflush(stdout);
+    }
+    try {
+        runFrame(dt);
+    } catch (...) {
+        world->unlock();
+        throw;
+    }
+    lastFrameMs = dt;
+    ++frames;
+    world->unlock();
+}
+
+bool Game::isWantedWorld() const
+{
+    return world->seed() == wantedWorldSeed && world->name() == wantedWorldName;
+}
+
+void Game::preloadSounds()
+{
+    if (!audio)
+        return;
+    for (int32_t slot = 0; slot < soundSlotCount; ++slot)
+        soundSlots.preloadSound(slot);
+}
+
+void Game::playSoundAt(int32_t slot, const WorldPosition& position, float volume, float pitch)
+{
+    if (audio)
+        soundSlots.playSoundAt(slot, position, volume, pitch, {cameraPosition, options.soundVolume});
+}
+
+void Game::playSoundAtCamera(int32_t slot)
+{
+    if (audio)
+        soundSlots.playSoundAtCamera(slot, {cameraPosition, options.soundVolume});
+}
+
+void Game::runFrame(double dt)
+{
+    Creature* player = world->localPlayer;
+    if (!player)
+        return;
+    EntityData& me = player->entity;
+    const bool frontEnd = screens.frontEnd();
+    const auto pressed = [this](Action action) {
+        return actionStates[size_t(action)] != 0 && frameMemory.previousActions[size_t(action)] == 0;
+    };
+
+    // The player's identity is its platform account, once there is one.
+    if (player->accountId() == 0 && setup.identity)
+        player->accountId() = int64_t(setup.identity->userId());
+
+    // On the start menu and the character selection the camera circles the
+    // character, which stands in its menu pose.
+    if (screens.startMenu || screens.characterSelection) {
+        me.action = uint8_t(actionMenuPose);
+        player->flightDestination() = {int32_t(me.position.x / 65536), int32_t(me.position.y / 65536)};
+        player->flightStart() = me.position;
+        cameraTargetAngles[2] += dt * 0.003;
+        cameraTargetAngles[0] = 110;
+        cameraTargetDistance = 12;
+    } else if (me.action == actionMenuPose) {
+        me.action = 0;
+    }
+    if (frontEnd || me.action == actionFlightToPoint)
+        setFlagBits(me, 0x1, isLampTime(world->worldState.timeOfDay));
+
+    hoveredCreatureId = 0;
+    interactionTargetId = 0;
+    hoveredGroundItem = {2147483647, 2147483647, 0};
+    hoveredObject = {2147483647, 2147483647, 0};
+    crosshairOnCreature = false;
+    callHook(frameHooks.refreshSkillSlots, *this);
+    if (me.health <= 0)
+        me.action = 0;
+
+    mapZoom = steppedMapZoom(mapZoom, pressed(ButtonZoomIn), pressed(ButtonZoomOut), mapZoomLevels);
+    frameMemory.previousActions[ButtonZoomIn] = actionStates[ButtonZoomIn];
+    frameMemory.previousActions[ButtonZoomOut] = actionStates[ButtonZoomOut];
+    if (!interface.worldMapOpen)
+        mapViewMoved = false;
+
+    const int32_t maxHitPointsBefore = int32_t(player->maxHitPoints());
+    world->changedItemZones.clear();
+    world->changedObjectZones.clear();
+    if (audio)
+        audio->releaseFinishedSounds();
+
+    // Wing beats on a flight, one every half second.
+    if (me.action == actionFlightToPoint && me.actionTime > 500) {
+        if (std::floor(me.actionTime / 500.0) != std::floor((me.actionTime + dt) / 500.0)) {
+            const float r1 = float(zarn::rand()) / 32767.0f, r2 = float(zarn::rand()) / 32767.0f;
+            playSoundAt(120, me.position, 0.5f + r1 * 0.5f, 1.0f + r2 * 2.0f);
+        }
+    }
+
+    int32_t regionX = floorDivide(me.position.x, 1024 * 65536);
+    int32_t regionY = floorDivide(me.position.y, 1024 * 65536);
+    if (world->isRegionGrouped(regionX, regionY)) {
+        regionX = floorDivide(regionX, 2) * 2;
+        regionY = floorDivide(regionY, 2) * 2;
+    }
+    const bool wasCleared = player->isPlaceCleared(regionX, regionY);
+    setFlagBits(me, 0x80, frontEnd);
+
+    if (isWantedWorld()) {
+        for (float step : worldSubSteps(dt))
+            world->update(step);
+    }
+
+    const int32_t maxHitPointsNow = int32_t(player->maxHitPoints());
+    if (maxHitPointsNow != maxHitPointsBefore && maxHitPointsBefore > 0) {
+        std::printf("%d  -> %d\n", maxHitPointsBefore, maxHitPointsNow);
+        std::fflush(stdout);
+        me.health = std::min(me.health * float(maxHitPointsNow) / float(maxHitPointsBefore), float(maxHitPointsNow));
+    }
+
+    if (!wasCleared && player->isPlaceCleared(regionX, regionY)) {
+        successTimer = 60000;
+        const Land land(world, me.currentLand[0], me.currentLand[1]);
+        const int32_t kind = land.missionKind(regionX, regionY);
+        const std::string description =
+            clearedPlaceDescription(kind, player->stateFlags(), player->findStatusEffect(34) != nullptr);
+        if (!description.empty()) {
+            SpeechScriptTokens script{"new_page", "define_land",
+                                      std::to_string(int32_t(world->biomeKind(me.currentLand[0], me.currentLand[1]))),
+                                      std::to_string(positionHash(me.currentLand[0], me.currentLand[1]))};
+            if (kind == 19) {
+                script.insert(script.end(), {"define_location", std::to_string(regionX), std::to_string(regionY),
+                                             std::to_string(int32_t(world->placeKindOfRegion(regionX, regionY)))});
+            }
+            script.push_back(description);
+            speech.runScript(script, zarn::rand() % 10000, interface.speechPages, "");
+            screens.speechWindow = true;
+        }
+    }
+
+    world->updateDisplayStates(float(dt));
+
+    if (mapViewMoved) {
+        mapTarget.z = int64_t(world->terrainHeight(int32_t(mapTarget.x >> 16), int32_t(mapTarget.y >> 16), 0) * 65536.0f);
+    } else {
+        mapTarget = me.position;
+        mapView = me.position;
+    }
+    smoothTowardsPosition(mapView, mapTarget, dt, 0.01f);
+
+    callHook(frameHooks.applyReceivedEvents, *this);
+    WorldUpdate().swap(receivedEvents);
+
+    targetCandidates.clear();
+    for (const auto& owned : world->creatures) {
+        Creature& c = *owned;
+        if (c.entity.health <= 0)
+            continue;
+        const double dx = double(c.displayPosition.x - me.position.x) / 65536.0;
+        const double dy = double(c.displayPosition.y - me.position.y) / 65536.0;
+        const double dz = double(c.displayPosition.z - me.position.z) / 65536.0;
+        const double distanceSquared = dx * dx + dy * dy + dz * dz;
+        if (distanceSquared > 25600.0)
+            continue;
+        const Vec3f& size = c.bodySize();
+        const float radius = std::max(0.6f * std::max(size[0], size[1]), size[2]);
+        if (renderer && !renderer->isSphereVisible(c.displayPosition, radius, 160.0f))
+            continue;
+        targetCandidates.push_back({&c, float(distanceSquared), false});
+    }
+    std::stable_sort(targetCandidates.begin(), targetCandidates.end(),
+                     [](const TargetCandidate& a, const TargetCandidate& b) {
+                         return a.distanceSquared < b.distanceSquared;
+                     });
+
+    if (!world->name().empty() && me.action != actionFlightToPoint && me.action != actionMenuPose && !frontEnd)
+        callHook(frameHooks.controlPlayer, *this, dt, targetCandidates);
+
+    // Talking: the player faces its partner.
+    if (screens.speechWindow) {
+        hoveredCreatureId = screens.speechCreatureId;
+        if (Creature* partner = world->getCreature(hoveredCreatureId)) {
+            player->aimVector() = {float(double(partner->entity.position.x - me.position.x) / 65536.0),
+                                   float(double(partner->entity.position.y - me.position.y) / 65536.0),
+                                   float(double(partner->entity.position.z - me.position.z) / 65536.0)};
+            setFlagBits(me, 0x4, true);
+        }
+    }
+
+    // The look stick turns the camera, slower on a creature under the
+    // crosshair the farther it is.
+    float lookFactor = 0.4f;
+    if (crosshairOnCreature) {
+        if (const Creature* aimed = world->getCreature(hoveredCreatureId); aimed && aimed->entity.health > 0)
+            lookFactor = 0.4f * std::max(1.0f - blocksBetween(cameraPosition, aimed->entity.position) / 50.0f, 0.3f);
+    }
+    cameraTargetAngles[2] -= double(lookStick.x * lookStick.x * lookStick.x * lookFactor) * dt;
+    cameraTargetAngles[0] -= double(lookStick.y * lookStick.y * lookStick.y * lookFactor) * dt;
+
+    callHook(frameHooks.updateOverlays, *this, dt, targetCandidates);
+    callHook(frameHooks.applyTickEvents, *this);
+
+    // The zones a replica still waits for from its host.
+    zoneRequests.clear();
+    if (world->replica) {
+        const bool flying = me.action == actionFlightToPoint;
+        const int64_t cx = flying ? int64_t(player->flightDestination()[0]) : (me.position.x >> 16);
+        const int64_t cy = flying ? int64_t(player->flightDestination()[1]) : (me.position.y >> 16);
+        for (int64_t zx = floorDivide(cx - 256, 64); zx <= floorDivide(cx + 256, 64); ++zx)
+            for (int64_t zy = floorDivide(cy - 256, 64); zy <= floorDivide(cy + 256, 64); ++zy)
+                if (const Zone* zone = world->findZone(int32_t(zx), int32_t(zy)); zone && zone->needsHostData)
+                    zoneRequests.emplace_back(int32_t(zx), int32_t(zy));
+    }
+    callHook(frameHooks.updateClient, *this);
+
+    callHook(frameHooks.updateEffects, *this, dt);
+    updateCraftingProgress(dt);
+    updateCamera(dt);
+    callHook(frameHooks.spawnAmbientParticles, *this, dt);
+
+    const int64_t experienceBefore = player->totalExperience();
+    const int32_t levelBefore = me.level;
+
+    // Window keys: only presses count, and only outside the chat and the
+    // front end.
+    if (!screens.chatInputActive && !frontEnd) {
+        if (pressed(ButtonWorldMap))
+            interface.worldMapOpen = !interface.worldMapOpen;
+        if (pressed(ButtonInventory))
+            screens.inventoryWindow = !screens.inventoryWindow;
+        if (pressed(ButtonCraftingMenu))
+            screens.craftingWindow = !screens.craftingWindow;
+        screens.formulaDetailsWindow = screens.craftingWindow;
+        if (pressed(ButtonRingMenu))
+            screens.quickItemRing = !screens.quickItemRing;
+        if (pressed(ButtonMultiplayerMenu))
+            screens.multiplayerWindow = !screens.multiplayerWindow;
+        if (pressed(ButtonSystemMenu))
+            screens.systemMenu = !screens.systemMenu;
+        for (Action action : {ButtonWorldMap, ButtonInventory, ButtonCraftingMenu, ButtonRingMenu,
+                              ButtonMultiplayerMenu, ButtonSystemMenu})
+            frameMemory.previousActions[action] = actionStates[action];
+    }
+
+    // With the pad the open map pans under a parked cursor; otherwise moving
+    // closes the windows.
+    const bool moving = actionStates[ButtonUp] || actionStates[ButtonDown] || actionStates[ButtonLeft] ||
+                        actionStates[ButtonRight];
+    const float stickSquared = moveStick.x * moveStick.x + moveStick.y * moveStick.y;
+    if (interface.worldMapOpen && padInUse) {
+        mapViewMoved = true;
+        constexpr double radians = 3.14159265358979323846 / 180.0;
+        const double speed = std::ldexp(1.0, mapZoom) * 0.5 * dt;
+        const double vx = -moveStick.x * speed, vy = -moveStick.y * speed;
+        const double yaw = cameraAngles[2] * radians;
+        mapTarget.x += int64_t((vx * std::cos(yaw) - vy * std::sin(yaw)) * 65536.0);
+        mapTarget.y += int64_t((vx * std::sin(yaw) + vy * std::cos(yaw)) * 65536.0);
+    } else if ((moving && !screens.chatInputActive) || stickSquared > 0.010000001f) {
+        interface.worldMapOpen = false;
+        screens.inventoryWindow = false;
+        screens.craftingWindow = false;
+        screens.formulaDetailsWindow = false;
+        screens.systemMenu = false;
+        screens.multiplayerWindow = false;
+        screens.anyOtherWindow = false;
+        interface.menuBarOpen = false;
+        callHook(frameHooks.dismissQuestion, *this);
+    }
+    if (actionStates[ButtonUp] || actionStates[ButtonDown] || moveStick.y > 0.25f || moveStick.y < -0.25f)
+        screens.quickItemRing = false;
+
+    if (const auto target = mapPlacementTarget(interface.worldMapOpen, windowWidth, windowHeight, options.mapScale)) {
+        smoothTowardsVector2(mapPlacement, target->placement, dt, 0.01f);
+        smoothFloat(mapScale, target->scale, dt, 0.01f);
+    }
+    callHook(frameHooks.updateInterface, *this, dt);
+    callHook(frameHooks.chooseMusic, *this, dt);
+    soundSlots.countDownMusicDuck(int32_t(dt));
+    callHook(frameHooks.showGains, *this, experienceBefore, levelBefore);
+
+    if (!isWantedWorld() && renderer)
+        renderer->resetViewDistance();
+
+    const bool menuOpen = screens.inventoryWindow || screens.craftingWindow || screens.systemMenu ||
+                          screens.multiplayerWindow || screens.anyOtherWindow || interface.worldMapOpen ||
+                          screens.quickItemRing;
+    if (menuOpen != frameMemory.menuWasOpen)
+        playSoundAtCamera(menuOpen ? 86 : 87);
+    frameMemory.menuWasOpen = menuOpen;
+
+    if (renderer) {
+        gfx::FrameArguments a;
+        a.cameraPosition = cameraPosition;
+        a.renderOriginX = cameraFocus.x;
+        a.renderOriginY = cameraFocus.y;
+        a.cameraAngles = {float(cameraAngles[0]), float(cameraAngles[1]), float(cameraAngles[2])};
+        a.width = windowWidth;
+        a.height = windowHeight;
+        a.elapsedMs = float(dt);
+        a.cameraMatrix = viewMatrix;
+        a.viewMatrix = shakenViewMatrix;
+        a.projectionMatrix = projectionMatrix;
+        a.zoneRadius = std::max(options.renderDistance * 30 / 100, 3);
+        a.mapCentre = mapView;
+        a.mapZoomPower = mapZoom;
+        a.guiScale = interface.scale;
+        a.particles = &debrisParticles;
+        a.lights = &sparks;
+        a.hoveredGroundItem = hoveredGroundItem;
+        a.mapAnchor = mapPlacement;
+        a.mapScale = options.mapScale * mapScale;
+        a.flags = (interface.worldMapOpen ? 2 : 0) | (keyStates[17] ? 16 : 0) |
+                  (screens.rootHidden || frontEnd ? 32 : 0) | (screens.startMenu ? 64 : 0);
+        renderer->drawFrame(a);
+    }
+
+    client.collectOwnEvents(world->worldUpdate);
+    callHook(frameHooks.afterOwnEventsCollected, *this);
+    WorldUpdate().swap(world->worldUpdate);
+}
+
+// Holding the craft button makes one item after another, each sooner.
+void Game::updateCraftingProgress(double dt)
+{
+    if (!screens.formulaDetailsWindow) {
+        craftingProgress = -1.0f;
+        craftingFormula = Item{};
+        craftingCounterA = -1;
+        craftingCounterB = 0;
+        return;
+    }
+    if (!screens.craftButtonHeld) {
+        craftingRate = firstCraftingRate;
+    } else if (craftingProgress < 0) {
+        craftingProgress = 0;
+        // The formula and its counters are taken from the window by the
+        // crafting work when it is built; the land is stamped here.
+        static constexpr int32_t landTypes[] = {2, 3, 4, 5, 6, 7, 8, 9, 15, 22, 24, 26, 30};
+        if (std::find(std::begin(landTypes), std::end(landTypes), int32_t(craftingFormula.type)) !=
+                std::end(landTypes) &&
+            world->localPlayer) {
+            craftingFormula.cellX = world->localPlayer->entity.currentLand[0];
+            craftingFormula.cellY = world->localPlayer->entity.currentLand[1];
+        }
+    }
+    if (screens.craftButtonHeld && craftingProgress >= 0) {
+        craftingProgress += float(dt) * craftingRate;
+        if (craftingProgress >= 1.0f) {
+            craftingProgress = -1.0f;
+            craftingRate = nextCraftingRate(craftingRate);
+            callHook(frameHooks.craftItem, *this);
+        }
+    }
+}
+
+} // namespace zarn

@@ -1,0 +1,154 @@
+// The game executable started on a new world, on a private X server: the
+// frame it draws shows sky above the player and the land below.
+#include "tests/platform/x_display.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+struct Shot {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    Rgb at(uint32_t x, uint32_t y) const
+    {
+        const size_t i = (size_t(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+bool readShot(const fs::path& path, Shot& shot)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    shot.width = image.width;
+    shot.height = image.height;
+    shot.rgba.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, shot.rgba.data(), 0, nullptr) != 0;
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the executable in its own folder until it closes itself after the
+// given frames; its exit code, or -1 when it had to be stopped.
+int runGame(const fs::path& folder, const std::vector<std::string>& settings)
+{
+    const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        for (const std::string& setting : settings)
+            putenv(const_cast<char*>(setting.c_str()));
+        execl(DRAVENMOOR_EXECUTABLE, "dravenmoor", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The sanitizers and the software renderer make start-up slow.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+bool isSky(const Rgb& c) { return c.b > 120 && c.b > c.r + 40 && c.b > c.g + 20; }
+int brightness(const Rgb& c) { return c.r + c.g + c.b; }
+
+// The picture of a new world's twentieth frame, read back from the running
+// executable.
+Shot newWorldFrame()
+{
+    Shot picture;
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_picture_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    const fs::path shot = folder / "shot.png";
+    const int code = runGame(folder, {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
+                                      "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                      "DRAVENMOOR_SCREENSHOT=" + shot.string(), "DRAVENMOOR_SCREENSHOT_FRAME=20",
+                                      "DRAVENMOOR_CLOSE_AFTER_FRAMES=21"});
+    EXPECT_EQ(code, 0) << readAll(folder / "stderr.txt");
+    EXPECT_TRUE(readShot(shot, picture)) << readAll(folder / "stdout.txt") << readAll(folder / "stderr.txt");
+    fs::remove_all(folder);
+    return picture;
+}
+
+// Down the middle of the picture, between two fractions of its height: how
+// many rows pass the test, of how many.
+template <typename Test>
+std::pair<int, int> middleRows(const Shot& picture, double from, double to, Test test)
+{
+    int passed = 0, rows = 0;
+    for (uint32_t y = uint32_t(picture.height * from); y < uint32_t(picture.height * to); ++y, ++rows)
+        passed += test(picture.at(picture.width / 2, y));
+    return {passed, rows};
+}
+
+TEST(FramePicture, ANewWorldIsDrawnFromTheCameraWithSkyAboveThePlayer)
+{
+    NEED_X_DISPLAY();
+    const Shot picture = newWorldFrame();
+    ASSERT_FALSE(picture.rgba.empty());
+    const auto [sky, rows] = middleRows(picture, 0.05, 0.3, isSky);
+    EXPECT_GT(sky, rows * 9 / 10) << "sky above";
+    // Nothing of the frame's white clear colour is left.
+    size_t white = 0;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4)
+        white += picture.rgba[i] == 255 && picture.rgba[i + 1] == 255 && picture.rgba[i + 2] == 255;
+    EXPECT_LT(white, picture.rgba.size() / 4 / 100);
+}
+
+// The land comes with the zones the generation and chunk workers make and
+// mesh round the player, and with the new world's start putting the player
+// on its spawn: until those run in the game this picture is sky alone.
+TEST(FramePicture, DISABLED_ANewWorldShowsTheLandBelowThePlayer)
+{
+    NEED_X_DISPLAY();
+    const Shot picture = newWorldFrame();
+    ASSERT_FALSE(picture.rgba.empty());
+    int skyBrightness = 0;
+    middleRows(picture, 0.05, 0.3, [&](const Rgb& c) {
+        skyBrightness = std::max(skyBrightness, brightness(c));
+        return true;
+    });
+    const auto [land, rows] =
+        middleRows(picture, 0.9, 1.0, [&](const Rgb& c) { return !isSky(c) && brightness(c) < skyBrightness; });
+    EXPECT_GT(land, rows * 9 / 10) << "land below";
+}
+
+} // namespace
