@@ -3,6 +3,7 @@
 // wheel's routing, the sticks' dead zone, the camera's turn and the key
 // capture of the controls screen.
 #include "core/records/creature.h"
+#include "render/map/world_map.h"
 #include "tests/game/game_rig.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,39 @@ TEST(InputHandlers, WheelClampsCameraDistanceAndMapZoom)
     for (int i = 0; i < 30; ++i)
         game.mouseWheel(1);
     EXPECT_FLOAT_EQ(game.cameraTargetDistance, 0);
+}
+
+TEST(InputHandlers, MapZoomMovesTowardTheMarkerInAndAwayOut)
+{
+    HandlerRig h;
+    Game& game = h.game();
+    WorldMap map(&h.rig.world, nullptr);
+    game.worldMap = &map;
+    const int64_t one = fixedOne;
+
+    game.mouseWheel(1); // no marker: only the level changes
+    EXPECT_EQ(game.mapZoom, 2);
+    EXPECT_EQ(game.mapTarget, WorldPosition{});
+    EXPECT_FALSE(game.mapViewMoved);
+
+    map.pickedPosition = {64 * one, 32 * one, 0};
+    game.mouseWheel(1);
+    EXPECT_EQ(game.mapZoom, 1);
+    EXPECT_EQ(game.mapTarget.x, 32 * one);
+    EXPECT_EQ(game.mapTarget.y, 16 * one);
+    EXPECT_EQ(game.mapTarget.z, int64_t(double(h.rig.world.terrainHeight(32, 16, 0)) * 65536.0));
+    EXPECT_EQ(game.mapView, game.mapTarget);
+    EXPECT_TRUE(game.mapViewMoved);
+
+    game.mouseWheel(-1);
+    EXPECT_EQ(game.mapZoom, 2);
+    EXPECT_EQ(game.mapTarget.x, 0);
+    EXPECT_EQ(game.mapTarget.y, 0);
+
+    game.mapZoom = 6;
+    game.mouseWheel(-1); // already the furthest: nothing moves
+    EXPECT_EQ(game.mapTarget.x, 0);
+    game.worldMap = nullptr;
 }
 
 TEST(InputHandlers, SticksHaveARadialDeadZone)
