@@ -266,25 +266,9 @@ void Game::loadSelectedCharacter()
 
 // ---- The main loop's calls ---------------------------------------------------
 
-void Game::keyDown(int32_t virtualKey)
-{
-    if (virtualKey >= 0 && virtualKey < 256)
-        keyStates[size_t(virtualKey)] = 1;
-}
-
-void Game::keyUp(int32_t virtualKey)
-{
-    if (virtualKey >= 0 && virtualKey < 256)
-        keyStates[size_t(virtualKey)] = 0;
-}
-
-void Game::charInput(char16_t) {}
-
 void Game::mouseButtonDown(int32_t) {}
 
 void Game::mouseButtonUp(int32_t) {}
-
-void Game::mouseWheel(int32_t) {}
 
 void Game::resize(int32_t width, int32_t height)
 {

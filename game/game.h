@@ -10,6 +10,7 @@
 #include "game/control_bindings.h"
 #include "game/display_mode_list.h"
 #include "game/frame/frame_state.h"
+#include "game/input/input_screens.h"
 #include "game/key_name_table.h"
 #include "game/options.h"
 #include "game/sound_slots.h"
@@ -147,6 +148,27 @@ public:
     // the local player can use first, then the most powerful for it first.
     bool compareCraftingOrder(const ItemStack& a, const ItemStack& b) const;
     static void appendItemKey(const Item& item, std::vector<int32_t>& key);
+
+    // ---- Keyboard, mouse and pad (game/input/) -----------------------------
+    // Each takes the world's lock where it touches the world or the player.
+
+    // The cursor while a window is open, else the relative mouse motion.
+    void mouseMove(float x, float y);
+    void setActionState(int32_t action, uint8_t pressed);
+    // Sticks shorter than 0.2 read as centred.
+    void setMoveStick(float x, float y);
+    void setLookStick(float x, float y);
+    bool isCapturingBinding() const;
+    void bindCapturedInput(const ControlBinding& binding);
+    void endBindingCapture();
+    bool isAnyWindowOpen() const;
+    void closeAllWindows();
+    void turnCamera(float horizontal, float vertical);
+    void runChatLine(const std::u16string& line);
+    void relayoutInterface();
+    InputScreens screens;
+    // Typed chat lines for the client to send to the other players.
+    std::list<ChatMessage> clientChat;
 
     // ---- Members -----------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "platform/gpu/context.h"
 #include "platform/gpu/device.h"
 #include "platform/gpu/swap_chain.h"
+#include "game/input/input_driver.h"
 #include "platform/input/input_devices.h"
 #include "platform/online/identity.h"
 #include "platform/window/display_modes.h"
@@ -248,9 +249,11 @@ int GameProcess::run()
 void GameProcess::mainLoop()
 {
     std::vector<platform::window::WindowEvent> events;
+    InputDriver inputDriver;
     for (;;) {
         if (game->quitRequested())
             quitPosted = true;
+        inputDriver.inject(window->sdlWindow(), framesRun);
         events.clear();
         window->pollEvents(events, [this](const SDL_Event& event) { input->handleEvent(event); });
         for (const platform::window::WindowEvent& event : events) {
@@ -261,14 +264,9 @@ void GameProcess::mainLoop()
         if (quitPosted)
             return;
         const bool foreground = (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-        if (foreground) {
-            // The actions are not polled yet; the states are kept so that a
-            // press can be told from a hold once they are.
-            input->readKeyboard(previousKeyboard);
-            input->readMouse(previousMouse);
-        } else {
+        inputDriver.pass(*input, window->sdlWindow(), *game, foreground);
+        if (!foreground)
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
-        }
         renderFrame();
         if (developer.closeAfterFrames && framesRun == developer.closeAfterFrames)
             windowProc({platform::window::WindowEventType::Close, 0, 0, 0});

@@ -200,3 +200,36 @@ TEST(InputDevices, FirstPadIsReadThroughSdl)
 }
 
 } // namespace
+
+namespace {
+
+TEST(InputDevices, PadsComeAndGoWhileTheGameRuns)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    {
+        InputDevices devices;
+        PadState state;
+        EXPECT_FALSE(devices.readPad(state));
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        SDL_Event added{};
+        added.type = SDL_CONTROLLERDEVICEADDED;
+        added.cdevice.which = index;
+        devices.handleEvent(added);
+        EXPECT_TRUE(devices.readPad(state)) << "a pad plugged in later is taken up";
+
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+        SDL_JoystickDetachVirtual(index);
+        SDL_Event removed{};
+        removed.type = SDL_CONTROLLERDEVICEREMOVED;
+        removed.cdevice.which = id;
+        devices.handleEvent(removed);
+        EXPECT_FALSE(devices.readPad(state));
+        EXPECT_EQ(state.buttons, 0);
+        EXPECT_EQ(state.thumbLY, 0);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+#include "game/input/input_driver.h"
+
+#include "game/game.h"
+#include "platform/clock/millisecond_clock.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+namespace zarn {
+
+InputDriver::InputDriver()
+{
+    if (const char* keys = std::getenv("DRAVENMOOR_INJECT_KEYS"))
+        injected = parseKeyEvents(keys);
+    if (const char* report = std::getenv("DRAVENMOOR_REPORT_ACTIONS"))
+        reportActions = *report && std::string(report) != "0";
+}
+
+std::vector<InputDriver::KeyEvent> InputDriver::parseKeyEvents(const std::string& text)
+{
+    std::vector<KeyEvent> events;
+    std::istringstream in(text);
+    for (std::string entry; std::getline(in, entry, ',');) {
+        const size_t sign = entry.find_first_of("+-");
+        if (sign == std::string::npos || sign == 0 || sign + 1 >= entry.size())
+            continue;
+        const std::string frame = entry.substr(0, sign);
+        if (frame.find_first_not_of("0123456789") != std::string::npos || frame.size() > 9)
+            continue;
+        const SDL_Scancode key = SDL_GetScancodeFromName(entry.substr(sign + 1).c_str());
+        if (key == SDL_SCANCODE_UNKNOWN)
+            continue;
+        events.push_back({uint32_t(std::stoul(frame)), entry[sign] == '+', key});
+    }
+    return events;
+}
+
+void InputDriver::inject(SDL_Window* window, uint32_t frame)
+{
+    for (const KeyEvent& event : injected) {
+        if (event.frame != frame)
+            continue;
+        SDL_Event sdl{};
+        sdl.type = event.down ? SDL_KEYDOWN : SDL_KEYUP;
+        sdl.key.windowID = SDL_GetWindowID(window);
+        sdl.key.state = event.down ? SDL_PRESSED : SDL_RELEASED;
+        sdl.key.keysym.scancode = event.key;
+        sdl.key.keysym.sym = SDL_GetKeyFromScancode(event.key);
+        SDL_PushEvent(&sdl);
+    }
+}
+
+void InputDriver::pass(platform::input::InputDevices& devices, SDL_Window* window, Game& game, bool foreground)
+{
+    int cursorX = 0, cursorY = 0, width = 0, height = 0;
+    SDL_GetMouseState(&cursorX, &cursorY);
+    SDL_GetWindowSize(window, &width, &height);
+    if (CursorMove move = poll.keepCursor(game, cursorX, cursorY, width, height, foreground))
+        devices.warpMouse(window, move->first, move->second);
+    if (!foreground)
+        return;
+
+    DeviceSnapshot snapshot;
+    devices.readKeyboard(snapshot.keys);
+    snapshot.previousKeys = previousKeyboard;
+    platform::input::MouseState mouse;
+    devices.readMouse(mouse);
+    snapshot.mouseX = mouse.x;
+    snapshot.mouseY = mouse.y;
+    snapshot.buttons = mouse.buttons;
+    snapshot.previousButtons = previousMouse.buttons;
+    platform::input::PadState pad;
+    snapshot.padRead = devices.readPad(pad);
+    snapshot.padButtons = pad.buttons;
+    snapshot.leftTrigger = pad.leftTrigger;
+    snapshot.rightTrigger = pad.rightTrigger;
+    snapshot.leftX = pad.thumbLX;
+    snapshot.leftY = pad.thumbLY;
+    snapshot.rightX = pad.thumbRX;
+    snapshot.rightY = pad.thumbRY;
+    snapshot.nowMs = platform::clock::millisecondClock();
+    snapshot.cursorX = cursorX;
+    snapshot.cursorY = cursorY;
+    if (CursorMove move = poll.poll(game, snapshot))
+        devices.warpMouse(window, move->first, move->second);
+    previousKeyboard = snapshot.keys;
+    previousMouse = mouse;
+
+    if (reportActions) {
+        std::string states;
+        for (uint8_t state : game.actionStates)
+            states += state ? '1' : '0';
+        if (states != reported) {
+            std::printf("actions %s\n", states.c_str());
+            std::fflush(stdout);
+            reported = states;
+        }
+    }
+}
+
+} // namespace zarn

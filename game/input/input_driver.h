@@ -1,0 +1,53 @@
+#pragma once
+
+#include "game/input/input_poll.h"
+#include "platform/input/input_devices.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zarn {
+
+class Game;
+
+// The device poll in the main loop: keeps the previous keyboard and mouse,
+// reads the devices, runs the poll while the window is in front and the
+// cursor keeping in every pass, and moves the system cursor where they ask.
+//
+// Two settings for tests and developers, from the environment:
+//   DRAVENMOOR_INJECT_KEYS=<frame>+<key>,<frame>-<key>,...
+//       before that frame the key (an SDL key name, "W", "Space") goes down
+//       (+) or up (-) as if the player had pressed it in the window;
+//   DRAVENMOOR_REPORT_ACTIONS=1
+//       each change of the 23 action states is written to standard output
+//       as "actions " and one digit per action.
+class InputDriver {
+public:
+    InputDriver();
+
+    // Before the window's events are read: the injected keys of this frame.
+    void inject(SDL_Window* window, uint32_t frame);
+    // After the events: the poll and the cursor.
+    void pass(platform::input::InputDevices& devices, SDL_Window* window, Game& game, bool foreground);
+
+    struct KeyEvent {
+        uint32_t frame = 0;
+        bool down = false;
+        SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+    };
+    // "12+W,40-W"; entries that do not read are left out.
+    static std::vector<KeyEvent> parseKeyEvents(const std::string& text);
+
+private:
+    InputPoll poll;
+    platform::input::KeyboardState previousKeyboard{};
+    platform::input::MouseState previousMouse{};
+    std::vector<KeyEvent> injected;
+    bool reportActions = false;
+    std::string reported;
+};
+
+} // namespace zarn

@@ -1,0 +1,111 @@
+// Keys pressed in the game's real window, on a private X server, reach the
+// player's actions through the device poll; and the developer setting that
+// presses them reads as it should.
+#include "game/input/input_driver.h"
+#include "tests/platform/x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> outputLines(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// Runs the executable in a folder of its own until it ends; its exit code.
+int runGame(const fs::path& folder, const std::vector<std::string>& settings)
+{
+    const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
+    const std::string where = folder.string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(where.c_str()) != 0)
+            _exit(126);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        for (const std::string& setting : settings)
+            putenv(const_cast<char*>(setting.c_str()));
+        execl(DRAVENMOOR_EXECUTABLE, "dravenmoor", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string actionsWith(std::initializer_list<int> pressed)
+{
+    std::string states(23, '0');
+    for (int action : pressed)
+        states[size_t(action)] = '1';
+    return "actions " + states;
+}
+
+TEST(InputInWindow, KeysPressedInTheWindowDriveTheActions)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_keys_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    const int code = runGame(folder, {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
+                                      "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                      "DRAVENMOOR_CLOSE_AFTER_FRAMES=40", "DRAVENMOOR_REPORT_ACTIONS=1",
+                                      "DRAVENMOOR_INJECT_KEYS=5+W,15+Space,20-W,25-Space,30+D,35-D"});
+    std::ifstream errors(folder / "stderr.txt");
+    std::stringstream errorText;
+    errorText << errors.rdbuf();
+    EXPECT_EQ(code, 0) << errorText.str();
+
+    std::vector<std::string> reports;
+    for (const std::string& line : outputLines(folder / "stdout.txt"))
+        if (line.rfind("actions ", 0) == 0)
+            reports.push_back(line);
+    // Forward (W), then Jump (Space) with it, Jump alone, nothing, Right (D).
+    const std::vector<std::string> wanted = {actionsWith({}), actionsWith({5}), actionsWith({5, 9}), actionsWith({9}),
+                                             actionsWith({}), actionsWith({8}), actionsWith({})};
+    EXPECT_EQ(reports, wanted);
+    fs::remove_all(folder);
+}
+
+TEST(InputInWindow, InjectedKeysReadFrameSignAndName)
+{
+    using Driver = zarn::InputDriver;
+    const std::vector<Driver::KeyEvent> events = Driver::parseKeyEvents("5+W,12-Space,x+W,7+,7*W,+W,9+NoSuchKey,3-A");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].frame, 5u);
+    EXPECT_TRUE(events[0].down);
+    EXPECT_EQ(events[0].key, SDL_SCANCODE_W);
+    EXPECT_EQ(events[1].frame, 12u);
+    EXPECT_FALSE(events[1].down);
+    EXPECT_EQ(events[1].key, SDL_SCANCODE_SPACE);
+    EXPECT_EQ(events[2].key, SDL_SCANCODE_A);
+}
+
+} // namespace
