@@ -340,11 +340,23 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
     if (e.stunTimer <= 0.0f && player.knockBackTimer() <= 0.0f)
         move(world, player, elapsedMs, in);
 
-    const bool stopInput = in.keyboardFocus || in.chatTyping || (player.isGliding() && player.stamina < 0.001f);
-    const bool locked = e.action == 125 && e.actionTime < 2000.0f;
+    if (in.keyboardFocus || in.chatTyping || (player.isGliding() && player.stamina < 0.001f))
+        return;
+    if (e.action == 125 && e.actionTime < 2000.0f) {
+        // Input is locked for now; the edges are still followed.
+        previousLamp = held(in, ButtonLamp);
+        previousUltimate = held(in, ButtonUltimateSkill);
+        previousUse = held(in, ButtonUse);
+        previousCallPet = held(in, ButtonCallPet);
+        previousQuickItem = held(in, ButtonQuickItem);
+        previousAttack = held(in, ButtonAttack);
+        previousClassSkill = held(in, ButtonClassSkill);
+        previousDodge = held(in, ButtonDodge);
+        return;
+    }
 
     const std::pair<int32_t, int32_t> weapon = weaponActionPair(player);
-    if (!stopInput && !locked) {
+    {
         // Running, and the lamp.
         const bool airborneGlide = player.isGliding() && !(e.physicsFlags & 0x1);
         const bool runs = airborneGlide ? (player.stamina > 0.0f && held(in, ButtonJump)) : !held(in, ButtonWalk);
@@ -362,7 +374,7 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
             e.action = 0;
     }
 
-    if (!stopInput) {
+    {
         if (aimDepth >= 0.0f && e.action != 51) {
             const Vec3f point = add(cameraAt, mul(forward, aimDepth));
             if (dot(sub(point, playerAt), forward) > 0.0f)
@@ -376,6 +388,55 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
         }
         player.stateFlags() &= static_cast<uint16_t>(~0x200);
         player.aimVector() = sub(aimPoint, playerAt);
+    }
+
+    // Ultimate skill.
+    const bool ultimate = held(in, ButtonUltimateSkill);
+    if (ultimate && !previousUltimate) {
+        const int32_t u = player.ultimateSkillAction();
+        if (u != 0 && player.canStartAction(u)) {
+            if (u == 109 || u == 141)
+                world.applySkillEffect(player, u);
+            else {
+                e.action = static_cast<uint8_t>(u);
+                e.actionTime = 0.0f;
+                player.dodgeTimer() = 0.0f;
+            }
+            player.cooldowns[u] = static_cast<float>(player.skillCooldown(u));
+        }
+    }
+    previousUltimate = ultimate;
+
+    // Aim assist toward the hovered creature while the stick moves.
+    if (out.hoveredCreatureId != 0 && in.cameraTargetYaw
+        && in.moveStick[0] * in.moveStick[0] + in.moveStick[1] * in.moveStick[1] > 0.1f) {
+        const Creature* target = world.getCreature(out.hoveredCreatureId);
+        if (target && target->entity.health > 0.0f) {
+            const Vec3f targetAt = blocksOf(target->displayPosition);
+            Vec3f t = sub(targetAt, focusAt);
+            t[2] += 0.45f * target->bodySize()[2];
+            const float distance = std::sqrt(lengthSq(sub(targetAt, playerAt)));
+            t = add(t, mul(target->entity.velocity, distance / (player.attacksAtRange() ? 150.0f : 500.0f)));
+            const float fl = std::hypot(forward[0], forward[1]), tl = std::hypot(t[0], t[1]);
+            if (fl > 0.0f && tl > 0.0f) {
+                const float sine = (forward[0] * t[1] - forward[1] * t[0]) / (fl * tl);
+                const float aimed = static_cast<float>(in.cameraYaw)
+                    + std::asin(std::clamp(sine, -1.0f, 1.0f)) * degreesPerRadian;
+                const float s = std::sqrt(lengthSq(cross(normalised(t), forward)));
+                const float r = player.dodgeTimer() != 0.0f ? 0.03f : 0.015f;
+                const float weight = (1.0f - std::exp(-r * dt)) * std::exp(-20.0f * s);
+                *in.cameraTargetYaw = approachAngle(static_cast<float>(*in.cameraTargetYaw), aimed, weight);
+            }
+        }
+    }
+
+    // Facing the carried creature.
+    player.stateFlags() &= static_cast<uint16_t>(~0x4);
+    if (e.action == 154 && actionRunning(player)) {
+        if (const Creature* carried = world.getCreature(player.carrierId())) {
+            player.aimVector() = sub(blocksOf(carried->displayPosition), playerAt);
+            player.stateFlags() |= 0x4;
+        }
     }
 
     // The zone objects and ground items within reach.
@@ -463,58 +524,6 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
     }
     if (isRefNone(out.hoveredGroundItem))
         out.hoveredGroundItem = nearestItem;
-
-    if (stopInput || locked)
-        return;
-
-    // Ultimate skill.
-    const bool ultimate = held(in, ButtonUltimateSkill);
-    if (ultimate && !previousUltimate) {
-        const int32_t u = player.ultimateSkillAction();
-        if (u != 0 && player.canStartAction(u)) {
-            if (u == 109 || u == 141)
-                world.applySkillEffect(player, u);
-            else {
-                e.action = static_cast<uint8_t>(u);
-                e.actionTime = 0.0f;
-                player.dodgeTimer() = 0.0f;
-            }
-            player.cooldowns[u] = static_cast<float>(player.skillCooldown(u));
-        }
-    }
-    previousUltimate = ultimate;
-
-    // Aim assist toward the hovered creature while the stick moves.
-    if (out.hoveredCreatureId != 0 && in.cameraTargetYaw
-        && in.moveStick[0] * in.moveStick[0] + in.moveStick[1] * in.moveStick[1] > 0.1f) {
-        const Creature* target = world.getCreature(out.hoveredCreatureId);
-        if (target && target->entity.health > 0.0f) {
-            const Vec3f targetAt = blocksOf(target->displayPosition);
-            Vec3f t = sub(targetAt, focusAt);
-            t[2] += 0.45f * target->bodySize()[2];
-            const float distance = std::sqrt(lengthSq(sub(targetAt, playerAt)));
-            t = add(t, mul(target->entity.velocity, distance / (player.attacksAtRange() ? 150.0f : 500.0f)));
-            const float fl = std::hypot(forward[0], forward[1]), tl = std::hypot(t[0], t[1]);
-            if (fl > 0.0f && tl > 0.0f) {
-                const float sine = (forward[0] * t[1] - forward[1] * t[0]) / (fl * tl);
-                const float aimed = static_cast<float>(in.cameraYaw)
-                    + std::asin(std::clamp(sine, -1.0f, 1.0f)) * degreesPerRadian;
-                const float s = std::sqrt(lengthSq(cross(normalised(t), forward)));
-                const float r = player.dodgeTimer() != 0.0f ? 0.03f : 0.015f;
-                const float weight = (1.0f - std::exp(-r * dt)) * std::exp(-20.0f * s);
-                *in.cameraTargetYaw = approachAngle(static_cast<float>(*in.cameraTargetYaw), aimed, weight);
-            }
-        }
-    }
-
-    // Facing the carried creature.
-    player.stateFlags() &= static_cast<uint16_t>(~0x4);
-    if (e.action == 154 && actionRunning(player)) {
-        if (const Creature* carried = world.getCreature(player.carrierId())) {
-            player.aimVector() = sub(blocksOf(carried->displayPosition), playerAt);
-            player.stateFlags() |= 0x4;
-        }
-    }
 
     // The Use prompt, tools and pick-ups.
     const bool use = held(in, ButtonUse);
