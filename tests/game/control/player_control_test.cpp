@@ -143,6 +143,7 @@ protected:
         me->entity.actionTime = 100000.0f;
         me->entity.health = 500.0f;
         me->interactions.clear();
+        me->stateFlags() = 0;
         me->inventory = Inventory{};
         me->inventory.bags.resize(6);
         zone()->groundItems.clear();
@@ -418,6 +419,78 @@ TEST_F(ControllerInWorld, UseOpensAndClosesTheGlider)
     in.actions[ButtonUse] = 1;
     run();
     EXPECT_EQ(me->entity.action, 0);
+}
+
+} // namespace
+} // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST_F(ControllerInWorld, SpecialAttackTargetsTheNearestHostileUnderTheCrosshair)
+{
+    add(201, creature_kind::kHostile, {at[0], at[1] + 12.0f, at[2]});
+    add(202, creature_kind::kHostile, {at[0], at[1] + 6.0f, at[2]});
+    add(203, creature_kind::kCharacter, {at[0], at[1] + 3.0f, at[2]}); // friendly: not a target
+    in.actions[ButtonSpecialAttack] = 1;
+    me->entity.focusCreatureId = 55;
+    run(candidates());
+    ASSERT_NE(me->entity.action, 0) << "the special attack started";
+    EXPECT_EQ(me->entity.focusCreatureId, 202);
+
+    SetUp();
+    me->entity.focusCreatureId = 55;
+    in.actions[ButtonSpecialAttack] = 1;
+    run(candidates());
+    ASSERT_NE(me->entity.action, 0);
+    EXPECT_EQ(me->entity.focusCreatureId, 0) << "nothing under the crosshair: no target";
+}
+
+TEST_F(ControllerInWorld, CallPetWhistlesAndQueuesTheCall)
+{
+    in.actions[ButtonCallPet] = 1;
+    in.cameraPosition = me->entity.position;
+    run();
+    EXPECT_EQ(me->entity.action, 155);
+    EXPECT_EQ(me->entity.itemInUse.type, 33);
+    EXPECT_EQ(sounds, std::vector<int32_t>{124});
+    ASSERT_EQ(me->interactions.size(), 1u);
+    EXPECT_EQ(me->interactions.front().kind, Interaction::callPet);
+    run();
+    EXPECT_EQ(me->interactions.size(), 1u) << "one call per press";
+
+    // Riding ends on a press once the current action is over.
+    SetUp();
+    me->entity.action = 118;
+    in.actions[ButtonCallPet] = 1;
+    run();
+    EXPECT_EQ(me->entity.action, 0);
+}
+
+TEST_F(ControllerInWorld, LockedInputAndTypingReadNothing)
+{
+    me->entity.action = 125;
+    me->entity.actionTime = 500.0f;
+    in.actions[ButtonLamp] = 1;
+    in.actions[ButtonCallPet] = 1;
+    run();
+    EXPECT_EQ(me->entity.action, 125);
+    EXPECT_EQ(me->stateFlags() & 0x1, 0);
+    // The press made while locked is not taken for a new one afterwards.
+    me->entity.actionTime = 3000.0f;
+    run();
+    EXPECT_EQ(me->stateFlags() & 0x1, 0);
+
+    SetUp();
+    in.chatTyping = true;
+    in.actions[ButtonLamp] = 1;
+    run();
+    EXPECT_EQ(me->stateFlags() & 0x1, 0);
+    in.chatTyping = false;
+    run();
+    EXPECT_EQ(me->stateFlags() & 0x1, 1) << "the lamp follows its press";
+    run();
+    EXPECT_EQ(me->stateFlags() & 0x1, 1);
 }
 
 } // namespace
