@@ -525,6 +525,20 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
     if (isRefNone(out.hoveredGroundItem))
         out.hoveredGroundItem = nearestItem;
 
+    // Talking distance tells the player of the place a character serves.
+    if (const Creature* hovered = out.hoveredCreatureId ? world.getCreature(out.hoveredCreatureId) : nullptr;
+        hovered && player.player) {
+        const EntityData& he = hovered->entity;
+        const auto& home = hovered->homeRegion();
+        const bool tells = he.kind != 0 && (he.kind != 3 || he.classId == 157 || (he.appearance.flags & 0x1000));
+        if (tells && home[0] != 2147483647 && !player.isPlaceKnown(home[0], home[1])) {
+            const CellPair place{home[0], home[1]};
+            player.player->revealedPlaces.insert(place);
+            player.player->visitedPlaces.insert(place);
+            player.player->revealTimers[place] = 180000.0f;
+        }
+    }
+
     // The Use prompt, tools and pick-ups.
     const bool use = held(in, ButtonUse);
     const bool usePressed = use && !previousUse;

@@ -495,3 +495,44 @@ TEST_F(ControllerInWorld, LockedInputAndTypingReadNothing)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST_F(ControllerInWorld, HoveredCharactersRevealTheirPlace)
+{
+    struct Case {
+        const char* name;
+        uint8_t kind, occupation;
+        uint32_t flags;
+        bool reveals;
+    };
+    const Case cases[] = {
+        {"shop supplier", 3, 157, 0, true},   {"flagged character", 3, 0, 0x1000, true},
+        {"plain character", 3, 138, 0, false}, {"a pet", 4, 0, 0, true},
+    };
+    int32_t region = 40;
+    for (const Case& c : cases) {
+        SetUp();
+        me->player->revealedPlaces.clear();
+        me->player->visitedPlaces.clear();
+        me->player->revealTimers.clear();
+        Creature* other = add(301, c.kind, {at[0] + 2.0f, at[1] - 1.0f, at[2]});
+        other->entity.classId = c.occupation;
+        other->entity.appearance.flags = c.flags;
+        other->homeRegion() = {region, region};
+        const bool knew = me->isPlaceKnown(region, region);
+        const ControlOutput out = run(candidates());
+        ASSERT_EQ(out.hoveredCreatureId, 301) << c.name;
+        const bool revealed = me->player->revealedPlaces.contains({region, region});
+        EXPECT_EQ(revealed, c.reveals && !knew) << c.name;
+        if (revealed) {
+            EXPECT_TRUE(me->player->visitedPlaces.contains({region, region}));
+            EXPECT_EQ(me->player->revealTimers[CellPair(region, region)], 180000.0f);
+        }
+        ++region;
+    }
+}
+
+} // namespace
+} // namespace zarn
