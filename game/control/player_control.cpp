@@ -5,6 +5,9 @@
 #include "core/records/inventory.h"
 #include "core/records/zone_records.h"
 #include "core/rules/action_tables.h"
+#include "core/rules/item_rules.h"
+#include "render/models/sprite.h"
+#include "render/models/sprite_manager.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -91,6 +94,32 @@ bool hoverableObjectKind(uint32_t kind)
             return true;
     return (kind >= 27 && kind <= 32) || (kind >= 83 && kind <= 87) || (kind >= 98 && kind <= 104)
         || (kind >= 118 && kind <= 126);
+}
+
+// The item's model box placed the way the item is drawn lying on the ground.
+bool groundItemUnderCrosshair(const GroundItem& ground, const Vec3f& at, const Sprite& model, const ControlInput& in)
+{
+    const float sx = static_cast<float>(model.getSizeX()), sy = static_cast<float>(model.getSizeY()),
+                sz = static_cast<float>(model.getSizeZ());
+    const uint8_t type = ground.item.type;
+    quoral::Matrix m;
+    m.translate(at[0], at[1], at[2]);
+    const float scale = modelScale(ground.item);
+    m.scale(scale, scale, scale);
+    if (type < 12 || type > 13)
+        m.rotateZ(ground.angle);
+    if (type == 3 || type == 4 || type == 12 || type == 13) {
+        m.translate(0.0f, 0.0f, sx * 0.5f);
+        m.rotateY(90.0f);
+    }
+    m.translate(-sx * 0.5f, -sy * 0.5f, -sz * 0.5f);
+    std::array<Vec3f, 8> corners;
+    for (int i = 0; i < 8; ++i) {
+        const quoral::Vector3f c = m.transformPoint(
+            quoral::Vector3f{(i & 1) ? sx : 0.0f, (i & 2) ? sy : 0.0f, (i & 4) ? sz : 0.0f});
+        corners[i] = {c[0], c[1], c[2]};
+    }
+    return boxUnderCrosshair(corners, in.viewMatrix, in.projectionMatrix);
 }
 
 } // namespace
@@ -484,6 +513,7 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
     }
 
     ZoneObjectRef nearestItem = noObjectRef;
+    float hoveredItemCameraDistance = std::numeric_limits<float>::max();
     float nearestItemDistance = std::numeric_limits<float>::max();
     for (const auto& [zone, at] : zones) {
         for (size_t i = 0; i < zone->groundItems.size(); ++i) {
@@ -509,9 +539,18 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
                 nearestCreature = nullptr;
                 nearestObject = noObjectRef;
             }
-            // Crosshair hover over the item's drawn model is left to the
-            // drawing side, which knows the model's box; the nearest item
-            // stands in for it here.
+            const float dc = lengthSq(sub(itemAt, cameraAt)) + (player.canCarryMore(ground.item) ? 0.0f : 16.0f);
+            if (dc < hoveredItemCameraDistance && world.spriteManager
+                && world.isLineClear(in.cameraPosition, ground.position, false, 200.0f)) {
+                if (Sprite* model = world.spriteManager->getItemSprite(ground.item)) {
+                    if (groundItemUnderCrosshair(ground, itemAt, *model, in)) {
+                        hoveredItemCameraDistance = dc;
+                        out.hoveredGroundItem = ref;
+                        out.hoveredCreatureId = 0;
+                        out.hoveredObject = noObjectRef;
+                    }
+                }
+            }
         }
     }
 
