@@ -411,9 +411,9 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
         }
         if (e.action >= 31 && e.action <= 34) {
             if (e.actionTime - dt <= static_cast<float>(player.actionFirstPhase()))
-                e.targetPosition = positionOf(aimPoint);
+                player.aimPoint = positionOf(aimPoint);
             else
-                aimPoint = blocksOf(e.targetPosition);
+                aimPoint = blocksOf(player.aimPoint);
         }
         player.stateFlags() &= static_cast<uint16_t>(~0x200);
         player.aimVector() = sub(aimPoint, playerAt);

@@ -161,7 +161,7 @@ void PlayerControl::move(World& world, Creature& player, double elapsedMs, const
 
     int32_t boostLength = 100;
     if (e.action == 128) {
-        const Creature* carried = world.getCreature(e.focusCreatureId);
+        const Creature* carried = world.getCreature(player.carrierId());
         if (carried && (carried->entity.appearance.flags & 0x2))
             boostLength = 500;
     }

@@ -536,3 +536,50 @@ TEST_F(ControllerInWorld, HoveredCharactersRevealTheirPlace)
 
 } // namespace
 } // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST_F(ControllerInWorld, ElementSwirlsKeepTheirTargetPointAfterTheFirstPhase)
+{
+    me->entity.action = 31;
+    me->entity.actionTime = 0.0f;
+    const WorldPosition home = me->homePosition();
+    run();
+    const WorldPosition first = me->aimPoint;
+    EXPECT_NE(first, WorldPosition{}) << "the target point follows the aim";
+    EXPECT_EQ(me->homePosition(), home);
+
+    // Past the first phase the camera may turn: the aim stays on the point.
+    me->entity.actionTime = static_cast<float>(me->actionFirstPhase()) + 100.0f;
+    aimCamera(in, {at[0], at[1] + 4.0f, at[2] + 1.0f}, {at[0] + 10.0f, at[1] + 4.0f, at[2] + 1.0f});
+    run();
+    EXPECT_EQ(me->aimPoint, first);
+    const Vec3f expected = test::blocksAt(first);
+    const Vec3f from = test::blocksAt(me->entity.position);
+    EXPECT_NEAR(me->aimVector()[0], expected[0] - from[0], 1e-3f);
+    EXPECT_NEAR(me->aimVector()[1], expected[1] - from[1], 1e-3f);
+}
+
+TEST(ControllerMovementCarrying, ABigCarriedCreatureLengthensTheBoost)
+{
+    World world;
+    auto* me = new Creature(1);
+    me->entity.kind = creature_kind::kPlayer;
+    world.addCreature(me);
+    auto* carried = new Creature(2);
+    carried->entity.appearance.flags = 0x2;
+    world.addCreature(carried);
+    me->entity.physicsFlags = 0x1;
+    me->entity.action = 128;
+    me->entity.actionTime = 0.0f;
+    me->carrierId() = 2;
+    PlayerControl control;
+    ControlInput in;
+    in.actions[ButtonJump] = 1;
+    control.move(world, *me, 16.0, in);
+    EXPECT_EQ(control.jumpBoostMs, 500 - 16);
+}
+
+} // namespace
+} // namespace zarn
