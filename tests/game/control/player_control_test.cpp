@@ -192,7 +192,7 @@ protected:
 
     static HeadlessWorld* driver;
     static Creature* me;
-    std::vector<int64_t> added;
+    static std::vector<int64_t> added; // removed before the next test
     PlayerControl control;
     ControlInput in;
     ControlHooks hooks;
@@ -202,6 +202,7 @@ protected:
 };
 HeadlessWorld* ControllerInWorld::driver = nullptr;
 Creature* ControllerInWorld::me = nullptr;
+std::vector<int64_t> ControllerInWorld::added;
 
 TEST_F(ControllerInWorld, CandidateFiltersAndHoverFallbacks)
 {
@@ -579,6 +580,52 @@ TEST(ControllerMovementCarrying, ABigCarriedCreatureLengthensTheBoost)
     in.actions[ButtonJump] = 1;
     control.move(world, *me, 16.0, in);
     EXPECT_EQ(control.jumpBoostMs, 500 - 16);
+}
+
+} // namespace
+} // namespace zarn
+
+namespace zarn {
+namespace {
+
+TEST_F(ControllerInWorld, AimAssistTurnsTheCameraTowardTheHoveredCreature)
+{
+    // A creature slightly to the side of the view ray, still under the
+    // crosshair.
+    add(401, creature_kind::kHostile, {at[0] + 0.6f, at[1] + 10.0f, at[2] + 1.0f});
+    double targetYaw = in.cameraYaw;
+    in.cameraTargetYaw = &targetYaw;
+    ControlOutput out = run(candidates());
+    ASSERT_EQ(out.hoveredCreatureId, 401);
+    EXPECT_EQ(targetYaw, in.cameraYaw) << "no assist while the stick rests";
+
+    in.moveStick = {0.0f, 1.0f, 0.0f};
+    run(candidates());
+    EXPECT_NE(targetYaw, in.cameraYaw);
+    const double turned = targetYaw - in.cameraYaw;
+    // The yaw frame's forward is (sin, −cos): turning toward +x from +y
+    // lowers the yaw.
+    EXPECT_LT(turned, 0.0);
+    EXPECT_GT(turned, -5.0) << "a nudge, not a snap";
+}
+
+TEST_F(ControllerInWorld, NearObjectsWinOverNearCreaturesAndTheCrosshairOverBoth)
+{
+    add(501, creature_kind::kCharacter, {at[0] + 3.0f, at[1] - 1.0f, at[2]});
+    ZoneObject object;
+    object.kind = 0;
+    object.position = test::positionAt({at[0] - 2.0f, at[1] - 1.0f, at[2] - 1.0f});
+    zone()->objects.push_back(object);
+    const int32_t index = static_cast<int32_t>(zone()->objects.size()) - 1;
+    ControlOutput out = run(candidates());
+    EXPECT_EQ(out.hoveredCreatureId, 0) << "the object beside forgets the creature beside";
+    EXPECT_EQ(out.hoveredObject.index, index);
+
+    // An object under the crosshair.
+    zone()->objects.back().position = test::positionAt({at[0], at[1] + 3.0f, at[2]});
+    out = run(candidates());
+    EXPECT_EQ(out.hoveredObject.index, index);
+    zone()->objects.pop_back();
 }
 
 } // namespace
