@@ -144,6 +144,18 @@ protected:
         me->entity.health = 500.0f;
         me->interactions.clear();
         me->stateFlags() = 0;
+        me->entity.classId = 0;
+        me->entity.specialization = 0;
+        me->entity.mana = 0.0f;
+        me->entity.chargeValue = 0.0f;
+        me->entity.equipment = {};
+        me->entity.itemInUse = Item{};
+        me->entity.focusCreatureId = 0;
+        me->dodgeTimer() = 0.0f;
+        me->stamina = 1.0f;
+        me->petId = 0;
+        me->cooldowns.clear();
+        me->player->toolHint = Item{};
         me->inventory = Inventory{};
         me->inventory.bags.resize(6);
         zone()->groundItems.clear();
@@ -435,12 +447,14 @@ TEST_F(ControllerInWorld, SpecialAttackTargetsTheNearestHostileUnderTheCrosshair
     add(203, creature_kind::kCharacter, {at[0], at[1] + 3.0f, at[2]}); // friendly: not a target
     in.actions[ButtonSpecialAttack] = 1;
     me->entity.focusCreatureId = 55;
+    me->entity.mana = 1.0f; // what the swirl costs
     run(candidates());
     ASSERT_NE(me->entity.action, 0) << "the special attack started";
     EXPECT_EQ(me->entity.focusCreatureId, 202);
 
     SetUp();
     me->entity.focusCreatureId = 55;
+    me->entity.mana = 1.0f;
     in.actions[ButtonSpecialAttack] = 1;
     run(candidates());
     ASSERT_NE(me->entity.action, 0);
