@@ -7,6 +7,7 @@
 #include "core/records/inventory.h"
 #include "core/records/item.h"
 #include "core/storage/character_store.h"
+#include "game/control/player_control.h"
 #include "game/control_bindings.h"
 #include "game/display_mode_list.h"
 #include "game/frame/frame_state.h"
@@ -169,6 +170,26 @@ public:
     InputScreens screens;
     // Typed chat lines for the client to send to the other players.
     std::list<ChatMessage> clientChat;
+
+    // ---- The local player's controls (game/control/) ------------------------
+
+    // The deeds of the held and pressed actions, once a frame under the
+    // world's main lock, with the creatures the frame found near the player.
+    void controlPlayer(double elapsedMs, const std::vector<CandidateCreature>& candidates);
+    // The movement vector, jumps and the roll; run by controlPlayer.
+    void movePlayer(double elapsedMs);
+    // The (bag, slot) of every consumable stack the local player carries.
+    std::vector<std::pair<int32_t, int32_t>> consumableSlots() const;
+    PlayerControl playerControl;
+    ControlHooks controlHooks; // set by the parts that own the chat, sounds, prompt and item use
+    int32_t quickItemIndex = 0;
+    bool leftMouseHeld = false;
+    bool inventoryScreenVisible = false;
+    bool ringMenuVisible = false;
+    bool chatTyping = false;
+    std::u16string useButtonInfo;
+    std::array<float, 4> useButtonInfoColour{1, 1, 1, 1};
+    Item useSlotItem;
 
     // ---- Members -----------------------------------------------------------
 
