@@ -297,7 +297,7 @@ public:
 
     SoundSlots soundSlots{audio, platform::contentPath("Sounds") + "/"};
     FrameHooks frameHooks;
-    FrameScreens screens;
+    FrameScreens frameScreens;
     FrameMemory frameMemory;
     std::vector<TargetCandidate> targetCandidates;
     std::vector<Particle> debrisParticles;

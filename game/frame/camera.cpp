@@ -67,7 +67,7 @@ void Game::updateCamera(double dt)
     FocusPose pose;
     pose.action = me.action;
     pose.bodySize = {player->bodySize()[0], player->bodySize()[1], player->bodySize()[2]};
-    pose.creationScreenShown = screens.characterCreation;
+    pose.creationScreenShown = frameScreens.characterCreation;
     if (me.action == 118) {
         const Creature* mount = world->getCreature(player->petId);
         if (mount && mount->entity.health > 0) {

@@ -103,7 +103,7 @@ void Game::runFrame(double dt)
     if (!player)
         return;
     EntityData& me = player->entity;
-    const bool frontEnd = screens.frontEnd();
+    const bool frontEnd = frameScreens.frontEnd();
     const auto pressed = [this](Action action) {
         return actionStates[size_t(action)] != 0 && frameMemory.previousActions[size_t(action)] == 0;
     };
@@ -114,7 +114,7 @@ void Game::runFrame(double dt)
 
     // On the start menu and the character selection the camera circles the
     // character, which stands in its menu pose.
-    if (screens.startMenu || screens.characterSelection) {
+    if (frameScreens.startMenu || frameScreens.characterSelection) {
         me.action = uint8_t(actionMenuPose);
         player->flightDestination() = {int32_t(me.position.x / 65536), int32_t(me.position.y / 65536)};
         player->flightStart() = me.position;
@@ -193,7 +193,7 @@ void Game::runFrame(double dt)
             }
             script.push_back(description);
             speech.runScript(script, zarn::rand() % 10000, interface.speechPages, "");
-            screens.speechWindow = true;
+            frameScreens.speechWindow = true;
         }
     }
 
@@ -236,8 +236,8 @@ void Game::runFrame(double dt)
         callHook(frameHooks.controlPlayer, *this, dt, targetCandidates);
 
     // Talking: the player faces its partner.
-    if (screens.speechWindow) {
-        hoveredCreatureId = screens.speechCreatureId;
+    if (frameScreens.speechWindow) {
+        hoveredCreatureId = frameScreens.speechCreatureId;
         if (Creature* partner = world->getCreature(hoveredCreatureId)) {
             player->aimVector() = {float(double(partner->entity.position.x - me.position.x) / 65536.0),
                                    float(double(partner->entity.position.y - me.position.y) / 65536.0),
@@ -282,20 +282,20 @@ void Game::runFrame(double dt)
 
     // Window keys: only presses count, and only outside the chat and the
     // front end.
-    if (!screens.chatInputActive && !frontEnd) {
+    if (!frameScreens.chatInputActive && !frontEnd) {
         if (pressed(ButtonWorldMap))
             interface.worldMapOpen = !interface.worldMapOpen;
         if (pressed(ButtonInventory))
-            screens.inventoryWindow = !screens.inventoryWindow;
+            frameScreens.inventoryWindow = !frameScreens.inventoryWindow;
         if (pressed(ButtonCraftingMenu))
-            screens.craftingWindow = !screens.craftingWindow;
-        screens.formulaDetailsWindow = screens.craftingWindow;
+            frameScreens.craftingWindow = !frameScreens.craftingWindow;
+        frameScreens.formulaDetailsWindow = frameScreens.craftingWindow;
         if (pressed(ButtonRingMenu))
-            screens.quickItemRing = !screens.quickItemRing;
+            frameScreens.quickItemRing = !frameScreens.quickItemRing;
         if (pressed(ButtonMultiplayerMenu))
-            screens.multiplayerWindow = !screens.multiplayerWindow;
+            frameScreens.multiplayerWindow = !frameScreens.multiplayerWindow;
         if (pressed(ButtonSystemMenu))
-            screens.systemMenu = !screens.systemMenu;
+            frameScreens.systemMenu = !frameScreens.systemMenu;
         for (Action action : {ButtonWorldMap, ButtonInventory, ButtonCraftingMenu, ButtonRingMenu,
                               ButtonMultiplayerMenu, ButtonSystemMenu})
             frameMemory.previousActions[action] = actionStates[action];
@@ -314,19 +314,19 @@ void Game::runFrame(double dt)
         const double yaw = cameraAngles[2] * radians;
         mapTarget.x += int64_t((vx * std::cos(yaw) - vy * std::sin(yaw)) * 65536.0);
         mapTarget.y += int64_t((vx * std::sin(yaw) + vy * std::cos(yaw)) * 65536.0);
-    } else if ((moving && !screens.chatInputActive) || stickSquared > 0.010000001f) {
+    } else if ((moving && !frameScreens.chatInputActive) || stickSquared > 0.010000001f) {
         interface.worldMapOpen = false;
-        screens.inventoryWindow = false;
-        screens.craftingWindow = false;
-        screens.formulaDetailsWindow = false;
-        screens.systemMenu = false;
-        screens.multiplayerWindow = false;
-        screens.anyOtherWindow = false;
+        frameScreens.inventoryWindow = false;
+        frameScreens.craftingWindow = false;
+        frameScreens.formulaDetailsWindow = false;
+        frameScreens.systemMenu = false;
+        frameScreens.multiplayerWindow = false;
+        frameScreens.anyOtherWindow = false;
         interface.menuBarOpen = false;
         callHook(frameHooks.dismissQuestion, *this);
     }
     if (actionStates[ButtonUp] || actionStates[ButtonDown] || moveStick.y > 0.25f || moveStick.y < -0.25f)
-        screens.quickItemRing = false;
+        frameScreens.quickItemRing = false;
 
     if (const auto target = mapPlacementTarget(interface.worldMapOpen, windowWidth, windowHeight, options.mapScale)) {
         smoothTowardsVector2(mapPlacement, target->placement, dt, 0.01f);
@@ -340,9 +340,9 @@ void Game::runFrame(double dt)
     if (!isWantedWorld() && renderer)
         renderer->resetViewDistance();
 
-    const bool menuOpen = screens.inventoryWindow || screens.craftingWindow || screens.systemMenu ||
-                          screens.multiplayerWindow || screens.anyOtherWindow || interface.worldMapOpen ||
-                          screens.quickItemRing;
+    const bool menuOpen = frameScreens.inventoryWindow || frameScreens.craftingWindow || frameScreens.systemMenu ||
+                          frameScreens.multiplayerWindow || frameScreens.anyOtherWindow || interface.worldMapOpen ||
+                          frameScreens.quickItemRing;
     if (menuOpen != frameMemory.menuWasOpen)
         playSoundAtCamera(menuOpen ? 86 : 87);
     frameMemory.menuWasOpen = menuOpen;
@@ -369,7 +369,7 @@ void Game::runFrame(double dt)
         a.mapAnchor = mapPlacement;
         a.mapScale = options.mapScale * mapScale;
         a.flags = (interface.worldMapOpen ? 2 : 0) | (keyStates[17] ? 16 : 0) |
-                  (screens.rootHidden || frontEnd ? 32 : 0) | (screens.startMenu ? 64 : 0);
+                  (frameScreens.rootHidden || frontEnd ? 32 : 0) | (frameScreens.startMenu ? 64 : 0);
         renderer->drawFrame(a);
     }
 
@@ -381,14 +381,14 @@ void Game::runFrame(double dt)
 // Holding the craft button makes one item after another, each sooner.
 void Game::updateCraftingProgress(double dt)
 {
-    if (!screens.formulaDetailsWindow) {
+    if (!frameScreens.formulaDetailsWindow) {
         craftingProgress = -1.0f;
         craftingFormula = Item{};
         craftingCounterA = -1;
         craftingCounterB = 0;
         return;
     }
-    if (!screens.craftButtonHeld) {
+    if (!frameScreens.craftButtonHeld) {
         craftingRate = firstCraftingRate;
     } else if (craftingProgress < 0) {
         craftingProgress = 0;
@@ -402,7 +402,7 @@ void Game::updateCraftingProgress(double dt)
             craftingFormula.cellY = world->localPlayer->entity.currentLand[1];
         }
     }
-    if (screens.craftButtonHeld && craftingProgress >= 0) {
+    if (frameScreens.craftButtonHeld && craftingProgress >= 0) {
         craftingProgress += float(dt) * craftingRate;
         if (craftingProgress >= 1.0f) {
             craftingProgress = -1.0f;

@@ -92,7 +92,7 @@ TEST(FrameUpdate, OnTheStartMenuTheCameraCirclesTheCharacterAndNothingIsControll
     FrameRig rig;
     int controlled = 0;
     rig.game->frameHooks.controlPlayer = [&](Game&, double, std::vector<TargetCandidate>&) { ++controlled; };
-    rig.game->screens.startMenu = true;
+    rig.game->frameScreens.startMenu = true;
     const double yaw = rig.game->cameraTargetAngles[2];
     rig.frame(1000);
     EXPECT_NEAR(rig.game->cameraTargetAngles[2] - yaw, 3.0, 1e-9);
@@ -103,7 +103,7 @@ TEST(FrameUpdate, OnTheStartMenuTheCameraCirclesTheCharacterAndNothingIsControll
     // The focus sits a block above the character.
     EXPECT_EQ(rig.game->cameraFocus.z, rig.player().entity.position.z + 65536);
 
-    rig.game->screens.startMenu = false;
+    rig.game->frameScreens.startMenu = false;
     rig.frame();
     EXPECT_EQ(rig.player().entity.action, 0);
     EXPECT_EQ(controlled, 1);
@@ -112,7 +112,7 @@ TEST(FrameUpdate, OnTheStartMenuTheCameraCirclesTheCharacterAndNothingIsControll
 TEST(FrameUpdate, TheLampBurnsAtNightInTheFrontEnd)
 {
     FrameRig rig;
-    rig.game->screens.characterSelection = true;
+    rig.game->frameScreens.characterSelection = true;
     struct Case {
         float hour;
         bool lamp;
@@ -124,7 +124,7 @@ TEST(FrameUpdate, TheLampBurnsAtNightInTheFrontEnd)
         EXPECT_NE(rig.player().stateFlags() & 0x80, 0) << "the front-end bit";
     }
     // In play the lamp is the player's own.
-    rig.game->screens.characterSelection = false;
+    rig.game->frameScreens.characterSelection = false;
     rig.world.worldState.timeOfDay = 12 * 3600000.0f;
     rig.player().stateFlags() |= 1;
     rig.frame(1);
@@ -138,43 +138,43 @@ TEST(FrameUpdate, WindowKeysToggleOnTheirPressAndMovingClosesTheWindows)
     rig.press(ButtonInventory, true);
     rig.frame();
     rig.frame();
-    EXPECT_TRUE(rig.game->screens.inventoryWindow) << "held, it stays open";
+    EXPECT_TRUE(rig.game->frameScreens.inventoryWindow) << "held, it stays open";
     rig.press(ButtonInventory, false);
     rig.press(ButtonWorldMap, true);
     rig.press(ButtonCraftingMenu, true);
     rig.frame();
     EXPECT_TRUE(rig.game->interface.worldMapOpen);
-    EXPECT_TRUE(rig.game->screens.craftingWindow);
-    EXPECT_TRUE(rig.game->screens.formulaDetailsWindow);
+    EXPECT_TRUE(rig.game->frameScreens.craftingWindow);
+    EXPECT_TRUE(rig.game->frameScreens.formulaDetailsWindow);
     rig.press(ButtonWorldMap, false);
     rig.press(ButtonCraftingMenu, false);
 
     // Typing in the chat presses no window key.
-    rig.game->screens.chatInputActive = true;
+    rig.game->frameScreens.chatInputActive = true;
     rig.press(ButtonSystemMenu, true);
     rig.frame();
-    EXPECT_FALSE(rig.game->screens.systemMenu);
+    EXPECT_FALSE(rig.game->frameScreens.systemMenu);
     rig.press(ButtonSystemMenu, false);
-    rig.game->screens.chatInputActive = false;
+    rig.game->frameScreens.chatInputActive = false;
 
     int dismissed = 0;
     rig.game->frameHooks.dismissQuestion = [&](Game&) { ++dismissed; };
     rig.press(ButtonLeft, true);
     rig.frame();
     EXPECT_FALSE(rig.game->interface.worldMapOpen);
-    EXPECT_FALSE(rig.game->screens.inventoryWindow);
-    EXPECT_FALSE(rig.game->screens.craftingWindow);
+    EXPECT_FALSE(rig.game->frameScreens.inventoryWindow);
+    EXPECT_FALSE(rig.game->frameScreens.craftingWindow);
     EXPECT_EQ(dismissed, 1);
     rig.press(ButtonLeft, false);
 
     // The stick too, past its dead zone.
-    rig.game->screens.inventoryWindow = true;
+    rig.game->frameScreens.inventoryWindow = true;
     rig.game->moveStick = {0.1f, 0.0f};
     rig.frame();
-    EXPECT_TRUE(rig.game->screens.inventoryWindow);
+    EXPECT_TRUE(rig.game->frameScreens.inventoryWindow);
     rig.game->moveStick = {0.11f, 0.0f};
     rig.frame();
-    EXPECT_FALSE(rig.game->screens.inventoryWindow);
+    EXPECT_FALSE(rig.game->frameScreens.inventoryWindow);
 }
 
 TEST(FrameUpdate, OpeningAndClosingAMenuIsHeardOnce)
@@ -190,11 +190,11 @@ TEST(FrameUpdate, OpeningAndClosingAMenuIsHeardOnce)
     audio.played = &played;
     rig.game->audio = &audio;
     rig.game->soundSlots = SoundSlots(&audio, "Sounds/");
-    rig.game->screens.inventoryWindow = true;
+    rig.game->frameScreens.inventoryWindow = true;
     rig.frame();
     rig.frame();
     ASSERT_EQ(played.size(), 1u);
-    rig.game->screens.inventoryWindow = false;
+    rig.game->frameScreens.inventoryWindow = false;
     rig.frame();
     rig.frame();
     ASSERT_EQ(played.size(), 2u);
@@ -226,8 +226,8 @@ TEST(FrameUpdate, HoldingTheCraftButtonCraftsSoonerEachTimeDownToAFifthOfASecond
     std::vector<double> craftedAt;
     double now = 0;
     rig.game->frameHooks.craftItem = [&](Game&) { craftedAt.push_back(now); };
-    rig.game->screens.formulaDetailsWindow = true;
-    rig.game->screens.craftButtonHeld = true;
+    rig.game->frameScreens.formulaDetailsWindow = true;
+    rig.game->frameScreens.craftButtonHeld = true;
     while (now < 6000) {
         now += 1;
         rig.game->updateCraftingProgress(1);
@@ -240,11 +240,11 @@ TEST(FrameUpdate, HoldingTheCraftButtonCraftsSoonerEachTimeDownToAFifthOfASecond
         previous = craftedAt[i];
     }
     // Letting go starts over at a second.
-    rig.game->screens.craftButtonHeld = false;
+    rig.game->frameScreens.craftButtonHeld = false;
     rig.game->updateCraftingProgress(1);
     EXPECT_FLOAT_EQ(rig.game->craftingRate, 0.001f);
     // A hidden window forgets the work.
-    rig.game->screens.formulaDetailsWindow = false;
+    rig.game->frameScreens.formulaDetailsWindow = false;
     rig.game->updateCraftingProgress(1);
     EXPECT_EQ(rig.game->craftingProgress, -1.0f);
     EXPECT_EQ(rig.game->craftingCounterA, -1);
