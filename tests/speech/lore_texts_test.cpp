@@ -201,19 +201,19 @@ TEST(RealmHistory, AnExistingRealmSpeaksInThePresent)
 TEST(RealmHistory, RealmChoicesAreTheSameInEveryText)
 {
     for (uint32_t s : {realm, 1u, 4000000000u}) {
+        // The founder's youth and the ruler's seat draw nothing from the counter.
         Tokens youth;
         Tokens seat;
         for (uint32_t seed = 0; seed < 400; ++seed) {
-            const Tokens t = realmHistoryText(s, seed, int32_t(seed % 14u), seed * 31u).tokens;
-            Tokens& same = chapterOf(seed) == 1 ? youth : chapterOf(seed) == 6 ? seat : youth;
             if (chapterOf(seed) != 1 && chapterOf(seed) != 6)
                 continue;
+            const Tokens t = realmHistoryText(s, seed, int32_t(seed % 14u), seed * 31u).tokens;
+            Tokens& same = chapterOf(seed) == 1 ? youth : seat;
             if (same.empty())
                 same = t;
             EXPECT_EQ(t, same) << s << " " << seed;
-            if (chapterOf(seed) == 4 || has(t, "the_capital_of_the_realm_was_called"))
-                continue;
         }
+        EXPECT_FALSE(youth.empty() || seat.empty());
         // Every capital of the realm met the fate of the seed's remainder.
         std::set<std::string> fates;
         for (uint32_t seed = 0; seed < 2000; ++seed)
@@ -264,8 +264,8 @@ TEST(LoreForCell, TellsGravesLegendsAndHistoriesOfAFixedWorld)
     for (int32_t cy = -40; cy < 40; cy += 3)
         for (int32_t cx = -40; cx < 40; cx += 3) {
             const Tokens t = world.loreForCell(cx, cy).tokens;
-            const int32_t rx = cx * 16 >= 0 ? cx * 16 / 1024 : -((1023 - cx * 16) / 1024);
-            const int32_t ry = cy * 16 >= 0 ? cy * 16 / 1024 : -((1023 - cy * 16) / 1024);
+            const int32_t rx = (cx * 16) >> 10; // floor division
+            const int32_t ry = (cy * 16) >> 10;
             const int32_t s = world.realmSeed(rx, ry, world.isRegionGrouped(rx, ry));
             ASSERT_GE(t.size(), 3u);
             EXPECT_EQ(t[0], "define_realm");
@@ -287,8 +287,18 @@ TEST(LoreForCell, TellsGravesLegendsAndHistoriesOfAFixedWorld)
             }
         }
     EXPECT_GT(histories, 0);
-    RecordProperty("graves", graves);
-    RecordProperty("legends", legends);
+    // Gravestones are rare: two known graves of this world.
+    for (auto [cx, cy] : {std::pair{-16, -52}, {366, -153}}) {
+        ASSERT_EQ(world.cellKind(cx, cy), 37);
+        const int32_t rx = (cx * 16) >> 10;
+        const int32_t ry = (cy * 16) >> 10;
+        const uint32_t s = uint32_t(world.realmSeed(rx, ry, world.isRegionGrouped(rx, ry)));
+        EXPECT_EQ(world.loreForCell(cx, cy).tokens,
+                  gravestoneText(s, hashValue(uint32_t(cx) + 57u * uint32_t(cy))).tokens);
+        ++graves;
+    }
+    EXPECT_GT(legends, 0);
+    EXPECT_EQ(graves, 2);
 }
 
 } // namespace
