@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zarn {
@@ -299,6 +300,35 @@ TEST(LoreForCell, TellsGravesLegendsAndHistoriesOfAFixedWorld)
     }
     EXPECT_GT(legends, 0);
     EXPECT_EQ(graves, 2);
+}
+
+// Lore cells are read by the map thread, zone workers and the main thread at
+// once: each call builds its own land and needs no lock.
+TEST(LoreForCellThreads, ConcurrentReadersAgreeWithOneThread)
+{
+    World world;
+    world.initialise(20240611, "");
+    std::vector<std::pair<int32_t, int32_t>> cells;
+    for (int32_t i = 0; i < 24; ++i)
+        cells.emplace_back(i * 7 - 80, 13 - i * 5);
+    cells.emplace_back(-16, -52); // a grave
+    std::vector<Tokens> expected;
+    for (auto [cx, cy] : cells)
+        expected.push_back(world.loreForCell(cx, cy).tokens);
+
+    std::vector<std::thread> threads;
+    std::vector<int> mismatches(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const size_t i = (k + size_t(t) * 5) % cells.size();
+                if (world.loreForCell(cells[i].first, cells[i].second).tokens != expected[i])
+                    ++mismatches[t];
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 } // namespace
