@@ -247,8 +247,9 @@ TEST(RealmHistory, TalkOfAnExistingRealmWithAnOddSecondDrawNeverTellsOfFame)
                              "define_ruler", "18", "define_mob", "355271537", "11"};
         ASSERT_TRUE(std::equal(head.begin(), head.end(), t.begin()));
         EXPECT_FALSE(has(t, "their_ruler_was_famous"));
-        if ((xorshift32(seed + 1u) & 1u) != 0)
+        if ((xorshift32(seed + 1u) & 1u) != 0) {
             EXPECT_FALSE(has(t, "their_ruler_is_famous")) << seed;
+        }
         const Tokens perished = realmHistoryTalk(realm, seed, 4, 99).tokens;
         EXPECT_FALSE(has(perished, "their_ruler_is_famous"));
         EXPECT_FALSE(has(perished, "did_you_meet_any_residents"));
