@@ -118,6 +118,18 @@ public:
     // The colour of a land of the biome; white for an unknown biome.
     SpeechColor landColor(int32_t biome) const;
 
+    // ---- Single names: made again on every call, never stored ------------
+
+    // The display name of an item; "unknown" for one the dictionary cannot
+    // name.
+    std::u16string itemName(const Item& item) const;
+    // The name of the special place of a region; a grouped region is named
+    // by its group's even corner, and the origin's place is "???".
+    std::u16string placeName(int32_t regionX, int32_t regionY, int32_t place, bool grouped) const;
+    std::u16string realmName(int32_t factionKind, uint32_t realmSeed) const;
+    // Faction ids of 12 and more are realms, named by realmName.
+    std::u16string factionName(int32_t faction, int64_t nameSeed, int32_t race) const;
+
     // ---- Running scripts: pages are appended to those already there ------
 
     void runScript(const SpeechScript& script, int32_t seed, std::vector<SpeechPage>& pages,

@@ -2,6 +2,7 @@
 #include "core/rules/item_rules.h"
 #include "speech/creature_names.h"
 #include "speech/speech.h"
+#include "speech/speech_rules.h"
 
 #include <cmath>
 #include <string>
@@ -93,8 +94,19 @@ constexpr SpeechColor landColors[14] = {
 
 constexpr SpeechColor countColor{1.0f, 0.5f, 0.25f, 1.0f};
 
-// The seed and race of the generated name of a region's special place: the
-// world's own rule, which depends on the region alone.
+bool isGearType(int type) { return (type >= 3 && type <= 9) || type == 26; }
+
+} // namespace
+
+namespace speech_rules {
+
+std::u16string_view completenessAdjective(int32_t rarity, uint32_t modifier)
+{
+    if (rarity < 0 || rarity > 4)
+        return {};
+    return completenessAdjectives[rarity][modifier % 10u];
+}
+
 int32_t placeOwnerSeed(int32_t rx, int32_t ry) { return hashSigned(hashAt(rx, ry, 380529)); }
 
 int32_t placeOwnerRace(int32_t rx, int32_t ry, int32_t place)
@@ -117,9 +129,10 @@ int32_t placeOwnerRace(int32_t rx, int32_t ry, int32_t place)
     }
 }
 
-bool isGearType(int type) { return (type >= 3 && type <= 9) || type == 26; }
+} // namespace speech_rules
 
-} // namespace
+using speech_rules::placeOwnerRace;
+using speech_rules::placeOwnerSeed;
 
 void Speech::bindName(std::u16string_view var, std::u16string_view key, SpeechBindings& b) const
 {

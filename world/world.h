@@ -34,6 +34,7 @@ class Zone;
 class SpriteManager;
 class CreatureAI;
 class Land;
+class SpeechScript;
 struct Formula;
 struct ZoneCreature;
 
@@ -116,6 +117,10 @@ public:
     // start cell, far from the origin (worldgen/start_location.cpp). Draws
     // twice from the calling thread's generator.
     GridPoint findStartPosition() const;
+    // The lore text of the 16 × 16-block cell: a gravestone, a legend of an
+    // artifact of the cell's realm, or the realm's history
+    // (world/cell_lore.cpp). Builds a land on its own stack; takes no lock.
+    SpeechScript loreForCell(int32_t cx, int32_t cy) const;
 
     // ---- Place layout and dungeons (worldgen/place_layout.cpp) -----------
 

@@ -5,6 +5,9 @@
 #if __has_include("speech/speech.h")
 
 #include "platform/files/content_folder.h"
+#include "core/random/position_hash.h"
+#include "speech/lore_texts.h"
+#include "speech/name_key_tables.h"
 #include "speech/speech.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +189,67 @@ TEST(DictionaryEngine, EverySentenceSpeaksWithEverythingBound)
         }
     }
     EXPECT_GT(sentences, 300);
+}
+
+TEST(DictionaryEngine, EveryItemHasAName)
+{
+    const zarn::Speech& s = speech();
+    const auto materials = zarn::name_keys::materials();
+    int items = 0;
+    for (const auto& entry : zarn::name_keys::itemTypes()) {
+        for (int variant = 0; variant < 8; ++variant) {
+            zarn::Item item;
+            item.type = static_cast<uint8_t>(entry.first);
+            item.subtype = entry.second;
+            const uint32_t draw = zarn::xorshift32(uint32_t(items) * 7919u + uint32_t(variant) + 1u);
+            item.modifier = static_cast<int32_t>(draw);
+            item.rarity = static_cast<uint8_t>(variant % 6);
+            // Material 0 and a few of the named materials.
+            item.material = variant == 0 ? 0 : static_cast<uint8_t>(materials[draw % materials.size()].id);
+            if (item.type == 2)
+                item.extra = 3; // a formula of a weapon
+            if (item.type == 24)
+                item.extra = static_cast<int32_t>(draw >> 3);
+            const std::u16string name = s.itemName(item);
+            ++items;
+            EXPECT_FALSE(name.empty()) << toNarrow(std::u16string(entry.key)) << " material " << int(item.material);
+            EXPECT_NE(name, u"unknown") << toNarrow(std::u16string(entry.key)) << " material " << int(item.material);
+            EXPECT_EQ(name.find_first_of(u"#$@*{}[]|"), std::u16string::npos) << toNarrow(name);
+        }
+    }
+    EXPECT_GT(items, 1000);
+}
+
+// Runs a lore script with the real dictionary: every page it makes has words.
+void expectSpoken(const zarn::SpeechScript& script, const char* builder, uint32_t seed)
+{
+    std::vector<zarn::SpeechPage> pages;
+    speech().runScript(script, static_cast<int32_t>(seed), pages, u"");
+    ASSERT_FALSE(pages.empty()) << builder << " " << seed;
+    for (const zarn::SpeechPage& page : pages)
+        EXPECT_FALSE(page.words.empty()) << builder << " gives an empty page with seed " << seed;
+}
+
+TEST(DictionaryEngine, EveryLoreBuilderSpeaksOverAThousandSeeds)
+{
+    zarn::Item artifact;
+    artifact.type = 23;
+    artifact.subtype = 1;
+    artifact.material = 3;
+    artifact.rarity = 4;
+    for (uint32_t i = 0; i < 1000; ++i) {
+        const uint32_t realm = zarn::xorshift32(i + 1u);
+        const uint32_t seed = zarn::xorshift32(realm ^ 0x5bd1e995u);
+        artifact.modifier = static_cast<int32_t>(seed);
+        const bool holds = (i & 1u) != 0;
+        expectSpoken(zarn::artifactSeekerTalk(realm, artifact, seed, holds), "artifactSeekerTalk", i);
+        expectSpoken(zarn::artifactLegendTalk(realm, artifact, seed, holds), "artifactLegendTalk", i);
+        expectSpoken(zarn::artifactLegendText(realm, artifact, int32_t(i) - 500, 7, int32_t(i % 48u), seed),
+                     "artifactLegendText", i);
+        expectSpoken(zarn::gravestoneText(realm, seed), "gravestoneText", i);
+        expectSpoken(zarn::realmHistoryTalk(realm, seed, int32_t(i % 14u), seed * 3u), "realmHistoryTalk", i);
+        expectSpoken(zarn::realmHistoryText(realm, seed, int32_t(i % 14u), seed * 3u), "realmHistoryText", i);
+    }
 }
 
 } // namespace dictionary_engine_test
