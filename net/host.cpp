@@ -386,7 +386,7 @@ void Host::dropSilentConnections(uint32_t now)
     // disconnectAll when it plays elsewhere.
     std::vector<uint64_t> silent;
     for (const auto& [id, connection] : connections)
-        if (id != ownId_ && now - connection->lastHeard > silenceLimitMs)
+        if (id != ownId_ && static_cast<int32_t>(now - connection->lastHeard) > static_cast<int32_t>(silenceLimitMs))
             silent.push_back(id);
     for (uint64_t id : silent) {
         dropConnection(id);
@@ -505,8 +505,10 @@ void Host::update(int elapsedMs)
     for (ReceivedPacket& packet : queued)
         handleMessage(packet.sender, *packet.message);
 
-    dropSilentConnections(start);
-    renewInvitations(start);
+    // After dispatch: a player heard from during it is not silent.
+    const uint32_t now = clock();
+    dropSilentConnections(now);
+    renewInvitations(now);
 
     {
         std::lock_guard worldLock(world.mainMutex());
