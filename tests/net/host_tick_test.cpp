@@ -318,6 +318,17 @@ TEST_F(HostTick, SilentPlayersAreDropped)
     EXPECT_TRUE(host->hasConnection(hostId)); // the local player is never timed out
 }
 
+// A clock that moves while the tick runs: a player heard during dispatch,
+// after the tick noted its start, is not silent.
+TEST_F(HostTick, APlayerJoiningDuringATickIsNotSilent)
+{
+    host->clock = [this] { return now++; };
+    const int64_t a = joined(*friendPeer);
+    ASSERT_NE(a, 0);
+    appears(*friendPeer, a, tickPlayerAt(0));
+    EXPECT_TRUE(host->hasConnection(friendId));
+}
+
 TEST_F(HostTick, InvitationsAreRenewedUntilTheFriendJoins)
 {
     peerSends(*stranger, zoneRequestMessage(0, 0)); // opens its side of the session
