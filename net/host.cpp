@@ -7,9 +7,15 @@
 #include "net/record_codecs.h"
 #include "platform/clock/millisecond_clock.h"
 #include "world/projectiles/projectile.h"
+#include "world/tick/frame_steps.h"
+#include "world/zone.h"
+#include "world/zone_key.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace zarn {
 namespace {
@@ -29,19 +35,43 @@ void takeRecordsOf(std::vector<Host::Inbound<T>>& list, int64_t sender, std::vec
     dropRecordsOf(list, sender);
 }
 
+constexpr int32_t kindPlayer = creature_kind::kPlayer;
+constexpr uint8_t actionFlightToPoint = 156;
+constexpr float creatureSendRange = 270.0f;
+constexpr float eventHearingRange = 256.0f;
+// New creatures whose appearance carries either bit enter a player's view at
+// once, past the one-a-tick limit.
+constexpr uint32_t immediateAppearanceFlags = 0x800 | 0x2000;
+
+constexpr int soundDie = 27;
+constexpr int soundMissionComplete = 31;
+
+void say(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
 } // namespace
 
-Host::Host(SpriteManager* sprites, platform::PeerTransport& transport, const std::string& saveFolder)
+Host::Host(SpriteManager* sprites, platform::PeerTransport& transport, const std::string& saveFolder,
+           bool startZoneThread)
     : clock(platform::clock::millisecondClock), world(sprites), transport_(transport),
       ownId_(transport.localId())
 {
     world.saveFolder = saveFolder;
     world.initialise(worldSeed, worldName);
+    if (startZoneThread)
+        generationThread = std::thread([this] { generationLoop(); });
 }
 
 Host::~Host()
 {
     running = false;
+    if (generationThread.joinable()) {
+        say("[HOST] waiting for generation thread...");
+        generationThread.join();
+    }
     std::lock_guard lock(connectionsLock);
     for (const auto& [id, connection] : connections)
         if (id != ownId_)
@@ -216,6 +246,7 @@ void Host::join(uint64_t sender)
     auto connection = std::make_unique<HostConnection>();
     connection->creatureId = id;
     connection->steamId = sender;
+    connection->lastHeard = clock();
     connections[sender] = std::move(connection);
     ByteBuffer accepted = joinAcceptedMessage(id);
     send(sender, accepted);
@@ -256,6 +287,8 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
     if (!connection) {
         std::printf("MESSAGE??? %d\n", id);
         std::fflush(stdout);
+    } else {
+        connection->lastHeard = clock();
     }
     switch (id) {
     case MessageJoin:
@@ -311,8 +344,14 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
     }
     case MessageZoneRequest: {
         int64_t key = 0;
-        if (connection && message.readInt64(key))
-            connection->requestedZones.push_back(key);
+        if (!connection || !message.readInt64(key))
+            break;
+        // A player asking again, or asking for everything, costs no more
+        // than a bounded list of distinct zones.
+        auto& queue = connection->requestedZones;
+        if (queue.size() < maxQueuedZoneRequests
+            && std::find(queue.begin(), queue.end(), key) == queue.end())
+            queue.push_back(key);
         break;
     }
     case MessageVersionMismatch:
@@ -341,8 +380,99 @@ void Host::applyClientEvents()
     inSounds.clear();
 }
 
-void Host::update(int /*elapsedMs*/)
+void Host::dropSilentConnections(uint32_t now)
 {
+    // The local player is never silent for long: its client leaves through
+    // disconnectAll when it plays elsewhere.
+    std::vector<uint64_t> silent;
+    for (const auto& [id, connection] : connections)
+        if (id != ownId_ && static_cast<int32_t>(now - connection->lastHeard) > static_cast<int32_t>(silenceLimitMs))
+            silent.push_back(id);
+    for (uint64_t id : silent) {
+        dropConnection(id);
+        sendLeave(id); // a peer that was only slow learns it is out
+    }
+}
+
+void Host::renewInvitations(uint32_t now)
+{
+    for (auto& [id, sentAt] : invitations) {
+        if (connections.count(id) != 0 || now - sentAt <= 5000)
+            continue;
+        sentAt = now;
+        ByteBuffer message = inviteMessage();
+        transport_.sendPacket(id, message.data.data(), static_cast<uint32_t>(message.size()),
+                              hostChannel);
+    }
+}
+
+void Host::sendTo(HostConnection& connection)
+{
+    const Creature* own = world.getCreature(connection.creatureId);
+    if (!own)
+        return;
+    const WorldPosition& here = own->entity.position;
+
+    std::map<int64_t, EntityData> sendSet;
+    bool newcomerTaken = false;
+    for (const auto& creature : world.creatures) {
+        if (creature.get() == own)
+            continue;
+        const EntityData& state = creature->entity;
+        if (state.kind != kindPlayer && fixedIsFartherThan(state.position, here, creatureSendRange))
+            continue;
+        if (connection.lastSent.count(creature->id) == 0) {
+            // Newcomers arrive one a tick, so a crowd appearing at once
+            // spreads its whole first states over several ticks.
+            const bool immediate = (state.appearance.flags & immediateAppearanceFlags) != 0;
+            if (newcomerTaken && !immediate)
+                continue;
+            newcomerTaken = true;
+        }
+        sendSet.emplace(creature->id, state);
+    }
+
+    const int32_t day = world.worldState.dayCount.value();
+    const float timeOfDay = world.worldState.timeOfDay;
+    WorldUpdate events;
+    events.swap(connection.pending);
+    std::optional<ChatMessage> chat;
+    if (!connection.pendingChat.empty()) {
+        chat = std::move(connection.pendingChat.front());
+        connection.pendingChat.pop_front();
+    }
+
+    const uint64_t target = connection.steamId;
+    for (const auto& [id, state] : sendSet) {
+        auto last = connection.lastSent.find(id);
+        const bool full = last == connection.lastSent.end();
+        ByteBuffer message = creatureUpdateMessage(id, full ? state : last->second, state, full);
+        send(target, message);
+    }
+    ByteBuffer listEnd = messageOf(MessageCreatureListEnd);
+    send(target, listEnd);
+    // Creatures not sent this tick are sent whole when they come back.
+    connection.lastSent = std::move(sendSet);
+    ByteBuffer clockMessage = worldClockMessage(day, timeOfDay);
+    send(target, clockMessage);
+    ByteBuffer updateMessage = worldUpdateMessage(events);
+    send(target, updateMessage);
+    if (chat) {
+        ByteBuffer chatLine = chatMessage(chat->sender, chat->text);
+        send(target, chatLine);
+    }
+}
+
+std::vector<float> Host::worldSteps(float elapsedMs)
+{
+    std::vector<float> steps;
+    forEachFrameStep(elapsedMs, [&](float dt) { steps.push_back(dt); });
+    return steps;
+}
+
+void Host::update(int elapsedMs)
+{
+    const int capped = std::clamp(elapsedMs, 0, 1000);
     std::lock_guard lock(connectionsLock);
     const uint32_t start = clock();
     bool anyWaiting = false;
@@ -375,7 +505,234 @@ void Host::update(int /*elapsedMs*/)
     for (ReceivedPacket& packet : queued)
         handleMessage(packet.sender, *packet.message);
 
+    // After dispatch: a player heard from during it is not silent.
+    const uint32_t now = clock();
+    dropSilentConnections(now);
+    renewInvitations(now);
+
+    {
+        std::lock_guard worldLock(world.mainMutex());
+        for (auto& [id, connection] : connections)
+            sendTo(*connection);
+    }
+
     applyClientEvents();
+
+    std::lock_guard worldLock(world.mainMutex());
+    for (float dt : worldSteps(static_cast<float>(capped)))
+        world.update(dt);
+    world.updateDisplayStates(static_cast<float>(capped));
+    world.publishZoneChanges();
+    for (int32_t mark : world.worldUpdate.newDays)
+        if (mark == 0)
+            for (auto& [id, connection] : connections)
+                connection->lastSent.clear();
+    broadcastEvents(world.worldUpdate);
+    WorldUpdate fresh;
+    world.worldUpdate.swap(fresh);
+}
+
+namespace {
+
+template <typename T>
+void appendAll(std::vector<T>& to, const std::vector<T>& from)
+{
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+} // namespace
+
+void Host::answerZoneRequests(HostConnection& connection)
+{
+    // The main lock is held: the zone map changes only under both locks, so
+    // the zones found stay put while their lists are copied.
+    auto& requests = connection.requestedZones;
+    const size_t answered = std::min(requests.size(), zoneAnswersPerTick);
+    WorldUpdate& pending = connection.pending;
+    for (size_t i = 0; i < answered; ++i) {
+        const ZoneKey key = requests[i];
+        const auto zoneX = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(key)));
+        const auto zoneY = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(key) >> 32));
+        const Zone* zone = world.findZone(zoneX, zoneY);
+        if (!zone)
+            continue;
+        appendAll(pending.blockChanges, zone->blockEdits);
+        if (zone->groundItemsChanged)
+            pending.groundItemUpdates.emplace_back(*zone);
+        if (zone->objectsChanged)
+            pending.objectUpdates.emplace_back(*zone);
+        pending.syncedZones.push_back(key);
+    }
+    requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(answered));
+}
+
+void Host::broadcastEvents(const WorldUpdate& update)
+{
+    std::lock_guard lock(connectionsLock);
+    std::lock_guard worldLock(world.mainMutex());
+    for (auto& [id, connection] : connections) {
+        WorldUpdate& pending = connection->pending;
+        appendAll(pending.blockChanges, update.blockChanges);
+        appendAll(pending.hits, update.hits);
+        if (const Creature* own = world.getCreature(connection->creatureId)) {
+            const WorldPosition& here = own->entity.position;
+            for (const ParticleBurst& burst : update.particleBursts)
+                if (!fixedIsFartherThan(burst.position, here, eventHearingRange))
+                    pending.particleBursts.push_back(burst);
+            for (const SoundEvent& sound : update.sounds) {
+                if (sound.soundId == soundMissionComplete)
+                    say("SoundMissionComplete????");
+                const bool sent = !fixedIsFartherThan(sound.position, here, eventHearingRange)
+                    && sound.emitterId != connection->creatureId;
+                if (sound.soundId == soundDie)
+                    say(sent ? "SoundDie SENT!" : "SoundDie NOT SENT!");
+                else if (sound.soundId == soundMissionComplete)
+                    say(sent ? "SoundMissionComplete SENT!" : "SoundMissionComplete NOT SENT!");
+                if (sent)
+                    pending.sounds.push_back(sound);
+            }
+        }
+        appendAll(pending.projectiles, update.projectiles);
+        appendAll(pending.groundItemUpdates, update.groundItemUpdates);
+        appendAll(pending.objectUpdates, update.objectUpdates);
+        appendAll(pending.syncedZones, update.syncedZones);
+        appendAll(pending.itemPickups, update.itemPickups);
+        appendAll(pending.kills, update.kills);
+        appendAll(pending.feats, update.feats);
+        appendAll(pending.threats, update.threats);
+        appendAll(pending.statusEffects, update.statusEffects);
+        appendAll(pending.newDays, update.newDays);
+        appendAll(pending.greetings, update.greetings);
+        answerZoneRequests(*connection);
+    }
+}
+
+// ---- Zone streaming ------------------------------------------------------
+
+std::vector<std::pair<int32_t, int32_t>> Host::playerBlockPositions()
+{
+    std::vector<std::pair<int32_t, int32_t>> positions;
+    std::lock_guard worldLock(world.mainMutex());
+    for (const auto& creature : world.creatures) {
+        const EntityData& state = creature->entity;
+        if (state.kind != kindPlayer)
+            continue;
+        if (state.action == actionFlightToPoint) {
+            positions.emplace_back(creature->flightDestination()[0], creature->flightDestination()[1]);
+            continue;
+        }
+        // Toward zero, as the zones were always chosen: a player just west
+        // of the origin counts as block 0.
+        positions.emplace_back(static_cast<int32_t>(state.position.x / 65536),
+                               static_cast<int32_t>(state.position.y / 65536));
+    }
+    return positions;
+}
+
+namespace {
+
+int64_t zoneOfBlock(int64_t block)
+{
+    return block >= 0 ? block / 64 : -((-block + 63) / 64);
+}
+
+} // namespace
+
+std::set<std::pair<int32_t, int32_t>> Host::neededZones(
+    const std::vector<std::pair<int32_t, int32_t>>& positions)
+{
+    std::set<std::pair<int32_t, int32_t>> needed;
+    for (const auto& [x, y] : positions) {
+        const int64_t cx = zoneOfBlock(x);
+        const int64_t cy = zoneOfBlock(y);
+        for (int64_t i = zoneOfBlock(int64_t{x} - zoneReach); i <= zoneOfBlock(int64_t{x} + zoneReach); ++i)
+            for (int64_t j = zoneOfBlock(int64_t{y} - zoneReach); j <= zoneOfBlock(int64_t{y} + zoneReach); ++j) {
+                const int64_t di = i - cx;
+                const int64_t dj = j - cy;
+                if (std::abs(di) <= zoneRadius && std::abs(dj) <= zoneRadius
+                    && di * di + dj * dj <= int64_t{zoneRadius} * zoneRadius)
+                    needed.emplace(static_cast<int32_t>(i), static_cast<int32_t>(j));
+            }
+    }
+    return needed;
+}
+
+std::vector<std::pair<int32_t, int32_t>> Host::zonesToGenerate(
+    const std::set<std::pair<int32_t, int32_t>>& missing,
+    const std::vector<std::pair<int32_t, int32_t>>& positions)
+{
+    std::vector<std::pair<int64_t, std::pair<int32_t, int32_t>>> ranked;
+    for (const auto& zone : missing) {
+        const int64_t left = int64_t{zone.first} * 64;
+        const int64_t top = int64_t{zone.second} * 64;
+        int64_t best = -1;
+        for (const auto& [x, y] : positions) {
+            if (std::abs(x - left) > 384 || std::abs(y - top) > 384)
+                continue;
+            const int64_t dx = std::max({left - x, int64_t{0}, x - (left + 64)});
+            const int64_t dy = std::max({top - y, int64_t{0}, y - (top + 64)});
+            const int64_t distance = dx * dx + dy * dy;
+            if (best < 0 || distance < best)
+                best = distance;
+        }
+        if (best >= 0)
+            ranked.push_back({best, zone});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<int32_t, int32_t>> order;
+    for (const auto& entry : ranked)
+        order.push_back(entry.second);
+    return order;
+}
+
+void Host::saveWorldState()
+{
+    WorldState copy;
+    {
+        std::lock_guard worldLock(world.mainMutex());
+        copy = world.worldState;
+    }
+    world.saveState(copy);
+}
+
+bool Host::generationPass()
+{
+    const auto positions = playerBlockPositions();
+    const uint32_t now = clock();
+    const auto needed = neededZones(positions);
+    world.unloadZonesExcept(needed);
+
+    std::set<std::pair<int32_t, int32_t>> missing;
+    {
+        std::lock_guard zoneLock(world.zoneMutex());
+        for (const auto& zone : needed)
+            if (!world.findZone(zone.first, zone.second))
+                missing.insert(zone);
+    }
+    auto order = zonesToGenerate(missing, positions);
+    if (order.size() > static_cast<size_t>(zonesPerPass))
+        order.resize(zonesPerPass);
+    for (const auto& [zx, zy] : order)
+        world.getOrGenerateZone(zx, zy);
+
+    if (!lastSave_)
+        lastSave_ = now; // the minute counts from the first pass
+    if (now - *lastSave_ > saveIntervalMs && running) {
+        saveWorldState();
+        lastSave_ = now;
+    }
+    return !missing.empty();
+}
+
+void Host::generationLoop()
+{
+    while (running) {
+        if (!generationPass())
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::yield();
+    }
+    saveWorldState();
 }
 
 } // namespace zarn

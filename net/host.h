@@ -5,13 +5,18 @@
 #include "world/world.h"
 #include "world/world_update.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace zarn {
@@ -35,11 +40,13 @@ struct HostConnection {
     int64_t creatureId = 0; // 1 … 10 in the host's world
     uint64_t steamId = 0;   // the player's user id (the local user's own for the local player)
     WorldUpdate pending;    // events still to be sent to this player
-    std::vector<int64_t> requestedZones;
+    std::vector<int64_t> requestedZones; // distinct keys, oldest first
     std::deque<ChatMessage> pendingChat;
     // Each creature's state as last sent to this player: the base of its
     // next delta.
     std::map<int64_t, EntityData> lastSent;
+    // When the player was last heard from (the host's clock, ms).
+    uint32_t lastHeard = 0;
 };
 
 // The authoritative side of a game: its own world, up to ten players, and
@@ -80,10 +87,22 @@ public:
     static constexpr int32_t worldSeed = 123;
     static inline const std::string worldName = " world";
 
+    // Zone keys a player may have waiting, and how many are answered a tick.
+    static constexpr size_t maxQueuedZoneRequests = 256;
+    static constexpr size_t zoneAnswersPerTick = 16;
+    // A remote player silent this long is dropped with its creature.
+    static constexpr uint32_t silenceLimitMs = 5000;
+    // The zones kept around a player, in zones, and the reach, in blocks.
+    static constexpr int32_t zoneRadius = 5;
+    static constexpr int32_t zoneReach = 270;
+    static constexpr int zonesPerPass = 4;
+    static constexpr uint32_t saveIntervalMs = 60000;
+
     // The world is reset to the host's seed and name; its state file lives
-    // in saveFolder.
+    // in saveFolder. Without startZoneThread the owner drives
+    // generationPass itself (tests).
     Host(SpriteManager* sprites, platform::PeerTransport& transport,
-         const std::string& saveFolder = "Save");
+         const std::string& saveFolder = "Save", bool startZoneThread = true);
     virtual ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
@@ -118,18 +137,49 @@ public:
     // A copy of the message waits for the next tick.
     void enqueueLocalMessage(uint64_t sender, const ByteBuffer& message);
 
-    // The receiving half of a tick: every waiting peer packet, then the local
-    // client's queue, are dispatched; then each player's hits, sounds,
+    // One tick: every waiting peer packet, then the local client's queue,
+    // are dispatched; silent players dropped; invitations renewed; each
+    // player with a creature sent the creatures near it, the clock, its
+    // pending events and a chat line; then each player's hits, sounds,
     // effects and projectiles go to the world through its checks of what
-    // that player could have made.
+    // that player could have made, the world steps, and its events are
+    // spread over the players' pending batches.
     void update(int elapsedMs);
+    // Copies a world batch into every player's pending batch, filtered by
+    // what each player can hear and see, and answers zone requests.
+    void broadcastEvents(const WorldUpdate& update);
+
+    // The lengths of the world steps of one tick of elapsedMs (already capped).
+    static std::vector<float> worldSteps(float elapsedMs);
+
+    // The zone thread's body: passes while running is set, then a last save.
+    void generationLoop();
+    // One pass of it: the needed zones kept, the rest unloaded, the nearest
+    // four missing generated, the state saved once a minute. False when it
+    // found nothing to generate.
+    bool generationPass();
+    // The block positions the zones are kept around: one per player
+    // creature, its flight destination while it flies to a flight point.
+    std::vector<std::pair<int32_t, int32_t>> playerBlockPositions();
+    // The zones needed around those positions.
+    static std::set<std::pair<int32_t, int32_t>> neededZones(
+        const std::vector<std::pair<int32_t, int32_t>>& positions);
+    // Of the needed zones, those not loaded that some position is near
+    // enough to, nearest first.
+    static std::vector<std::pair<int32_t, int32_t>> zonesToGenerate(
+        const std::set<std::pair<int32_t, int32_t>>& missing,
+        const std::vector<std::pair<int32_t, int32_t>>& positions);
+    // Copies the world state under the world lock and stores the copy.
+    void saveWorldState();
 
     uint64_t ownId() const { return ownId_; }
-    // Milliseconds for the invitation times; replaceable for tests.
+    // Milliseconds for the invitation, liveness and save times; replaceable
+    // for tests.
     std::function<uint32_t()> clock;
 
     World world;
-    bool running = true;
+    std::atomic<bool> running{true};
+    std::thread generationThread;
     std::map<uint64_t, std::unique_ptr<HostConnection>> connections; // connectionsLock
     std::map<uint64_t, uint32_t> invitations;                        // connectionsLock
 
@@ -160,6 +210,12 @@ private:
     void dropInboundOf(int64_t creatureId);
     void sendLeave(uint64_t target);
     void applyClientEvents();
+    void dropSilentConnections(uint32_t now);
+    void renewInvitations(uint32_t now);
+    void sendTo(HostConnection& connection);
+    void answerZoneRequests(HostConnection& connection);
+
+    std::optional<uint32_t> lastSave_; // zone thread only
 
     platform::PeerTransport& transport_;
     const uint64_t ownId_;

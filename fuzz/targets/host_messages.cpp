@@ -28,8 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         peers.push_back(network.join(id, "Peer"));
         hostTransport->acceptSession(id);
     }
-    // No save folder: the host's world keeps nothing on disk.
-    zarn::Host host(nullptr, *hostTransport, "/nonexistent-fuzz-folder");
+    // No save folder: the host's world keeps nothing on disk; no zone thread,
+    // so every run is the same.
+    zarn::Host host(nullptr, *hostTransport, "/nonexistent-fuzz-folder", false);
 
     size_t at = 0;
     for (size_t n = 0; n < maxMessages && at + 3 <= size; ++n) {
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(peer != senders[2]);
         FUZZ_CHECK(connection->creatureId >= 1 && connection->creatureId <= zarn::Host::maxPlayers);
         FUZZ_CHECK(ids.insert(connection->creatureId).second);
+        FUZZ_CHECK(connection->requestedZones.size() <= zarn::Host::maxQueuedZoneRequests);
+        FUZZ_CHECK(std::set<int64_t>(connection->requestedZones.begin(), connection->requestedZones.end()).size()
+                   == connection->requestedZones.size());
         for (const zarn::ChatMessage& line : connection->pendingChat)
             FUZZ_CHECK(!line.text.empty() && line.text.size() <= static_cast<size_t>(zarn::maxChatLength));
         std::lock_guard worldLock(host.world.mainMutex());

@@ -70,7 +70,7 @@ protected:
         friendPeer = network.join(friendId, "Ann");
         secondFriendPeer = network.join(secondFriendId, "Bo");
         stranger = network.join(strangerId, "Stranger");
-        host = std::make_unique<zarn::Host>(nullptr, *hostTransport, folder.string());
+        host = std::make_unique<zarn::Host>(nullptr, *hostTransport, folder.string(), false);
         host->clock = [this] { return now; };
         client.ownId = hostId;
         client.localHost = host.get();

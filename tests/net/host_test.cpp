@@ -122,6 +122,7 @@ TEST_F(HostRemoval, LeaveAndDisconnectAll)
     appears(*friendPeer, a, playerAt(0));
     const int64_t b = joined(*secondFriendPeer);
     appears(*secondFriendPeer, b, playerAt(1));
+    receivedIds(*friendPeer);
     peerSends(*friendPeer, messageOf(MessageLeave));
     tick();
     EXPECT_FALSE(host->hasConnection(friendId));
@@ -130,6 +131,7 @@ TEST_F(HostRemoval, LeaveAndDisconnectAll)
 
     host->invite(strangerId);
     host->enqueueLocalMessage(hostId, messageOf(MessageJoin));
+    receivedIds(*secondFriendPeer);
     host->disconnectAll();
     EXPECT_TRUE(host->connections.empty());
     EXPECT_TRUE(host->invitations.empty());
@@ -258,13 +260,15 @@ TEST_F(HostDispatch, APlayersStateCannotClaimAnotherIdentity)
     EXPECT_EQ(own->accountId(), static_cast<int64_t>(friendId));
     // A new creature is shown where it is; a later state eases.
     EXPECT_EQ(own->interpolationMarker, 0.0f);
-    EXPECT_EQ(own->displayPosition, claim.position);
+    EXPECT_EQ(own->displayPosition, own->entity.position);
     EntityData moved = claim;
     moved.position.x += 65536;
     peerSends(*friendPeer, creatureUpdateMessage(id, claim, moved, false));
     tick();
     EXPECT_EQ(own->interpolationMarker, 60.0f);
-    EXPECT_EQ(own->displayPosition, claim.position);
+    // The tick's display pass has begun the ease from the old state.
+    EXPECT_GT(own->displayPosition.x, claim.position.x);
+    EXPECT_LT(own->displayPosition.x, moved.position.x);
 }
 
 TEST_F(HostDispatch, ClientRecordsPassTheWorldsChecksOfTheirSender)
@@ -281,6 +285,7 @@ TEST_F(HostDispatch, ClientRecordsPassTheWorldsChecksOfTheirSender)
         monster->entity.position = playerAt(2).position;
         host->world.addCreature(monster);
     }
+    tick(); // the world holds it to its own measures
     const float health = creature(monsterId)->entity.health;
 
     HitRecord forged;

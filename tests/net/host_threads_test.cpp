@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -52,6 +54,38 @@ TEST_F(HostThreads, KickAndInviteDuringTicks)
         EXPECT_GE(connection->creatureId, 1);
         EXPECT_LE(connection->creatureId, Host::maxPlayers);
     }
+}
+
+// The zone thread streams zones around a moving player while the host
+// ticks, players ask for zones and the world state is saved on stop.
+TEST_F(HostThreads, ZoneThreadBesideTheTick)
+{
+    const std::filesystem::path streamed = folder / "streamed";
+    std::filesystem::create_directories(streamed);
+    {
+        Host zoneHost(nullptr, *hostTransport, streamed.string());
+        zoneHost.setLocalClient(&client, &nettest::LinkedClient::deliverLocalMessage);
+        client.localHost = &zoneHost;
+        client.send(hostId, messageOf(MessageJoin));
+        zoneHost.update(16);
+        const int64_t id = zoneHost.connections.at(hostId)->creatureId;
+        EntityData state;
+        state.kind = creature_kind::kPlayer;
+        for (int round = 0; round < 40; ++round) {
+            EntityData next = state;
+            next.position.x += 65536LL * 40;
+            client.send(hostId, creatureUpdateMessage(id, state, next, round == 0));
+            client.send(hostId, zoneRequestMessage(round % 3, 0));
+            state = next;
+            zoneHost.update(16);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::lock_guard lock(zoneHost.world.mainMutex());
+        zoneHost.world.worldState.dayCount = 77;
+    }
+    client.localHost = host.get();
+    Host reopened(nullptr, *hostTransport, streamed.string(), false);
+    EXPECT_EQ(reopened.world.worldState.dayCount.value(), 77);
 }
 
 } // namespace
