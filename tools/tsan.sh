@@ -20,4 +20,4 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 # waits between a parallel_for and what follows it, and reports every pass of
 # the smooth-surface subdivision as racing the next; those passes are checked
 # instead for the same bits on one and many workers, under the other sanitizers.
-ctest --test-dir build/tsan -R 'Threads\.' -E '^QuadSubdivisionThreads\.' --output-on-failure --no-tests=error
+ctest --test-dir build/tsan -R 'Threads$' -E '\.QuadSubdivisionThreads$' --output-on-failure --no-tests=error

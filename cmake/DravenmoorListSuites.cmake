@@ -1,0 +1,22 @@
+# Writes one add_test per GoogleTest suite of EXECUTABLE into SUITES_FILE
+# (see DravenmoorTestSuites.cmake).
+execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
+                WORKING_DIRECTORY "${WORKING_DIRECTORY}"
+                OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
+if(NOT result EQUAL 0)
+  file(REMOVE "${SUITES_FILE}")
+  message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed: ${result}\n${listing}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(content "")
+foreach(line IN LISTS lines)
+  # Suites stand at the start of a line, their tests indented below them.
+  if(line MATCHES "^([^ #][^ ]*)\\.")
+    set(suite "${CMAKE_MATCH_1}")
+    set(name "${TARGET}.${suite}")
+    string(APPEND content
+      "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ${PROPERTIES})\n")
+  endif()
+endforeach()
+file(WRITE "${SUITES_FILE}" "${content}")
