@@ -76,6 +76,10 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     diagnosticLine("preload sounds");
     preloadSounds();
     keyStates.fill(0);
+    // The frame hands the controller the creatures it found near the player.
+    frameHooks.controlPlayer = [](Game& game, double elapsedMs, std::vector<TargetCandidate>& candidates) {
+        game.controlPlayer(elapsedMs, candidates);
+    };
 
     diagnosticLine("load characters");
     loadSavedCharacters();

@@ -25,7 +25,8 @@ class World;
 // (blocks squared); the frame hands them over nearest first.
 struct CandidateCreature {
     Creature* creature = nullptr;
-    float distanceSquared = 0.0f;
+    float distanceSquared = 0.0f; // blocks²
+    bool underCrosshair = false;  // the controller sets it
 };
 
 inline constexpr ZoneObjectRef noObjectRef{2147483647, 2147483647, 0};

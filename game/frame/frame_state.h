@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/control/player_control.h"
 #include "game/control_bindings.h"
 
 #include <array>
@@ -15,11 +16,7 @@ class Game;
 
 // A creature the controller, the name tags and the overlays may act on this
 // frame: alive, within 160 blocks and in view. Nearest first.
-struct TargetCandidate {
-    Creature* creature = nullptr;
-    float distanceSquared = 0; // blocks²
-    bool underCrosshair = false; // the controller sets it
-};
+using TargetCandidate = CandidateCreature;
 
 // Which of the interface's screens and windows the frame asks about. The
 // interface keeps them; until it does, this is where they are set.
