@@ -30,7 +30,6 @@
 namespace gfx {
 class D3D11Renderer;
 class Graphics;
-
 }
 namespace platform::online {
 class Identity;
