@@ -84,6 +84,8 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     diagnosticLine("load characters");
     loadSavedCharacters();
 
+    loadWorlds();
+
     diagnosticLine("create iface");
     interface.init(displayModes);
     interface.scale = options.guiScale;
@@ -150,9 +152,11 @@ void Game::runThread(ThreadSlot slot)
         return;
     switch (slot) {
     case ThreadSlot::music: musicLoop(); break;
-    case ThreadSlot::host: idleLoop(32); break;
-    case ThreadSlot::ai: idleLoop(40); break;
-    case ThreadSlot::map: idleLoop(10); break;
+    case ThreadSlot::chunk: chunkLoop(); break;
+    case ThreadSlot::generation: generationLoop(); break;
+    case ThreadSlot::host: hostLoop(); break;
+    case ThreadSlot::ai: aiLoop(); break;
+    case ThreadSlot::map: mapLoop(); break;
     default: idleLoop(16); break;
     }
 }
@@ -215,8 +219,17 @@ void Game::loadSavedCharacters()
 
 bool Game::loadCharacter(int32_t index, Creature& character)
 {
+    std::lock_guard worldGuard(world->mainMutex());
     std::lock_guard guard(characterSaveLock);
-    return charactersDatabase.load(index, character) == CharacterStore::Load::loaded;
+    if (charactersDatabase.load(index, character) != CharacterStore::Load::loaded)
+        return false;
+    // Every loaded character knows the recipe of the snow-berry mash.
+    Item mash;
+    mash.type = 1;
+    mash.subtype = 7;
+    if (character.player && !character.knowsItem(mash))
+        character.player->items.push_back(mash);
+    return true;
 }
 
 void Game::createLocalPlayer()
@@ -256,6 +269,10 @@ void Game::loadSelectedCharacter()
         if (!charactersDatabase.loadSlot(slot))
             return;
     }
+    // A stored slot past the list names no character: saving under it
+    // would write over another one.
+    if (slot < 0 || size_t(slot) >= characters.size())
+        return;
     characterSlot = slot;
     {
         std::lock_guard guard(world->mainMutex());

@@ -36,6 +36,7 @@
 
 namespace gfx {
 class D3D11Renderer;
+class Graphics;
 }
 namespace platform::online {
 class Identity;
@@ -48,6 +49,7 @@ namespace zarn {
 
 class Audio;
 class Creature;
+class Sprite;
 class World;
 class WorldMap;
 
@@ -59,6 +61,8 @@ struct ChatMessage {
 // One entry of the world list: an owned thumbnail model (may be null), the
 // name, the seed and one more value.
 struct WorldInfo {
+    virtual ~WorldInfo();
+    std::unique_ptr<Sprite> thumbnail;
     std::string name;
     int32_t seed = 0;
     int32_t extra = 0;
@@ -307,6 +311,58 @@ public:
     int32_t craftingCounterA = -1;   // the formula details window's counters
     int32_t craftingCounterB = 0;
     int32_t mapZoomLevels = 9;       // the world map's levels
+
+    // ---- Worker loops and saves (game/threads/, game/saves/) ----------------
+
+    // The thread bodies; each loops while `running` holds and does its last
+    // act when it ends. The chunk loop meshes through this graphics (null:
+    // the world's model graphics).
+    void chunkLoop(gfx::Graphics* graphics = nullptr);
+    void generationLoop();
+    void hostLoop();
+    void mapLoop();
+    void aiLoop();
+    // One pass of each, on the calling thread, with the time given.
+    // The zones listed for meshing.
+    std::vector<std::pair<int32_t, int32_t>> chunkPass(gfx::Graphics* graphics);
+    // The zones asked for; the character is saved when due.
+    std::vector<std::pair<int32_t, int32_t>> generationPass(uint32_t now, uint32_t& lastSave);
+    // The milliseconds to sleep after a host tick that began at `now` and
+    // ended at `end`.
+    static uint32_t hostSleep(uint32_t now, uint32_t end);
+    // The host pass: ticks the host unless the player is elsewhere; the
+    // milliseconds to sleep.
+    uint32_t hostPass(uint32_t now, uint32_t& last, const std::function<uint32_t()>& clock);
+    void mapPass(uint32_t now, uint32_t& lastPrune);
+    static uint32_t aiSleep(uint32_t start, uint32_t end);
+    // The block position the worker threads work around: the player's, or
+    // its flight destination while it flies to a flight point. Main lock held.
+    std::pair<int64_t, int64_t> workCentre(bool towardZero) const;
+    // Whether the start menu, character selection or character creation is
+    // up: no periodic save meanwhile. Set by the interface.
+    std::atomic<bool> frontEndShown{false};
+    // The milliseconds of the worker loops' timers; tests set their own
+    // before the game is made.
+    static std::function<uint32_t()>& workerClock();
+
+    // Stores the local player under the character slot; nothing for a
+    // negative slot.
+    void saveCharacter();
+    // Stores the world record of the entry under the index in the worlds
+    // database, with a fresh thumbnail when it describes the running world.
+    void saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld);
+    // The record stored for a world entry.
+    static std::vector<uint8_t> worldRecord(const WorldInfo& info);
+    // The entry a stored record describes; null when it is damaged.
+    static std::unique_ptr<WorldInfo> readWorldRecord(const std::vector<uint8_t>& record);
+    // Opens "Save/worlds.db" and reads the world list back.
+    void loadWorlds(const std::string& path = "Save/worlds.db");
+    // The character slot after the character at the index was deleted.
+    void characterDeleted(int32_t index);
+    // The thumbnail source for the running world; null while the world map
+    // has none.
+    const Sprite* runningWorldThumbnail() const;
+    Database worldsDatabase;
 
 private:
     void traceStep(const std::string& step);

@@ -200,7 +200,10 @@ public:
     // the zone lock, then reads under the main lock. While generated on a
     // worker, before it is published, the zone is that worker's alone.
     std::vector<Field> fields;
-    // Asks the mesher to rebuild the zone; the request's steady-clock time in ms.
+    // Asks the chunk thread to mesh the zone again: set under the main lock
+    // by every writer of a published zone's blocks, read by the chunk
+    // thread and cleared by the mesher when it copies the blocks. The
+    // request's steady-clock time in ms beside it.
     uint8_t meshRebuildRequested = 0;
     int32_t meshRequestTime = 0;
     // Tell a copy of the zone's blocks whether it still matches: a number no

@@ -53,9 +53,6 @@ public:
     zarn::WorldPosition centre;
     float radius = 0;
     float cameraDistanceSq = 0;
-    // Set by whoever changes the zone's blocks, from any thread; cleared when
-    // a mesh build starts copying them.
-    std::atomic<uint8_t> needsRemesh{0};
     quoral::Vector4f lightPositions[16]; // render space, w = radius in blocks
     quoral::Vector4f lightColours[16];
     int32_t lightCount = 0;

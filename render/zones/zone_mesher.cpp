@@ -40,12 +40,8 @@ std::unique_ptr<ZoneNeighbourhood> takeNeighbourhood(zarn::World& world, int32_t
         return nullptr;
     {
         // Cleared before the copy, so a change made after it asks again.
-        // The simulation asks through the zone's own flag, the game through
-        // the chunk's.
         std::lock_guard mainGuard(store.mainLock);
         zone->meshRebuildRequested = 0;
-        if (zone->chunk)
-            zone->chunk->needsRemesh = 0;
     }
     return std::make_unique<ZoneNeighbourhood>(world, zoneX, zoneY, lightBorder);
 }

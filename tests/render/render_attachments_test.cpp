@@ -40,7 +40,6 @@ TEST(Chunk, StartsUnmeshedAndDeletesEverySlabOfBothListsOnce)
         gfx::Chunk chunk;
         EXPECT_TRUE(chunk.buffers.empty());
         EXPECT_EQ(chunk.triangleCount, 0);
-        EXPECT_EQ(chunk.needsRemesh, 0);
         EXPECT_EQ(chunk.lightCount, 0);
         chunk.buffers.push_back(slab(3));
         chunk.buffers.push_back(slab(1));

@@ -32,6 +32,7 @@ void World::setBlockAt(int32_t x, int32_t y, int32_t z, Block block)
     if (Zone* zone = findZone(blockToZone(x), blockToZone(y))) {
         std::lock_guard edit(blockEditMutex());
         zone->setBlock(x, y, z, block);
+        zone->meshRebuildRequested = 1;
     }
 }
 
@@ -48,6 +49,7 @@ void World::removeBlock(int32_t x, int32_t y, int32_t z)
     std::lock_guard edit(blockEditMutex());
     column->blocks[static_cast<size_t>(index)] = z > 0 ? airBlock : waterBlock;
     ++zone->blockChanges;
+    zone->meshRebuildRequested = 1;
 }
 
 void World::removeBlockAt(int64_t x, int64_t y, int64_t z)

@@ -36,6 +36,12 @@ bool World::unloadFarthestZone(int32_t r)
             return false;
         px = fixedToZone(localPlayer->entity.position.x);
         py = fixedToZone(localPlayer->entity.position.y);
+        // The game streams zones around a flight's destination while the
+        // player flies to a flight point: those are the ones it must keep.
+        if (localPlayer->entity.action == 156) {
+            px = fixedToZone(int64_t{localPlayer->entity.cellMark[0]} * 65536);
+            py = fixedToZone(int64_t{localPlayer->entity.cellMark[1]} * 65536);
+        }
     }
     Zone* unloaded = nullptr;
     {

@@ -60,7 +60,7 @@ TEST(ChunkPass, MeshesGeneratedZonesOnWorkers)
         gfx::Chunk& chunk = *w.zone(z.x, z.y).chunk;
         EXPECT_FALSE(chunk.buffers.empty()) << z.x << ", " << z.y;
         EXPECT_GT(chunk.triangleCount, 0);
-        EXPECT_EQ(chunk.needsRemesh, 0);
+        EXPECT_EQ(w.zone(z.x, z.y).meshRebuildRequested, 0);
     }
 }
 
@@ -79,7 +79,7 @@ TEST(ZoneMeshingThreads, MeshesWhileTheMainThreadEditsBlocks)
             {
                 std::lock_guard mainGuard(store.mainLock);
                 zone.setBlock(i % 64, (i / 64) % 64, 10 + i % 7, stone);
-                zone.chunk->needsRemesh = 1;
+                zone.meshRebuildRequested = 1;
             }
             // As a frame would: the lock is free between edits.
             std::this_thread::yield();

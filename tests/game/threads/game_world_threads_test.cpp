@@ -1,0 +1,70 @@
+#include "core/records/creature.h"
+#include "game/game.h"
+#include "render/render_attachments_install.h"
+#include "render/zones/chunk.h"
+#include "tests/game/game_rig.h"
+#include "tests/render/zones/zone_fixture.h"
+#include "world/world.h"
+#include "world/zone.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The game's six workers on a world without a device: the chunk thread
+// meshes into recorded buffers. The main thread walks the player and runs
+// frames while another thread saves the character; the race detector
+// watches (tools/tsan.sh), and the game must end without a deadlock.
+TEST(GameWorldThreads, PlayerWalksWhileTheWorkersRunAndTheCharacterIsSaved)
+{
+    gfx::installRenderAttachments();
+    RecordingGraphics graphics;
+    GameRig rig;
+    zarn::GameSetup setup;
+    setup.threadBody = [&graphics](zarn::Game& game, zarn::ThreadSlot slot) {
+        if (slot != zarn::ThreadSlot::chunk)
+            return false;
+        game.chunkLoop(&graphics);
+        return true;
+    };
+    zarn::Options options;
+    options.renderDistance = 0;
+    rig.start(options, setup, true);
+    zarn::Game& game = *rig.game;
+    {
+        std::lock_guard guard(rig.world.mainMutex());
+        game.characterSlot = 0;
+    }
+    std::atomic<bool> walking{true};
+    std::thread saver([&] {
+        while (walking) {
+            game.saveCharacter();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    bool meshed = false;
+    for (int frame = 0; frame < 400 && !(frame > 40 && meshed); ++frame) {
+        {
+            std::lock_guard guard(rig.world.mainMutex());
+            rig.world.localPlayer->entity.position.x += 65536 / 4; // a quarter block a frame
+            if (zarn::Zone* zone = rig.world.findZone(0, 0))
+                meshed = meshed || (zone->chunk && !zone->chunk->buffers.empty());
+        }
+        game.update(16.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    walking = false;
+    saver.join();
+    EXPECT_TRUE(meshed) << "the zone under the player was generated and meshed";
+    zarn::Creature stored(0);
+    EXPECT_TRUE(game.loadCharacter(0, stored));
+    rig.game.reset();
+    // The chunk thread's last act unloads every zone.
+    std::lock_guard zones(rig.world.zoneMutex());
+    EXPECT_EQ(rig.world.findZone(0, 0), nullptr);
+}
+
+} // namespace
