@@ -1,4 +1,6 @@
 #pragma once
+#include "core/math/world_position.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstddef>
@@ -33,5 +35,18 @@ inline T get(const uint8_t* in)
 
 inline void putFloat(uint8_t* out, float value) { put(out, std::bit_cast<uint32_t>(value)); }
 inline float getFloat(const uint8_t* in) { return std::bit_cast<float>(get<uint32_t>(in)); }
+
+// A position as three int64 fields, x, y and z: 24 bytes.
+inline void putPosition(uint8_t* out, const WorldPosition& p)
+{
+    put(out, p.x);
+    put(out + 8, p.y);
+    put(out + 16, p.z);
+}
+
+inline WorldPosition getPosition(const uint8_t* in)
+{
+    return {get<int64_t>(in), get<int64_t>(in + 8), get<int64_t>(in + 16)};
+}
 
 } // namespace zarn::record_bytes

@@ -10,18 +10,6 @@ namespace {
 
 using namespace record_bytes;
 
-void putPosition(uint8_t* out, const WorldPosition& p)
-{
-    put(out, p.x);
-    put(out + 8, p.y);
-    put(out + 16, p.z);
-}
-
-WorldPosition getPosition(const uint8_t* in)
-{
-    return WorldPosition{get<int64_t>(in), get<int64_t>(in + 8), get<int64_t>(in + 16)};
-}
-
 void putBlock(uint8_t* out, const Block& b)
 {
     out[0] = b.red;

@@ -1,4 +1,5 @@
 #include "quoral/files/scene_description.h"
+#include "quoral/files/hex_digit.h"
 
 #include "platform/window/event_translation.h"
 #include "quoral/files/legacy_scene_writer.h"
@@ -25,17 +26,6 @@ using Words = std::vector<Word>;
 struct DescriptionError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 Words splitWords(const std::string& line)
 {

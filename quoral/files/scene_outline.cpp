@@ -1,4 +1,5 @@
 #include "quoral/files/scene_description.h"
+#include "quoral/files/hex_digit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,17 +36,6 @@ struct Statement {
     bool closes() const { return words.size() == 1 && !words[0].quoted && words[0].text == "}"; }
     const std::string& head() const { return words[0].text; }
 };
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Statements end at a line end, a ";", a "{" (which opens a block) or before
 // a "}"; "#" at the start of a word comments out the rest of the line.
@@ -107,9 +97,9 @@ std::vector<Statement> tokenize(const std::string& text)
                     word.text += '\n';
                 else if (e == '"' || e == '\\')
                     word.text += e;
-                else if (e == 'x' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                         hexValue(text[i + 2]) >= 0) {
-                    word.text += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+                else if (e == 'x' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+                         hexDigit(text[i + 2]) >= 0) {
+                    word.text += char(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
                     i += 2;
                 } else
                     throw OutlineError("line " + std::to_string(line) + ": an unknown escape");
@@ -397,7 +387,7 @@ private:
                 fail(c.s, "\"" + t.text + "\" is not a colour");
             float v[4] = {1, 1, 1, 1};
             for (size_t k = 0; k < hex.size() / 2; ++k) {
-                const int hi = hexValue(hex[2 * k]), lo = hexValue(hex[2 * k + 1]);
+                const int hi = hexDigit(hex[2 * k]), lo = hexDigit(hex[2 * k + 1]);
                 if (hi < 0 || lo < 0)
                     fail(c.s, "\"" + t.text + "\" is not a colour");
                 v[k] = float(hi * 16 + lo) / 255.0f;

@@ -7,21 +7,12 @@ namespace zarn {
 namespace {
 
 using record_bytes::get;
+using record_bytes::getPosition;
 using record_bytes::getFloat;
 using record_bytes::put;
+using record_bytes::putPosition;
 using record_bytes::putFloat;
 
-void putPosition(uint8_t* out, const WorldPosition& p)
-{
-    put(out, p.x);
-    put(out + 8, p.y);
-    put(out + 16, p.z);
-}
-
-WorldPosition getPosition(const uint8_t* in)
-{
-    return {get<int64_t>(in), get<int64_t>(in + 8), get<int64_t>(in + 16)};
-}
 
 } // namespace
 
