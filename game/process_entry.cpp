@@ -337,7 +337,7 @@ void GameProcess::renderFrame()
     ++framesRun;
     if (!developer.screenshotPath.empty() && framesRun == developer.screenshotFrame) {
         context.finish();
-        const bool written = writePng(developer.screenshotPath, display->swapChain->readPixels(),
+        const bool written = writePng(developer.screenshotPath, display->swapChain->readShownPixels(),
                                       display->swapChain->width(), display->swapChain->height());
         diagnosticLine(std::string(written ? "screenshot " : "screenshot failed: ") + developer.screenshotPath);
     }

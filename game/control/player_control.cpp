@@ -717,11 +717,11 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
     const bool over = !actionRunning(player);
     const bool onGround = (e.physicsFlags & 0x1) != 0;
     if (!attack && !special && classSkill) {
-        const int32_t cls = e.classId, spec = e.specialization;
-        if ((cls == 4 || cls == 2) && spec == 0) {
+        const int32_t cls = e.classId, specialisation = e.specialization;
+        if ((cls == 4 || cls == 2) && specialisation == 0) {
             if (player.skillLevel(80) > 0 && over && onGround && e.action != 50)
                 e.action = 80;
-        } else if ((cls == 4 && spec == 1) || (cls == 2 && spec == 1 && !player.isGliding())) {
+        } else if ((cls == 4 && specialisation == 1) || (cls == 2 && specialisation == 1 && !player.isGliding())) {
             if (over && e.action != 50 && player.skillLevel(81) > 0)
                 e.action = 81;
         } else if (cls == 1) {

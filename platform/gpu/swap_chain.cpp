@@ -92,4 +92,12 @@ std::vector<uint8_t> SwapChain::readPixels()
     return device_.immediateContext().readPixels(backBuffer_);
 }
 
+std::vector<uint8_t> SwapChain::readShownPixels()
+{
+    std::vector<uint8_t> rgba = readPixels();
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return rgba;
+}
+
 } // namespace platform::gpu

@@ -34,6 +34,9 @@ public:
 
     // The presented image, top row first.
     std::vector<uint8_t> readPixels();
+    // The same image as a window shows it: its colour alone, every pixel
+    // opaque (translucent passes leave their own alpha in the target).
+    std::vector<uint8_t> readShownPixels();
 
 private:
     void create();

@@ -159,16 +159,9 @@ void OffscreenWorldView::drawFrame(const ViewCamera& camera, double timeOfDay)
     context.finish();
 }
 
-std::vector<uint8_t> OffscreenWorldView::pixels()
-{
-    std::vector<uint8_t> rgba = device_->immediateContext().readPixels(swapChain_->backBuffer());
-    // The translucent passes leave their own alpha in the target (ground
-    // decals write the shadow's 0.3, or 0 beyond its disc); a window shows
-    // the colour alone, and so does the picture.
-    for (size_t i = 3; i < rgba.size(); i += 4)
-        rgba[i] = 255;
-    return rgba;
-}
+// The picture is what a window would show: ground decals leave the
+// shadow's 0.3, or 0 beyond its disc, in the target's alpha.
+std::vector<uint8_t> OffscreenWorldView::pixels() { return swapChain_->readShownPixels(); }
 
 uint64_t OffscreenWorldView::trianglesAsked() const
 {

@@ -2,12 +2,12 @@
 """Collects every dictionary id the game asks "dict_en.xml" for, and checks the
 dictionary holds a text for each.
 
-  harvest_ids.py --spec DIR --tree DIR [--tree DIR ...] --out ids.txt
+  harvest_ids.py --document FILE [--document FILE ...] --tree DIR [--tree DIR ...] --out ids.txt
       writes the sorted list of ids (with where each was found) to ids.txt
   harvest_ids.py --check --ids ids.txt --dictionary dict_en.xml
       exits 1 and names every id of ids.txt that the dictionary lacks
 
-Ids come from three places: the design documents' Parts on speech, lands and
+Ids come from three places: the design documents' sections on speech, lands and
 the game (quoted ids in the lines that talk about sentences, scripts and name
 keys), the name-key tables, and the string literals that the code of the given
 trees hands to the speech engine's lookups.
@@ -42,7 +42,7 @@ NOT_IDS = {
     "no", "tar",
 }
 
-# Parts whose quoted words are file structure, grammar or syllables.
+# Sections whose quoted words are file structure, grammar or syllables.
 SKIP_PARTS = {"8.101", "8.102", "8.120"}
 
 ID = re.compile(r'^(?:[a-z][a-z0-9_]*\??|item:[a-z0-9]+|suffix:[a-z]+)$')
@@ -56,7 +56,7 @@ SPEECH_LINE = re.compile(
 
 
 def parts(text):
-    """Yields (part number, lines) for every Part of a document."""
+    """Yields (part number, lines) for every numbered section of a document."""
     current, lines = None, []
     for line in text.splitlines():
         m = re.match(r'^# Part (\d+\.\d+)', line)
@@ -76,9 +76,8 @@ def add(ids, key, where):
     ids.setdefault(key, set()).add(where)
 
 
-def harvest_spec(spec, ids):
-    for piece in ("piece-02.md", "piece-05.md", "piece-06.md"):
-        path = os.path.join(spec, piece)
+def harvest_documents(documents, ids):
+    for path in documents:
         if not os.path.exists(path):
             continue
         with open(path, encoding="utf-8") as f:
@@ -98,7 +97,7 @@ def harvest_spec(spec, ids):
                 continue
             if number in SKIP_PARTS:
                 continue
-            in_speech = piece == "piece-05.md" and subsystem == "8"
+            in_speech = subsystem == "8"
             for line in lines:
                 if not in_speech and not SPEECH_LINE.search(line):
                     continue
@@ -107,10 +106,10 @@ def harvest_spec(spec, ids):
                 for q in QUOTED.findall(line):
                     if not ID.match(q):
                         continue
-                    # Outside the speech Parts a one-word id is only trusted
-                    # among the sentences of character talk; elsewhere such
-                    # words name widgets and files.
-                    if not in_speech and piece != "piece-02.md" and "_" not in q and "?" not in q:
+                    # Outside the speech sections a one-word id is only trusted
+                    # among the lands' and the world's sentences of character
+                    # talk; elsewhere such words name widgets and files.
+                    if not in_speech and subsystem not in ("3", "4") and "_" not in q and "?" not in q:
                         continue
                     add(ids, q, where)
     # Fixed keys the name operations ask for by name.
@@ -162,7 +161,7 @@ def read_ids(path):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--spec")
+    ap.add_argument("--document", action="append", default=[])
     ap.add_argument("--tree", action="append", default=[])
     ap.add_argument("--out")
     ap.add_argument("--check", action="store_true")
@@ -177,8 +176,7 @@ def main():
         print(f"{len(read_ids(a.ids)) - len(missing)} ids have a text, {len(missing)} lack one")
         return 1 if missing else 0
     ids = {}
-    if a.spec:
-        harvest_spec(a.spec, ids)
+    harvest_documents(a.document, ids)
     for tree in a.tree:
         harvest_tree(tree, ids)
     with open(a.out, "w", encoding="utf-8") as f:

@@ -67,7 +67,7 @@ TEST(ControllerWeapons, ActionPairsBySubtypeAndSpecialisation)
         creature.entity.specialization = c.specialisation;
         const auto [normal, special] = weaponActionPair(creature);
         EXPECT_EQ(normal, c.normal < 0 ? creature.attackAction(false) : c.normal) << c.right << "/" << c.left;
-        EXPECT_EQ(special, c.special) << c.right << "/" << c.left << " spec " << int(c.specialisation);
+        EXPECT_EQ(special, c.special) << c.right << "/" << c.left << " specialisation " << int(c.specialisation);
     }
 }
 
