@@ -17,6 +17,8 @@
 // which artifact.
 namespace zarn {
 
+class Creature;
+class SpeechScript;
 class World;
 class Zone;
 struct ZoneCreature;
@@ -80,6 +82,13 @@ public:
     // race, the owner's class for a House, Farm or Inn, and its name. False,
     // changing nothing, when the place has no named owner.
     bool makePlaceOwner(ZoneCreature& creature, int32_t rx, int32_t ry, PlaceKind place) const;
+
+    // ---- Character talk (lands/talk/): what an ordinary character of this
+    //      land says to the local player, appended to the script. The same
+    //      character says the same all day. World lock held; a land built
+    //      without a world writes nothing.
+
+    void composeNpcTalk(SpeechScript& script, const Creature& character) const;
 
     // ---- Mission progress (lands/missions/): one check of the world's
     //      local player against this land, which must be the land it stands

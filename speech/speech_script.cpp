@@ -70,6 +70,11 @@ SpeechScript& SpeechScript::pushItem(const Item& item)
         .pushNumber(item.rarity);
 }
 
+SpeechScript& SpeechScript::pushRegion(const std::pair<int32_t, int32_t>& region)
+{
+    return pushNumber(region.first).pushNumber(region.second);
+}
+
 // ---- Reading ---------------------------------------------------------------
 
 bool SpeechScriptReader::atEnd() const { return size_t(next) >= script->tokens.size(); }

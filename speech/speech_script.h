@@ -24,6 +24,8 @@ public:
     // The five numbers of "define_item": type, subtype, modifier, material,
     // rarity.
     SpeechScript& pushItem(const Item& item);
+    // A region's two coordinates, x then y.
+    SpeechScript& pushRegion(const std::pair<int32_t, int32_t>& region);
 
     std::vector<std::string> tokens;
 };

@@ -646,6 +646,16 @@ public:
     bool formulaFor(const Item& product, Formula& formula) const;
     bool formulaForType29(const Item& product, Formula& formula) const;
 
+    // ---- What characters say (world/npc_speech.cpp). Main lock held.
+
+    // The script of what the character says to the local player, emptied
+    // first: the fixed offers of guild receptionists and innkeepers, else
+    // its land's talk. A receptionist or innkeeper says nothing without a
+    // local player.
+    SpeechScript& npcSpeech(SpeechScript& script, const Creature& character);
+    // A pet kind of the world's list chosen by the seed.
+    int32_t petKindBySeed(uint32_t seed) const;
+
 private:
     // Whether the box's blocks stop a mover: the shell only, or every block.
     bool isMoveBlocked(const WorldPosition& centre, const Vec3f& size, bool insideCover,
