@@ -60,7 +60,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
            const Options& givenOptions, const DisplayModeList& displayModes, GameSetup givenSetup)
     : world(world), worldMap(worldMap), renderer(renderer), engine(engine), audio(audio),
       setup(std::move(givenSetup)), keyNames((traceStep("key names"), KeyNameTable())),
-      speech((traceStep("speech"), SpeechStandIn())), interface((traceStep("interface"), *this)),
+      speech((traceStep("speech"), platform::contentPath("dict_en.xml"))), interface((traceStep("interface"), *this)),
       host((traceStep("host"), world ? world->spriteManager : nullptr)), client((traceStep("client"), *this))
 {
     p2pSessionRequestCallback.registerFor(*this);
@@ -310,10 +310,11 @@ void Game::answerQuestion(Creature* creature, const std::string& key)
         return;
     if (key == "change_specialization?") {
         player->entity.specialization = player->entity.specialization == 0 ? 1 : 0;
-        const SpeechScriptTokens script = {"define_specialization", std::to_string(int(player->entity.classId)),
-                                           std::to_string(int(player->entity.specialization)),
-                                           "your_specialization_is_now"};
-        speech.runScript(script, int32_t(uint32_t(uint64_t(creature->id))), interface.speechPages, "");
+        SpeechScript script;
+        script.pushWord("define_specialization");
+        script.pushNumber(player->entity.classId).pushNumber(player->entity.specialization);
+        script.pushWord("your_specialization_is_now");
+        speech.runScript(script, int32_t(uint32_t(uint64_t(creature->id))), interface.speechPages, u"");
     } else if (key == "rest_inn?") {
         const float time = world->worldState.timeOfDay;
         if (player->inventory.money >= 10 && (time >= 64800000.0f || time <= 21600000.0f)) {

@@ -19,6 +19,7 @@
 #include "platform/files/content_folder.h"
 #include "render/frame/lights.h"
 #include "render/frame/particle.h"
+#include "speech/speech.h"
 #include "world/world_update.h"
 #include "world/zone_object_ref.h"
 
@@ -204,7 +205,7 @@ public:
     Audio* audio;                   // not owned
     GameSetup setup;                // before the services: their making is traced
     KeyNameTable keyNames;
-    SpeechStandIn speech;
+    Speech speech;
     InterfaceStandIn interface;
     HostStandIn host;
     ClientStandIn client;

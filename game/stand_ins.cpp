@@ -4,20 +4,6 @@
 
 namespace zarn {
 
-void SpeechStandIn::runScript(const SpeechScriptTokens& script, int32_t /*seed*/,
-                              std::vector<SpeechScriptTokens>& pages, const std::string& /*name*/)
-{
-    pages.push_back(script);
-}
-
-std::u16string SpeechStandIn::itemName(const Item& item) const
-{
-    std::u16string name = u"item ";
-    for (char c : std::to_string(int(item.type)) + "." + std::to_string(item.subtype))
-        name += char16_t(c);
-    return name;
-}
-
 void InterfaceStandIn::init(const DisplayModeList& modes)
 {
     displayModes = modes;

@@ -4,6 +4,7 @@
 #include "core/records/item.h"
 #include "game/display_mode_list.h"
 #include "interface/interface.h"
+#include "speech/speech_script.h"
 
 #include <cstdint>
 #include <string>
@@ -19,23 +20,7 @@ struct WorldUpdate;
 // The services the game holds that do not exist yet. Each does the least
 // that the game's start-up, its small operations and its shut-down ask of
 // it, keeps what it was given where a test can see it, and gives way to the
-// real service of the same role: the speech engine, the interface, the host
-// and the client.
-
-// Speech pages are kept as the script that would have filled them.
-using SpeechScriptTokens = std::vector<std::string>;
-
-class SpeechStandIn {
-public:
-    // The dictionary is not read: there is none yet.
-    SpeechStandIn() = default;
-
-    // Keeps the script as the one page it would make.
-    void runScript(const SpeechScriptTokens& script, int32_t seed, std::vector<SpeechScriptTokens>& pages,
-                   const std::string& name);
-    // The type and subtype as "item T.S", until item names exist.
-    std::u16string itemName(const Item& item) const;
-};
+// real service of the same role: the interface, the host and the client.
 
 struct ChatLine {
     std::u16string text;
@@ -69,8 +54,8 @@ public:
     // The inventory screen's selected biome cell.
     int32_t selectedCellX = 0;
     int32_t selectedCellY = 0;
-    std::vector<SpeechScriptTokens> questionPages;
-    std::vector<SpeechScriptTokens> speechPages;
+    std::vector<SpeechPage> questionPages;
+    std::vector<SpeechPage> speechPages;
     std::vector<ChatLine> chatLines;
     // Screen points the pad cursor may jump to, in client pixels; emptied
     // each frame.

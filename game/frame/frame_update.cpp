@@ -184,15 +184,18 @@ void Game::runFrame(double dt)
         const std::string description =
             clearedPlaceDescription(kind, player->stateFlags(), player->findStatusEffect(34) != nullptr);
         if (!description.empty()) {
-            SpeechScriptTokens script{"new_page", "define_land",
-                                      std::to_string(int32_t(world->biomeKind(me.currentLand[0], me.currentLand[1]))),
-                                      std::to_string(positionHash(me.currentLand[0], me.currentLand[1]))};
+            SpeechScript script;
+            script.pushWord("new_page");
+            script.pushWord("define_land");
+            script.pushNumber(int32_t(world->biomeKind(me.currentLand[0], me.currentLand[1])))
+                .pushNumber(int32_t(positionHash(me.currentLand[0], me.currentLand[1])));
             if (kind == 19) {
-                script.insert(script.end(), {"define_location", std::to_string(regionX), std::to_string(regionY),
-                                             std::to_string(int32_t(world->placeKindOfRegion(regionX, regionY)))});
+                script.pushWord("define_location");
+                script.pushNumber(regionX).pushNumber(regionY).pushNumber(
+                    int32_t(world->placeKindOfRegion(regionX, regionY)));
             }
-            script.push_back(description);
-            speech.runScript(script, zarn::rand() % 10000, interface.speechPages, "");
+            script.pushWord(description);
+            speech.runScript(script, zarn::rand() % 10000, interface.speechPages, u"");
             frameScreens.speechWindow = true;
         }
     }

@@ -151,7 +151,7 @@ TEST(GameQuestions, AnswersOfTrainerAndInnkeeper)
     zarn::Creature trainer(0x1234567800000042);
 
     // The question box empties whatever the answer.
-    game.interface.questionPages = {{"x"}};
+    game.interface.questionPages.resize(1);
     game.answerQuestion(nullptr, "change_specialization?");
     EXPECT_TRUE(game.interface.questionPages.empty());
     EXPECT_EQ(player->entity.specialization, 1);
@@ -160,11 +160,15 @@ TEST(GameQuestions, AnswersOfTrainerAndInnkeeper)
     const uint8_t before = player->entity.specialization;
     game.answerQuestion(&trainer, "change_specialization?");
     EXPECT_NE(player->entity.specialization, before);
+    // The trainer says so in the dictionary's words, naming the new path.
     ASSERT_EQ(game.interface.speechPages.size(), 1u);
-    EXPECT_EQ(game.interface.speechPages[0],
-              (zarn::SpeechScriptTokens{"define_specialization", "1",
-                                        std::to_string(int(player->entity.specialization)),
-                                        "your_specialization_is_now"}));
+    std::u16string said;
+    for (const zarn::SpeechWord& word : game.interface.speechPages[0].words)
+        said += word.word + u" ";
+    const std::u16string path = game.speech.generateTagged(
+        game.speech.specializationName(1, player->entity.specialization), u"default", u"");
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(said.find(path), std::u16string::npos) << std::string(said.begin(), said.end());
     game.answerQuestion(&trainer, "change_specialization?");
     EXPECT_EQ(player->entity.specialization, before);
     game.answerQuestion(&trainer, "change_specialization");
