@@ -398,6 +398,9 @@ public:
     // Puts the world on the wanted seed and name when it is on others; a new
     // character then starts at the new world's start. Worker thread.
     void followWantedWorld();
+    // The 3 × 3 zones round the player are generated and meshed in the
+    // wanted world.
+    bool isNeighbourhoodMeshed() const;
     // A peer's request to connect: accepted only from a friend. On the
     // thread that runs the peer callbacks.
     void onP2PSessionRequest(uint64_t requester);

@@ -233,8 +233,13 @@ int GameProcess::run()
     game = std::make_unique<Game>(world.get(), nullptr, renderer.get(), display->engine.get(), audio.get(), options,
                                   displayModeList(modeTable), std::move(setup));
     log.line("OK");
-    if (developer.startWorld)
+    if (developer.startWorld) {
         game->enterNewWorld(*developer.startWorld);
+        // Play begins on land: the workers make the start's zones meanwhile.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!game->isNeighbourhoodMeshed() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 
     splash.reset();
     window->show();

@@ -20,7 +20,7 @@ namespace zarn {
 //   DRAVENMOOR_START_WORLD=<seed>
 //       before the first frame the front end's buttons make a new character
 //       and a new world of that seed ("world <seed>"), and play begins at
-//       its start.
+//       its start once the zones round it are meshed (90 s at most).
 struct DeveloperOptions {
     std::string failStep;
     bool noMessageBox = false;

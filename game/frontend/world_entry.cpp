@@ -2,7 +2,9 @@
 #include "game/game.h"
 #include "interface/screens/screen_widgets.h"
 #include "quoral/nodes/node.h"
+#include "render/zones/chunk.h"
 #include "world/world.h"
+#include "world/zone.h"
 
 namespace zarn {
 
@@ -48,6 +50,23 @@ void Game::enterNewWorld(int32_t seed)
     selectWorld();
     createWorld();
     followWantedWorld();
+}
+
+bool Game::isNeighbourhoodMeshed() const
+{
+    std::lock_guard zones(world->zoneMutex());
+    std::lock_guard guard(world->mainMutex());
+    if (!world->localPlayer || !isWantedWorld())
+        return false;
+    const WorldPosition& at = world->localPlayer->entity.position;
+    const int32_t zx = int32_t(at.x >> 22), zy = int32_t(at.y >> 22); // 64 blocks of 65,536
+    for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy) {
+            const Zone* zone = world->findZone(zx + dx, zy + dy);
+            if (!zone || !zone->chunk || zone->chunk->buffers.empty())
+                return false;
+        }
+    return true;
 }
 
 } // namespace zarn
