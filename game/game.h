@@ -39,6 +39,9 @@ namespace gfx {
 class D3D11Renderer;
 class Graphics;
 }
+namespace platform {
+class PeerTransport;
+}
 namespace platform::online {
 class Identity;
 }
@@ -80,6 +83,8 @@ const char* threadName(ThreadSlot slot);
 struct GameSetup {
     // The local player's identity; null in tests that need none.
     const platform::online::Identity* identity = nullptr;
+    // The peer services (friends, sessions); null while there are none.
+    platform::PeerTransport* peers = nullptr;
     // Runs first on every worker thread, when set; the thread's own loop
     // follows only when it answers false.
     std::function<bool(class Game&, ThreadSlot)> threadBody;
@@ -365,6 +370,66 @@ public:
     const Sprite* runningWorldThumbnail() const;
     Database worldsDatabase;
 
+    // ---- The start menu's actions and the friends list (game/frontend/) ----
+    // Each is a button of the front end's screens (interface/) or a call of
+    // the window; all run on the main thread.
+
+    void goBack();
+    void showDeleteCharacter();
+    void showDeleteWorld();
+    // The selected row's character, or a new one on the empty row.
+    void selectCharacter();
+    void createCharacter();
+    void deleteCharacter();
+    void selectWorld();
+    // Refuses a name that could name a file outside the save folder.
+    void createWorld();
+    void deleteWorld();
+    void toggleWorldList();
+    void returnToMenu();
+    void centreMapOn(int32_t x, int32_t y);
+    // The class's kit, with modifiers seeded from the player's account, and
+    // the starting recipes. World's lock held.
+    void outfitNewCharacter();
+    // The starting recipes not yet known, of the rarity.
+    void grantStartingRecipes(int32_t rarity);
+    // A new character straight into a new world of the seed, as the front
+    // end's buttons make one (the developer setting DRAVENMOOR_START_WORLD).
+    void enterNewWorld(int32_t seed);
+    // Puts the world on the wanted seed and name when it is on others; a new
+    // character then starts at the new world's start. Worker thread.
+    void followWantedWorld();
+    // The 3 × 3 zones round the player are generated and meshed in the
+    // wanted world.
+    bool isNeighbourhoodMeshed() const;
+    // A peer's request to connect: accepted only from a friend. On the
+    // thread that runs the peer callbacks.
+    void onP2PSessionRequest(uint64_t requester);
+    void refreshFriendList();
+    struct FriendEntry {
+        uint64_t id = 0;
+        std::u16string name;
+        bool operator==(const FriendEntry&) const = default;
+    };
+    // The multiplayer screen's list, in the peer service's order.
+    std::vector<FriendEntry> friendList;
+    // What the interface's screens do for these actions, once they can.
+    struct FrontEndHooks {
+        std::function<void(Game&)> rebuildCharacterList;
+        std::function<void(Game&)> rebuildWorldList;
+        // The style widget's choices reset and applied to the new character;
+        // unset, the character is outfitted directly.
+        std::function<void(Game&)> resetStyleAndPreview;
+    } frontEndHooks;
+    bool newCharacterAwaitsWorld = false; // main lock
+    // Notes which front-end screens show, for the frame and the periodic save.
+    void noteFrontEndScreens();
+    void resetCamera(bool yawZero);
+    // At the world's start position: its start cell, the ground there.
+    // World's lock held.
+    void placeAtStart(Creature& player);
+    void enterChosenWorld(int32_t seed, const std::string& name);
+
 private:
     void traceStep(const std::string& step);
     void startThread(ThreadSlot slot);
@@ -372,8 +437,7 @@ private:
     void createLocalPlayer();
     void loadSavedCharacters();
     void loadSelectedCharacter();
-    // Stand-ins until starting recipes and crafting lists exist.
-    void grantStartingRecipes(int32_t /*level*/) {}
+    // A stand-in until the crafting lists exist.
     void refreshCraftingLists() {}
 
     // Worker loops.

@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <thread>
@@ -232,6 +233,13 @@ int GameProcess::run()
     game = std::make_unique<Game>(world.get(), nullptr, renderer.get(), display->engine.get(), audio.get(), options,
                                   displayModeList(modeTable), std::move(setup));
     log.line("OK");
+    if (developer.startWorld) {
+        game->enterNewWorld(*developer.startWorld);
+        // Play begins on land: the workers make the start's zones meanwhile.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!game->isNeighbourhoodMeshed() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 
     splash.reset();
     window->show();
@@ -384,6 +392,12 @@ DeveloperOptions DeveloperOptions::fromEnvironment()
         options.screenshotPath = path;
     options.screenshotFrame = environmentNumber("DRAVENMOOR_SCREENSHOT_FRAME", 10);
     options.closeAfterFrames = environmentNumber("DRAVENMOOR_CLOSE_AFTER_FRAMES", 0);
+    if (const char* seed = std::getenv("DRAVENMOOR_START_WORLD")) {
+        char* end = nullptr;
+        const long value = std::strtol(seed, &end, 10);
+        if (*seed && *end == '\0' && value >= INT32_MIN && value <= INT32_MAX)
+            options.startWorld = int32_t(value);
+    }
     return options;
 }
 

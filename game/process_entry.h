@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zarn {
@@ -15,13 +16,18 @@ namespace zarn {
 //       the n-th frame (10 when not given) is read back from the device and
 //       written as a PNG picture;
 //   DRAVENMOOR_CLOSE_AFTER_FRAMES=<n>
-//       the window is closed after n frames, as if the player had closed it.
+//       the window is closed after n frames, as if the player had closed it;
+//   DRAVENMOOR_START_WORLD=<seed>
+//       before the first frame the front end's buttons make a new character
+//       and a new world of that seed ("world <seed>"), and play begins at
+//       its start once the zones round it are meshed (90 s at most).
 struct DeveloperOptions {
     std::string failStep;
     bool noMessageBox = false;
     std::string screenshotPath;
     uint32_t screenshotFrame = 10;
     uint32_t closeAfterFrames = 0;
+    std::optional<int32_t> startWorld;
 
     static DeveloperOptions fromEnvironment();
 };

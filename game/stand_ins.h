@@ -89,12 +89,13 @@ public:
     HostStandIn* host = nullptr;
 };
 
-// The registration for peers' requests to connect. Nothing calls it yet.
+// The registration for peers' requests to connect: while registered, the
+// game's peer services hand every request to Game::onP2PSessionRequest.
 class PeerRequestCallback {
 public:
     ~PeerRequestCallback() { unregister(); }
-    void registerFor(Game& game) { owner = &game; }
-    void unregister() { owner = nullptr; }
+    void registerFor(Game& game);
+    void unregister();
     bool isRegistered() const { return owner != nullptr; }
 
 private:

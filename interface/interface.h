@@ -97,8 +97,10 @@ struct Interface {
     void showNextBiomeCell();
     void showPreviousBiomeCell();
 
-    // The front end's buttons. Back leaves the shown front-end screen for
-    // the one before it; the reveal buttons show the delete buttons.
+    // The front end's buttons: each is the game's action of that button
+    // (Game::goBack, Game::showDeleteCharacter, ...). Without a game, Back
+    // leaves the shown front-end screen for the one before it, the reveal
+    // buttons show the delete buttons and the others walk the screens.
     void goBack();
     void selectCharacter();
     void revealCharacterDelete();

@@ -112,4 +112,21 @@ bool CharacterStore::getInt(const char* key, int32_t& value)
     return buffer.size() == 4 && buffer.readInt32(value);
 }
 
+bool CharacterStore::remove(int32_t index)
+{
+    std::lock_guard guard(lock);
+    guarded.erase(index);
+    return db.remove(keyOf(index));
+}
+
+bool CharacterStore::rename(int32_t from, int32_t to)
+{
+    std::lock_guard guard(lock);
+    if (!db.rename(keyOf(from), keyOf(to)))
+        return false;
+    if (guarded.erase(from) != 0)
+        guarded.insert(to);
+    return true;
+}
+
 } // namespace zarn

@@ -62,6 +62,12 @@ public:
     bool saveSlot(int32_t slot) { return putInt("slot", slot); }
     bool loadSlot(int32_t& slot) { return getInt("slot", slot); }
 
+    // Deleting a character: its blob goes, and the ones after it move down
+    // a key. A damaged blob's guard moves with it.
+    bool remove(int32_t index);
+    // False, changing nothing, when the new key is taken or the old missing.
+    bool rename(int32_t from, int32_t to);
+
     static std::string keyOf(int32_t index) { return std::to_string(index); }
 
 private:

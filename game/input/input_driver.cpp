@@ -1,6 +1,8 @@
 #include "game/input/input_driver.h"
 
+#include "core/records/creature.h"
 #include "game/game.h"
+#include "world/world.h"
 #include "platform/clock/millisecond_clock.h"
 
 #include <cstdio>
@@ -95,6 +97,20 @@ void InputDriver::pass(platform::input::InputDevices& devices, SDL_Window* windo
             std::printf("actions %s\n", states.c_str());
             std::fflush(stdout);
             reported = states;
+        }
+        // Where the player stands, in whole blocks, each time it changes.
+        std::array<int64_t, 3> at{};
+        {
+            std::lock_guard guard(game.world->mainMutex());
+            if (const Creature* player = game.world->localPlayer) {
+                const WorldPosition& p = player->entity.position;
+                at = {p.x >> 16, p.y >> 16, p.z >> 16};
+            }
+        }
+        if (!reportedPosition || at != *reportedPosition) {
+            std::printf("position %lld %lld %lld\n", (long long)at[0], (long long)at[1], (long long)at[2]);
+            std::fflush(stdout);
+            reportedPosition = at;
         }
     }
 }

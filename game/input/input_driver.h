@@ -5,7 +5,9 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,8 @@ class Game;
 //       (+) or up (-) as if the player had pressed it in the window;
 //   DRAVENMOOR_REPORT_ACTIONS=1
 //       each change of the 23 action states is written to standard output
-//       as "actions " and one digit per action.
+//       as "actions " and one digit per action, and each change of the
+//       player's block as "position <x> <y> <z>".
 class InputDriver {
 public:
     InputDriver();
@@ -48,6 +51,7 @@ private:
     std::vector<KeyEvent> injected;
     bool reportActions = false;
     std::string reported;
+    std::optional<std::array<int64_t, 3>> reportedPosition;
 };
 
 } // namespace zarn

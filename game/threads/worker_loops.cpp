@@ -244,9 +244,11 @@ ZoneList Game::generationPass(uint32_t now, uint32_t& lastSave)
 void Game::generationLoop()
 {
     uint32_t lastSave = workerClock()();
-    while (running)
+    while (running) {
+        followWantedWorld();
         if (generationPass(workerClock()(), lastSave).empty())
             sleepFor(5);
+    }
     if (!frontEndShown)
         saveCharacter();
 }

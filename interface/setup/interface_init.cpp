@@ -518,6 +518,10 @@ void Interface::showPreviousBiomeCell() {}
 
 void Interface::goBack()
 {
+    if (game) {
+        game->goBack();
+        return;
+    }
     const std::pair<quoral::Node*, quoral::Node*> steps[] = {
         {newWorldRoot, worldSelectionRoot},
         {worldSelectionRoot, characterSelectionRoot},
@@ -536,6 +540,10 @@ void Interface::goBack()
 // to the next screen of the front end.
 void Interface::selectCharacter()
 {
+    if (game) {
+        game->selectCharacter();
+        return;
+    }
     if (!characterSelectionRoot || !characterCreationRoot)
         return;
     characterSelectionRoot->setVisible(false);
@@ -544,18 +552,30 @@ void Interface::selectCharacter()
 
 void Interface::revealCharacterDelete()
 {
+    if (game) {
+        game->showDeleteCharacter();
+        return;
+    }
     if (characterDeleteButton)
         characterDeleteButton->setVisible(true);
 }
 
 void Interface::deleteCharacter()
 {
+    if (game) {
+        game->deleteCharacter();
+        return;
+    }
     if (characterDeleteButton)
         characterDeleteButton->setVisible(false);
 }
 
 void Interface::createCharacter()
 {
+    if (game) {
+        game->createCharacter();
+        return;
+    }
     if (!characterCreationRoot || !worldSelectionRoot)
         return;
     characterCreationRoot->setVisible(false);
@@ -564,6 +584,10 @@ void Interface::createCharacter()
 
 void Interface::selectWorld()
 {
+    if (game) {
+        game->selectWorld();
+        return;
+    }
     if (!worldSelectionRoot || !newWorldRoot)
         return;
     worldSelectionRoot->setVisible(false);
@@ -572,12 +596,20 @@ void Interface::selectWorld()
 
 void Interface::revealWorldDelete()
 {
+    if (game) {
+        game->showDeleteWorld();
+        return;
+    }
     if (worldDeleteButton)
         worldDeleteButton->setVisible(true);
 }
 
 void Interface::deleteWorld()
 {
+    if (game) {
+        game->deleteWorld();
+        return;
+    }
     if (worldDeleteButton)
         worldDeleteButton->setVisible(false);
 }
@@ -585,12 +617,20 @@ void Interface::deleteWorld()
 // Entering the world leaves the front end.
 void Interface::createWorld()
 {
+    if (game) {
+        game->createWorld();
+        return;
+    }
     if (newWorldRoot)
         newWorldRoot->setVisible(false);
 }
 
 void Interface::toggleWorldList()
 {
+    if (game) {
+        game->toggleWorldList();
+        return;
+    }
     const bool wasOnline = showOnlineWorlds;
     showOnlineWorlds = !showOnlineWorlds;
     if (worldListToggleButton)

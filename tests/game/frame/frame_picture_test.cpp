@@ -89,8 +89,9 @@ bool isSky(const Rgb& c) { return c.b > 120 && c.b > c.r + 40 && c.b > c.g + 20;
 int brightness(const Rgb& c) { return c.r + c.g + c.b; }
 
 // The picture of a new world's twentieth frame, read back from the running
-// executable.
-Shot newWorldFrame()
+// executable: a new character made through the front end's buttons starts
+// at the start of a new world of seed 5.
+Shot takeNewWorldFrame()
 {
     Shot picture;
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_picture_" + std::to_string(getpid()));
@@ -101,10 +102,17 @@ Shot newWorldFrame()
     const int code = runGame(folder, {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
                                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
                                       "DRAVENMOOR_SCREENSHOT=" + shot.string(), "DRAVENMOOR_SCREENSHOT_FRAME=20",
-                                      "DRAVENMOOR_CLOSE_AFTER_FRAMES=21"});
+                                      "DRAVENMOOR_CLOSE_AFTER_FRAMES=21", "DRAVENMOOR_START_WORLD=5"});
     EXPECT_EQ(code, 0) << readAll(folder / "stderr.txt");
     EXPECT_TRUE(readShot(shot, picture)) << readAll(folder / "stdout.txt") << readAll(folder / "stderr.txt");
     fs::remove_all(folder);
+    return picture;
+}
+
+// Taken once for the suite's tests.
+const Shot& newWorldFrame()
+{
+    static const Shot picture = takeNewWorldFrame();
     return picture;
 }
 
@@ -122,7 +130,7 @@ std::pair<int, int> middleRows(const Shot& picture, double from, double to, Test
 TEST(FramePicture, ANewWorldIsDrawnFromTheCameraWithSkyAboveThePlayer)
 {
     NEED_X_DISPLAY();
-    const Shot picture = newWorldFrame();
+    const Shot& picture = newWorldFrame();
     ASSERT_FALSE(picture.rgba.empty());
     const auto [sky, rows] = middleRows(picture, 0.05, 0.3, isSky);
     EXPECT_GT(sky, rows * 9 / 10) << "sky above";
@@ -133,21 +141,17 @@ TEST(FramePicture, ANewWorldIsDrawnFromTheCameraWithSkyAboveThePlayer)
     EXPECT_LT(white, picture.rgba.size() / 4 / 100);
 }
 
-// The land comes with the zones the generation and chunk workers make and
-// mesh round the player, and with the new world's start putting the player
-// on its spawn: until those run in the game this picture is sky alone.
-TEST(FramePicture, DISABLED_ANewWorldShowsTheLandBelowThePlayer)
+// The zones round the player's start are generated and meshed by the
+// game's own workers before the frame is taken.
+TEST(FramePicture, ANewWorldShowsTheLandBelowThePlayer)
 {
     NEED_X_DISPLAY();
-    const Shot picture = newWorldFrame();
+    const Shot& picture = newWorldFrame();
     ASSERT_FALSE(picture.rgba.empty());
-    int skyBrightness = 0;
-    middleRows(picture, 0.05, 0.3, [&](const Rgb& c) {
-        skyBrightness = std::max(skyBrightness, brightness(c));
-        return true;
-    });
+    // Neither sky nor the frame's white clear colour: the sunlit ground may
+    // well be brighter than the sky.
     const auto [land, rows] =
-        middleRows(picture, 0.9, 1.0, [&](const Rgb& c) { return !isSky(c) && brightness(c) < skyBrightness; });
+        middleRows(picture, 0.9, 1.0, [&](const Rgb& c) { return !isSky(c) && brightness(c) < 3 * 255; });
     EXPECT_GT(land, rows * 9 / 10) << "land below";
 }
 

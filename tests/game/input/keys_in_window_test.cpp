@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +93,44 @@ TEST(InputInWindow, KeysPressedInTheWindowDriveTheActions)
     const std::vector<std::string> wanted = {actionsWith({}), actionsWith({5}), actionsWith({5, 9}), actionsWith({9}),
                                              actionsWith({}), actionsWith({8}), actionsWith({})};
     EXPECT_EQ(reports, wanted);
+    fs::remove_all(folder);
+}
+
+// The player's block at each change, as the game reported it.
+std::vector<std::array<long long, 3>> reportedPositions(const fs::path& output)
+{
+    std::vector<std::array<long long, 3>> positions;
+    for (const std::string& line : outputLines(output)) {
+        std::array<long long, 3> at{};
+        if (std::sscanf(line.c_str(), "position %lld %lld %lld", &at[0], &at[1], &at[2]) == 3)
+            positions.push_back(at);
+    }
+    return positions;
+}
+
+TEST(InputInWindow, KeysPressedInTheWindowWalkThePlayer)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_walk_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    // Forward from the fifth frame to the thirty-fifth, then nothing.
+    const int code = runGame(folder, {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
+                                      "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                      "DRAVENMOOR_START_WORLD=5", "DRAVENMOOR_CLOSE_AFTER_FRAMES=50",
+                                      "DRAVENMOOR_REPORT_ACTIONS=1", "DRAVENMOOR_INJECT_KEYS=5+W,35-W"});
+    std::ifstream errors(folder / "stderr.txt");
+    std::stringstream errorText;
+    errorText << errors.rdbuf();
+    EXPECT_EQ(code, 0) << errorText.str();
+    const auto positions = reportedPositions(folder / "stdout.txt");
+    ASSERT_GE(positions.size(), 2u);
+    const auto& first = positions.front();
+    const auto& last = positions.back();
+    const long long dx = last[0] - first[0], dy = last[1] - first[1];
+    EXPECT_GE(dx * dx + dy * dy, 4) << "walked from (" << first[0] << ", " << first[1] << ") to (" << last[0]
+                                     << ", " << last[1] << ")";
     fs::remove_all(folder);
 }
 
