@@ -14,11 +14,6 @@ quoral::Engine* engineOfScreen(quoral::Node* node)
 
 } // namespace
 
-StartMenuWidget::StartMenuWidget(Game* game, quoral::Node* node)
-    : BaseWidget(engineOfScreen(node), node, u"startmenu"), game(game)
-{
-}
-
 OptionsWidget::OptionsWidget(Game* game, quoral::Node* node, quoral::Node* leftButton, quoral::Node* rightButton,
                              quoral::Node* button)
     : BaseWidget(engineOfScreen(node), node, u"options"), game(game), leftButton(leftButton),
@@ -58,11 +53,6 @@ MapOverlayWidget::MapOverlayWidget(Game* game, quoral::Node* node)
 {
 }
 
-SpeechWidget::SpeechWidget(Game* game, quoral::Node* node, quoral::Node* nextButton, quoral::Node* endButton)
-    : BaseWidget(engineOfScreen(node), node, u"speech"), game(game), nextButton(nextButton), endButton(endButton)
-{
-}
-
 InventoryWidget::InventoryWidget(Game* game, int32_t kind, quoral::Node* node, quoral::Node* itemBox,
                                  quoral::Node* upButton, quoral::Node* downButton, quoral::Node* scrollButton,
                                  quoral::Node* leftButton, quoral::Node* rightButton, quoral::Node* itemSelector)
@@ -84,10 +74,6 @@ FormulaDetailsWidget::FormulaDetailsWidget(Game* game, quoral::Node* node, quora
 {
 }
 
-HelpWidget::HelpWidget(Game* game, quoral::Node* node) : BaseWidget(engineOfScreen(node), node, u"help"), game(game)
-{
-}
-
 PreviewWidget::PreviewWidget(Game* game, quoral::Node* node)
     : BaseWidget(engineOfScreen(node), node, u"preview"), game(game)
 {
@@ -105,16 +91,6 @@ EnchantWidget::EnchantWidget(Game* game, quoral::Node* node, quoral::Node* itemF
 
 VoxelWidget::VoxelWidget(Game* game, quoral::Node* node)
     : BaseWidget(engineOfScreen(node), node, u"voxel"), game(game)
-{
-}
-
-QuestionWidget::QuestionWidget(Game* game, quoral::Node* node)
-    : BaseWidget(engineOfScreen(node), node, u"question"), game(game)
-{
-}
-
-SystemWidget::SystemWidget(Game* game, quoral::Node* node)
-    : BaseWidget(engineOfScreen(node), node, u"system"), game(game)
 {
 }
 

@@ -13,12 +13,6 @@ class Game;
 // the game, its node and the template nodes of the GUI scene it draws with;
 // what a screen shows and how it answers input are built on these.
 
-class StartMenuWidget : public BaseWidget {
-public:
-    StartMenuWidget(Game* game, quoral::Node* node);
-    Game* game;
-};
-
 class OptionsWidget : public BaseWidget {
 public:
     OptionsWidget(Game* game, quoral::Node* node, quoral::Node* leftButton, quoral::Node* rightButton,
@@ -71,14 +65,6 @@ public:
     Game* game;
 };
 
-class SpeechWidget : public BaseWidget {
-public:
-    SpeechWidget(Game* game, quoral::Node* node, quoral::Node* nextButton, quoral::Node* endButton);
-    Game* game;
-    quoral::Node* nextButton;
-    quoral::Node* endButton;
-};
-
 // The inventory (kind 0), crafting (kind 2) and trading (kind 3) screens.
 class InventoryWidget : public BaseWidget {
 public:
@@ -116,12 +102,6 @@ public:
     quoral::Node* craftBar;
 };
 
-class HelpWidget : public BaseWidget {
-public:
-    HelpWidget(Game* game, quoral::Node* node);
-    Game* game;
-};
-
 class PreviewWidget : public BaseWidget {
 public:
     PreviewWidget(Game* game, quoral::Node* node);
@@ -146,18 +126,6 @@ public:
 class VoxelWidget : public BaseWidget {
 public:
     VoxelWidget(Game* game, quoral::Node* node);
-    Game* game;
-};
-
-class QuestionWidget : public BaseWidget {
-public:
-    QuestionWidget(Game* game, quoral::Node* node);
-    Game* game;
-};
-
-class SystemWidget : public BaseWidget {
-public:
-    SystemWidget(Game* game, quoral::Node* node);
     Game* game;
 };
 

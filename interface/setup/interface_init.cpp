@@ -1,5 +1,7 @@
 #include "game/game.h"
+#include "interface/dialogue/dialogue_widgets.h"
 #include "interface/interface.h"
+#include "interface/menus/menu_widgets.h"
 #include "interface/scene_presence.h"
 #include "interface/screens/screen_widgets.h"
 #include "interface/widgets/chat_widget.h"

@@ -1,6 +1,8 @@
 #include "../gui_content_fixture.h"
 
 #include "interface/interface.h"
+#include "interface/dialogue/dialogue_widgets.h"
+#include "interface/menus/menu_widgets.h"
 #include "interface/screens/screen_widgets.h"
 #include "interface/widgets/chat_widget.h"
 #include "interface/widgets/sprite_widget.h"
