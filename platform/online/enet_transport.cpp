@@ -355,7 +355,7 @@ void EnetTransport::handleEvent(void* raw)
             if (event.channelID == handshakeChannel)
                 handleHandshake(link, event.packet->data, event.packet->dataLength);
             else if (!link.proven || event.channelID >= gameChannels)
-                closeLink(link); // nothing before the proof, nothing off our channels
+                refuse(link); // nothing before the proof, nothing off our channels
             else
                 deliver(link.id, event.channelID, event.packet->data, event.packet->dataLength);
         }
@@ -393,7 +393,7 @@ void EnetTransport::handleHandshake(Link& link, const uint8_t* data, size_t size
     if (!link.theirHello) {
         const std::optional<handshake::Hello> hello = handshake::decodeHello(data, size);
         if (!hello) {
-            closeLink(link);
+            refuse(link);
             return;
         }
         const PeerId id = userIdFromPublicKey(hello->key);
@@ -405,7 +405,7 @@ void EnetTransport::handleHandshake(Link& link, const uint8_t* data, size_t size
             known = f && f->publicKey == hello->key;
         }
         if (id == localId_ || !known || (link.outgoing && id != link.dialled)) {
-            closeLink(link);
+            refuse(link);
             return;
         }
         link.theirHello = hello;
@@ -418,7 +418,7 @@ void EnetTransport::handleHandshake(Link& link, const uint8_t* data, size_t size
     const std::optional<Signature> proof = handshake::decodeProof(data, size);
     if (link.proven || !proof
         || !handshake::verifyProof(*proof, link.ownNonce, link.theirHello->key, identity_.publicKey())) {
-        closeLink(link);
+        refuse(link);
         return;
     }
     link.proven = true;
@@ -487,12 +487,19 @@ void EnetTransport::closeLink(Link& link)
     enet_peer_disconnect(link.peer, 0);
 }
 
+void EnetTransport::refuse(Link& link)
+{
+    if (!link.closing)
+        ++refused_;
+    closeLink(link);
+}
+
 void EnetTransport::dropUnproven()
 {
     const uint32_t now = enet_time_get();
     for (auto& [peer, link] : links_)
         if (!link->proven && !link->closing && now - link->openedAt > config_.handshakeMs)
-            closeLink(*link);
+            refuse(*link);
 }
 
 } // namespace platform::online

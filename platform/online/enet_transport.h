@@ -62,6 +62,8 @@ public:
     void invitePeer(const Friend& peer);
     // Whether a proven connection with the peer is open.
     bool isConnected(PeerId peer) const;
+    // Connections dropped for failing the handshake or speaking before it.
+    uint64_t refusedConnections() const { return refused_.load(); }
 
     PeerId localId() const override { return localId_; }
     int friendCount() const override;
@@ -100,6 +102,7 @@ private:
     void proven(Link& link);
     void deliver(PeerId sender, int channel, const uint8_t* data, size_t size);
     void closeLink(Link& link);
+    void refuse(Link& link);
     void dropUnproven();
     const Friend* knownPeer(PeerId peer) const; // mutex_ held
 
@@ -129,6 +132,7 @@ private:
     std::map<PeerId, std::deque<Outgoing>> waiting_; // sends before the link is proven
     std::set<PeerId> connecting_;
 
+    std::atomic<uint64_t> refused_{0};
     std::atomic<bool> running_{true};
     std::thread service_;
 };
