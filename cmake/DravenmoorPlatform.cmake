@@ -5,10 +5,12 @@ find_package(OpenGL REQUIRED COMPONENTS OpenGL EGL)
 find_package(SDL2 REQUIRED)
 # The player's identity is an Ed25519 key pair.
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# Peers talk over UDP through ENet.
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 
 dravenmoor_glob(platform_sources platform)
 add_library(dravenmoor_platform STATIC ${platform_sources})
 dravenmoor_unity(dravenmoor_platform)
 target_include_directories(dravenmoor_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(dravenmoor_platform PUBLIC OpenGL::OpenGL OpenGL::EGL SDL2::SDL2
-                      PkgConfig::SODIUM Threads::Threads)
+                      PkgConfig::SODIUM PkgConfig::ENET Threads::Threads)

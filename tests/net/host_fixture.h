@@ -1,4 +1,5 @@
 #pragma once
+#include "net/client.h"
 #include "net/host.h"
 #include "net/messages.h"
 #include "net/payloads.h"
@@ -14,41 +15,20 @@
 
 namespace nettest {
 
-// The client side of the in-process link, as small as the tests need: what
-// the host delivers lands in `received`; what it sends its own host waits
-// in the host's queue.
-struct LinkedClient {
-    std::mutex receiveLock;
-    std::vector<zarn::ReceivedPacket> received; // receiveLock
-    zarn::Host* localHost = nullptr;
-    uint64_t ownId = 0;
-
-    static void deliverLocalMessage(LinkedClient* client, uint64_t sender, const zarn::ByteBuffer& message)
-    {
-        auto copy = std::make_unique<zarn::ByteBuffer>(message.data);
-        std::lock_guard lock(client->receiveLock);
-        client->received.push_back({sender, std::move(copy)});
+// The ids of the messages waiting in a client's received list, in order.
+inline std::vector<int32_t> receivedIds(zarn::Client& client)
+{
+    std::lock_guard lock(client.receiveLock);
+    std::vector<int32_t> ids;
+    for (zarn::ReceivedPacket& packet : client.received) {
+        int32_t id = -1;
+        packet.message->cursor = 0;
+        packet.message->readInt32(id);
+        packet.message->cursor = 0;
+        ids.push_back(id);
     }
-
-    void send(uint64_t target, const zarn::ByteBuffer& message)
-    {
-        if (target == ownId && localHost)
-            localHost->enqueueLocalMessage(ownId, message);
-    }
-
-    std::vector<int32_t> receivedIds()
-    {
-        std::lock_guard lock(receiveLock);
-        std::vector<int32_t> ids;
-        for (zarn::ReceivedPacket& packet : received) {
-            int32_t id = -1;
-            packet.message->cursor = 0;
-            packet.message->readInt32(id);
-            ids.push_back(id);
-        }
-        return ids;
-    }
-};
+    return ids;
+}
 
 inline constexpr uint64_t hostId = 1000;
 inline constexpr uint64_t friendId = 2001;
@@ -72,13 +52,18 @@ protected:
         stranger = network.join(strangerId, "Stranger");
         host = std::make_unique<zarn::Host>(nullptr, *hostTransport, folder.string(), false);
         host->clock = [this] { return now; };
-        client.ownId = hostId;
-        client.localHost = host.get();
-        host->setLocalClient(&client, &LinkedClient::deliverLocalMessage);
+        // The local player's client, over a world of its own; the tests
+        // drive its side of the link by hand.
+        clientWorld.initialise(7, "");
+        client = std::make_unique<zarn::Client>(clientWorld, clientEvents, *hostTransport, zarn::ClientHooks{}, false);
+        client->clock = [this] { return now; };
+        client->localHost = host.get();
+        host->setLocalClient(client.get(), &zarn::Client::deliverLocalMessage);
     }
 
     ~HostFixture() override
     {
+        client.reset();
         host.reset();
         std::filesystem::remove_all(folder);
     }
@@ -147,8 +132,10 @@ protected:
     std::shared_ptr<platform::MemoryTransport> secondFriendPeer;
     std::shared_ptr<platform::MemoryTransport> stranger;
     uint32_t now = 1000;
-    LinkedClient client;
     std::unique_ptr<zarn::Host> host;
+    zarn::World clientWorld;
+    zarn::WorldUpdate clientEvents;
+    std::unique_ptr<zarn::Client> client;
 };
 
 } // namespace nettest

@@ -110,10 +110,10 @@ TEST_F(HostRemoval, KickRemovesTheCreatureAndTellsRemotePlayersOnly)
     host->enqueueLocalMessage(hostId, messageOf(MessageJoin));
     tick();
     ASSERT_TRUE(host->hasConnection(hostId));
-    const size_t delivered = client.receivedIds().size();
+    const size_t delivered = nettest::receivedIds(*client).size();
     host->kick(hostId);
     EXPECT_FALSE(host->hasConnection(hostId));
-    EXPECT_EQ(client.receivedIds().size(), delivered);
+    EXPECT_EQ(nettest::receivedIds(*client).size(), delivered);
 }
 
 TEST_F(HostRemoval, LeaveAndDisconnectAll)
@@ -319,7 +319,7 @@ TEST_F(HostLink, HostMessagesReachTheLocalClientBeforeSendReturns)
     ByteBuffer message = messageOf(MessageCreatureListEnd);
     message.cursor = 4;
     host->send(hostId, message);
-    EXPECT_EQ(client.receivedIds(), std::vector<int32_t>{MessageCreatureListEnd});
+    EXPECT_EQ(nettest::receivedIds(*client), std::vector<int32_t>{MessageCreatureListEnd});
     // Remote targets go through the transport.
     friendPeer->acceptSession(hostId);
     host->send(friendId, message);
@@ -329,7 +329,7 @@ TEST_F(HostLink, HostMessagesReachTheLocalClientBeforeSendReturns)
 TEST_F(HostLink, LocalClientMessagesWaitForTheTickAfterPeerPackets)
 {
     ByteBuffer join = messageOf(MessageJoin);
-    client.send(hostId, join);
+    client->send(hostId, join);
     join.data.clear(); // the host kept its own copy
     peerSends(*friendPeer, messageOf(MessageJoin));
     EXPECT_FALSE(host->hasConnection(hostId));
@@ -338,17 +338,17 @@ TEST_F(HostLink, LocalClientMessagesWaitForTheTickAfterPeerPackets)
     // The friend's packet was read first in the same tick.
     EXPECT_EQ(host->connections.at(friendId)->creatureId, 1);
     EXPECT_EQ(host->connections.at(hostId)->creatureId, 2);
-    EXPECT_EQ(client.receivedIds(), std::vector<int32_t>{MessageJoinAccepted});
+    EXPECT_EQ(nettest::receivedIds(*client), std::vector<int32_t>{MessageJoinAccepted});
 }
 
 TEST_F(HostLink, NothingIsDeliveredWithoutALink)
 {
     host->send(hostId, *std::make_unique<ByteBuffer>(messageOf(MessageLeave)));
-    EXPECT_EQ(client.receivedIds().size(), 1u);
+    EXPECT_EQ(nettest::receivedIds(*client).size(), 1u);
     host->localClient.reset();
     ByteBuffer again = messageOf(MessageLeave);
     host->send(hostId, again);
-    EXPECT_EQ(client.receivedIds().size(), 1u);
+    EXPECT_EQ(nettest::receivedIds(*client).size(), 1u);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ TEST_F(HostThreads, KickAndInviteDuringTicks)
         peerSends(*friendPeer, creatureUpdateMessage(1, EntityData{}, state, true));
         peerSends(*secondFriendPeer, messageOf(MessageJoin));
         peerSends(*secondFriendPeer, chatRequestMessage(u"hey"));
-        client.send(hostId, messageOf(MessageJoin));
+        client->send(hostId, messageOf(MessageJoin));
         host->invite(strangerId);
         (void)host->isInvited(strangerId);
         (void)host->hasConnection(friendId);
@@ -64,9 +64,9 @@ TEST_F(HostThreads, ZoneThreadBesideTheTick)
     std::filesystem::create_directories(streamed);
     {
         Host zoneHost(nullptr, *hostTransport, streamed.string());
-        zoneHost.setLocalClient(&client, &nettest::LinkedClient::deliverLocalMessage);
-        client.localHost = &zoneHost;
-        client.send(hostId, messageOf(MessageJoin));
+        zoneHost.setLocalClient(client.get(), &Client::deliverLocalMessage);
+        client->localHost = &zoneHost;
+        client->send(hostId, messageOf(MessageJoin));
         zoneHost.update(16);
         const int64_t id = zoneHost.connections.at(hostId)->creatureId;
         EntityData state;
@@ -74,8 +74,8 @@ TEST_F(HostThreads, ZoneThreadBesideTheTick)
         for (int round = 0; round < 40; ++round) {
             EntityData next = state;
             next.position.x += 65536LL * 40;
-            client.send(hostId, creatureUpdateMessage(id, state, next, round == 0));
-            client.send(hostId, zoneRequestMessage(round % 3, 0));
+            client->send(hostId, creatureUpdateMessage(id, state, next, round == 0));
+            client->send(hostId, zoneRequestMessage(round % 3, 0));
             state = next;
             zoneHost.update(16);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -83,7 +83,7 @@ TEST_F(HostThreads, ZoneThreadBesideTheTick)
         std::lock_guard lock(zoneHost.world.mainMutex());
         zoneHost.world.worldState.dayCount = 77;
     }
-    client.localHost = host.get();
+    client->localHost = host.get();
     Host reopened(nullptr, *hostTransport, streamed.string(), false);
     EXPECT_EQ(reopened.world.worldState.dayCount.value(), 77);
 }

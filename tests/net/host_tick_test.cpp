@@ -72,17 +72,17 @@ TEST_F(HostTick, OneTicksMessagesToAPlayer)
     EXPECT_EQ(connectionOf(friendId).pendingChat.size(), 1u);
 
     // The local player is served through the in-process link alike.
-    client.send(hostId, messageOf(MessageJoin));
+    client->send(hostId, messageOf(MessageJoin));
     tick();
     const int64_t local = host->connections.at(hostId)->creatureId;
-    client.send(hostId, creatureUpdateMessage(local, EntityData{}, tickPlayerAt(5), true));
+    client->send(hostId, creatureUpdateMessage(local, EntityData{}, tickPlayerAt(5), true));
     tick();
     {
-        std::lock_guard lock(client.receiveLock);
-        client.received.clear();
+        std::lock_guard lock(client->receiveLock);
+        client->received.clear();
     }
     tick();
-    const auto ids = client.receivedIds();
+    const auto ids = nettest::receivedIds(*client);
     ASSERT_GE(ids.size(), 4u);
     EXPECT_EQ(ids[ids.size() - 3], MessageCreatureListEnd);
 }
@@ -302,7 +302,7 @@ TEST_F(HostTick, SilentPlayersAreDropped)
     appears(*friendPeer, a, tickPlayerAt(0));
     const int64_t b = joined(*secondFriendPeer);
     appears(*secondFriendPeer, b, tickPlayerAt(3));
-    client.send(hostId, messageOf(MessageJoin));
+    client->send(hostId, messageOf(MessageJoin));
     tick();
 
     now += 4000;

@@ -1,5 +1,6 @@
 // The in-process peer network that the networking tests stand on.
 #include "platform/online/memory_transport.h"
+#include "tests/platform/online/transport_rigs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,31 +12,9 @@ namespace {
 using platform::MemoryNetwork;
 using platform::PeerId;
 
-std::string text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-struct Read {
-    PeerId sender;
-    std::string bytes;
-    friend bool operator==(const Read&, const Read&) = default;
-};
-
-std::vector<Read> drain(platform::MemoryTransport& t, int channel)
-{
-    std::vector<Read> reads;
-    uint32_t size = 0;
-    while (t.isPacketAvailable(size, channel)) {
-        std::vector<uint8_t> buffer(size);
-        PeerId sender = 0;
-        EXPECT_TRUE(t.readPacket(buffer.data(), size, size, sender, channel));
-        reads.push_back({sender, text(buffer)});
-    }
-    return reads;
-}
-
-void send(platform::MemoryTransport& from, PeerId to, const std::string& s, int channel)
-{
-    EXPECT_TRUE(from.sendPacket(to, s.data(), static_cast<uint32_t>(s.size()), channel));
-}
+using transporttest::drain;
+using transporttest::Read;
+using transporttest::send;
 
 TEST(MemoryTransport, PacketsWaitForAcceptanceThenArriveInOrderPerChannel)
 {

@@ -1,0 +1,140 @@
+#pragma once
+#include "platform/online/handshake.h"
+#include "platform/online/identity.h"
+#include "platform/online/peer_transport.h"
+
+#include <atomic>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The peer transport over UDP: ENet carries the two game channels (reliable,
+// ordered, fragmented) and a third for the handshake. A service thread owns
+// the ENet host; every call here only queues work for it or reads what it
+// queued, so none blocks and all are safe from several threads.
+//
+// Who may talk to us: a friend of the list, or a peer invited by key and
+// address. A connecting peer first proves the key its id comes from (see
+// handshake.h); until it has, nothing it sends is read, and a peer that
+// proves a key we do not know, or claims our own, is disconnected. A proven
+// peer's packets wait until the session is accepted, as on any transport.
+namespace platform::online {
+
+struct EnetTransportConfig {
+    // Where to listen; port 0 takes any free port (see port()).
+    std::string bindHost = "0.0.0.0";
+    uint16_t port = 0;
+    std::vector<Friend> friends;
+    // A peer silent this long is disconnected (ENet's own timeout), and a
+    // connection that has not proven itself in handshakeMs is dropped.
+    uint32_t timeoutMs = 10000;
+    uint32_t handshakeMs = 5000;
+    size_t maxPeers = 32;
+};
+
+class EnetTransport : public PeerTransport {
+public:
+    static constexpr int gameChannels = 2;
+    static constexpr int handshakeChannel = 2;
+    static constexpr uint32_t maxPacketSize = 1u << 20;
+    // What one peer may have waiting for us to read, accepted or not; a
+    // peer that sends more is disconnected.
+    static constexpr size_t maxWaitingBytesPerPeer = size_t{32} << 20;
+
+    // Null, with the reason in error, when the port cannot be bound. The
+    // identity must outlive the transport.
+    static std::unique_ptr<EnetTransport> open(const Identity& identity, EnetTransportConfig config,
+                                               std::string& error);
+    ~EnetTransport() override;
+    EnetTransport(const EnetTransport&) = delete;
+    EnetTransport& operator=(const EnetTransport&) = delete;
+
+    uint16_t port() const { return port_; }
+    // Replaces the friends list (a reread file).
+    void setFriends(std::vector<Friend> friends);
+    // A peer who is no friend but may connect and be reached, until the
+    // transport closes.
+    void invitePeer(const Friend& peer);
+    // Whether a proven connection with the peer is open.
+    bool isConnected(PeerId peer) const;
+    // Connections dropped for failing the handshake or speaking before it.
+    uint64_t refusedConnections() const { return refused_.load(); }
+
+    PeerId localId() const override { return localId_; }
+    int friendCount() const override;
+    PeerId friendByIndex(int index) const override;
+    std::string personaName(PeerId peer) const override;
+    bool isPlayingThisGame(PeerId peer) const override;
+    void setSessionRequestHandler(std::function<void(PeerId)> handler) override;
+    void runCallbacks() override;
+    bool acceptSession(PeerId peer) override;
+    bool sendPacket(PeerId target, const void* data, uint32_t size, int channel) override;
+    bool isPacketAvailable(uint32_t& size, int channel) override;
+    bool readPacket(void* buffer, uint32_t capacity, uint32_t& size, PeerId& sender, int channel) override;
+
+private:
+    struct Packet {
+        PeerId sender = 0;
+        std::vector<uint8_t> bytes;
+    };
+    struct Outgoing {
+        PeerId target = 0;
+        int channel = 0;
+        std::vector<uint8_t> bytes;
+    };
+    struct Held {
+        int channel = 0;
+        Packet packet;
+    };
+    struct Link; // one ENet connection; service thread only
+
+    EnetTransport(const Identity& identity, EnetTransportConfig config);
+    bool start(std::string& error);
+    void serviceLoop();
+    void sendQueued();
+    void handleEvent(void* event);
+    void handleHandshake(Link& link, const uint8_t* data, size_t size);
+    void proven(Link& link);
+    void deliver(PeerId sender, int channel, const uint8_t* data, size_t size);
+    void closeLink(Link& link);
+    void refuse(Link& link);
+    void dropUnproven();
+    const Friend* knownPeer(PeerId peer) const; // mutex_ held
+
+    const Identity& identity_;
+    const PeerId localId_;
+    EnetTransportConfig config_; // friends and invitations under mutex_
+    uint16_t port_ = 0;
+
+    mutable std::mutex mutex_;
+    std::vector<Friend> invited_;                     // mutex_
+    std::set<PeerId> accepted_;                       // mutex_
+    std::deque<PeerId> requests_;                     // mutex_
+    std::set<PeerId> requested_;                      // mutex_
+    std::map<PeerId, std::vector<Held>> held_;        // mutex_
+    std::deque<Packet> queues_[gameChannels];         // mutex_
+    std::map<PeerId, size_t> waitingBytes_;           // mutex_
+    std::deque<Outgoing> outbox_;                     // mutex_
+    std::set<PeerId> connected_;                      // mutex_: proven links
+
+    std::mutex handlerMutex_;
+    std::function<void(PeerId)> handler_; // handlerMutex_
+
+    // Service thread only.
+    void* host_ = nullptr; // ENetHost
+    std::map<void*, std::unique_ptr<Link>> links_;      // by ENetPeer
+    std::map<PeerId, Link*> provenLinks_;
+    std::map<PeerId, std::deque<Outgoing>> waiting_; // sends before the link is proven
+    std::set<PeerId> connecting_;
+
+    std::atomic<uint64_t> refused_{0};
+    std::atomic<bool> running_{true};
+    std::thread service_;
+};
+
+} // namespace platform::online
