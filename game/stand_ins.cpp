@@ -18,6 +18,41 @@ std::u16string SpeechStandIn::itemName(const Item& item) const
     return name;
 }
 
+namespace {
+
+std::u16string numbersText(const char* key, std::initializer_list<int32_t> values)
+{
+    std::string text = key;
+    for (int32_t value : values)
+        text += " " + std::to_string(value);
+    return std::u16string(text.begin(), text.end());
+}
+
+} // namespace
+
+std::u16string SpeechStandIn::skillName(int32_t skill) const { return numbersText("skill", {skill}); }
+
+std::u16string SpeechStandIn::itemTypeName(int32_t type, int32_t subtype) const
+{
+    return numbersText("item", {type, subtype});
+}
+
+std::u16string SpeechStandIn::biomeName(int32_t biome) const { return numbersText("biome", {biome}); }
+
+std::u16string SpeechStandIn::placeName(int32_t regionX, int32_t regionY, int32_t place, bool /*grouped*/) const
+{
+    return numbersText("place", {place, regionX, regionY});
+}
+
+std::u16string SpeechStandIn::generateTagged(std::u16string_view id, std::u16string_view /*tag*/,
+                                             std::u16string_view value) const
+{
+    std::u16string text(id);
+    if (!value.empty())
+        text += u" " + std::u16string(value);
+    return text;
+}
+
 void InterfaceStandIn::init(const DisplayModeList& modes)
 {
     displayModes = modes;

@@ -35,6 +35,15 @@ public:
                    const std::string& name);
     // The type and subtype as "item T.S", until item names exist.
     std::u16string itemName(const Item& item) const;
+    // The lookups and the tagged generation of the engine, with its
+    // signatures: each gives its key or its arguments as readable text, and
+    // there is no shrine without a dictionary.
+    std::u16string skillName(int32_t skill) const;
+    std::u16string itemTypeName(int32_t type, int32_t subtype) const;
+    std::u16string biomeName(int32_t biome) const;
+    std::u16string shrineName(int32_t /*objectType*/) const { return {}; }
+    std::u16string placeName(int32_t regionX, int32_t regionY, int32_t place, bool grouped) const;
+    std::u16string generateTagged(std::u16string_view id, std::u16string_view tag, std::u16string_view value) const;
 };
 
 struct ChatLine {
