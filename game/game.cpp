@@ -80,6 +80,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     frameHooks.controlPlayer = [](Game& game, double elapsedMs, std::vector<TargetCandidate>& candidates) {
         game.controlPlayer(elapsedMs, candidates);
     };
+    installPlaySideHooks();
 
     diagnosticLine("load characters");
     loadSavedCharacters();

@@ -10,10 +10,12 @@
 #include "game/control/player_control.h"
 #include "game/control_bindings.h"
 #include "game/display_mode_list.h"
+#include "game/effects/effects.h"
 #include "game/frame/frame_state.h"
 #include "game/input/input_screens.h"
 #include "game/key_name_table.h"
 #include "game/options.h"
+#include "game/play/play_state.h"
 #include "game/sound_slots.h"
 #include "game/stand_ins.h"
 #include "platform/files/content_folder.h"
@@ -429,6 +431,42 @@ public:
     // World's lock held.
     void placeAtStart(Creature& player);
     void enterChosenWorld(int32_t seed, const std::string& name);
+    // ---- Effects, received events, music and the HUD's slots ---------------
+    // (game/effects/, game/events/, game/play/; their frame and controller
+    // hooks are installed by installPlaySideHooks)
+
+    void updateParticles(int32_t dt);
+    void updateSparks(int32_t dt);
+    void projectFloatingTexts(int32_t dt);
+    void showCombatTexts();
+    void spawnAmbientParticles(int32_t dt);
+    void showGainTexts(int64_t experienceBefore, int32_t levelBefore);
+    // What the host sent and the world's own tick: blocks, zones, effects,
+    // chat, hits and kills; then bursts, sounds and pick-ups.
+    void applyReceivedEvents();
+    void applyTickEvents();
+    // About half the surface voxels of the model fly off as debris; nothing
+    // for a null model.
+    void burstModel(const Sprite* model, const quoral::Matrix& placement, const quoral::Vector4f& tint,
+                    int32_t kind);
+    // What the Use action would do now, shown on the Use button; a new press
+    // does it. False when there is nothing to prompt.
+    bool updateInteraction(ControlOutput& out);
+    Interaction& requestCreatureInteraction(const Creature& creature);
+    void chooseMusic(double dt);
+    void updateLandPanel();
+    void refreshSlotLabels();
+    void refreshSkillSlots();
+    void updateQuickItemRing(double dt);
+    void toggleCraftingAt(int32_t tab);
+    void tellLoreNear(int32_t cellX, int32_t cellY);
+    void openTreasureChest(Creature& player, const CellPair& cell, const Item& treasure);
+    void installPlaySideHooks();
+    std::vector<FloatingText> floatingTexts;
+    PlayState play;
+    int32_t moneyBefore = 0;          // at the start of the frame
+    int32_t coinsBefore = 0;
+    std::array<int32_t, 2> landBefore{0, 0};
 
 private:
     void traceStep(const std::string& step);

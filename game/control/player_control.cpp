@@ -582,7 +582,7 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
     const bool use = held(in, ButtonUse);
     const bool usePressed = use && !previousUse;
     previousUse = use;
-    const bool prompt = hooks.updateInteraction ? hooks.updateInteraction() : false;
+    const bool prompt = hooks.updateInteraction ? hooks.updateInteraction(out) : false;
     bool useQuickItem = false;
     if (!prompt && !in.ringMenuVisible) {
         GroundItem* ground = isRefNone(out.hoveredGroundItem) ? nullptr : world.getGroundItem(out.hoveredGroundItem);

@@ -75,7 +75,8 @@ struct ControlOutput {
 struct ControlHooks {
     std::function<void(const std::u16string&, float, float, float)> chatMessage;
     std::function<void(int32_t, const WorldPosition&)> playSound;
-    std::function<bool()> updateInteraction;
+    // May read the hovered targets and write the Use button of the output.
+    std::function<bool(ControlOutput&)> updateInteraction;
     std::function<void(int32_t bag, int32_t slot)> useItem;
     std::function<std::u16string(const Item&)> toolName;
 };

@@ -18,8 +18,14 @@ struct Particle {
     quoral::Vector3f rotation; // about x, y and z, degrees
     quoral::Vector4f colour{1, 1, 1, 1};
     quoral::Matrix matrix;
-    float size = 1.0f;    // blocks
-    int32_t lifetime = 0; // milliseconds
+    float size = 1.0f;       // blocks
+    int32_t lifetime = 4000; // milliseconds
+    // How the game moves it: blocks and degrees per second; a colliding one
+    // stops at solid blocks, a frozen one never moves.
+    quoral::Vector3f velocity{0, 0, 0};
+    quoral::Vector3f spin{0, 0, 0};
+    bool collides = false;
+    bool frozen = false;
 };
 
 } // namespace zarn

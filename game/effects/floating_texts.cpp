@@ -1,0 +1,116 @@
+#include "game/effects/effects.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zarn {
+
+namespace {
+
+std::u16string widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+} // namespace
+
+std::u16string damageNumberText(float damage)
+{
+    const float magnitude = std::fabs(damage);
+    if (magnitude >= 1.0f)
+        return widen(std::to_string(int64_t(magnitude)));
+    // The default stream format: up to six significant digits, so a tenth
+    // that floats cannot hold exactly still reads as one decimal.
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", std::floor(double(magnitude) * 10.0) * 0.1);
+    return widen(text);
+}
+
+std::u16string hitText(uint8_t kind, float damage)
+{
+    switch (kind) {
+    case hit_kind::blocked: return u"BLOCK";
+    case hit_kind::evaded: return u"MISS";
+    case hit_kind::absorbed: return u"ABSORB";
+    default: return damageNumberText(damage);
+    }
+}
+
+std::optional<ScreenPlacement> placeFloatingText(const FloatingText& text, const quoral::Matrix& view,
+                                                 const quoral::Matrix& projection, int64_t originX, int64_t originY,
+                                                 float width, float height)
+{
+    const quoral::Vector3f local(float(double(text.position.x + originX) / 65536.0),
+                                 float(double(text.position.y + originY) / 65536.0),
+                                 float(double(text.position.z) / 65536.0));
+    const quoral::Vector3f eye = view.transformPoint(local);
+    if (!(eye.z > 0.0f))
+        return std::nullopt;
+    const quoral::Vector3f ndc = projection.transformPoint(eye);
+    ScreenPlacement placed;
+    placed.lifeShare = text.lifetime > 0 ? float(text.age) / float(text.lifetime) : 1.0f;
+    placed.x = width / 2 * ndc.x + width / 2 + text.offset.x;
+    placed.y = -height / 2 * ndc.y + height / 2 + placed.lifeShare * text.rise + text.offset.y;
+    return placed;
+}
+
+std::vector<FloatingText> combatTexts(const HitEvent& hit, int64_t localPlayerId, float targetBodyHeight)
+{
+    std::vector<FloatingText> texts;
+    const bool onPlayer = hit.targetId == localPlayerId;
+    if (hit.stunTime != 0) {
+        FloatingText ko;
+        ko.text = u"K.O.";
+        ko.position = hit.position;
+        ko.position.z += 2 * fixedOne;
+        ko.colour = {1, 1, 0, 1};
+        ko.size = 20;
+        ko.lifetime = 1000;
+        ko.flags = 1;
+        ko.rise = onPlayer ? -50.0f : 50.0f;
+        texts.push_back(ko);
+    }
+    const bool concernsPlayer = onPlayer || hit.attackerId == localPlayerId;
+    if (!concernsPlayer || hit.kind == hit_kind::specialisationBonus || hit.kind == hit_kind::taming ||
+        (hit.kind == hit_kind::normal && std::fabs(hit.damage) < 0.1f))
+        return texts;
+    FloatingText t;
+    t.flags = 1;
+    t.lifetime = 1000;
+    t.position = hit.position;
+    t.position.z += int64_t(double(2.0f + (1.0f - 0.5f * targetBodyHeight)) * 65536.0);
+    // The hurt-sound flag marks a heavy hit: larger, and thrown higher.
+    const bool heavy = hit.critical != 0;
+    if (hit.damage < 0)
+        t.colour = {0.4f, 1, 0.5f, 1};
+    else if (onPlayer)
+        t.colour = {1, 0.3f, 0.3f, 1};
+    else if (hit.strong)
+        t.colour = {1, 1, 0.25f, 1};
+    else
+        t.colour = {1, 1, 1, 1};
+    if (onPlayer) {
+        t.position.z -= fixedOne;
+        t.rise = 100;
+    } else {
+        t.rise = heavy ? -200.0f : -100.0f;
+    }
+    t.size = heavy ? 60.0f : 20.0f;
+    t.text = hitText(hit.kind, hit.damage);
+    texts.push_back(t);
+    return texts;
+}
+
+FloatingText gainText(const std::u16string& text, const quoral::Vector4f& colour, const WorldPosition& at,
+                      quoral::Vector2f offset)
+{
+    FloatingText t;
+    t.text = text;
+    t.colour = colour;
+    t.lifetime = 3000;
+    t.rise = -100;
+    t.offset = offset;
+    t.size = 16;
+    t.flags = 0;
+    t.position = at;
+    return t;
+}
+
+} // namespace zarn

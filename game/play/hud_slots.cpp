@@ -1,0 +1,185 @@
+#include "game/game.h"
+
+#include "core/math/smoothing.h"
+#include "core/records/creature.h"
+#include "core/rules/item_rules.h"
+#include "interface/widgets/sprite_widget.h"
+#include "quoral/nodes/node.h"
+#include "world/world.h"
+
+#include <cmath>
+
+namespace zarn {
+
+namespace {
+
+constexpr std::array<float, 4> white{1, 1, 1, 1};
+
+std::u16string slotDecimal(int64_t n)
+{
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+quoral::Vector4f colourOf(const std::array<float, 4>& c) { return {c[0], c[1], c[2], c[3]}; }
+
+// The slot's texts into its HUD button, when the HUD has one.
+void writeSlot(Interface& gui, size_t index, const SlotTexts& texts)
+{
+    if (index >= gui.quickButtons.size() || !gui.quickButtons[index].button)
+        return;
+    quoral::Node* button = gui.quickButtons[index].button;
+    button->setText(u"name", texts.name, true);
+    button->setTextColor(u"name", colourOf(texts.nameColour), true);
+    button->setText(u"count", texts.count, true);
+    button->setText(u"info", texts.info, true);
+    button->setTextColor(u"info", colourOf(texts.infoColour), true);
+}
+
+void showItem(Interface& gui, size_t slot, const Item& item)
+{
+    if (SpriteWidget* sprite = gui.quickSlotSprites[slot])
+        sprite->item = item;
+}
+
+} // namespace
+
+void Game::refreshSlotLabels()
+{
+    auto& slots = play.slots;
+    if (padInUse) {
+        // The pad's own button letters, in its colours.
+        slots[0].name = u"X";
+        slots[0].nameColour = {0.4f, 0.5f, 0.9f, 1};
+        slots[1].name = u"A";
+        slots[1].nameColour = {0.4f, 0.8f, 0.3f, 1};
+        slots[2].name = u"Y";
+        slots[2].nameColour = {0.9f, 0.9f, 0.4f, 1};
+    } else {
+        const Action actions[] = {ButtonQuickItem, ButtonUse, ButtonUltimateSkill};
+        for (size_t i = 0; i < 3; ++i) {
+            slots[i].name = keyNames.shortBindingText(bindings[actions[i]]);
+            slots[i].nameColour = white;
+        }
+    }
+    const Action menu[] = {ButtonCraftingMenu, ButtonInventory, ButtonWorldMap, ButtonSystemMenu,
+                           ButtonMultiplayerMenu};
+    for (size_t i = 0; i < 5; ++i)
+        play.menuLabels[i] = keyNames.shortBindingText(bindings[menu[i]]);
+    play.menuLabels[5] = u"F1";
+    Interface& gui = interface.gui;
+    for (size_t i = 0; i < gui.menuButtons.size() && i < play.menuLabels.size(); ++i)
+        if (gui.menuButtons[i])
+            gui.menuButtons[i]->setAllTexts(play.menuLabels[i]);
+    for (size_t i = 0; i < 3; ++i)
+        writeSlot(gui, i, slots[i]);
+}
+
+void Game::refreshSkillSlots()
+{
+    auto& slots = play.slots;
+    const Creature* player = world->localPlayer;
+    slots[2].count.clear();
+    slots[2].info.clear();
+    if (player) {
+        const int32_t ultimate = player->ultimateSkillAction();
+        if (ultimate != 0) {
+            slots[2].info = speech.generateTagged(speech.skillName(ultimate), u"default", u"");
+            const auto cooldown = player->cooldowns.find(ultimate);
+            if (cooldown != player->cooldowns.end() && int32_t(cooldown->second) != 0)
+                slots[2].info = slotDecimal((int64_t(cooldown->second) + 999) / 1000) + u" s";
+        }
+    }
+    slots[3].info.clear();
+    play.quickItem = Item{};
+    useSlotItem = Item{};
+    slots[1].count.clear();
+    slots[1].info.clear();
+    slots[1].infoColour = white;
+    Interface& gui = interface.gui;
+    showItem(gui, 0, play.quickItem);
+    showItem(gui, 1, useSlotItem);
+    for (size_t i = 1; i < 4; ++i)
+        writeSlot(gui, i, slots[i]);
+}
+
+void Game::updateQuickItemRing(double dt)
+{
+    SlotTexts& quick = play.slots[0];
+    quick.count.clear();
+    quick.info.clear();
+    const Creature* player = world->localPlayer;
+    const std::vector<std::pair<int32_t, int32_t>> usable = consumableSlots();
+    const auto stackAt = [&](size_t i) -> const ItemStack& {
+        return player->inventory.bag(usable[i].first)[size_t(usable[i].second)];
+    };
+    const int32_t n = int32_t(usable.size());
+    if (n > 0) {
+        const ItemStack& stack = stackAt(size_t(wrapQuickItemIndex(quickItemIndex, n)));
+        play.quickItem = stack.item;
+        if (Item::isStackable(stack.item.type))
+            quick.count = slotDecimal(stack.count);
+        quick.info = speech.generateTagged(speech.itemTypeName(stack.item.type, stack.item.subtype), u"default", u"");
+    }
+    showItem(interface.gui, 0, play.quickItem);
+    writeSlot(interface.gui, 0, quick);
+
+    if (!frameScreens.quickItemRing) {
+        play.ringArmed = false;
+        play.ringAngle = 0;
+        play.ringRadius = 0;
+        play.ringItems.clear();
+        return;
+    }
+    play.ringItems.clear();
+    for (size_t i = 0; i < usable.size(); ++i)
+        play.ringItems.push_back(stackAt(i).item);
+    play.ringBrackets = n > 0;
+    if (n == 0) {
+        play.ringCount.clear();
+        play.ringName = u"You don't have any usable items.";
+        play.ringNameColour = white;
+        play.ringAngle = 0;
+        play.ringRadius = 0;
+        return;
+    }
+    const ItemStack& stack = stackAt(size_t(wrapQuickItemIndex(quickItemIndex, n)));
+    play.ringCount = Item::isStackable(stack.item.type) ? slotDecimal(stack.count) : std::u16string();
+    play.ringName = speech.itemName(stack.item);
+    const quoral::Vector4f c = nameColor(stack.item, player->entity.currentLand[0], player->entity.currentLand[1]);
+    play.ringNameColour = {c.x, c.y, c.z, c.w};
+
+    // A held direction steps every 200 ms; one already held when the ring
+    // opened waits for its release.
+    const bool left = actionStates[ButtonLeft] || moveStick.x < 0;
+    const bool right = actionStates[ButtonRight] || moveStick.x > 0;
+    if (!left)
+        play.ringLeftTimer = 0;
+    if (!right)
+        play.ringRightTimer = 0;
+    if (!left && !right)
+        play.ringArmed = true;
+    else if (play.ringArmed) {
+        if (left && play.ringLeftTimer <= 0) {
+            --quickItemIndex;
+            play.ringLeftTimer = 200;
+            playSoundAtCamera(88);
+        }
+        if (right && play.ringRightTimer <= 0) {
+            ++quickItemIndex;
+            play.ringRightTimer = 200;
+            playSoundAtCamera(88);
+        }
+    }
+    play.ringLeftTimer = std::max(play.ringLeftTimer - int32_t(dt), 0);
+    play.ringRightTimer = std::max(play.ringRightTimer - int32_t(dt), 0);
+
+    const float target = float(quickItemIndex) * -360.0f / float(n);
+    if (play.ringRadius > 0 && std::fabs(play.ringAngle - target) < 270.0f)
+        smoothFloat(play.ringAngle, target, dt, 0.01f);
+    else
+        play.ringAngle = target;
+    smoothFloat(play.ringRadius, interface.gui.guiScale * 200.0f, dt, 0.01f);
+}
+
+} // namespace zarn

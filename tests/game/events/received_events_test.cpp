@@ -1,0 +1,352 @@
+// What the host's events and the world's own tick do on the player's side.
+#include "tests/game/effects/effects_rig.h"
+
+#include "core/random/crt_random.h"
+#include "core/rules/item_rules.h"
+
+namespace zarn {
+namespace {
+
+struct EventsRig : EffectsRig {
+    WorldUpdate& received() { return game->receivedEvents; }
+    WorldUpdate& batch() { return world.worldUpdate; }
+    void apply()
+    {
+        game->applyReceivedEvents();
+        WorldUpdate().swap(game->receivedEvents);
+    }
+    HitEvent hitOnMe(float damage, uint8_t kind)
+    {
+        HitEvent h;
+        h.attackerId = 7;
+        h.targetId = player().id;
+        h.damage = damage;
+        h.kind = kind;
+        h.impulse[0] = 3;
+        return h;
+    }
+};
+
+TEST(ReceivedEvents, ABlockChangeSetsOrRemovesTheBlockAndIsRecordedInItsZone)
+{
+    struct Case {
+        Block newBlock;
+        uint8_t typeAfter;
+    } cases[] = {
+        {Block(200, 10, 10, 1, 0, 0), 1},
+        {Block(0, 0, 0, 0, 0, 0), 0},  // removed: air above the ground
+        {Block(0, 0, 0, 0, 4, 0), 0},  // flags alone make it a set block
+    };
+    for (const Case& c : cases) {
+        EventsRig rig;
+        rig.world.setBlockAt(10, 12, 4, Block(1, 2, 3, 1, 0, 0));
+        BlockChange change;
+        change.x = 10;
+        change.y = 12;
+        change.z = 4;
+        change.newBlock = c.newBlock;
+        rig.received().blockChanges.push_back(change);
+        rig.apply();
+        const Block after = rig.world.getBlock(10, 12, 4);
+        EXPECT_EQ(after.type, c.typeAfter);
+        EXPECT_EQ(after.flags, c.newBlock.flags);
+        ASSERT_FALSE(rig.world.findZone(0, 0)->blockEdits.empty());
+        EXPECT_EQ(rig.world.findZone(0, 0)->blockEdits.back(), change);
+        ASSERT_EQ(rig.batch().blockChanges.size(), 1u) << "handed on to the frame's batch";
+    }
+}
+
+TEST(ReceivedEvents, ThePlayersOwnStatusEffectsAreNotAppliedTwice)
+{
+    EventsRig rig;
+    Creature& other = rig.add(7);
+    StatusEffectEvent own;
+    own.creatureId = own.subjectId = rig.player().id;
+    own.type = 9;
+    own.value = 1;
+    own.time = 1000;
+    StatusEffectEvent onOther = own;
+    onOther.creatureId = onOther.subjectId = other.id;
+    StatusEffectEvent onMissing = own;
+    onMissing.creatureId = onMissing.subjectId = 404;
+    rig.received().statusEffects = {own, onOther, onMissing};
+    const size_t before = rig.player().statusEffects.size();
+    rig.apply();
+    EXPECT_EQ(rig.player().statusEffects.size(), before);
+    ASSERT_NE(other.findStatusEffect(9), nullptr);
+    EXPECT_FLOAT_EQ(other.findStatusEffect(9)->time, 1000.0f);
+}
+
+TEST(ReceivedEvents, ABlockedHitCostsBlockPowerByTheActionHeld)
+{
+    struct Case {
+        uint8_t action;
+        float costShare; // of damage / weapon power
+    } cases[] = {{0, 1.0f}, {95, 0.5f}, {72, 0.0f}, {73, 0.0f}, {130, 0.0f}};
+    for (const Case& c : cases) {
+        EventsRig rig;
+        Creature& me = rig.player();
+        me.entity.action = c.action;
+        me.entity.blockPower = 1.0f;
+        me.entity.mana = 0.2f;
+        me.charge() = 0.0f;
+        const float cost = 40.0f / me.weaponPower() * c.costShare;
+        const float gain = std::max(0.0f, (1.0f - cost) * 0.5f) * me.manaGeneration();
+        const bool blocking = me.isBlocking();
+        rig.received().hits = {rig.hitOnMe(40, hit_kind::blocked)};
+        rig.apply();
+        EXPECT_FLOAT_EQ(me.entity.blockPower, std::max(1.0f - cost, -1.0f)) << int(c.action);
+        EXPECT_FLOAT_EQ(me.entity.velocity[0], 3.0f) << "pushed back by the hit";
+        const float mana = std::min(0.2f + (blocking ? gain : 0.0f), 1.0f);
+        EXPECT_FLOAT_EQ(me.entity.mana, mana) << int(c.action);
+        EXPECT_LE(me.charge(), me.entity.mana);
+        EXPECT_EQ(me.entity.health, me.maxHitPoints()) << "a blocked hit does no harm";
+    }
+}
+
+TEST(ReceivedEvents, AnAbsorbedHitWearsDownTheShieldsAndTellsTheHost)
+{
+    EventsRig rig;
+    Creature& me = rig.player();
+    me.statusEffects.push_back(statusEffect(6, 5.0f, 9000.0f, 33));
+    me.statusEffects.push_back(statusEffect(6, 50.0f, 9000.0f, 34));
+    rig.received().hits = {rig.hitOnMe(8, hit_kind::absorbed)};
+    rig.apply();
+    auto effect = me.statusEffects.begin();
+    EXPECT_EQ(effect->value, 0.0f);
+    EXPECT_EQ(effect->time, 0.0f) << "an emptied shield ends";
+    ++effect;
+    EXPECT_EQ(effect->value, 42.0f);
+    ASSERT_EQ(rig.batch().statusEffects.size(), 2u);
+    EXPECT_EQ(rig.batch().statusEffects[0].subjectId, me.id);
+    EXPECT_EQ(rig.batch().statusEffects[0].sourceId, 33);
+    EXPECT_EQ(rig.batch().statusEffects[1].value, 42.0f);
+}
+
+TEST(ReceivedEvents, HitsOnThePlayerHurtHealWithinTheMaximumAndKill)
+{
+    EventsRig rig;
+    Creature& me = rig.player();
+    const float max = me.maxHitPoints();
+    me.entity.health = max - 10;
+    me.entity.stealth = 0.6f;
+    HitEvent heal = rig.hitOnMe(-50, hit_kind::normal);
+    rig.received().hits = {heal};
+    rig.apply();
+    EXPECT_EQ(me.entity.health, max);
+
+    HitEvent stun = rig.hitOnMe(10, hit_kind::normal);
+    stun.stunTime = 1500;
+    rig.received().hits = {stun};
+    rig.apply();
+    EXPECT_EQ(me.entity.health, max - 10);
+    EXPECT_FLOAT_EQ(me.entity.stealth, 0.35f);
+    EXPECT_EQ(me.entity.stunTimer, 1500.0f);
+    EXPECT_EQ(me.hitFlash(), 1.0f);
+    ASSERT_EQ(rig.batch().hits.size(), 2u) << "others' hits are shown by the combat texts";
+
+    rig.batch() = WorldUpdate();
+    rig.received().hits = {rig.hitOnMe(max * 2, hit_kind::normal)};
+    rig.apply();
+    EXPECT_EQ(me.entity.health, 0.0f);
+    ASSERT_EQ(rig.batch().sounds.size(), 1u);
+    EXPECT_EQ(rig.batch().sounds[0].soundId, 27);
+    EXPECT_EQ(rig.batch().sounds[0].emitterId, me.id);
+}
+
+TEST(ReceivedEvents, KillsAreRememberedAndTheKilledWithoutABodyLeaveNoDebris)
+{
+    EventsRig rig;
+    Creature& victim = rig.add(7, creature_kind::kHostile);
+    victim.entity.health = 0;
+    HitEvent h;
+    h.attackerId = 8;
+    h.targetId = victim.id;
+    h.damage = 5;
+    rig.received().hits = {h};
+    KillCredit kill;
+    kill.victimId = victim.id;
+    rig.received().kills = {kill};
+    rig.apply();
+    EXPECT_TRUE(rig.world.worldState.deadCreatures.contains(victim.id));
+    EXPECT_TRUE(rig.game->debrisParticles.empty());
+    EXPECT_EQ(rig.batch().kills.size(), 1u);
+}
+
+TEST(ReceivedEvents, ChatShowsOneMessageAFrameWithItsSendersName)
+{
+    EventsRig rig;
+    Creature& friendly = rig.add(7);
+    setEntityName(friendly.entity.name, "Ada");
+    rig.game->chatQueue = {{7, u"one"}, {-1, u"two"}, {404, u"three"}};
+    std::vector<std::u16string> lines;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        rig.game->interface.chatLines.clear();
+        rig.apply();
+        std::u16string line;
+        for (const ChatLine& part : rig.game->interface.chatLines)
+            line += part.text;
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::u16string>{u"Ada: one\n", u"two\n", u"three\n"}));
+    EXPECT_TRUE(rig.game->chatQueue.empty());
+}
+
+TEST(ReceivedEvents, AFeatOfThePlayerShowsItsText)
+{
+    EventsRig rig;
+    FeatEvent feat;
+    feat.creatureId = rig.player().id;
+    FeatEvent others;
+    others.creatureId = 7;
+    rig.received().feats = {feat, others};
+    rig.apply();
+    ASSERT_EQ(rig.game->floatingTexts.size(), 1u);
+    const FloatingText& t = rig.game->floatingTexts[0];
+    EXPECT_EQ(t.text, u"FEAT!");
+    EXPECT_EQ(t.size, 30.0f);
+    EXPECT_EQ(t.lifetime, 3000);
+    EXPECT_EQ(t.colour, quoral::Vector4f(0.7f, 0.2f, 1.0f, 1.0f));
+    ASSERT_FALSE(rig.game->interface.chatLines.empty());
+    EXPECT_EQ(rig.game->interface.chatLines.back().text, u"FEAT!\n");
+}
+
+// ---- The second group: bursts, sounds, pick-ups ---------------------------------
+
+ItemPickup pickup(int64_t taker, const Item& item, int32_t flags = 0, uint16_t amount = 1)
+{
+    ItemPickup p;
+    p.creatureId = taker;
+    p.item = item;
+    p.amount = amount;
+    p.flags = flags;
+    p.position = EffectsRig::at(20.5, 21.5, 3.2);
+    return p;
+}
+
+Item itemOf(uint8_t type, uint8_t subtype = 0, uint8_t material = 0)
+{
+    Item item;
+    item.type = type;
+    item.subtype = subtype;
+    item.material = material;
+    return item;
+}
+
+TEST(TickEvents, AOneTimePickUpCountsOnceAtItsPlace)
+{
+    EventsRig rig;
+    const Item potion = itemOf(1, 2);
+    rig.batch().itemPickups = {pickup(rig.player().id, potion, 2), pickup(rig.player().id, potion, 2)};
+    rig.game->applyTickEvents();
+    EXPECT_EQ(rig.player().inventory.count(potion), 1);
+    rig.game->interface.chatLines.clear();
+    rig.batch().itemPickups = {pickup(rig.player().id, potion, 2)};
+    rig.game->applyTickEvents();
+    EXPECT_EQ(rig.player().inventory.count(potion), 1);
+    EXPECT_TRUE(rig.game->interface.chatLines.empty()) << "no message either";
+    rig.batch().itemPickups = {pickup(rig.player().id, potion, 0)};
+    rig.game->applyTickEvents();
+    EXPECT_EQ(rig.player().inventory.count(potion), 2) << "an ordinary pick-up at the same place";
+}
+
+TEST(TickEvents, CoinsGoldBagsAndItemsEachGoWhereTheyBelong)
+{
+    EventsRig rig;
+    Creature& me = rig.player();
+    Item bag = itemOf(31);
+    bag.rarity = 2;
+    const int gold = goldBagValue(bag);
+    ASSERT_GT(gold, 0);
+    const int32_t money = me.inventory.money;
+    rig.batch().itemPickups = {pickup(me.id, itemOf(12, 0, 13), 0, 4), pickup(me.id, bag, 0, 3),
+                               pickup(me.id, itemOf(1, 3), 0, 5), pickup(404, itemOf(1, 3))};
+    rig.game->applyTickEvents();
+    EXPECT_EQ(me.regionCoinCount(), 4);
+    EXPECT_EQ(me.inventory.money, money + gold) << "a bag counts once, whatever the amount";
+    EXPECT_EQ(me.inventory.count(bag), 0);
+    EXPECT_EQ(me.inventory.count(itemOf(1, 3)), 5);
+}
+
+TEST(TickEvents, ABoatOnLandStartsOnlyTheSuccessMusic)
+{
+    struct Case {
+        bool inWater;
+        uint8_t action;
+    } cases[] = {{false, 0}, {true, 121}};
+    for (const Case& c : cases) {
+        EventsRig rig;
+        Creature& me = rig.player();
+        me.entity.physicsFlags = c.inWater ? 2 : 1;
+        rig.batch().itemPickups = {pickup(me.id, itemOf(24, 2))};
+        rig.game->applyTickEvents();
+        EXPECT_EQ(me.entity.action, c.action);
+        EXPECT_EQ(me.entity.itemInUse.type, c.inWater ? 24 : 0);
+        EXPECT_EQ(rig.game->successTimer, 60000);
+        ASSERT_FALSE(rig.game->interface.speechPages.empty());
+        const SpeechScriptTokens& page = rig.game->interface.speechPages.back();
+        EXPECT_NE(std::find(page.begin(), page.end(), "you_received_the_item"), page.end());
+        EXPECT_EQ(page.back(), "description_boat");
+    }
+}
+
+TEST(TickEvents, ParticleBurstsFollowTheirKindAndASeedGivesTheSameList)
+{
+    const auto burst = [](uint32_t seed) {
+        EventsRig rig;
+        ParticleBurst fire;
+        fire.kind = 1;
+        fire.count = 4;
+        fire.size = 0.3f;
+        fire.position = EffectsRig::at(5, 5, 5);
+        ParticleBurst dust = fire;
+        dust.kind = 5;
+        dust.colour[0] = 0.5f;
+        rig.batch().particleBursts = {fire, dust};
+        zarn::srand(seed);
+        rig.game->applyTickEvents();
+        return rig.game->debrisParticles;
+    };
+    const std::vector<Particle> list = burst(42);
+    ASSERT_EQ(list.size(), 8u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(list[i].colour.x, 1.0f);
+        EXPECT_EQ(list[i].colour.z, 0.0f);
+        EXPECT_FALSE(list[i].collides);
+        EXPECT_EQ(list[i].age, 0);
+        EXPECT_LE(std::llabs(list[i].position.x - 5 * 65536), 32768);
+        EXPECT_EQ(list[i].size, 0.3f);
+    }
+    for (size_t i = 4; i < 8; ++i) {
+        EXPECT_EQ(list[i].colour.x, 0.5f);
+        EXPECT_TRUE(list[i].collides);
+        EXPECT_GE(list[i].age, 0);
+        EXPECT_LT(list[i].age, 500);
+    }
+    const std::vector<Particle> again = burst(42);
+    ASSERT_EQ(again.size(), list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(again[i].position, list[i].position);
+        EXPECT_EQ(again[i].velocity, list[i].velocity);
+        EXPECT_EQ(again[i].age, list[i].age);
+    }
+}
+
+TEST(TickEvents, AnExplosionNearThePlayerRaisesTheDanger)
+{
+    EventsRig rig;
+    SoundEvent blast;
+    blast.soundId = 84;
+    blast.position = rig.player().entity.position;
+    blast.position.x += 30 * 65536;
+    rig.batch().sounds = {blast};
+    rig.game->applyTickEvents();
+    EXPECT_NEAR(rig.game->soundsDanger, 1.0f - 900.0f / 2500.0f, 1e-5f);
+    blast.position.x += 40 * 65536;
+    rig.batch().sounds = {blast};
+    rig.game->applyTickEvents();
+    EXPECT_NEAR(rig.game->soundsDanger, 1.0f - 900.0f / 2500.0f, 1e-5f) << "a farther one lowers nothing";
+}
+
+} // namespace
+} // namespace zarn

@@ -1,0 +1,259 @@
+// What the Use button offers and what a press of it does.
+#include "tests/game/effects/effects_rig.h"
+
+#include "world/world.h"
+
+namespace zarn {
+namespace {
+
+struct PromptRig : EffectsRig {
+    ControlOutput out;
+    bool shown = false;
+
+    // One frame of the prompt, pressing Use when asked (released first, so
+    // that it is a new press).
+    void frame(bool pressUse = false)
+    {
+        game->actionStates[ButtonUse] = 0;
+        ControlOutput idle;
+        game->updateInteraction(idle);
+        game->actionStates[ButtonUse] = pressUse ? 1 : 0;
+        out = ControlOutput();
+        shown = game->updateInteraction(out);
+    }
+    Creature& hovered(int64_t id, uint8_t kind)
+    {
+        Creature& c = add(id, kind);
+        c.entity.position = player().entity.position;
+        c.entity.position.x += 65536;
+        game->hoveredCreatureId = id;
+        return c;
+    }
+    ZoneObject& hoveredObject(uint32_t kind)
+    {
+        Zone& zone = *world.findZone(0, 0);
+        ZoneObject o;
+        o.kind = kind;
+        o.position = at(20.5, 20.5, 0);
+        zone.objects.push_back(o);
+        game->hoveredObject = {0, 0, int32_t(zone.objects.size() - 1)};
+        return zone.objects.back();
+    }
+};
+
+TEST(InteractionPrompt, StateOfThePlayerComesBeforeWhatItPointsAt)
+{
+    struct Case {
+        const char* what;
+        void (*setUp)(PromptRig&);
+        std::u16string prompt;
+    };
+    const Case cases[] = {
+        {"climbing", [](PromptRig& r) { r.player().entity.action = 122; }, u"Fall"},
+        {"at a wall",
+         [](PromptRig& r) {
+             r.player().entity.acceleration = {1, 0, 0};
+             r.player().entity.physicsFlags = 4;
+         },
+         u"Climb"},
+        {"dead, pointing at a character",
+         [](PromptRig& r) {
+             r.player().entity.health = 0;
+             r.hovered(7, creature_kind::kCharacter);
+         },
+         u"Revive"},
+        {"carrying",
+         [](PromptRig& r) {
+             r.add(9, creature_kind::kHostile);
+             r.player().carrierId() = 9;
+             r.player().entity.action = 128;
+             r.hovered(7, creature_kind::kCharacter);
+         },
+         u"Throw"},
+        {"a carriable thing", [](PromptRig& r) { r.hovered(7, creature_kind::kCharacter).entity.appearance.flags = 0x4000; },
+         u"Pick up"},
+        {"a petrified one",
+         [](PromptRig& r) { r.hovered(7, creature_kind::kCharacter).entity.appearance.flags = 0x400000; }, u"Examine"},
+        {"a character", [](PromptRig& r) { r.hovered(7, creature_kind::kCharacter); }, u"Talk"},
+        {"a companion", [](PromptRig& r) { r.hovered(7, creature_kind::kCompanion); }, u"Interact"},
+        {"a usable one", [](PromptRig& r) { r.hovered(7, creature_kind::kPeaceful).entity.appearance.flags = 0x200000; },
+         u"Use"},
+        {"an object creature", [](PromptRig& r) { r.hovered(7, creature_kind::kObject); }, u"Examine"},
+        {"a door", [](PromptRig& r) { r.hoveredObject(3); }, u"Open"},
+        {"climbing past a door", [](PromptRig& r) {
+             r.player().entity.action = 122;
+             r.hoveredObject(3).openState = 0;
+         },
+         u"Close"},
+    };
+    for (const Case& c : cases) {
+        PromptRig rig;
+        c.setUp(rig);
+        rig.frame();
+        EXPECT_TRUE(rig.shown) << c.what;
+        EXPECT_EQ(rig.out.useInfo, c.prompt) << c.what;
+    }
+}
+
+TEST(InteractionPrompt, WalkDodgeOrTalkingHideEveryPrompt)
+{
+    for (Action held : {ButtonWalk, ButtonDodge}) {
+        PromptRig rig;
+        rig.player().entity.action = 122;
+        rig.game->actionStates[held] = 1;
+        rig.frame(true);
+        EXPECT_FALSE(rig.shown);
+        EXPECT_TRUE(rig.out.useInfo.empty());
+        EXPECT_EQ(rig.player().entity.action, 122) << "no fall either";
+    }
+    PromptRig rig;
+    rig.hovered(7, creature_kind::kCharacter);
+    rig.game->frameScreens.speechWindow = true;
+    rig.frame();
+    EXPECT_FALSE(rig.shown);
+}
+
+TEST(InteractionPrompt, PressesCarryOutThePrompt)
+{
+    {
+        PromptRig rig;
+        rig.player().entity.action = 122;
+        rig.frame(true);
+        EXPECT_EQ(rig.player().entity.action, 0) << "let go of the wall";
+    }
+    {
+        PromptRig rig;
+        Creature& me = rig.player();
+        me.entity.health = 0;
+        me.entity.position = EffectsRig::at(20.5, 20.5, 5);
+        rig.frame(true);
+        EXPECT_EQ(me.entity.health, me.maxHitPoints());
+        EXPECT_EQ(me.entity.valueA, -0.5f) << "revived weaker for a while";
+        EXPECT_EQ(me.player->deathMarkerTime, 300000.0f);
+        EXPECT_EQ(me.player->deathPlace, EffectsRig::at(20.5, 20.5, 5));
+    }
+    {
+        PromptRig rig;
+        Creature& c = rig.hovered(7, creature_kind::kCharacter);
+        c.entity.appearance.flags = 0x4000;
+        rig.frame(true);
+        EXPECT_EQ(rig.player().entity.action, 128);
+        EXPECT_EQ(rig.player().carrierId(), 7);
+        EXPECT_EQ(rig.game->interactionTargetId, 7);
+    }
+    {
+        PromptRig rig;
+        Creature& vendor = rig.hovered(7, creature_kind::kCharacter);
+        vendor.entity.classId = 129;
+        rig.frame(true);
+        EXPECT_EQ(rig.game->tradePartnerId, 7);
+        EXPECT_EQ(rig.game->tradeVendorKind, 129);
+        EXPECT_TRUE(rig.game->frameScreens.inventoryWindow);
+        EXPECT_TRUE(rig.player().interactions.empty()) << "trading needs no word to the host";
+    }
+    {
+        PromptRig rig;
+        rig.hovered(7, creature_kind::kCharacter);
+        rig.frame(true);
+        ASSERT_EQ(rig.player().interactions.size(), 1u);
+        const Interaction& talk = rig.player().interactions.back();
+        EXPECT_EQ(talk.kind, Interaction::talk);
+        EXPECT_EQ(talk.targetCreatureId, 7);
+        EXPECT_EQ(talk.index, -1);
+        rig.frame(false);
+        EXPECT_EQ(rig.player().interactions.size(), 1u) << "only a new press acts";
+    }
+}
+
+TEST(InteractionPrompt, ObjectKindsNameTheirUse)
+{
+    struct Case {
+        uint32_t kind;
+        std::u16string prompt; // empty: none
+        bool shown;
+        bool queues;
+    } cases[] = {
+        {0, u"", false, false},        {4, u"Open", true, true},           {105, u"Open", true, true},
+        {28, u"Sit", true, true},      {96, u"Sleep", true, true},         {58, u"Teleport", true, false},
+        {83, u"Campfire", true, false}, {98, u"Furnace", true, false},     {101, u"Loom", true, false},
+        {104, u"Customization Bench", true, false}, {118, u"Examine", true, false}, {130, u"Examine", true, false},
+        {57, u"", false, false},
+    };
+    for (const Case& c : cases) {
+        PromptRig rig;
+        rig.hoveredObject(c.kind);
+        rig.frame(true);
+        EXPECT_EQ(rig.shown, c.shown) << c.kind;
+        EXPECT_EQ(rig.out.useInfo, c.prompt) << c.kind;
+        EXPECT_EQ(rig.player().interactions.size(), c.queues ? 1u : 0u) << c.kind;
+        if (c.queues) {
+            const Interaction& use = rig.player().interactions.back();
+            EXPECT_EQ(use.kind, Interaction::useObject);
+            EXPECT_EQ(use.index, rig.game->hoveredObject.index);
+        }
+    }
+}
+
+TEST(InteractionPrompt, GettingUpQueuesTheSameRequestWithoutAPrompt)
+{
+    PromptRig rig;
+    rig.hoveredObject(30).objectValue = uint64_t(rig.player().id);
+    rig.frame(true);
+    EXPECT_TRUE(rig.shown);
+    EXPECT_TRUE(rig.out.useInfo.empty());
+    ASSERT_EQ(rig.player().interactions.size(), 1u);
+    EXPECT_EQ(rig.player().interactions.back().kind, Interaction::useObject);
+}
+
+TEST(InteractionPrompt, AnObjectAskingForItemsNamesItsPriceAndTakesItOnlyWhenPaid)
+{
+    Item key;
+    key.type = 13;
+    key.subtype = 4;
+    for (int32_t carried : {3, 1}) {
+        PromptRig rig;
+        rig.player().inventory.add(key, carried);
+        ZoneObject& gate = rig.hoveredObject(7);
+        gate.item = key;
+        gate.objectTail = 2;
+        rig.frame(true);
+        const std::u16string text = u"2 x " + rig.game->speech.itemName(key);
+        EXPECT_EQ(rig.out.useInfo, text);
+        if (carried >= 2) {
+            EXPECT_EQ(rig.out.useInfoColour, (std::array<float, 4>{1, 1, 1, 1}));
+            EXPECT_EQ(rig.player().inventory.count(key), 1);
+            ASSERT_EQ(rig.player().interactions.size(), 1u);
+            EXPECT_TRUE(rig.player().interactions.back().item.equals(key));
+            EXPECT_EQ(rig.player().interactions.back().kind, Interaction::useObject);
+        } else {
+            EXPECT_EQ(rig.out.useInfoColour, (std::array<float, 4>{1.0f, 0.3f, 0.3f, 1.0f}));
+            EXPECT_EQ(rig.player().inventory.count(key), 1);
+            EXPECT_TRUE(rig.player().interactions.empty());
+        }
+    }
+}
+
+TEST(InteractionPrompt, ATreasureChestOpensOncePerCharacter)
+{
+    PromptRig rig;
+    ZoneObject& chest = rig.hoveredObject(22);
+    Item treasure;
+    treasure.type = 1;
+    treasure.subtype = 5;
+    rig.world.findZone(0, 0)->objectItems[rig.game->hoveredObject.index] = treasure;
+    (void)chest;
+    rig.frame(true);
+    EXPECT_EQ(rig.out.useInfo, u"Open");
+    EXPECT_EQ(rig.player().inventory.count(treasure), 1);
+    EXPECT_TRUE(rig.player().player->knownCells.contains({1, 1}));
+    EXPECT_EQ(rig.player().entity.action, 124);
+    EXPECT_EQ(rig.game->successTimer, 60000);
+
+    rig.frame(true);
+    EXPECT_TRUE(rig.shown) << "the chest still answers";
+    EXPECT_TRUE(rig.out.useInfo.empty()) << "but offers nothing more";
+    EXPECT_EQ(rig.player().inventory.count(treasure), 1);
+}
+
+} // namespace
+} // namespace zarn
