@@ -90,6 +90,8 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     interface.init(displayModes);
     interface.scale = options.guiScale;
     interface.gui.guiScale = options.guiScale;
+    // The HUD follows the player once a frame, after the camera has moved.
+    frameHooks.updateInterface = [](Game& game, double elapsedMs) { game.interface.gui.update(float(elapsedMs)); };
 
     applyControls(bindings);
     traceStep("controls applied");

@@ -18,6 +18,23 @@ std::u16string SpeechStandIn::itemName(const Item& item) const
     return name;
 }
 
+std::u16string SpeechStandIn::skillName(int32_t skill) const
+{
+    const std::string key = "skill " + std::to_string(skill);
+    return std::u16string(key.begin(), key.end());
+}
+
+std::u16string SpeechStandIn::creatureKindName(int32_t kind) const
+{
+    const std::string key = "kind " + std::to_string(kind);
+    return std::u16string(key.begin(), key.end());
+}
+
+std::u16string SpeechStandIn::generateTagged(std::u16string_view id, std::u16string_view, std::u16string_view) const
+{
+    return std::u16string(id);
+}
+
 void InterfaceStandIn::init(const DisplayModeList& modes)
 {
     displayModes = modes;
@@ -30,6 +47,13 @@ void InterfaceStandIn::relayout(int32_t newWidth, int32_t newHeight)
 {
     width = newWidth;
     height = newHeight;
+    gui.guiScale = scale;
+    gui.relayout(newWidth, newHeight);
+}
+
+void InterfaceStandIn::buildCraftingTabs()
+{
+    gui.buildCraftingTabs();
 }
 
 void InterfaceStandIn::addChatMessage(const std::u16string& text, float red, float green, float blue)

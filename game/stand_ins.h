@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarn {
@@ -35,6 +36,12 @@ public:
                    const std::string& name);
     // The type and subtype as "item T.S", until item names exist.
     std::u16string itemName(const Item& item) const;
+    // Until the dictionary is read, every key names itself: a skill's key
+    // is "skill N", a kind's "kind N", and expanding a key gives the key.
+    std::u16string skillName(int32_t skill) const;
+    std::u16string creatureKindName(int32_t kind) const;
+    std::u16string generateTagged(std::u16string_view id, std::u16string_view tag,
+                                  std::u16string_view value) const;
 };
 
 struct ChatLine {
@@ -51,7 +58,7 @@ public:
     // files are incomplete has printed what is missing; the game then asks
     // to quit instead of running without its screens.
     void init(const DisplayModeList& modes);
-    void buildCraftingTabs() {}
+    void buildCraftingTabs();
     void relayout(int32_t width, int32_t height);
     void addChatMessage(const std::u16string& text, float red, float green, float blue);
 
