@@ -35,6 +35,24 @@ std::u16string SpeechStandIn::generateTagged(std::u16string_view id, std::u16str
     return std::u16string(id);
 }
 
+std::u16string SpeechStandIn::biomeName(int32_t biome) const
+{
+    const std::string key = "biome " + std::to_string(biome);
+    return std::u16string(key.begin(), key.end());
+}
+
+std::u16string SpeechStandIn::realmName(int32_t factionKind, uint32_t realmSeed) const
+{
+    const std::string key = "realm " + std::to_string(factionKind) + "." + std::to_string(realmSeed);
+    return std::u16string(key.begin(), key.end());
+}
+
+std::u16string SpeechStandIn::factionName(int32_t faction, int64_t, int32_t) const
+{
+    const std::string key = "faction " + std::to_string(faction);
+    return std::u16string(key.begin(), key.end());
+}
+
 void InterfaceStandIn::init(const DisplayModeList& modes)
 {
     displayModes = modes;

@@ -42,6 +42,9 @@ public:
     std::u16string creatureKindName(int32_t kind) const;
     std::u16string generateTagged(std::u16string_view id, std::u16string_view tag,
                                   std::u16string_view value) const;
+    std::u16string biomeName(int32_t biome) const;
+    std::u16string realmName(int32_t factionKind, uint32_t realmSeed) const;
+    std::u16string factionName(int32_t faction, int64_t nameSeed, int32_t race) const;
 };
 
 struct ChatLine {
