@@ -16,6 +16,7 @@
 #include "game/key_name_table.h"
 #include "game/options.h"
 #include "game/play/play_state.h"
+#include "game/overlays/overlay_state.h"
 #include "game/sound_slots.h"
 #include "game/stand_ins.h"
 #include "platform/files/content_folder.h"
@@ -54,6 +55,8 @@ class Engine;
 namespace zarn {
 
 class Audio;
+class BaseWidget;
+struct GroundItem;
 class Creature;
 class Sprite;
 class World;
@@ -308,6 +311,21 @@ public:
     bool isWantedWorld() const;
 
     SoundSlots soundSlots{audio, platform::contentPath("Sounds") + "/"};
+    // ---- Overlays: name tags, speech bubbles, item tooltips (game/overlays/) ----
+
+    // Tags and life bars over the frame's creatures, farthest first.
+    void drawNameTags(const std::vector<CandidateCreature>& candidates);
+    // Bubbles over talking creatures and the player's own dialogue box.
+    void drawSpeechBubbles(double elapsedMs);
+    // The speaker's pages in its bubble (questions to the question box).
+    void showSpeech(Creature* speaker, Creature* listener, const std::vector<SpeechPage>& pages);
+    // The item's description drawn into the widget from (x, y); the
+    // cursor after its last line (also written to `cursor`).
+    quoral::Vector2f& itemTooltip(quoral::Vector2f& cursor, BaseWidget* widget, const Item* item, int32_t spare,
+                                  int32_t x, int32_t y, float scale, int32_t wrapWidth, bool showName,
+                                  bool showClasses, bool spareFlag, const GroundItem* ground, const Item* compare);
+    OverlayState overlays;
+
     FrameHooks frameHooks;
     FrameScreens frameScreens;
     FrameMemory frameMemory;

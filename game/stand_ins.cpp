@@ -16,6 +16,13 @@ void InterfaceStandIn::relayout(int32_t newWidth, int32_t newHeight)
 {
     width = newWidth;
     height = newHeight;
+    gui.guiScale = scale;
+    gui.relayout(newWidth, newHeight);
+}
+
+void InterfaceStandIn::buildCraftingTabs()
+{
+    gui.buildCraftingTabs();
 }
 
 void InterfaceStandIn::addChatMessage(const std::u16string& text, float red, float green, float blue)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarn {
@@ -36,7 +37,7 @@ public:
     // files are incomplete has printed what is missing; the game then asks
     // to quit instead of running without its screens.
     void init(const DisplayModeList& modes);
-    void buildCraftingTabs() {}
+    void buildCraftingTabs();
     void relayout(int32_t width, int32_t height);
     void addChatMessage(const std::u16string& text, float red, float green, float blue);
 

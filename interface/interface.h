@@ -20,6 +20,8 @@ class Widget;
 namespace zarn {
 
 class Game;
+class Creature;
+struct HudFrame;
 class AdaptionWidget;
 class BaseWidget;
 class CharacterStyleWidget;
@@ -116,6 +118,28 @@ struct Interface {
     // pivot, for the game pad's cursor: mapped to the window and truncated
     // toward zero. Nothing for a widget without a node.
     void addScreenPoint(quoral::Widget* widget, int32_t x, int32_t y);
+
+    // ---- The HUD: its frame, layout and the crafting tabs (interface/hud/) ----
+    // The frame's step, elapsed milliseconds at most 1,000: the HUD from the
+    // game's local player, then the library's clock.
+    void update(float elapsedMs);
+    // The same from what the frame gathered (no clock).
+    void updateHud(const HudFrame& frame);
+    void updateAuraBar(const Creature& player);
+    // Places every HUD element and screen for the window's client size and
+    // scales the engine's root by guiScale.
+    void relayout(int32_t width, int32_t height);
+    // A copy of the icon sheet's icon fitted into the named child of the
+    // parent, replacing an earlier one; nothing when either is missing.
+    void attachIcon(quoral::Node* parent, const std::u16string& childName, const std::u16string& iconName);
+    // The crafting screen's tabs for the local player's class (two class
+    // tabs for classes 1 to 4, then four for every class).
+    void buildCraftingTabs();
+    void buildCraftingTabsForClass(int32_t classId);
+    // Whether a window has the mouse, in the order the windows are asked.
+    bool hudWindowOpen() const;
+    // The combo count shown last; the first non-zero count always plays.
+    int32_t lastComboCount = 0;
 
     // Front end: start menu and character selection.
     quoral::Node* startMenuRoot = nullptr;

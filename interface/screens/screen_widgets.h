@@ -84,6 +84,19 @@ public:
     quoral::Node* rightButton;  // null where the screen has none
     quoral::Node* itemSelector; // null where the screen has none
     std::vector<quoral::Node*> tabs;
+
+    // The shown tab, the chosen and the hovered stack as (tab, index);
+    // (-1, -1) hovers nothing. openTab shows the tab with its first stack
+    // chosen (the crafting stations open the screen on their own tab).
+    struct Cell {
+        int32_t tab = 0;
+        int32_t index = 0;
+        bool operator==(const Cell&) const = default;
+    };
+    static void openTab(InventoryWidget* widget, int32_t tab);
+    int32_t currentTab = 0;
+    Cell selectedCell{0, 0};
+    Cell hoveredCell{-1, -1};
 };
 
 class CharacterWidget : public BaseWidget {

@@ -1,0 +1,396 @@
+#include "game/game.h"
+#include "game/overlays/item_tooltip.h"
+#include "game/overlays/name_tags.h"
+#include "game/overlays/overlay_state.h"
+
+#include "core/math/floor_divide.h"
+#include "core/records/creature.h"
+#include "core/rules/creature_classification.h"
+#include "interface/screens/screen_widgets.h"
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
+#include "render/creatures/creature_drawer.h"
+#include "render/models/sprite_manager.h"
+#include "speech/creature_names.h"
+#include "speech/realm_attributes.h"
+#include "world/world.h"
+
+#include <algorithm>
+
+namespace zarn {
+
+// Named, not anonymous: the folder's sources share translation units.
+namespace game_overlays {
+
+constexpr uint8_t actionRiding = 118;
+constexpr uint8_t actionSailing = 121;
+constexpr uint8_t actionUseItem = 124;
+
+quoral::Vector3f blocksOf(const WorldPosition& p)
+{
+    return quoral::Vector3f(float(double(p.x) / 65536.0), float(double(p.y) / 65536.0),
+                            float(double(p.z) / 65536.0));
+}
+
+// How far below its position the creature is drawn, blocks.
+float verticalDrawOffset(const Creature& creature)
+{
+    return creature.drawer ? creature.drawer->rootOffset.z : 0.0f;
+}
+
+std::u16string widen(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+} // namespace game_overlays
+
+using namespace game_overlays;
+
+quoral::Vector2f& Game::itemTooltip(quoral::Vector2f& cursor, BaseWidget* widget, const Item* item, int32_t,
+                                    int32_t x, int32_t y, float scale, int32_t wrapWidth, bool showName,
+                                    bool showClasses, bool, const GroundItem* ground, const Item* compare)
+{
+    cursor = quoral::Vector2f(float(x), float(y));
+    if (!widget || !item)
+        return cursor;
+    TooltipSources sources;
+    sources.player = world ? world->localPlayer : nullptr;
+    sources.itemName = [this](const Item& i) { return speech.itemName(i); };
+    sources.realmName = [this](int32_t kind, uint32_t seed) { return speech.realmName(kind, seed); };
+    sources.biomeKind = [this](int32_t lx, int32_t ly) { return world ? int32_t(world->biomeKind(lx, ly)) : 0; };
+    sources.originName = [this](int32_t biome, const std::u16string& person) {
+        return speech.generateTagged(speech.biomeName(biome), u"named", person);
+    };
+    WidgetTooltipPen pen(*widget);
+    cursor = writeItemTooltip(pen, sources, *item, x, y, scale, wrapWidth, showName, showClasses, ground, compare);
+    return cursor;
+}
+
+void Game::drawNameTags(const std::vector<CandidateCreature>& candidates)
+{
+    Interface& ui = interface.gui;
+    if (!ui.lifeBars || !world)
+        return;
+    quoral::Engine& scene = *ui.lifeBars->engine;
+    for (quoral::Node* child : std::vector<quoral::Node*>(ui.lifeBars->children))
+        scene.destroyNode(child);
+    for (quoral::Node* marker : {ui.lockedTarget, ui.highlightedTarget})
+        if (marker)
+            marker->setVisible(false);
+    if (ui.hudWindowOpen())
+        return;
+    const Creature* me = world->localPlayer;
+    NameTagNames names;
+    names.factionName = [this](int32_t faction, int64_t seed, int32_t race) {
+        return speech.factionName(faction, seed, race);
+    };
+    names.kindName = [this](int32_t race) {
+        return speech.generateTagged(speech.creatureKindName(race), u"default", u"");
+    };
+    const float w = float(windowWidth), h = float(windowHeight);
+    // Farthest first, so that nearer tags are drawn over farther ones.
+    for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
+        Creature* creature = it->creature;
+        if (!creature || creature == me)
+            continue;
+        const EntityData& e = creature->entity;
+        if (me && me->entity.action == actionRiding && creature->carrierId() == me->id)
+            continue;
+        if (e.race == 285 || (creature->isGate() && e.byteA != 0))
+            continue;
+
+        WorldPosition point = creature->displayPosition;
+        if (e.action == actionRiding)
+            if (const Creature* mount = world->getCreature(creature->petId)) {
+                const quoral::Vector3f seat = mountSeatOffset(mount->entity.race);
+                point.z += int64_t(0.75 * double(mount->bodySize()[2]) * 65536.0);
+                point.y -= int64_t(0.25 * 65536.0);
+                point.x += int64_t(double(seat.x) * 65536.0);
+                point.y += int64_t(double(seat.y) * 65536.0);
+                point.z += int64_t(double(seat.z) * 65536.0);
+            }
+        if (!world->isLineClear(cameraPosition, point, false, 200.0f))
+            continue;
+        if (creature->carrierId() != 0 && e.race != 262)
+            if (const Creature* carrier = world->getCreature(creature->carrierId());
+                carrier && carrier->entity.action == actionRiding)
+                continue;
+        quoral::Vector3f at = blocksOf(point);
+        at.z += 0.5f * creature->bodySize()[2] - 0.25f - verticalDrawOffset(*creature);
+        quoral::Vector3f view = viewMatrix.transformPoint(at);
+        if (e.action == actionSailing || e.action == actionRiding)
+            view.z += 2;
+        if (!(view.z > 0))
+            continue;
+        const quoral::Vector3f projected = projectionMatrix.transformPoint(view);
+        const float sx = w * 0.5f * (1 + projected.x);
+        const float sy = std::max(h * 0.5f * (1 - projected.y), 50 * interface.scale);
+
+        const bool hovered = creature->id == hoveredCreatureId;
+        const bool wounded = e.health < creature->maxHitPoints();
+        const char16_t* templateName =
+            nameTagTemplate(e.kind, creature->teamFlag() != 0, hovered, wounded, it->distanceSquared);
+        quoral::Node* templ = lifeBarTemplate(ui, templateName);
+        if (!templ)
+            continue;
+        placeNameTag(templ, ui.lifeBars, nameTagTexts(*creature, names, options.showRarity != 0), hovered,
+                     e.kind == 8, sx, sy);
+    }
+}
+
+void Game::showSpeech(Creature* speaker, Creature* listener, const std::vector<SpeechPage>& pages)
+{
+    if (!speaker)
+        return;
+    Interface& ui = interface.gui;
+    const bool toPlayer = listener && world && listener == world->localPlayer;
+    if (toPlayer)
+        interface.questionPages.clear();
+    auto bubble = std::find_if(overlays.bubbles.begin(), overlays.bubbles.end(),
+                               [&](const SpeechBubble& b) { return b.speakerId == speaker->id; });
+    if (bubble == overlays.bubbles.end()) {
+        SpeechBubble made;
+        if (ui.speechTemplate && ui.hudRoot) {
+            made.node = ui.speechTemplate->clone(ui.hudRoot);
+            made.widget = new SpeechWidget(this, made.node, nullptr, nullptr);
+        }
+        overlays.bubbles.push_back(std::move(made));
+        bubble = std::prev(overlays.bubbles.end());
+    }
+    for (const SpeechPage& page : pages) {
+        if (!page.choice.empty())
+            interface.questionPages.push_back({page.choice});
+        else
+            bubble->pages.push_back(page);
+    }
+    bubble->anchor = speaker->displayPosition;
+    bubble->speakerId = speaker->id;
+    bubble->listenerId = listener ? listener->id : 0;
+}
+
+namespace game_overlays {
+
+// A page's items and places reach the player as it starts.
+void applyPageStart(Game& game, const SpeechPage& page, bool givenFirst)
+{
+    World& world = *game.world;
+    Creature* me = world.localPlayer;
+    if (!me)
+        return;
+    auto take = [&] {
+        if (page.takeCount > 0 && page.takeItem.type != 0)
+            me->inventory.remove(page.takeItem, page.takeCount);
+    };
+    auto give = [&] {
+        if (page.giveCount <= 0 || page.giveItem.type == 0 || !me->canCarryMore(page.giveItem))
+            return;
+        me->inventory.add(page.giveItem, page.giveCount);
+        game.showGiftMessages(page.giveItem, page.giveCount, me);
+        game.successTimer = 60000;
+        if (page.giveCount == 1 && page.giveItem.type == 24) {
+            if (me->entity.action == 0 || me->entity.actionTime >= float(me->actionDuration())) {
+                me->entity.action = actionUseItem;
+                me->entity.actionTime = 0;
+                me->entity.itemInUse = page.giveItem;
+            }
+        }
+    };
+    if (givenFirst) {
+        give();
+        take();
+    } else {
+        take();
+        give();
+    }
+    if (PlayerRecord* record = me->player.get()) {
+        for (const SpeechCell& cell : page.loreCells) {
+            record->knownCells.insert(cell);
+            if (!world.isLoreCell(cell.first, cell.second))
+                continue;
+            const int32_t rx = int32_t(floorDivide64(int64_t{cell.first} * 16, 1024));
+            const int32_t ry = int32_t(floorDivide64(int64_t{cell.second} * 16, 1024));
+            const int32_t realm = world.realmSeedOfRegion(rx, ry);
+            std::set<CellPair>& read = record->specialCellsByRealm[realm];
+            if (!read.insert(cell).second)
+                continue;
+            game.interface.addChatMessage(game.speech.realmName(realmFactionKind(realm), uint32_t(realm)), 1.0f,
+                                          0.8f, 0.5f);
+            game.interface.addChatMessage(u" lore increased to " + widen(std::to_string(10 * read.size())) + u"%.\n",
+                                          0.6f, 1.0f, 1.0f);
+            game.playSoundAtCamera(32);
+        }
+        for (const SpeechCell& place : page.markedPlaces) {
+            if (me->isPlaceKnown(place.first, place.second))
+                continue;
+            record->revealedPlaces.insert(place);
+            record->visitedPlaces.insert(place);
+            record->revealTimers[place] = 180000.0f;
+            game.playSoundAtCamera(32);
+        }
+    }
+}
+
+// The label a transcript gives the speaker.
+std::u16string speakerLabel(const Game& game, const Creature& speaker)
+{
+    const EntityData& e = speaker.entity;
+    const std::string_view own(e.name);
+    if (e.kind != 0 && own.size() < 2) {
+        if (e.kind == 3 || (e.kind == 1 && (e.appearance.flags & 0x200) != 0))
+            return generateCreatureName(uint32_t(uint64_t(speaker.id)), e.race);
+        return game.speech.generateTagged(game.speech.creatureKindName(e.race), u"default", u"");
+    }
+    std::u16string name;
+    for (char c : own)
+        name += char16_t(uint8_t(c));
+    return name;
+}
+
+} // namespace game_overlays
+
+void Game::drawSpeechBubbles(double elapsedMs)
+{
+    if (!world)
+        return;
+    const float dt = float(elapsedMs);
+    Creature* me = world->localPlayer;
+    Interface& ui = interface.gui;
+    SpriteManager* models = world->spriteManager;
+    auto showsEmote = [&](int64_t id) {
+        return std::any_of(overlays.emotes.begin(), overlays.emotes.end(),
+                           [&](const auto& emote) { return emote.first == id; });
+    };
+
+    // Pages that have had their time move on, with their transcript.
+    for (SpeechBubble& bubble : overlays.bubbles) {
+        if (size_t(bubble.pageIndex) >= bubble.pages.size())
+            continue;
+        const SpeechPage& page = bubble.pages[size_t(bubble.pageIndex)];
+        if (bubble.pageTime <= float(bubblePageLimit(speechPageDuration(page))))
+            continue;
+        if (const Creature* speaker = world->getCreature(bubble.speakerId))
+            for (const TranscriptPiece& piece : speechTranscript(speakerLabel(*this, *speaker), page))
+                interface.addChatMessage(piece.text, piece.colour.x, piece.colour.y, piece.colour.z);
+        ++bubble.pageIndex;
+        bubble.pageTime = 0;
+        bubble.secondTimer = 0;
+        bubble.pageStarted = false;
+    }
+
+    // Finished bubbles go; the speaker hears that its speech ended.
+    for (auto it = overlays.bubbles.begin(); it != overlays.bubbles.end();) {
+        if (size_t(it->pageIndex) < it->pages.size()) {
+            ++it;
+            continue;
+        }
+        if (it->node && it->node->engine)
+            it->node->engine->destroyNode(it->node);
+        if (me && world->getCreature(it->speakerId)) {
+            Interaction done;
+            if (it->speakerId == me->id && it->item.type != 0) {
+                done.kind = 2;
+                done.item = it->item;
+            } else {
+                done.kind = 4;
+                done.targetCreatureId = it->speakerId;
+            }
+            me->interactions.push_back(done);
+        }
+        it = overlays.bubbles.erase(it);
+    }
+
+    for (SpeechBubble& bubble : overlays.bubbles) {
+        Creature* speaker = world->getCreature(bubble.speakerId);
+        if (!speaker)
+            continue;
+        WorldPosition target = speaker->displayPosition;
+        target.z -= int64_t(double(verticalDrawOffset(*speaker)) * 65536.0);
+        smoothTowardsPosition(bubble.anchor, target, elapsedMs, 0.01f);
+        if (bubble.node) {
+            quoral::Vector3f at = blocksOf(bubble.anchor);
+            at.z += 0.5f * speaker->bodySize()[2] + 1;
+            const quoral::Vector3f view = viewMatrix.transformPoint(at);
+            if (!(view.z > 0)) {
+                bubble.node->setVisible(false);
+            } else {
+                const quoral::Vector3f p = projectionMatrix.transformPoint(view);
+                const float h = float(windowHeight);
+                const float sx = float(windowWidth) * 0.5f * (1 + p.x);
+                const float sy = std::clamp(h * 0.5f * (1 - p.y), 180 * interface.scale, h);
+                bubble.node->setVisible(true);
+                bubble.node->setPosition(quoral::Vector2f(sx, sy), quoral::Vector2f(-125, -170));
+            }
+        }
+        const SpeechPage& page = bubble.pages[size_t(bubble.pageIndex)];
+        bool consumed = false;
+        if (!page.words.empty())
+            if (const int32_t slot = emoteModelSlot(page.words.front().word); slot >= 0) {
+                if (speaker->drawer)
+                    speaker->drawer->emoteModel = models ? models->getSprite(slot) : nullptr;
+                overlays.emotes.erase(std::remove_if(overlays.emotes.begin(), overlays.emotes.end(),
+                                                     [&](const auto& e) { return e.first == speaker->id; }),
+                                      overlays.emotes.end());
+                overlays.emotes.push_back({speaker->id, 0.0f});
+                consumed = true;
+            }
+        if (showsEmote(speaker->id) && bubble.node)
+            bubble.node->setVisible(false);
+        if (!bubble.pageStarted && bubble.pageTime == 0) {
+            bubble.pageStarted = true;
+            applyPageStart(*this, page, false);
+        }
+        if (consumed) {
+            ++bubble.pageIndex;
+            bubble.pageTime = 0;
+            bubble.pageStarted = false;
+        }
+    }
+
+    // Emotes show for two seconds, with their sound as they begin.
+    for (auto it = overlays.emotes.begin(); it != overlays.emotes.end();) {
+        Creature* creature = world->getCreature(it->first);
+        if (!creature) {
+            it = overlays.emotes.erase(it);
+            continue;
+        }
+        if (it->second == 0)
+            playSoundAt(60, creature->entity.position, 1.0f, 1.0f);
+        it->second += dt;
+        if (creature->drawer)
+            creature->drawer->emoteTime = int32_t(it->second);
+        if (it->second > 2000) {
+            if (creature->drawer)
+                creature->drawer->emoteModel = nullptr;
+            it = overlays.emotes.erase(it);
+            continue;
+        }
+        ++it;
+    }
+
+    // The player's own dialogue box.
+    DialogueBox& box = overlays.dialogue;
+    if (!box.empty()) {
+        if (!box.pageStarted && box.pageTime == 0 && size_t(box.pageIndex) < box.pages.size()) {
+            box.pageStarted = true;
+            applyPageStart(*this, box.pages[size_t(box.pageIndex)], true);
+        }
+        if (ui.speechWidget)
+            static_cast<quoral::Widget*>(ui.speechWidget)->node->setVisible(true);
+        switch (box.step(dt, actionStates[0] != 0, actionStates[11] != 0)) {
+        case DialogueBox::Turn::next: playSoundAtCamera(123); break;
+        case DialogueBox::Turn::last: playSoundAtCamera(122); break;
+        case DialogueBox::Turn::none: break;
+        }
+    }
+
+    // A bubble's page waits while its speaker shows an emote.
+    for (SpeechBubble& bubble : overlays.bubbles) {
+        if (showsEmote(bubble.speakerId))
+            continue;
+        bubble.pageTime += dt;
+        bubble.secondTimer += dt;
+    }
+}
+
+} // namespace zarn
