@@ -90,6 +90,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     interface.init(displayModes);
     interface.scale = options.guiScale;
     interface.gui.guiScale = options.guiScale;
+    interface.gui.windowCalls.refreshCraftingLists = [this] { refreshCraftingLists(); };
 
     applyControls(bindings);
     traceStep("controls applied");
