@@ -277,7 +277,9 @@ TEST(SelectionLists, NoSavedCharacterLeavesOneCentredNewRow)
     ASSERT_EQ(ui.characterRows.size(), 1u);
     ui.characterSelectionRoot->setVisible(true);
     runFrames(b, 800);
-    EXPECT_NEAR(ui.characterRows[0]->getY(), windowHeight / 2 - 110, 0.5);
+    // Centred: the limits are whole units apart around 430, as the extent
+    // is taken in whole units.
+    EXPECT_NEAR(ui.characterRows[0]->getY(), windowHeight / 2 - 110, 1.01);
     // Not yet selected: no row, no buttons.
     EXPECT_FALSE(ui.characterSelectButton->isVisible());
     ui.selectedCharacter = 0;
