@@ -99,6 +99,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
         game.drawNameTags(candidates);
         game.drawSpeechBubbles(elapsedMs);
     };
+    interface.gui.windowCalls.refreshCraftingLists = [this] { refreshCraftingLists(); };
 
     applyControls(bindings);
     traceStep("controls applied");

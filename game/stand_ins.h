@@ -48,8 +48,9 @@ public:
     bool initialised = false;
     DisplayModeList displayModes;
     float scale = 1.0f;
-    bool worldMapOpen = false;
-    bool menuBarOpen = false;
+    // The interface's own flags, under the names the game has used.
+    bool& worldMapOpen = gui.worldMapOpen;
+    bool& menuBarOpen = gui.menuBarOpen;
     int32_t width = 0;
     int32_t height = 0;
     // The inventory screen's selected biome cell.

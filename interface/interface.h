@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -22,6 +23,8 @@ namespace zarn {
 class Game;
 class Creature;
 struct HudFrame;
+class Speech;
+struct WorldInfo;
 class AdaptionWidget;
 class BaseWidget;
 class CharacterStyleWidget;
@@ -98,6 +101,66 @@ struct Interface {
     // The visited-lands panel's arrows.
     void showNextBiomeCell();
     void showPreviousBiomeCell();
+
+    // ---- Mouse routing, windows, selection lists and the lands panel -------
+    // (interface/input/, interface/selection/, interface/lands/)
+
+    // Buttons: 0 left, 1 right, 2 middle; others are ignored. A right click
+    // on empty space closes the menu bar and the item screens.
+    void mouseDown(int32_t button);
+    void mouseUp(int32_t button);
+    // Window pixels; then the drag of the shown selection list.
+    void mouseMove(int32_t x, int32_t y);
+    // The one answer to "does a window have the mouse?".
+    bool isAnyWindowOpen() const;
+    // Shows exactly the chosen one of inventory (0), crafting (1) and
+    // multiplayer (2); any other choice leaves all three hidden.
+    void openWindow(int32_t choice);
+    void toggleOptions();
+    void toggleControls();
+    // The world map, the menu bar and the inventory, trade, crafting, recipe,
+    // multiplayer, voxel, enchanting, system, options and controls screens
+    // closed (the pad's B button).
+    void closeWindows();
+    // Moving closes the world map, the menu bar and the inventory, trade,
+    // crafting, recipe, system, voxel, enchanting, upgrade and multiplayer
+    // screens.
+    void closeWindowsOnMove();
+    // The rows of the game's saved characters and worlds, plus one for a
+    // new one; the same from given lists.
+    void rebuildCharacterList();
+    void rebuildWorldList();
+    void rebuildCharacterRows(const std::vector<Creature*>& saved);
+    void rebuildWorldRows(const std::vector<WorldInfo*>& saved);
+    // The list part of mouseMove: the shown list follows a left-button drag.
+    void dragSelectionLists();
+    // The per-frame glide, spring-back, hover selection and buttons of the
+    // shown lists, in a window of width × height pixels.
+    void stepSelectionLists(double elapsedMs, int32_t width, int32_t height);
+    // "Create Character" and "Create World" shown only for valid input.
+    void updateCreateButtons();
+    void updateBiomeCellTitle();
+    // The panel's per-frame visibility, colours and map highlight.
+    void updateLandPanel(int32_t windowHeight);
+    // The engine the interface was built on; null before.
+    quoral::Engine* sceneEngine() const;
+    // What the windows ask of the game that other parts build; unset: nothing.
+    struct WindowCalls {
+        std::function<void()> refreshCraftingLists;
+        std::function<void()> refreshFriendList;
+        // An item screen was just shown: the inventory's shown land is the
+        // player's, and the screen's scroll limits and button follow.
+        std::function<void(InventoryWidget&)> itemScreenShown;
+    } windowCalls;
+    // Milliseconds for the drag's pace; the platform clock when unset.
+    std::function<uint32_t()> inputClock;
+    std::optional<uint32_t> lastDragTime;
+    // The dictionary the land titles come from; without one a title is the
+    // land's generated name alone.
+    const Speech* speech = nullptr;
+    // The world list's selected index: the game's, or this one without a game.
+    int32_t& selectedWorldIndex();
+    int32_t ownSelectedWorld = 0;
 
     // The front end's buttons: each is the game's action of that button
     // (Game::goBack, Game::showDeleteCharacter, ...). Without a game, Back
@@ -265,8 +328,9 @@ struct Interface {
     // Rebuilt every frame: emptied by the game, filled while the screens draw.
     std::vector<IntPoint> screenPoints;
     Game* game;
-    // An entry of the local player's recently visited lands; none when empty.
-    std::optional<std::list<CellPair>::iterator> selectedLand;
+    // The selected land of the local player's recently visited lands, by its
+    // coordinates: the world's update reorders the list under it.
+    std::optional<CellPair> selectedLand;
 };
 
 // Appends every text shape of the node's subtree, hidden nodes included:

@@ -103,6 +103,7 @@ void Game::runFrame(double dt)
     if (!player)
         return;
     EntityData& me = player->entity;
+    mirrorInterfaceWindows();
     const bool frontEnd = frameScreens.frontEnd();
     const auto pressed = [this](Action action) {
         return actionStates[size_t(action)] != 0 && frameMemory.previousActions[size_t(action)] == 0;
@@ -285,7 +286,24 @@ void Game::runFrame(double dt)
 
     // Window keys: only presses count, and only outside the chat and the
     // front end.
-    if (!frameScreens.chatInputActive && !frontEnd) {
+    if (!frameScreens.chatInputActive && !frontEnd && interface.gui.sceneEngine()) {
+        Interface& ui = interface.gui;
+        if (pressed(ButtonWorldMap))
+            ui.toggleWorldMap();
+        if (pressed(ButtonInventory))
+            ui.toggleInventory();
+        if (pressed(ButtonCraftingMenu))
+            ui.toggleCrafting();
+        if (pressed(ButtonMultiplayerMenu))
+            ui.toggleMultiplayer();
+        if (pressed(ButtonSystemMenu))
+            ui.toggleSystemMenu();
+        if (pressed(ButtonRingMenu))
+            frameScreens.quickItemRing = !frameScreens.quickItemRing;
+        for (Action action : {ButtonWorldMap, ButtonInventory, ButtonCraftingMenu, ButtonRingMenu,
+                              ButtonMultiplayerMenu, ButtonSystemMenu})
+            frameMemory.previousActions[action] = actionStates[action];
+    } else if (!frameScreens.chatInputActive && !frontEnd) {
         if (pressed(ButtonWorldMap))
             interface.worldMapOpen = !interface.worldMapOpen;
         if (pressed(ButtonInventory))
@@ -318,6 +336,7 @@ void Game::runFrame(double dt)
         mapTarget.x += int64_t((vx * std::cos(yaw) - vy * std::sin(yaw)) * 65536.0);
         mapTarget.y += int64_t((vx * std::sin(yaw) + vy * std::cos(yaw)) * 65536.0);
     } else if ((moving && !frameScreens.chatInputActive) || stickSquared > 0.010000001f) {
+        interface.gui.closeWindowsOnMove();
         interface.worldMapOpen = false;
         frameScreens.inventoryWindow = false;
         frameScreens.craftingWindow = false;
@@ -330,6 +349,7 @@ void Game::runFrame(double dt)
     }
     if (actionStates[ButtonUp] || actionStates[ButtonDown] || moveStick.y > 0.25f || moveStick.y < -0.25f)
         frameScreens.quickItemRing = false;
+    mirrorInterfaceWindows();
 
     if (const auto target = mapPlacementTarget(interface.worldMapOpen, windowWidth, windowHeight, options.mapScale)) {
         smoothTowardsVector2(mapPlacement, target->placement, dt, 0.01f);

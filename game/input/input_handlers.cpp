@@ -54,6 +54,10 @@ void stickWithDeadZone(quoral::Vector2f& stick, float x, float y)
 
 bool Game::isAnyWindowOpen() const
 {
+    // A built interface is the one answer; the record below stands in for
+    // it in a game without a scene engine.
+    if (interface.gui.sceneEngine())
+        return interface.gui.isAnyWindowOpen();
     const InputScreens& s = screens;
     return interface.worldMapOpen || interface.menuBarOpen || s.inventory.visible || s.crafting.visible ||
            s.vendor.visible || s.controls.visible || s.multiplayer.visible || s.voxel.visible || s.formula.visible ||
@@ -62,6 +66,7 @@ bool Game::isAnyWindowOpen() const
 
 void Game::closeAllWindows()
 {
+    interface.gui.closeWindows();
     interface.worldMapOpen = false;
     interface.menuBarOpen = false;
     for (InputScreens::Screen* screen : {&screens.inventory, &screens.vendor, &screens.crafting, &screens.formula,
@@ -245,7 +250,7 @@ void Game::mouseMove(float x, float y)
     screens.cursorX = x;
     screens.cursorY = y;
     if (engine)
-        engine->mouseMove(x, y);
+        interface.gui.mouseMove(int32_t(x), int32_t(y));
     if (padInUse)
         return;
     if (dx != 0 || dy != 0)

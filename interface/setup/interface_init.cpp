@@ -83,12 +83,6 @@ void putIcon(quoral::Node* iconSheet, quoral::Node* element, const std::u16strin
         source->deepCopy(background);
 }
 
-void flipVisible(quoral::Node* node)
-{
-    if (node)
-        node->setVisible(!node->isVisible());
-}
-
 bool shown(quoral::Node* node)
 {
     return node && node->isVisible();
@@ -473,50 +467,15 @@ bool Interface::build(quoral::Engine& e, const DisplayModeList& displayModes)
     cursorRoot->setInputEnabledRecursive(false);
     cursorRoot->setAllTexts(u"");
 
+    // The front end's lists of the game's saved characters and worlds.
+    rebuildCharacterList();
+    rebuildWorldList();
+
     // 36: layout.
     e.refreshLayout();
     root->refreshWidgets();
     return true;
 }
-
-void Interface::toggleCrafting()
-{
-    if (craftingWidget)
-        flipVisible(craftingWidget->node);
-}
-
-void Interface::toggleInventory()
-{
-    if (inventoryWidget)
-        flipVisible(inventoryWidget->node);
-}
-
-void Interface::toggleWorldMap()
-{
-    worldMapOpen = !worldMapOpen;
-}
-
-void Interface::toggleSystemMenu()
-{
-    if (systemWidget)
-        flipVisible(systemWidget->node);
-}
-
-void Interface::toggleMultiplayer()
-{
-    if (multiplayerWidget)
-        flipVisible(multiplayerWidget->node);
-}
-
-void Interface::toggleHelp()
-{
-    if (helpWidget)
-        flipVisible(helpWidget->node);
-}
-
-// The visited-lands list is walked by the panel's own operations.
-void Interface::showNextBiomeCell() {}
-void Interface::showPreviousBiomeCell() {}
 
 void Interface::goBack()
 {
