@@ -1,6 +1,12 @@
 #pragma once
 #include "game/display_mode_list.h"
 #include "game/options.h"
+#include "interface/screens/creation/character_style_widget.h"
+#include "interface/screens/creation/character_widget.h"
+#include "interface/screens/creation/voxel_widget.h"
+#include "interface/screens/settings/controls_widget.h"
+#include "interface/screens/settings/multiplayer_widget.h"
+#include "interface/screens/settings/options_widget.h"
 #include "interface/widgets/base_widget.h"
 
 #include <vector>
@@ -17,52 +23,6 @@ class StartMenuWidget : public BaseWidget {
 public:
     StartMenuWidget(Game* game, quoral::Node* node);
     Game* game;
-};
-
-class OptionsWidget : public BaseWidget {
-public:
-    OptionsWidget(Game* game, quoral::Node* node, quoral::Node* leftButton, quoral::Node* rightButton,
-                  quoral::Node* button);
-    // Takes the game's current options as the screen's choices.
-    void loadOptions();
-
-    Game* game;
-    quoral::Node* leftButton;
-    quoral::Node* rightButton;
-    quoral::Node* button;
-    DisplayModeList displayModes; // the modes the screen offers
-    Options shownOptions;
-};
-
-// A list screen with a button template and up, down and scroll buttons.
-class ControlsWidget : public BaseWidget {
-public:
-    ControlsWidget(Game* game, quoral::Node* node, quoral::Node* button, quoral::Node* upButton,
-                   quoral::Node* downButton, quoral::Node* scrollButton);
-    Game* game;
-    quoral::Node* button;
-    quoral::Node* upButton;
-    quoral::Node* downButton;
-    quoral::Node* scrollButton;
-};
-
-class MultiplayerWidget : public BaseWidget {
-public:
-    MultiplayerWidget(Game* game, quoral::Node* node, quoral::Node* button, quoral::Node* upButton,
-                      quoral::Node* downButton, quoral::Node* scrollButton);
-    Game* game;
-    quoral::Node* button;
-    quoral::Node* upButton;
-    quoral::Node* downButton;
-    quoral::Node* scrollButton;
-};
-
-class CharacterStyleWidget : public BaseWidget {
-public:
-    CharacterStyleWidget(Game* game, quoral::Node* node, quoral::Node* leftButton, quoral::Node* rightButton);
-    Game* game;
-    quoral::Node* leftButton;
-    quoral::Node* rightButton;
 };
 
 class MapOverlayWidget : public BaseWidget {
@@ -100,12 +60,6 @@ public:
     std::vector<quoral::Node*> tabs;
 };
 
-class CharacterWidget : public BaseWidget {
-public:
-    CharacterWidget(Game* game, quoral::Node* node);
-    Game* game;
-};
-
 class FormulaDetailsWidget : public BaseWidget {
 public:
     FormulaDetailsWidget(Game* game, quoral::Node* node, quoral::Node* itemShadow, quoral::Node* craftButton,
@@ -141,12 +95,6 @@ public:
     EnchantWidget(Game* game, quoral::Node* node, quoral::Node* itemFrame);
     Game* game;
     quoral::Node* itemFrame;
-};
-
-class VoxelWidget : public BaseWidget {
-public:
-    VoxelWidget(Game* game, quoral::Node* node);
-    Game* game;
 };
 
 class QuestionWidget : public BaseWidget {
