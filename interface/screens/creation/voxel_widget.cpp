@@ -242,6 +242,18 @@ void VoxelWidget::clickVoxel()
     movingMaterial = click.movingMaterial;
 }
 
+void VoxelWidget::pressLeft()
+{
+    if (!node || !node->isVisible() || !selectedItem())
+        return;
+    if (hoveredMaterial >= 0)
+        toggleMaterial();
+    else if (hoveredSlot >= 0)
+        selectHoveredSlot();
+    else
+        clickVoxel();
+}
+
 void VoxelWidget::clearHover()
 {
     hoveredSlot = -1;

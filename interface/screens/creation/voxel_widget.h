@@ -76,6 +76,9 @@ public:
     // which belong to the first weapon.
     void selectHoveredSlot();
     void clickVoxel();
+    // The game's left press while the screen is shown with a weapon: the
+    // material cell, else the hand, else the model under the mouse.
+    void pressLeft();
 
     float rotationX = -90;
     float rotationY = 0;

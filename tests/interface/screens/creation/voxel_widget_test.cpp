@@ -206,12 +206,17 @@ TEST(VoxelWidget, HandsHoverAndTheMovingBlockBelongToOneWeapon)
     EXPECT_FALSE(screen.movingBlock);
     EXPECT_EQ(screen.selectedMaterial, -1);
 
-    // Choosing the selected material again deselects it.
+    // A press on a material cell selects it; on the selected one again it
+    // deselects it; on a hand it chooses that hand.
     screen.hoveredMaterial = 0;
-    screen.toggleMaterial();
+    screen.pressLeft();
     EXPECT_EQ(screen.selectedMaterial, 0);
-    screen.toggleMaterial();
+    screen.pressLeft();
     EXPECT_EQ(screen.selectedMaterial, -1);
+    screen.hoveredMaterial = -1;
+    screen.hoveredSlot = 1;
+    screen.pressLeft();
+    EXPECT_EQ(screen.selectedSlot, 1);
 
     // Without a weapon the selection ends and nothing is drawn beyond the
     // title.
