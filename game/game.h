@@ -19,6 +19,7 @@
 #include "game/overlays/overlay_state.h"
 #include "game/sound_slots.h"
 #include "game/stand_ins.h"
+#include "interface/screens/settings/friend_links.h"
 #include "platform/files/content_folder.h"
 #include "render/frame/lights.h"
 #include "render/frame/particle.h"
@@ -140,6 +141,28 @@ public:
     void startWorld(int32_t seed, const std::string& name);
     void showGiftMessages(const Item& item, int32_t count, const Creature* creature);
     static std::u16string featText() { return u"FEAT!"; }
+
+    // ---- The multiplayer screen's friends and links ------------------------
+    // (interface/screens/settings/multiplayer_links.cpp) Until the host and
+    // the client keep invitations and connections, friendLinks does.
+
+    // The player's immediate friends with a valid id, in the file's order.
+    std::vector<FriendEntry> friendEntries() const;
+    FriendFacts friendFacts(uint64_t id) const;
+    // Every friend of the list plays this game: there is no presence
+    // service to say otherwise.
+    bool friendPlaysThisGame(uint64_t id) const;
+    void inviteFriend(uint64_t id);
+    void kickFriend(uint64_t id);
+    void joinFriend(uint64_t id);
+    void returnToOwnHost();
+    FriendLinks friendLinks;
+
+    // Character creation: the class's starting equipment, inventory and
+    // hit points for the local player; the world's main lock held. Until the
+    // front end's own is merged, interface/screens/creation/outfit_stand_in.cpp
+    // only heals the creature.
+    void outfitNewCharacter();
 
     // ---- Saves -------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 #include "game/game.h"
 
 #include "core/records/creature.h"
+#include "interface/screens/settings/controls_widget.h"
+#include "interface/screens/settings/multiplayer_widget.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
@@ -95,10 +97,20 @@ void Game::setLookStick(float x, float y)
     stickWithDeadZone(lookStick, x, y);
 }
 
-bool Game::isCapturingBinding() const { return screens.waitingRow >= 0; }
+// The controls screen holds the capture where the interface is built.
+bool Game::isCapturingBinding() const
+{
+    if (const ControlsWidget* controls = interface.gui.controlsWidget)
+        return controls->waitingRow >= 0;
+    return screens.waitingRow >= 0;
+}
 
 void Game::bindCapturedInput(const ControlBinding& binding)
 {
+    if (ControlsWidget* controls = interface.gui.controlsWidget) {
+        controls->assignBinding(binding);
+        return;
+    }
     const int32_t row = screens.waitingRow;
     if (row < 0 || row >= numActions)
         return;
@@ -111,6 +123,8 @@ void Game::bindCapturedInput(const ControlBinding& binding)
 
 void Game::endBindingCapture()
 {
+    if (ControlsWidget* controls = interface.gui.controlsWidget)
+        controls->cancelKeyCapture();
     screens.waitingRow = -1;
     screens.call("controls cancelKeyCapture");
 }
@@ -188,6 +202,8 @@ void Game::runChatLine(const std::u16string& line)
     Creature* player = world->localPlayer;
     if (first == u"/check") {
         screens.checkGame = !screens.checkGame;
+        if (MultiplayerWidget* multiplayer = interface.gui.multiplayerWidget)
+            screens.checkGame = multiplayer->checkGame = !multiplayer->checkGame;
         interface.addChatMessage(u"multiplayerWidget->checkGame = " + std::u16string(screens.checkGame ? u"1" : u"0") +
                                      u"\n",
                                  1.0f, 0.5f, 0.5f);

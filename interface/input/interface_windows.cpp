@@ -168,6 +168,10 @@ void Interface::toggleCrafting()
 void Interface::toggleMultiplayer()
 {
     call(windowCalls.refreshFriendList);
+    if (game && multiplayerWidget) {
+        multiplayerWidget->refill(game->friendEntries());
+        multiplayerWidget->placeScrollButton();
+    }
     flip(multiplayerWidget);
 }
 

@@ -221,7 +221,7 @@ bool Interface::build(quoral::Engine& e, const DisplayModeList& displayModes)
     // 15: options and controls.
     optionsWidget = new OptionsWidget(g, screenNode(root), leftButton, rightButton, button2);
     optionsWidget->displayModes = displayModes;
-    optionsWidget->loadOptions();
+    optionsWidget->loadOptions(g ? g->options : Options{});
     setSize(optionsWidget->node, 450, 560);
     optionsWidget->node->setVisible(false);
     controlsWidget = new ControlsWidget(g, screenNode(root), button2, upButton, downButton, scrollButton);

@@ -54,7 +54,7 @@ TEST(GameInterface, TheGameBuildsItsInterfaceWithItsScaleAndShowsTheStartMenu)
     EXPECT_FLOAT_EQ(ui.guiScale, 1.5f);
     EXPECT_EQ(ui.game, g.rig.game.get());
     ASSERT_NE(ui.optionsWidget, nullptr);
-    EXPECT_FLOAT_EQ(ui.optionsWidget->shownOptions.guiScale, 1.5f);
+    EXPECT_FLOAT_EQ(ui.optionsWidget->pendingOptions.guiScale, 1.5f);
     EXPECT_EQ(ui.optionsWidget->displayModes, (zarn::DisplayModeList{{1280, 720, {60}}}));
 }
 
