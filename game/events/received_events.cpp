@@ -376,20 +376,20 @@ void Game::applyTickEvents()
                 item.type == typeQuestItem) {
                 SpeechScript bound;
                 bound.pushItem(item);
-                SpeechScriptTokens script = bound.tokens;
+                SpeechScript script = bound;
                 const bool the = item.type == typeArtifact || item.type == typeSpecial ||
                                  (Item::isGear(item.type) && item.rarity > 2);
-                script.push_back(the ? "you_received_the_item" : "you_received_an_item");
+                script.tokens.push_back(the ? "you_received_the_item" : "you_received_an_item");
                 if (item.type == typeSpecial) {
-                    script.push_back("new_page");
-                    script.push_back("define_land");
-                    script.push_back(
+                    script.tokens.push_back("new_page");
+                    script.tokens.push_back("define_land");
+                    script.tokens.push_back(
                         std::to_string(int32_t(world->biomeKindOfCell({item.cellX, item.cellY}))));
-                    script.push_back(std::to_string(positionHash(item.cellX, item.cellY)));
+                    script.tokens.push_back(std::to_string(positionHash(item.cellX, item.cellY)));
                     if (const char* description = specialItemDescription(item.subtype))
-                        script.push_back(description);
+                        script.tokens.push_back(description);
                 }
-                speech.runScript(script, zarn::rand() % 10000, interface.speechPages, "");
+                speech.runScript(script, zarn::rand() % 10000, interface.speechPages, u"");
                 frameScreens.speechWindow = true;
 
                 if (me.action == 0 || me.actionTime > float(player->actionDuration())) {

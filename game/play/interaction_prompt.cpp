@@ -190,7 +190,7 @@ bool Game::updateInteraction(ControlOutput& out)
                 if (press) {
                     SpeechScript script;
                     script.pushText("define_model").pushNumber(ce.race).pushText("he_is_petrified");
-                    speech.runScript(script.tokens, int32_t(c->id % 100000), interface.speechPages, "");
+                    speech.runScript(script, int32_t(c->id % 100000), interface.speechPages, u"");
                 }
                 return true;
             }
@@ -366,7 +366,7 @@ void Game::tellLoreNear(int32_t cellX, int32_t cellY)
 {
     const auto tell = [&](int32_t x, int32_t y) {
         const SpeechScript lore = world->loreForCell(x, y);
-        speech.runScript(lore.tokens, int32_t(positionHash(x, y)), interface.speechPages, "");
+        speech.runScript(lore, int32_t(positionHash(x, y)), interface.speechPages, u"");
     };
     if (world->isLoreCell(cellX, cellY)) {
         tell(cellX, cellY);
@@ -394,7 +394,7 @@ void Game::openTreasureChest(Creature& player, const CellPair& cell, const Item&
     const bool the = item.type == 23 || item.type == 24 ||
                      (((item.type >= 3 && item.type <= 9) || item.type == 26) && item.rarity > 2);
     script.pushText(the ? "you_received_the_item" : "you_received_an_item");
-    speech.runScript(script.tokens, zarn::rand() % 10000, interface.speechPages, "");
+    speech.runScript(script, zarn::rand() % 10000, interface.speechPages, u"");
     if (me.action == 0 || me.actionTime >= float(player.actionDuration())) {
         me.action = actionShowItem;
         me.actionTime = 0;
