@@ -80,6 +80,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     frameHooks.controlPlayer = [](Game& game, double elapsedMs, std::vector<TargetCandidate>& candidates) {
         game.controlPlayer(elapsedMs, candidates);
     };
+    installItemHooks();
 
     diagnosticLine("load characters");
     loadSavedCharacters();
@@ -286,10 +287,6 @@ void Game::loadSelectedCharacter()
 }
 
 // ---- The main loop's calls ---------------------------------------------------
-
-void Game::mouseButtonDown(int32_t) {}
-
-void Game::mouseButtonUp(int32_t) {}
 
 void Game::resize(int32_t width, int32_t height)
 {

@@ -63,24 +63,8 @@ SpeechWidget::SpeechWidget(Game* game, quoral::Node* node, quoral::Node* nextBut
 {
 }
 
-InventoryWidget::InventoryWidget(Game* game, int32_t kind, quoral::Node* node, quoral::Node* itemBox,
-                                 quoral::Node* upButton, quoral::Node* downButton, quoral::Node* scrollButton,
-                                 quoral::Node* leftButton, quoral::Node* rightButton, quoral::Node* itemSelector)
-    : BaseWidget(engineOfScreen(node), node, u"inventory"), game(game), kind(kind), itemBox(itemBox),
-      upButton(upButton), downButton(downButton), scrollButton(scrollButton), leftButton(leftButton),
-      rightButton(rightButton), itemSelector(itemSelector)
-{
-}
-
 CharacterWidget::CharacterWidget(Game* game, quoral::Node* node)
     : BaseWidget(engineOfScreen(node), node, u"character"), game(game)
-{
-}
-
-FormulaDetailsWidget::FormulaDetailsWidget(Game* game, quoral::Node* node, quoral::Node* itemShadow,
-                                           quoral::Node* craftButton, quoral::Node* craftBar)
-    : BaseWidget(engineOfScreen(node), node, u"formuladetails"), game(game), itemShadow(itemShadow),
-      craftButton(craftButton), craftBar(craftBar)
 {
 }
 
@@ -90,16 +74,6 @@ HelpWidget::HelpWidget(Game* game, quoral::Node* node) : BaseWidget(engineOfScre
 
 PreviewWidget::PreviewWidget(Game* game, quoral::Node* node)
     : BaseWidget(engineOfScreen(node), node, u"preview"), game(game)
-{
-}
-
-AdaptionWidget::AdaptionWidget(Game* game, quoral::Node* node, quoral::Node* itemFrame, quoral::Node* rightArrow)
-    : BaseWidget(engineOfScreen(node), node, u"adaption"), game(game), itemFrame(itemFrame), rightArrow(rightArrow)
-{
-}
-
-EnchantWidget::EnchantWidget(Game* game, quoral::Node* node, quoral::Node* itemFrame)
-    : BaseWidget(engineOfScreen(node), node, u"enchant"), game(game), itemFrame(itemFrame)
 {
 }
 

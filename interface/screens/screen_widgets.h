@@ -1,6 +1,9 @@
 #pragma once
 #include "game/display_mode_list.h"
 #include "game/options.h"
+#include "interface/screens/inventory/formula_details_widget.h"
+#include "interface/screens/inventory/inventory_widget.h"
+#include "interface/screens/inventory/trader_widgets.h"
 #include "interface/widgets/base_widget.h"
 
 #include <vector>
@@ -79,41 +82,10 @@ public:
     quoral::Node* endButton;
 };
 
-// The inventory (kind 0), crafting (kind 2) and trading (kind 3) screens.
-class InventoryWidget : public BaseWidget {
-public:
-    InventoryWidget(Game* game, int32_t kind, quoral::Node* node, quoral::Node* itemBox, quoral::Node* upButton,
-                    quoral::Node* downButton, quoral::Node* scrollButton, quoral::Node* leftButton,
-                    quoral::Node* rightButton, quoral::Node* itemSelector);
-    // The screen's tabs, parentless nodes that the screen places itself.
-    void setTabs(const std::vector<quoral::Node*>& newTabs) { tabs = newTabs; }
-
-    Game* game;
-    int32_t kind;
-    quoral::Node* itemBox;
-    quoral::Node* upButton;
-    quoral::Node* downButton;
-    quoral::Node* scrollButton;
-    quoral::Node* leftButton;   // null where the screen has none
-    quoral::Node* rightButton;  // null where the screen has none
-    quoral::Node* itemSelector; // null where the screen has none
-    std::vector<quoral::Node*> tabs;
-};
-
 class CharacterWidget : public BaseWidget {
 public:
     CharacterWidget(Game* game, quoral::Node* node);
     Game* game;
-};
-
-class FormulaDetailsWidget : public BaseWidget {
-public:
-    FormulaDetailsWidget(Game* game, quoral::Node* node, quoral::Node* itemShadow, quoral::Node* craftButton,
-                         quoral::Node* craftBar);
-    Game* game;
-    quoral::Node* itemShadow;
-    quoral::Node* craftButton;
-    quoral::Node* craftBar;
 };
 
 class HelpWidget : public BaseWidget {
@@ -126,21 +98,6 @@ class PreviewWidget : public BaseWidget {
 public:
     PreviewWidget(Game* game, quoral::Node* node);
     Game* game;
-};
-
-class AdaptionWidget : public BaseWidget {
-public:
-    AdaptionWidget(Game* game, quoral::Node* node, quoral::Node* itemFrame, quoral::Node* rightArrow);
-    Game* game;
-    quoral::Node* itemFrame;
-    quoral::Node* rightArrow;
-};
-
-class EnchantWidget : public BaseWidget {
-public:
-    EnchantWidget(Game* game, quoral::Node* node, quoral::Node* itemFrame);
-    Game* game;
-    quoral::Node* itemFrame;
 };
 
 class VoxelWidget : public BaseWidget {
