@@ -81,6 +81,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
         game.controlPlayer(elapsedMs, candidates);
     };
     installPlaySideHooks();
+    installItemHooks();
 
     diagnosticLine("load characters");
     loadSavedCharacters();
@@ -296,10 +297,6 @@ void Game::loadSelectedCharacter()
 }
 
 // ---- The main loop's calls ---------------------------------------------------
-
-void Game::mouseButtonDown(int32_t) {}
-
-void Game::mouseButtonUp(int32_t) {}
 
 void Game::resize(int32_t width, int32_t height)
 {

@@ -24,6 +24,7 @@
 #include "render/frame/lights.h"
 #include "render/frame/particle.h"
 #include "speech/speech.h"
+#include "world/trade/formula.h"
 #include "world/world_update.h"
 #include "world/zone_object_ref.h"
 
@@ -59,6 +60,7 @@ class Audio;
 class BaseWidget;
 struct GroundItem;
 class Creature;
+class InventoryWidget;
 class Sprite;
 class World;
 class WorldMap;
@@ -248,8 +250,8 @@ public:
     int32_t selectedWorld = 0;
     std::vector<std::unique_ptr<Creature>> characters; // position = save index
     std::vector<std::unique_ptr<WorldInfo>> worlds;
-    std::vector<Inventory> craftingBags;
-    std::vector<Inventory> tradeBags;
+    Inventory craftingBags; // a bag per crafting tab: (makeable count, product)
+    Inventory tradeBags;    // the trader's stock (bag 0) or buy-back (bag 1)
     std::map<int64_t, int32_t> craftingCountsA;
     std::map<int64_t, int32_t> craftingCountsB;
     std::atomic<bool> padInUse{false};
@@ -363,6 +365,57 @@ public:
     int32_t craftingCounterA = -1;   // the formula details window's counters
     int32_t craftingCounterB = 0;
     int32_t mapZoomLevels = 9;       // the world map's levels
+
+    // ---- Item lists, trading and crafting clicks (game/items/) --------------
+    // Main thread; every change to the local player takes the world's lock.
+
+    void refreshCraftingLists();
+    void fillCraftingTab(int32_t tab, const std::vector<Formula>& formulas);
+    void sortInventory();
+    void refreshTradeLists();
+    void useItem(ItemStack* stack);
+    void craftItem();
+    // A tab change of an item screen: the trade screen's lists follow it.
+    void onInventoryTabChanged(InventoryWidget* screen);
+    // (bag, slot) of the hovered stack, (-1, -1) none.
+    std::pair<int32_t, int32_t> hoveredInventorySlot() const;
+    // The equipment slot under the mouse with an item in it, -1 none.
+    int32_t hoveredEquipmentSlot() const;
+    const Item* hoveredEquipment() const;
+    const Item* hoveredRecipe() const;
+    const Item* hoveredTradeItem() const;
+    const Item* selectedEnchantItem() const;
+    // The name the inventory shows for a land; empty while the dictionary
+    // is not wired.
+    std::u16string landName(int32_t x, int32_t y) const;
+    // Points the item screens at the inventories they show.
+    void pointItemScreens();
+    // Hands the controller's quick item and the frame's crafting to the
+    // calls above.
+    void installItemHooks();
+    // The item the preview describes this frame, chosen by
+    // updateInventoryPanel: none while `shown` is false.
+    struct ItemPreview {
+        bool shown = false;
+        Item item;
+        int32_t count = 1;
+        bool ground = false;    // the item lies on the ground
+        Item comparison;        // the worn item it is compared with; type 0 none
+        int32_t source = -1;    // the screen it came from (ItemPreviewSource), -1 none
+    };
+    enum ItemPreviewSource : int32_t { previewRing, previewMap, previewInventory, previewEquipment,
+                                       previewCrafting, previewVendor, previewRecipe, previewEnchant,
+                                       previewGround };
+    void updateInventoryPanel();
+    ItemPreview itemPreview;
+    Formula craftingRecipe; // the chosen recipe with its ingredients
+    // The equipment slot under the mouse, -1 none: asked of the interface's
+    // slot pictures unless set (tests set their own).
+    std::function<int32_t()> equipmentSlotUnderMouse;
+    uint32_t lastPressMs = 0;  // the time of the last button press
+    bool hasPressed = false;   // a press happened before
+    bool enchantShownAtPress = false;
+    std::function<uint32_t()> pressClock; // ms; tests set their own
 
     // ---- Worker loops and saves (game/threads/, game/saves/) ----------------
 
@@ -519,8 +572,6 @@ private:
     void createLocalPlayer();
     void loadSavedCharacters();
     void loadSelectedCharacter();
-    // A stand-in until the crafting lists exist.
-    void refreshCraftingLists() {}
 
     // Worker loops.
     void musicLoop();

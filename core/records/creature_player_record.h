@@ -27,6 +27,16 @@ struct LookRecord {
 };
 static_assert(sizeof(LookRecord) == 20);
 
+// A pin the player set on the world map: kind 0, the block and the ground
+// height there.
+struct MapPin {
+    uint8_t kind = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t height = 0;
+    friend bool operator==(const MapPin&, const MapPin&) = default;
+};
+
 struct PlayerRecord {
     LookRecord look;
     std::vector<Item> items; // the items the player has come to know
@@ -48,6 +58,9 @@ struct PlayerRecord {
     std::vector<int64_t> idList;
     std::map<int64_t, int32_t> unsavedMapB; // not saved
     std::map<int64_t, std::vector<Item>> itemLists;
+    // Map pins by region group (block x / 4,096, block y / 4,096); not saved
+    // yet.
+    std::map<CellPair, std::vector<MapPin>> mapPins;
     Item quickUseItem;
     Item secondItem;
     int64_t value64 = 0;

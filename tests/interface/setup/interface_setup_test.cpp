@@ -345,9 +345,9 @@ TEST(InterfaceSetup, BuildsTheLabelledFieldsTheStylePanelAndTheOptionsScreen)
     EXPECT_EQ(ui.inventoryWidget->kind, 0);
     EXPECT_EQ(ui.craftingWidget->kind, 2);
     EXPECT_EQ(ui.vendorWidget->kind, 3);
-    EXPECT_EQ(ui.craftingWidget->leftButton, nullptr);
-    EXPECT_NE(ui.craftingWidget->itemSelector, nullptr);
-    EXPECT_EQ(ui.inventoryWidget->itemSelector, nullptr);
+    EXPECT_EQ(ui.craftingWidget->previousBiomeCellButton, nullptr);
+    EXPECT_NE(ui.craftingWidget->selectionFrame, nullptr);
+    EXPECT_EQ(ui.inventoryWidget->selectionFrame, nullptr);
 }
 
 TEST(InterfaceSetup, TheCursorIsLastAndTakesNoInput)

@@ -1,0 +1,568 @@
+#include "game/items/item_lists.h"
+
+#include "core/random/crt_random.h"
+#include "core/records/creature.h"
+#include "core/rules/item_rules.h"
+#include "core/rules/random_items.h"
+#include "game/game.h"
+#include "interface/screens/inventory/formula_details_widget.h"
+#include "interface/screens/inventory/inventory_widget.h"
+#include "interface/screens/inventory/trader_widgets.h"
+#include "interface/widgets/sprite_widget.h"
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
+#include "render/map/world_map.h"
+#include "world/world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+namespace zarn {
+
+namespace {
+
+constexpr int32_t keyShift = 16;
+constexpr int32_t soundRefused = 52;
+constexpr int32_t soundUnusable = 53;
+constexpr int32_t soundBought = 60;
+constexpr int32_t soundSold = 61;
+constexpr int32_t soundIdentified = 49;
+constexpr int32_t soundEquip = 91;
+constexpr int32_t soundCraft = 92;
+constexpr int32_t soundCraftBonus = 93;
+constexpr uint8_t actionFlight = 156;
+constexpr uint8_t actionPortCity = 117;
+constexpr uint8_t actionEatPetFood = 86;
+
+const char16_t* const notEnoughMoney = u"Not enough money.\n";
+const char16_t* const cannotCarry = u"You can't carry more of these items.\n";
+
+// The equipment slots in the order their pictures are tested.
+constexpr int32_t slotOrder[10] = {6, 7, 8, 9, 1, 5, 2, 4, 3, 10};
+
+bool shown(const InputScreens::Screen& record, const quoral::Widget* widget)
+{
+    return record.visible || (widget && widget->node && widget->node->isVisible());
+}
+
+bool pointedAt(const InputScreens::Screen& record, quoral::Widget* widget)
+{
+    return record.mouseOver || (widget && widget->node && widget->isMouseOver());
+}
+
+bool widgetShown(const quoral::Widget* widget)
+{
+    return widget && widget->node && widget->node->isVisible();
+}
+
+bool isUpgradable(const Item& item) { return (item.type >= 3 && item.type <= 9) || item.type == 26; }
+
+void takeOne(ItemStack& stack)
+{
+    if (--stack.count <= 0)
+        stack = ItemStack{};
+}
+
+ItemStack* stackAt(Creature& player, std::pair<int32_t, int32_t> at)
+{
+    auto& bags = player.inventory.bags;
+    if (at.first < 0 || size_t(at.first) >= bags.size() || at.second < 0 ||
+        size_t(at.second) >= bags[size_t(at.first)].size())
+        return nullptr;
+    return &bags[size_t(at.first)][size_t(at.second)];
+}
+
+} // namespace
+
+void Game::installItemHooks()
+{
+    controlHooks.useItem = [this](int32_t bag, int32_t slot) {
+        if (Creature* player = world->localPlayer)
+            useItem(stackAt(*player, {bag, slot}));
+    };
+    frameHooks.craftItem = [](Game& game) { game.craftItem(); };
+    if (!pressClock)
+        pressClock = [] {
+            return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count());
+        };
+}
+
+// ---- What lies under the mouse ------------------------------------------------------------
+
+std::pair<int32_t, int32_t> Game::hoveredInventorySlot() const
+{
+    InventoryWidget* screen = interface.gui.inventoryWidget;
+    Creature* player = world->localPlayer;
+    if (!screen || !player || !shown(screens.inventory, screen) || !pointedAt(screens.inventory, screen))
+        return {-1, -1};
+    const ItemStack* stack = stackAt(*player, screen->hoveredCell);
+    return stack && stack->count != 0 ? screen->hoveredCell : std::pair<int32_t, int32_t>{-1, -1};
+}
+
+int32_t Game::hoveredEquipmentSlot() const
+{
+    const Creature* player = world->localPlayer;
+    if (!player || !shown(screens.inventory, interface.gui.inventoryWidget))
+        return -1;
+    int32_t slot = -1;
+    if (equipmentSlotUnderMouse) {
+        slot = equipmentSlotUnderMouse();
+    } else {
+        const auto& pictures = interface.gui.equipmentSlots;
+        for (size_t k = 0; k < pictures.size() && k < 10 && slot < 0; ++k)
+            if (pictures[k] && pictures[k]->node && pictures[k]->node->isMouseOver())
+                slot = slotOrder[k];
+    }
+    if (slot < 0 || slot >= kEquipmentSlotCount || player->entity.equipment[size_t(slot)].type == 0)
+        return -1;
+    return slot;
+}
+
+const Item* Game::hoveredEquipment() const
+{
+    const int32_t slot = hoveredEquipmentSlot();
+    return slot < 0 ? nullptr : &world->localPlayer->entity.equipment[size_t(slot)];
+}
+
+const Item* Game::hoveredRecipe() const
+{
+    InventoryWidget* screen = interface.gui.craftingWidget;
+    if (!screen || !shown(screens.crafting, screen) || !pointedAt(screens.crafting, screen))
+        return nullptr;
+    const auto [tab, row] = screen->hoveredCell;
+    if (tab < 0 || size_t(tab) >= craftingBags.bags.size() || row < 0 ||
+        size_t(row) >= craftingBags.bags[size_t(tab)].size())
+        return nullptr;
+    const ItemStack& stack = craftingBags.bags[size_t(tab)][size_t(row)];
+    return stack.count >= 0 && stack.item.type != 0 ? &stack.item : nullptr;
+}
+
+const Item* Game::hoveredTradeItem() const
+{
+    InventoryWidget* screen = interface.gui.vendorWidget;
+    if (!screen || !shown(screens.vendor, screen) || !pointedAt(screens.vendor, screen))
+        return nullptr;
+    const auto [tab, row] = screen->hoveredCell;
+    if (tab < 0 || size_t(tab) >= tradeBags.bags.size() || row < 0 || size_t(row) >= tradeBags.bags[size_t(tab)].size())
+        return nullptr;
+    return &tradeBags.bags[size_t(tab)][size_t(row)].item;
+}
+
+const Item* Game::selectedEnchantItem() const
+{
+    EnchantWidget* screen = interface.gui.enchantWidget;
+    Creature* player = world->localPlayer;
+    if (!screen || !player || !shown(screens.enchant, screen))
+        return nullptr;
+    const ItemStack* stack = stackAt(*player, screen->selectedStack);
+    return stack ? &stack->item : nullptr;
+}
+
+// ---- Pressing ---------------------------------------------------------------------------------
+
+void Game::mouseButtonDown(int32_t button)
+{
+    static constexpr int32_t bits[3] = {1, 2, 4};
+    if (button >= 0 && button < 3)
+        screens.buttons |= bits[button];
+    if (engine) {
+        if (button == 0)
+            engine->leftButtonDown();
+        else if (button == 1)
+            engine->rightButtonDown();
+        else if (button == 2)
+            engine->middleButtonDown();
+    }
+    Interface& gui = interface.gui;
+    enchantShownAtPress = shown(screens.enchant, gui.enchantWidget);
+    const bool mapOpen = interface.worldMapOpen || gui.worldMapOpen;
+    if (mapOpen) {
+        for (quoral::Node* arrow : {gui.landPanelLeftArrow, gui.landPanelRightArrow})
+            if (arrow && arrow->isMouseOver())
+                return;
+    }
+    Creature* player = world->localPlayer;
+    if (!player)
+        return;
+    // The save thread copies the local player: every change below happens
+    // under the world's lock.
+    std::lock_guard guard(world->mainMutex());
+    EntityData& e = player->entity;
+    Inventory& inventory = player->inventory;
+    PlayerRecord* record = player->player.get();
+    auto chat = [&](const char16_t* text) { interface.addChatMessage(text, 1.0f, 0.2f, 0.2f); };
+    auto soundAtPlayer = [&](int32_t slot, float volume) { playSoundAt(slot, e.position, volume, 1.0f); };
+
+    // The world map: flights, purchases of flights and pins.
+    if (mapOpen && worldMap && button == 0 && !mouseDragged && worldMap->hoveredTravelPlace.x != WorldMap::none) {
+        const GridPoint place = worldMap->hoveredTravelPlace;
+        if (player->isTravelDestination(place.x, place.y) || worldMap->freeTravel) {
+            player->flightDestination() = {place.x, place.y};
+            player->flightStart() = e.position;
+            e.action = actionFlight;
+            e.actionTime = 0;
+            interface.worldMapOpen = gui.worldMapOpen = false;
+            interface.menuBarOpen = gui.menuBarOpen = false;
+        } else {
+            const int32_t price = world->flightPrice(place.x, place.y);
+            if (inventory.money < price) {
+                chat(notEnoughMoney);
+                playSoundAtCamera(soundRefused);
+            } else {
+                inventory.money -= price;
+                if (record)
+                    record->travelDestinations.insert({place.x, place.y});
+                playSoundAtCamera(soundSold);
+            }
+        }
+    }
+    if (mapOpen && worldMap && button == 2 && worldMap->pickedPosition.z >= 0 && record) {
+        const int32_t x = int32_t(worldMap->pickedPosition.x / 65536);
+        const int32_t y = int32_t(worldMap->pickedPosition.y / 65536);
+        const float ground = world->terrainHeight(x, y, 0);
+        const MapPin pin{0, x, y, ground > 0 ? int32_t(ground) : 0};
+        std::vector<MapPin>& pins = record->mapPins[{x / 4096, y / 4096}];
+        const auto same = std::find_if(pins.begin(), pins.end(), [&](const MapPin& p) { return p.x == x && p.y == y; });
+        if (same != pins.end())
+            pins.erase(same);
+        else
+            pins.push_back(pin);
+    }
+    const uint32_t now = pressClock ? pressClock() : 0;
+    if (hasPressed && now - lastPressMs < 200 && mapOpen && worldMap && worldMap->pickedPosition.z >= 0) {
+        mapTarget = worldMap->pickedPosition;
+        const int32_t bx = int32_t(mapTarget.x / 65536), by = int32_t(mapTarget.y / 65536);
+        mapTarget.z = int64_t(world->terrainHeight(bx, by, 0) * 65536.0f);
+        mapZoom = std::max(mapZoom - 1, 0);
+        mapViewMoved = true;
+    }
+    hasPressed = true;
+    lastPressMs = now;
+    mouseDragged = false;
+    const float maxBefore = player->maxHitPoints();
+
+    const std::pair<int32_t, int32_t> hovered = hoveredInventorySlot();
+    ItemStack* hoveredStack = stackAt(*player, hovered);
+    if (button == 2 && hoveredStack && hoveredStack->count != 0) {
+        const Item& item = hoveredStack->item;
+        const bool eating = e.action == actionEatPetFood && e.itemInUse.equals(item);
+        if (item.type != 22 && item.type != 23 && item.type != 24 && !eating) {
+            Interaction drop;
+            drop.item = item;
+            drop.kind = Interaction::throwItem;
+            player->interactions.push_back(drop);
+            takeOne(*hoveredStack);
+        }
+    }
+
+    const bool vendorShown = shown(screens.vendor, gui.vendorWidget);
+    AdaptionWidget* upgrade = gui.adaptionWidget;
+    const bool upgradeShown = widgetShown(upgrade);
+    auto scrollUpdate = [&] {
+        if (InventoryWidget* screen = gui.inventoryWidget) {
+            screen->inventory = &inventory;
+            screen->updateScrollLimits();
+            screen->placeScrollButton();
+        }
+    };
+    auto sellOne = [&](const Item& item) {
+        inventory.money += sellPrice(item);
+        soundAtPlayer(soundSold, 0.75f);
+        buyBackList.push_back({1, item});
+        if (buyBackList.size() > 10)
+            buyBackList.erase(buyBackList.begin());
+    };
+
+    if ((button == 0 || button == 1) && !hoveredStack) {
+        const int32_t slot = hoveredEquipmentSlot();
+        InventoryWidget* vendor = gui.vendorWidget;
+        if (slot >= 0) {
+            Item& worn = e.equipment[size_t(slot)];
+            if (vendorShown) {
+                sellOne(worn);
+                worn.clear();
+                refreshTradeLists();
+            } else if (upgradeShown) {
+                if (isUpgradable(worn))
+                    upgrade->itemSlot = slot;
+                else
+                    playSoundAtCamera(soundRefused);
+            } else {
+                inventory.add(worn, 1, -1);
+                worn.clear();
+                scrollUpdate();
+                playSoundAtCamera(soundEquip);
+                refreshCraftingLists();
+            }
+        } else if (hoveredTradeItem() && vendor) {
+            const auto [tab, row] = vendor->hoveredCell;
+            if (tab == 1) {
+                const int32_t n = int32_t(buyBackList.size());
+                const int32_t entry = n - 1 - row;
+                if (entry >= 0 && entry < n) {
+                    ItemStack& sold = buyBackList[size_t(entry)];
+                    const Item item = sold.item;
+                    const int32_t price = sellPrice(item);
+                    int32_t bought = 0;
+                    for (int32_t unit = 0; unit < sold.count; ++unit) {
+                        if (!player->canCarryMore(item)) {
+                            chat(cannotCarry);
+                            soundAtPlayer(soundRefused, 1.0f);
+                            break;
+                        }
+                        if (inventory.money < price)
+                            continue;
+                        inventory.add(item, 1, -1);
+                        inventory.money -= price;
+                        showGiftMessages(item, 1, player);
+                        ++bought;
+                    }
+                    sold.count -= bought;
+                    if (sold.count <= 0)
+                        buyBackList.erase(buyBackList.begin() + entry);
+                }
+                soundAtPlayer(soundBought, 1.0f);
+                refreshTradeLists();
+                scrollUpdate();
+            } else {
+                const Item item = *hoveredTradeItem();
+                const int32_t price = zarn::price(item);
+                if (inventory.money < price) {
+                    chat(notEnoughMoney);
+                    playSoundAtCamera(soundRefused);
+                } else if (player->canCarryMore(item)) {
+                    inventory.add(item, 1, -1);
+                    inventory.money -= price;
+                    if (record)
+                        record->vendorPurchases()[tradePartnerId].push_back(item);
+                    soundAtPlayer(soundBought, 1.0f);
+                    scrollUpdate();
+                    refreshTradeLists();
+                    showGiftMessages(item, 1, player);
+                    refreshCraftingLists();
+                } else {
+                    chat(cannotCarry);
+                    soundAtPlayer(soundRefused, 1.0f);
+                }
+            }
+        }
+    } else if ((button == 0 || button == 1) && hoveredStack) {
+        const Item item = hoveredStack->item;
+        if (shown(screens.enchant, gui.enchantWidget)) {
+            gui.enchantWidget->selectedStack = hovered;
+        } else if (vendorShown) {
+            if (hovered.first == 1 || hovered.first == 5) {
+                playSoundAtCamera(soundRefused);
+            } else {
+                takeOne(*hoveredStack);
+                sellOne(item);
+                refreshTradeLists();
+                refreshCraftingLists();
+            }
+        } else if (upgradeShown) {
+            // The upgrade screen names worn items only: a stack of the bags
+            // has no slot to name.
+            playSoundAtCamera(soundRefused);
+        } else if (!player->canUseItem(item)) {
+            playSoundAtCamera(soundUnusable);
+        } else if (item.type == 21) {
+            if (e.action == 0 || !(e.actionTime < float(player->actionDuration()))) {
+                e.itemInUse = item;
+                e.action = actionEatPetFood;
+                e.actionTime = 0;
+                screens.inventory.visible = false;
+                if (gui.inventoryWidget && gui.inventoryWidget->node)
+                    gui.inventoryWidget->node->setVisible(false);
+            }
+        } else if (item.type == 1 || item.type == 24 || item.type == 27 || item.type == 28) {
+            useItem(hoveredStack);
+        } else {
+            const item_rules::EquipTarget target = item_rules::equipTarget(item, button, keyStates[keyShift] != 0);
+            if (target.slot >= 0) {
+                takeOne(*hoveredStack);
+                if (target.clear >= 0) {
+                    Item& other = e.equipment[size_t(target.clear)];
+                    if (other.type != 0 && (!target.clearOnlyTwoHanded || other.isTwoHandedWeapon())) {
+                        inventory.add(other, 1, -1);
+                        other.clear();
+                    }
+                }
+                Item& into = e.equipment[size_t(target.slot)];
+                if (into.type != 0)
+                    inventory.add(into, 1, -1);
+                into = item;
+                scrollUpdate();
+                playSoundAtCamera(soundEquip);
+                if (item.type == 3)
+                    refreshCraftingLists();
+            }
+        }
+    }
+
+    InventoryWidget* crafting = gui.craftingWidget;
+    if (button == 0 && crafting && shown(screens.crafting, crafting)) {
+        crafting->updateSelectionFrame(true);
+        const auto [tab, row] = crafting->selectedCell;
+        Formula formula;
+        bool found = false;
+        if (tab >= 0 && size_t(tab) < craftingBags.bags.size() && row >= 0 &&
+            size_t(row) < craftingBags.bags[size_t(tab)].size()) {
+            Item product = craftingBags.bags[size_t(tab)][size_t(row)].item;
+            found = world->formulaFor(product, formula);
+        }
+        if (FormulaDetailsWidget* details = gui.formulaDetailsWidget) {
+            details->formula = found ? formula : Formula{};
+            details->recipe = found ? std::pair(tab, row) : std::pair(-1, -1);
+        }
+        craftingRecipe = found ? formula : Formula{};
+        craftingFormula = craftingRecipe.product;
+        craftingCounterA = found ? tab : -1;
+        craftingCounterB = found ? row : -1;
+    }
+
+    const float maxAfter = player->maxHitPoints();
+    if (maxBefore > 0)
+        e.health = std::min(e.health * maxAfter / maxBefore, maxAfter);
+    chatTyping = false;
+    screens.chatTyping = false;
+    ringMenuVisible = false;
+}
+
+void Game::mouseButtonUp(int32_t button)
+{
+    static constexpr int32_t bits[3] = {1, 2, 4};
+    if (button >= 0 && button < 3)
+        screens.buttons &= ~bits[button];
+    if (engine) {
+        if (button == 0)
+            engine->leftButtonUp();
+        else if (button == 1)
+            engine->rightButtonUp();
+        else if (button == 2)
+            engine->middleButtonUp();
+    }
+    Interface& gui = interface.gui;
+    Creature* player = world->localPlayer;
+    EnchantWidget* enchant = gui.enchantWidget;
+    std::unique_lock guard(world->mainMutex());
+    if (player && enchant && shown(screens.enchant, enchant) && enchantShownAtPress && button == 0) {
+        Inventory& inventory = player->inventory;
+        ItemStack* stack = stackAt(*player, enchant->selectedStack);
+        const int32_t cost = enchant->identifyCost();
+        if (enchant->isOverIdentifyButton() && enchant->mode == 1 && stack && stack->count != 0 &&
+            enchant->hasIdentifiableItem() && inventory.money >= cost) {
+            const Item old = stack->item;
+            inventory.money -= cost;
+            takeOne(*stack);
+            Item fresh = rand() % 2 == 1 ? generateRandomArmor(*world, old.rarity, -1, false)
+                                         : generateRandomWeapon(*world, old.rarity, -1);
+            static constexpr uint8_t landTypes[] = {2, 3, 4, 5, 6, 7, 8, 9, 15, 22, 24, 26, 30};
+            if (std::find(std::begin(landTypes), std::end(landTypes), fresh.type) != std::end(landTypes)) {
+                fresh.cellX = old.cellX;
+                fresh.cellY = old.cellY;
+            }
+            inventory.add(fresh, 1, -1);
+            if (InventoryWidget* screen = gui.inventoryWidget) {
+                screen->inventory = &inventory;
+                screen->updateScrollLimits();
+                screen->placeScrollButton();
+            }
+            playSoundAtCamera(soundIdentified);
+            showGiftMessages(fresh, 1, player);
+        } else if (enchant->isOverGoodbyeButton()) {
+            screens.enchant.visible = false;
+            screens.inventory.visible = false;
+            for (quoral::Widget* w : {static_cast<quoral::Widget*>(enchant),
+                                      static_cast<quoral::Widget*>(gui.inventoryWidget)})
+                if (w && w->node)
+                    w->node->setVisible(false);
+        }
+    }
+    const bool mapOpen = interface.worldMapOpen || gui.worldMapOpen;
+    if (button == 0 && player && player->player && mapOpen && worldMap && !mouseDragged &&
+        worldMap->hoveredPlace.x != WorldMap::none) {
+        const CellPair cell{int32_t(std::floor(worldMap->hoveredPlace.x / 16.0)),
+                            int32_t(std::floor(worldMap->hoveredPlace.y / 16.0))};
+        if (player->player->knownCells.count(cell)) {
+            player->entity.action = actionPortCity;
+            player->entity.actionTime = 0;
+            player->flightDestination() = {cell.first, cell.second};
+            interface.worldMapOpen = gui.worldMapOpen = false;
+        }
+    }
+    guard.unlock();
+    AdaptionWidget* upgrade = gui.adaptionWidget;
+    if (button == 0 && widgetShown(upgrade) && upgrade->isOverGoodbyeButton())
+        upgrade->node->setVisible(false);
+    screens.waitingRow = -1;
+    if (screens.controls.visible && button == 0 && screens.hoveredRow >= 0)
+        screens.waitingRow = screens.hoveredRow;
+}
+
+// ---- Crafting -----------------------------------------------------------------------------------
+
+void Game::craftItem()
+{
+    Creature* player = world->localPlayer;
+    if (!player)
+        return;
+    std::lock_guard guard(world->mainMutex());
+    Inventory& inventory = player->inventory;
+    Item made = craftingFormula.type != 0 ? craftingFormula : craftingRecipe.product;
+    if (made.type == 0)
+        return;
+    // Tab 6 upgrades an item the player owns: the row keeps what it refers
+    // to, and the crafting overwrites it when it is still the same item.
+    Item* target = nullptr;
+    if (craftingCounterA == 6 && craftingBags.bags.size() > 6 && craftingCounterB >= 0 &&
+        size_t(craftingCounterB) < craftingBags.bags[6].size()) {
+        const Item& row = craftingBags.bags[6][size_t(craftingCounterB)].item;
+        for (Item& worn : player->entity.equipment)
+            if (!target && worn.type != 0 && worn.equals(row))
+                target = &worn;
+        for (ItemBag& bag : inventory.bags)
+            for (ItemStack& stack : bag)
+                if (!target && stack.count != 0 && stack.item.equals(row))
+                    target = &stack.item;
+    }
+    if (!target && !player->canCarryMore(made)) {
+        interface.addChatMessage(cannotCarry, 1.0f, 0.2f, 0.2f);
+        playSoundAt(soundRefused, player->entity.position, 1.0f, 1.0f);
+        return;
+    }
+    for (const ItemStack& ingredient : craftingRecipe.ingredients) {
+        int32_t left = ingredient.count;
+        for (ItemBag& bag : inventory.bags)
+            for (ItemStack& stack : bag) {
+                if (left <= 0 || stack.count == 0 || !stack.item.equals(ingredient.item))
+                    continue;
+                const int32_t taken = std::min(left, stack.count);
+                stack.count -= taken;
+                left -= taken;
+                if (stack.count <= 0)
+                    stack = ItemStack{};
+            }
+    }
+    playSoundAtCamera(soundCraft);
+    const int32_t bonus = item_rules::craftingBonus(made);
+    if (bonus > 0)
+        playSoundAtCamera(soundCraftBonus);
+    if (target) {
+        *target = made;
+    } else {
+        inventory.add(made, bonus + 1, -1);
+        showGiftMessages(made, bonus + 1, player);
+    }
+    if (InventoryWidget* screen = interface.gui.inventoryWidget) {
+        screen->inventory = &inventory;
+        screen->updateScrollLimits();
+        screen->placeScrollButton();
+    }
+    refreshCraftingLists();
+}
+
+} // namespace zarn
