@@ -160,11 +160,6 @@ public:
     void returnToOwnHost();
     FriendLinks friendLinks;
 
-    // Character creation: the class's starting equipment, inventory and
-    // hit points for the local player; the world's main lock held. Until the
-    // front end's own is merged, interface/screens/creation/outfit_stand_in.cpp
-    // only heals the creature.
-    void outfitNewCharacter();
 
     // ---- Saves -------------------------------------------------------------
 
@@ -505,11 +500,6 @@ public:
     // thread that runs the peer callbacks.
     void onP2PSessionRequest(uint64_t requester);
     void refreshFriendList();
-    struct FriendEntry {
-        uint64_t id = 0;
-        std::u16string name;
-        bool operator==(const FriendEntry&) const = default;
-    };
     // The multiplayer screen's list, in the peer service's order.
     std::vector<FriendEntry> friendList;
     // What the interface's screens do for these actions, once they can.

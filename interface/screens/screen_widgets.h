@@ -1,6 +1,8 @@
 #pragma once
 #include "game/display_mode_list.h"
 #include "game/options.h"
+#include "interface/dialogue/dialogue_widgets.h"
+#include "interface/menus/menu_widgets.h"
 #include "interface/screens/creation/character_style_widget.h"
 #include "interface/screens/creation/character_widget.h"
 #include "interface/screens/creation/voxel_widget.h"

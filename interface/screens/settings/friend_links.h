@@ -10,6 +10,7 @@ namespace zarn {
 struct FriendEntry {
     uint64_t steamId = 0;
     std::u16string name;
+    bool operator==(const FriendEntry&) const = default;
 };
 
 // What the multiplayer screen asks about a friend each frame.

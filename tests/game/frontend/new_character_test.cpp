@@ -191,7 +191,7 @@ TEST(FriendsList, ListsValidFriendsInOrderWithTheirNames)
     setup.peers = &peers;
     rig.start({}, std::move(setup));
     rig.game->refreshFriendList();
-    const std::vector<zarn::Game::FriendEntry> wanted = {{friendB, u"B\u00c3\u00a9"}, {friendA, u"Ann"}};
+    const std::vector<zarn::FriendEntry> wanted = {{friendB, u"B\u00c3\u00a9"}, {friendA, u"Ann"}};
     EXPECT_EQ(rig.game->friendList, wanted);
     peers.reportedCount = -1;
     rig.game->refreshFriendList();
