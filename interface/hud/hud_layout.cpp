@@ -221,13 +221,4 @@ void Interface::buildCraftingTabsForClass(int32_t classId)
     craftingWidget->setTabs(tabs);
 }
 
-void InventoryWidget::openTab(InventoryWidget* widget, int32_t tab)
-{
-    if (!widget)
-        return;
-    widget->currentTab = tab;
-    widget->selectedCell = {tab, 0};
-    widget->hoveredCell = {-1, -1};
-}
-
 } // namespace zarn

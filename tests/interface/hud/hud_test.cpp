@@ -483,13 +483,17 @@ TEST(HudTabs, OpeningATabSelectsItsFirstStack)
 {
     Hud h;
     zarn::InventoryWidget& crafting = *h.ui.craftingWidget;
+    zarn::Inventory lists;
+    lists.bags.resize(6);
+    zarn::Item formula;
+    formula.type = 1;
+    lists.bags[5].push_back({1, formula});
+    crafting.inventory = &lists;
     crafting.currentTab = 2;
     crafting.selectedCell = {2, 7};
-    crafting.hoveredCell = {2, 3};
-    zarn::InventoryWidget::openTab(&crafting, 5);
+    crafting.openTab(5);
     EXPECT_EQ(crafting.currentTab, 5);
-    EXPECT_EQ(crafting.selectedCell, (zarn::InventoryWidget::Cell{5, 0}));
-    EXPECT_EQ(crafting.hoveredCell, (zarn::InventoryWidget::Cell{-1, -1}));
+    EXPECT_EQ(crafting.selectedCell, (std::pair<int32_t, int32_t>{5, 0}));
 }
 
 } // namespace hud_test
