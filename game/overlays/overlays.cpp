@@ -160,7 +160,7 @@ void Game::showSpeech(Creature* speaker, Creature* listener, const std::vector<S
     }
     for (const SpeechPage& page : pages) {
         if (!page.choice.empty())
-            interface.questionPages.push_back({page.choice});
+            interface.questionPages.push_back(page);
         else
             bubble->pages.push_back(page);
     }
