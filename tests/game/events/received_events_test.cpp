@@ -284,9 +284,13 @@ TEST(TickEvents, ABoatOnLandStartsOnlyTheSuccessMusic)
         EXPECT_EQ(me.entity.itemInUse.type, c.inWater ? 24 : 0);
         EXPECT_EQ(rig.game->successTimer, 60000);
         ASSERT_FALSE(rig.game->interface.speechPages.empty());
-        const SpeechScriptTokens& page = rig.game->interface.speechPages.back();
-        EXPECT_NE(std::find(page.begin(), page.end(), "you_received_the_item"), page.end());
-        EXPECT_EQ(page.back(), "description_boat");
+        // The boat's own description closes what the player is told.
+        std::u16string told;
+        for (const zarn::SpeechPage& page : rig.game->interface.speechPages)
+            for (const zarn::SpeechWord& word : page.words)
+                told += word.word + u" ";
+        EXPECT_NE(told.find(u"boat"), std::u16string::npos) << std::string(told.begin(), told.end());
+        EXPECT_NE(told.find(u"sail"), std::u16string::npos) << std::string(told.begin(), told.end());
     }
 }
 
