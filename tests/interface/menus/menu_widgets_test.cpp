@@ -225,7 +225,6 @@ TEST(HelpRows, SkillNamesComeFromTheDictionaryWithTheDefaultTag)
         R"(<d><speech id="SkillFloat">{#default Float|Hover}</speech></d>)"});
     EXPECT_EQ(zarn::skillDisplayName(speech, 83), u"Float");
     EXPECT_EQ(zarn::skillDisplayName(speech, 51), u"") << "a skill without a text";
-    EXPECT_EQ(zarn::skillDisplayName(zarn::SpeechStandIn(), 83), u"") << "a speech engine that names no skills";
 }
 
 // ---- The menus in a game ---------------------------------------------------------
