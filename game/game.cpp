@@ -5,7 +5,9 @@
 #include "core/rules/item_rules.h"
 #include "game/audio.h"
 #include "game/diagnostics.h"
+#include "interface/menus/front_end.h"
 #include "platform/clock/millisecond_clock.h"
+#include "quoral/core/engine.h"
 #include "platform/online/identity.h"
 #include "world/world.h"
 
@@ -80,6 +82,8 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     frameHooks.controlPlayer = [](Game& game, double elapsedMs, std::vector<TargetCandidate>& candidates) {
         game.controlPlayer(elapsedMs, candidates);
     };
+    // The HUD shows only once the front end is left.
+    frameHooks.updateInterface = [](Game& game, double) { followFrontEnd(game.interface.gui); };
 
     diagnosticLine("load characters");
     loadSavedCharacters();
@@ -287,9 +291,20 @@ void Game::loadSelectedCharacter()
 
 // ---- The main loop's calls ---------------------------------------------------
 
-void Game::mouseButtonDown(int32_t) {}
+// The interface takes the left button; the start menu acts on its release.
+void Game::mouseButtonDown(int32_t button)
+{
+    if (engine && button == 0)
+        engine->leftButtonDown();
+}
 
-void Game::mouseButtonUp(int32_t) {}
+void Game::mouseButtonUp(int32_t button)
+{
+    if (button == 0)
+        carryOutStartMenuChoice(*this);
+    if (engine && button == 0)
+        engine->leftButtonUp();
+}
 
 void Game::resize(int32_t width, int32_t height)
 {

@@ -1,6 +1,7 @@
 #include "game/stand_ins.h"
 
 #include "game/game.h"
+#include "interface/menus/front_end.h"
 
 namespace zarn {
 
@@ -23,13 +24,14 @@ void InterfaceStandIn::init(const DisplayModeList& modes)
     displayModes = modes;
     initialised = true;
     if (game.engine && !gui.init(modes))
-        game.requestQuit();
+        game.requestQuit(1);
 }
 
 void InterfaceStandIn::relayout(int32_t newWidth, int32_t newHeight)
 {
     width = newWidth;
     height = newHeight;
+    placeFrontEnd(gui, newWidth, newHeight);
 }
 
 void InterfaceStandIn::addChatMessage(const std::u16string& text, float red, float green, float blue)

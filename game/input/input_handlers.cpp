@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "core/records/creature.h"
+#include "interface/menus/front_end.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
@@ -54,6 +55,8 @@ void stickWithDeadZone(quoral::Vector2f& stick, float x, float y)
 
 bool Game::isAnyWindowOpen() const
 {
+    if (frontEndVisible(interface.gui))
+        return true;
     const InputScreens& s = screens;
     return interface.worldMapOpen || interface.menuBarOpen || s.inventory.visible || s.crafting.visible ||
            s.vendor.visible || s.controls.visible || s.multiplayer.visible || s.voxel.visible || s.formula.visible ||

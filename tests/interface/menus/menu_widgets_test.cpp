@@ -1,5 +1,7 @@
 #include "interface/menus/menu_widgets.h"
 
+#include "interface/menus/front_end.h"
+
 #include "core/records/creature.h"
 #include "game/game.h"
 #include "interface/interface.h"
@@ -374,5 +376,25 @@ TEST(HelpPanel, ShowsThePlayersBindingsClassAndEffects)
     EXPECT_GE(manaLetters, std::u16string(u"[100 MANA]").size());
     EXPECT_EQ(g.glyphs(zarn::help_colour::mana), manaLetters);
 }
+
+namespace front_end_test {
+
+TEST(FrontEnd, ThePlacedBackButtonTakesAPressWhereItStands)
+{
+    MenuGame g;
+    zarn::Interface& ui = g.ui();
+    zarn::placeFrontEnd(ui, 1920, 1080);
+    ui.startMenuRoot->setVisible(false);
+    ui.characterSelectionRoot->setVisible(true);
+    zarn::followFrontEnd(ui);
+    ASSERT_TRUE(ui.backButton->isVisible());
+    g.engine->mouseMove(100, 40);
+    g.engine->leftButtonDown();
+    g.engine->leftButtonUp();
+    EXPECT_TRUE(ui.startMenuRoot->isVisible());
+    EXPECT_FALSE(ui.characterSelectionRoot->isVisible());
+}
+
+} // namespace front_end_test
 
 } // namespace
