@@ -5,7 +5,9 @@
 #include "core/rules/item_rules.h"
 #include "game/audio.h"
 #include "game/diagnostics.h"
+#include "interface/menus/front_end.h"
 #include "platform/clock/millisecond_clock.h"
+#include "quoral/core/engine.h"
 #include "platform/online/identity.h"
 #include "world/world.h"
 

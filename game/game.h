@@ -129,6 +129,14 @@ public:
     void resize(int32_t width, int32_t height);
     bool quitRequested() const { return quitFlag.load(); }
     void requestQuit() { quitFlag = true; }
+    // Quits with the exit code the process ends with: not 0 when the game
+    // cannot run (its interface did not build).
+    void requestQuit(int32_t exitCode)
+    {
+        quitExitCode = exitCode;
+        quitFlag = true;
+    }
+    std::atomic<int32_t> quitExitCode{0};
 
     // ---- Settings hand-over and small operations ---------------------------
 

@@ -250,8 +250,9 @@ int GameProcess::run()
     log.line("START");
 
     mainLoop();
+    const int exitCode = game->quitExitCode;
     shutDown();
-    return 0;
+    return exitCode;
 }
 
 void GameProcess::mainLoop()

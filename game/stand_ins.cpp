@@ -1,6 +1,7 @@
 #include "game/stand_ins.h"
 
 #include "game/game.h"
+#include "interface/menus/front_end.h"
 
 namespace zarn {
 
@@ -9,7 +10,7 @@ void InterfaceStandIn::init(const DisplayModeList& modes)
     displayModes = modes;
     initialised = true;
     if (game.engine && !gui.init(modes))
-        game.requestQuit();
+        game.requestQuit(1);
 }
 
 void InterfaceStandIn::relayout(int32_t newWidth, int32_t newHeight)

@@ -15,6 +15,8 @@ InputDriver::InputDriver()
 {
     if (const char* keys = std::getenv("DRAVENMOOR_INJECT_KEYS"))
         injected = parseKeyEvents(keys);
+    if (const char* points = std::getenv("DRAVENMOOR_INJECT_CLICKS"))
+        clicks = parseClicks(points);
     if (const char* report = std::getenv("DRAVENMOOR_REPORT_ACTIONS"))
         reportActions = *report && std::string(report) != "0";
 }
@@ -38,8 +40,55 @@ std::vector<InputDriver::KeyEvent> InputDriver::parseKeyEvents(const std::string
     return events;
 }
 
+namespace injected_clicks {
+
+// A whole number of at most nine digits, nothing else.
+bool readCount(const std::string& text, int32_t& value)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = int32_t(std::stol(text));
+    return true;
+}
+
+} // namespace injected_clicks
+
+using injected_clicks::readCount;
+
+std::vector<InputDriver::Click> InputDriver::parseClicks(const std::string& text)
+{
+    std::vector<Click> out;
+    std::istringstream in(text);
+    for (std::string entry; std::getline(in, entry, ',');) {
+        const size_t at = entry.find('@'), colon = entry.find(':');
+        if (at == std::string::npos || colon == std::string::npos || colon < at)
+            continue;
+        int32_t frame = 0, x = 0, y = 0;
+        if (readCount(entry.substr(0, at), frame) && readCount(entry.substr(at + 1, colon - at - 1), x) &&
+            readCount(entry.substr(colon + 1), y))
+            out.push_back({uint32_t(frame), x, y});
+    }
+    return out;
+}
+
 void InputDriver::inject(SDL_Window* window, uint32_t frame)
 {
+    for (const Click& click : clicks) {
+        if (click.frame == frame)
+            injectedPointer = std::make_pair(click.x, click.y);
+        if (click.frame + 2 != frame && click.frame + 3 != frame)
+            continue;
+        const bool down = click.frame + 2 == frame;
+        SDL_Event sdl{};
+        sdl.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        sdl.button.windowID = SDL_GetWindowID(window);
+        sdl.button.button = SDL_BUTTON_LEFT;
+        sdl.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        sdl.button.clicks = 1;
+        sdl.button.x = click.x;
+        sdl.button.y = click.y;
+        SDL_PushEvent(&sdl);
+    }
     for (const KeyEvent& event : injected) {
         if (event.frame != frame)
             continue;
@@ -57,6 +106,10 @@ void InputDriver::pass(platform::input::InputDevices& devices, SDL_Window* windo
 {
     int cursorX = 0, cursorY = 0, width = 0, height = 0;
     SDL_GetMouseState(&cursorX, &cursorY);
+    if (injectedPointer) {
+        cursorX = injectedPointer->first;
+        cursorY = injectedPointer->second;
+    }
     SDL_GetWindowSize(window, &width, &height);
     if (CursorMove move = poll.keepCursor(game, cursorX, cursorY, width, height, foreground))
         devices.warpMouse(window, move->first, move->second);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ class Game;
 //   DRAVENMOOR_INJECT_KEYS=<frame>+<key>,<frame>-<key>,...
 //       before that frame the key (an SDL key name, "W", "Space") goes down
 //       (+) or up (-) as if the player had pressed it in the window;
+//   DRAVENMOOR_INJECT_CLICKS=<frame>@<x>:<y>,...
+//       from that frame on the pointer reads as standing at (x, y), window
+//       pixels, wherever the system's pointer is (a window larger than the
+//       screen has parts no pointer reaches); two frames later the left
+//       button goes down there and a frame after that it comes up, as a
+//       player's click would;
 //   DRAVENMOOR_REPORT_ACTIONS=1
 //       each change of the 23 action states is written to standard output
 //       as "actions " and one digit per action, and each change of the
@@ -44,11 +51,22 @@ public:
     // "12+W,40-W"; entries that do not read are left out.
     static std::vector<KeyEvent> parseKeyEvents(const std::string& text);
 
+    struct Click {
+        uint32_t frame = 0;
+        int32_t x = 0;
+        int32_t y = 0;
+        bool operator==(const Click&) const = default;
+    };
+    // "30@640:400,90@20:20"; entries that do not read are left out.
+    static std::vector<Click> parseClicks(const std::string& text);
+
 private:
     InputPoll poll;
     platform::input::KeyboardState previousKeyboard{};
     platform::input::MouseState previousMouse{};
     std::vector<KeyEvent> injected;
+    std::vector<Click> clicks;
+    std::optional<std::pair<int32_t, int32_t>> injectedPointer;
     bool reportActions = false;
     std::string reported;
     std::optional<std::array<int64_t, 3>> reportedPosition;

@@ -3,6 +3,7 @@
 #include "core/records/creature.h"
 #include "interface/screens/settings/controls_widget.h"
 #include "interface/screens/settings/multiplayer_widget.h"
+#include "interface/menus/front_end.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 #include "render/map/world_map.h"

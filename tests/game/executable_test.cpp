@@ -343,4 +343,149 @@ TEST(GameExecutable, WithoutSoundTheGameRunsOn)
     EXPECT_TRUE(inOrder(run.standardOutput(), shutdownLines));
 }
 
+
+// ---- The start menu in the running game ------------------------------------------
+
+namespace start_menu {
+
+// The start menu's text at a window point, as an outlined text shows: near
+// white letters beside their black outline.
+struct Ink {
+    size_t white = 0;
+    size_t black = 0;
+    bool text() const { return white >= 20 && black >= 20; }
+};
+
+Ink inkIn(const Picture& picture, int x0, int y0, int x1, int y1)
+{
+    Ink ink;
+    for (int y = std::max(0, y0); y < std::min(int(picture.height), y1); ++y)
+        for (int x = std::max(0, x0); x < std::min(int(picture.width), x1); ++x) {
+            const uint8_t* p = &picture.rgba[(size_t(y) * picture.width + size_t(x)) * 4];
+            ink.white += p[0] >= 235 && p[1] >= 235 && p[2] >= 235;
+            ink.black += p[0] <= 25 && p[1] <= 25 && p[2] <= 25;
+        }
+    return ink;
+}
+
+// Where the menu's entries stand for a window of the picture's size: the
+// menu (200 × 100) centred across and a little below the middle, entries
+// centred on its middle, their baselines 50 apart.
+struct MenuPlace {
+    int left, top;
+    int entryX() const { return left + 100; }
+    int baseline(int entry) const { return top + 30 + 50 * entry; }
+};
+
+MenuPlace menuPlace(const Picture& picture)
+{
+    const float w = float(picture.width), h = float(picture.height);
+    return {int((w - 200) * 0.5f), int((1.6f * h - 100) * 0.5f)};
+}
+
+// The band of one entry's letters around its baseline.
+Ink entryInk(const Picture& picture, const MenuPlace& menu, int entry)
+{
+    return inkIn(picture, menu.entryX() - 60, menu.baseline(entry) - 16, menu.entryX() + 60, menu.baseline(entry) + 5);
+}
+
+// "Back" stands 20 units in from the top left corner.
+Ink backInk(const Picture& picture) { return inkIn(picture, 20, 20, 220, 60); }
+
+// Runs the game with the clicks given, takes a screenshot at the frame and
+// closes; the picture, or a failed assertion.
+::testing::AssertionResult shoot(const std::string& name, const std::string& clicks, int frame, Picture& picture,
+                                 std::string& output)
+{
+    GameRun run(name);
+    writeOptions(run);
+    auto environment = baseEnvironment();
+    const fs::path shot = run.folder / "shot.png";
+    environment["DRAVENMOOR_SCREENSHOT"] = shot.string();
+    environment["DRAVENMOOR_SCREENSHOT_FRAME"] = std::to_string(frame);
+    environment["DRAVENMOOR_CLOSE_AFTER_FRAMES"] = std::to_string(frame + 1);
+    if (!clicks.empty())
+        environment["DRAVENMOOR_INJECT_CLICKS"] = clicks;
+    run.start(environment);
+    const int code = run.wait();
+    output = readAll(run.folder / "stdout.txt") + run.standardError();
+    if (code != 0)
+        return ::testing::AssertionFailure() << "exit code " << code << "\n" << output;
+    if (!readPng(shot, picture))
+        return ::testing::AssertionFailure() << "no screenshot\n" << output;
+    if (const char* keep = std::getenv("DRAVENMOOR_KEEP_SHOTS"))
+        fs::copy_file(shot, fs::path(keep) / (name + ".png"), fs::copy_options::overwrite_existing);
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace start_menu
+
+TEST(GameExecutable, ShowsItsStartMenuWhereTheLayoutPutsIt)
+{
+    NEED_X_DISPLAY();
+    using namespace start_menu;
+    Picture picture;
+    std::string output;
+    ASSERT_TRUE(shoot("start_menu", "", 12, picture, output));
+    const MenuPlace menu = menuPlace(picture);
+    // No saved character: "Start Game", "Options" and "Exit", nothing
+    // below them and nothing between them.
+    for (int entry = 0; entry < 3; ++entry)
+        EXPECT_TRUE(entryInk(picture, menu, entry).text())
+            << "entry " << entry << " at " << menu.entryX() << "," << menu.baseline(entry) << "\n" << output;
+    EXPECT_FALSE(entryInk(picture, menu, 3).text()) << "a fourth entry";
+    for (int gap = 0; gap < 2; ++gap)
+        EXPECT_FALSE(inkIn(picture, menu.entryX() - 60, menu.baseline(gap) + 9, menu.entryX() + 60,
+                           menu.baseline(gap) + 30)
+                         .text())
+            << "between entries " << gap << " and " << gap + 1;
+    // The front end's later screens and the game's HUD are not shown.
+    EXPECT_FALSE(backInk(picture).text());
+}
+
+TEST(GameExecutable, TheStartMenuLeadsToTheCharacterListAndBack)
+{
+    NEED_X_DISPLAY();
+    using namespace start_menu;
+    // A first run finds the window's size, and so where the entries are.
+    Picture first;
+    std::string output;
+    ASSERT_TRUE(shoot("menu_size", "", 6, first, output));
+    const MenuPlace menu = menuPlace(first);
+    const std::string startGame =
+        "10@" + std::to_string(menu.entryX()) + ":" + std::to_string(menu.baseline(0) - 5);
+    const std::string back = "30@100:40";
+
+    // "Start Game" hides the menu and shows the character list with "Back".
+    Picture list;
+    ASSERT_TRUE(shoot("character_list", startGame, 26, list, output));
+    EXPECT_FALSE(entryInk(list, menu, 0).text()) << output;
+    EXPECT_FALSE(entryInk(list, menu, 2).text()) << output;
+    EXPECT_TRUE(backInk(list).text()) << output;
+
+    // "Back" leads to the start menu again.
+    Picture again;
+    ASSERT_TRUE(shoot("menu_again", startGame + "," + back, 46, again, output));
+    for (int entry = 0; entry < 3; ++entry)
+        EXPECT_TRUE(entryInk(again, menu, entry).text()) << "entry " << entry << "\n" << output;
+    EXPECT_FALSE(backInk(again).text()) << output;
+}
+
+TEST(GameExecutable, AnInterfaceThatCannotBeBuiltEndsTheProcessWithAFailure)
+{
+    NEED_X_DISPLAY();
+    GameRun run("no_interface");
+    writeOptions(run);
+    const fs::path content = run.folder / "empty_content";
+    fs::create_directories(content);
+    auto environment = baseEnvironment();
+    environment["DRAVENMOOR_CONTENT"] = content.string();
+    run.start(environment);
+    EXPECT_EQ(run.wait(), 1) << run.standardError();
+    const std::vector<std::string> out = run.standardOutput();
+    EXPECT_NE(std::find(out.begin(), out.end(), "the interface's scene files are incomplete"), out.end())
+        << readAll(run.folder / "stdout.txt");
+    EXPECT_TRUE(inOrder(out, shutdownLines)) << "the game still shuts down in order";
+}
+
 } // namespace

@@ -48,6 +48,7 @@ TEST(GameInterface, TheGameBuildsItsInterfaceWithItsScaleAndShowsTheStartMenu)
     g.start(options);
     zarn::Interface& ui = g.rig.game->interface.gui;
     EXPECT_FALSE(g.rig.game->quitRequested()) << g.output;
+    EXPECT_EQ(g.rig.game->quitExitCode, 0);
     ASSERT_NE(ui.startMenuRoot, nullptr) << g.output;
     EXPECT_TRUE(ui.startMenuRoot->isVisible());
     EXPECT_EQ(g.engine->root->children.back(), ui.cursorRoot);
@@ -70,6 +71,7 @@ TEST(GameInterface, IncompleteContentIsReportedAndTheGameAsksToQuitWithoutThrowi
         GameWithInterface g;
         EXPECT_NO_THROW(g.start());
         EXPECT_TRUE(g.rig.game->quitRequested());
+        EXPECT_NE(g.rig.game->quitExitCode, 0) << "the process must not end as if all went well";
         EXPECT_NE(g.output.find("gui.qrx does not open"), std::string::npos) << g.output;
         EXPECT_NE(g.output.find("the interface's scene files are incomplete"), std::string::npos);
         EXPECT_EQ(g.rig.game->interface.gui.hudRoot, nullptr);

@@ -148,4 +148,11 @@ TEST(InputInWindow, InjectedKeysReadFrameSignAndName)
     EXPECT_EQ(events[2].key, SDL_SCANCODE_A);
 }
 
+TEST(InputInWindow, InjectedClicksReadFrameAndPoint)
+{
+    using Click = zarn::InputDriver::Click;
+    EXPECT_EQ(zarn::InputDriver::parseClicks("30@640:400,x@1:2,3@:4,5@6:,@7:8,9:1@2,4@-1:2,1234567890@1:1,90@20:20"),
+              (std::vector<Click>{{30, 640, 400}, {90, 20, 20}}));
+}
+
 } // namespace

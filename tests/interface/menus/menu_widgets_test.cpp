@@ -1,5 +1,7 @@
 #include "interface/menus/menu_widgets.h"
 
+#include "interface/menus/front_end.h"
+
 #include "core/records/creature.h"
 #include "game/game.h"
 #include "interface/interface.h"
@@ -373,5 +375,68 @@ TEST(HelpPanel, ShowsThePlayersBindingsClassAndEffects)
     EXPECT_GE(manaLetters, std::u16string(u"[100 MANA]").size());
     EXPECT_EQ(g.glyphs(zarn::help_colour::mana), manaLetters);
 }
+
+namespace front_end_test {
+
+TEST(FrontEnd, ThePlacedBackButtonTakesAPressWhereItStands)
+{
+    MenuGame g;
+    zarn::Interface& ui = g.ui();
+    zarn::placeFrontEnd(ui, 1920, 1080);
+    ui.startMenuRoot->setVisible(false);
+    ui.characterSelectionRoot->setVisible(true);
+    zarn::followFrontEnd(ui);
+    ASSERT_TRUE(ui.backButton->isVisible());
+    g.engine->mouseMove(100, 40);
+    g.engine->leftButtonDown();
+    g.engine->leftButtonUp();
+    EXPECT_TRUE(ui.startMenuRoot->isVisible());
+    EXPECT_FALSE(ui.characterSelectionRoot->isVisible());
+}
+
+TEST(FrontEnd, TheHudAndTheFrontEndButtonsFollowTheScreenShown)
+{
+    MenuGame g;
+    zarn::Interface& ui = g.ui();
+    quoral::Node* const roots[] = {ui.startMenuRoot, ui.characterSelectionRoot, ui.characterCreationRoot,
+                                   ui.worldSelectionRoot, ui.newWorldRoot, nullptr};
+    struct Case {
+        int shown; // index into roots; 5: none, in play
+        bool hud, back, worldList;
+    };
+    for (const Case& c : {Case{0, false, false, false}, Case{1, false, true, false}, Case{2, false, true, false},
+                          Case{3, false, true, true}, Case{4, false, true, false}, Case{5, true, false, false}}) {
+        for (quoral::Node* root : roots)
+            if (root)
+                root->setVisible(root == roots[c.shown]);
+        zarn::followFrontEnd(ui);
+        EXPECT_EQ(ui.hudRoot->isVisible(), c.hud) << c.shown;
+        EXPECT_EQ(ui.mapOverlayWidget->node->isVisible(), c.hud) << c.shown;
+        EXPECT_EQ(ui.backButton->isVisible(), c.back) << c.shown;
+        EXPECT_EQ(ui.worldListToggleButton->isVisible(), c.worldList) << c.shown;
+        EXPECT_EQ(zarn::frontEndVisible(ui), c.shown < 5) << c.shown;
+    }
+}
+
+TEST(FrontEnd, TheStartMenuStandsCentredAcrossAndLowAtAnyWindowSize)
+{
+    MenuGame g;
+    zarn::Interface& ui = g.ui();
+    struct Case {
+        int32_t w, h;
+        Vector2f at;
+    };
+    for (const Case& c : {Case{1920, 1080, {860, 814}}, Case{1365, 767, {582.5f, 563.6f}}, Case{200, 100, {0, 30}}}) {
+        zarn::placeFrontEnd(ui, c.w, c.h);
+        const Vector2f at = ui.startMenuWidget->getAbsolutePosition();
+        EXPECT_NEAR(at.x, c.at.x, 0.01f) << c.w << "x" << c.h;
+        EXPECT_NEAR(at.y, c.at.y, 0.01f) << c.w << "x" << c.h;
+        const Vector2f back = ui.backButton->widget->getAbsolutePosition();
+        EXPECT_NEAR(back.x, 20, 0.01f);
+        EXPECT_NEAR(back.y, 20, 0.01f);
+    }
+}
+
+} // namespace front_end_test
 
 } // namespace
