@@ -114,6 +114,12 @@ TEST(GameWindows, TheFramesWindowKeysToggleTheInterfaceAndMovingClosesIt)
     EXPECT_FALSE(shown(ui.inventoryWidget));
     EXPECT_TRUE(g.game().frameScreens.craftingWindow);
     EXPECT_TRUE(g.game().frameScreens.systemMenu);
+    EXPECT_TRUE(g.game().screens.crafting.visible);
+    EXPECT_FALSE(g.game().screens.inventory.visible);
+    // The wheel scrolls the shown list screen.
+    g.game().screens.calls.clear();
+    g.game().mouseWheel(-1);
+    EXPECT_EQ(g.game().screens.calls, (std::vector<std::string>{"crafting scrollDown"}));
     g.press(zarn::ButtonWorldMap, true);
     g.game().update(16);
     EXPECT_TRUE(ui.worldMapOpen);
