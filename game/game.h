@@ -207,8 +207,8 @@ public:
     void endBindingCapture();
     bool isAnyWindowOpen() const;
     void closeAllWindows();
-    // The frame's record of open screens copied from a built interface
-    // (interface/input/game_windows.cpp); nothing without one.
+    // The frame's and the input's records of open screens copied from a
+    // built interface (interface/input/game_windows.cpp); nothing without one.
     void mirrorInterfaceWindows();
     void turnCamera(float horizontal, float vertical);
     void runChatLine(const std::u16string& line);

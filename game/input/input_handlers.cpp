@@ -153,6 +153,7 @@ void Game::keyDown(int32_t virtualKey)
         interface.menuBarOpen = !interface.menuBarOpen;
         break;
     case keyF1:
+        interface.gui.toggleHelp();
         screens.help.visible = !screens.help.visible;
         break;
     case keyF1 + 1:

@@ -3,6 +3,8 @@
 #include "interface/widgets/chat_widget.h"
 #include "quoral/nodes/node.h"
 
+#include <utility>
+
 namespace zarn {
 
 // Named, not anonymous: the folder's sources share translation units.
@@ -41,6 +43,19 @@ void Game::mirrorInterfaceWindows()
                        shownScreen(ui.enchantWidget) || shownScreen(ui.adaptionWidget);
     // The game's periodic save waits while the front end is up.
     frontEndShown = f.frontEnd();
+
+    // What the keyboard, wheel and pad handlers ask of the screens.
+    const std::pair<InputScreens::Screen*, quoral::Widget*> inputScreens[] = {
+        {&screens.help, ui.helpWidget},         {&screens.inventory, ui.inventoryWidget},
+        {&screens.crafting, ui.craftingWidget}, {&screens.vendor, ui.vendorWidget},
+        {&screens.controls, ui.controlsWidget}, {&screens.multiplayer, ui.multiplayerWidget},
+        {&screens.voxel, ui.voxelWidget},       {&screens.formula, ui.formulaDetailsWidget},
+        {&screens.enchant, ui.enchantWidget},   {&screens.system, ui.systemWidget},
+        {&screens.options, ui.optionsWidget}};
+    for (const auto& [record, screen] : inputScreens) {
+        record->visible = shownScreen(screen);
+        record->mouseOver = record->visible && screen->node->isMouseOver();
+    }
 }
 
 } // namespace zarn

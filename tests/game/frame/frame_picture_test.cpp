@@ -119,11 +119,11 @@ const Shot& newWorldFrame()
 // Down the middle of the picture, between two fractions of its height: how
 // many rows pass the test, of how many.
 template <typename Test>
-std::pair<int, int> middleRows(const Shot& picture, double from, double to, Test test)
+std::pair<int, int> middleRows(const Shot& picture, double from, double to, Test test, double across = 0.5)
 {
     int passed = 0, rows = 0;
     for (uint32_t y = uint32_t(picture.height * from); y < uint32_t(picture.height * to); ++y, ++rows)
-        passed += test(picture.at(picture.width / 2, y));
+        passed += test(picture.at(uint32_t(picture.width * across), y));
     return {passed, rows};
 }
 
@@ -132,7 +132,9 @@ TEST(FramePicture, ANewWorldIsDrawnFromTheCameraWithSkyAboveThePlayer)
     NEED_X_DISPLAY();
     const Shot& picture = newWorldFrame();
     ASSERT_FALSE(picture.rgba.empty());
-    const auto [sky, rows] = middleRows(picture, 0.05, 0.3, isSky);
+    // Right of the middle: the start menu, shown at start, puts the title
+    // over the middle of the sky.
+    const auto [sky, rows] = middleRows(picture, 0.05, 0.3, isSky, 7.0 / 8);
     EXPECT_GT(sky, rows * 9 / 10) << "sky above";
     // Nothing of the frame's white clear colour is left.
     size_t white = 0;
