@@ -370,6 +370,9 @@ void Game::drawSpeechBubbles(double elapsedMs)
 
     // The player's own dialogue box.
     DialogueBox& box = overlays.dialogue;
+    // With no pages the box is cleared away (and the crosshair may show).
+    if (box.empty() && ui.speechWidget)
+        static_cast<quoral::Widget*>(ui.speechWidget)->node->setVisible(false);
     if (!box.empty()) {
         if (!box.pageStarted && box.pageTime == 0 && size_t(box.pageIndex) < box.pages.size()) {
             box.pageStarted = true;

@@ -5,6 +5,7 @@
 #include "quoral/core/point_mapping.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
+#include "quoral/widgets/widget.h"
 #include "tests/game/game_rig.h"
 #include "world/world.h"
 
@@ -49,6 +50,9 @@ TEST(GameHud, TheFrameWritesTheHudFromTheLocalPlayer)
     const std::u16string mana = ui.manaBar->getText(u"text", false);
     EXPECT_TRUE(mana == u"50/100" || mana == u"49/100") << std::string(mana.begin(), mana.end());
     EXPECT_NE(ui.statusText->getFirstText().find(u"COORDS "), std::u16string::npos);
+    // No dialogue: the box is away and the crosshair shows.
+    EXPECT_FALSE(static_cast<quoral::Widget*>(ui.speechWidget)->node->isVisible());
+    EXPECT_TRUE(ui.crosshair->isVisible());
     // The library's clock ran with the frames.
     EXPECT_EQ(engine.clock, 32);
     // Laid out for the window: the crosshair on its centre.
