@@ -95,8 +95,12 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     interface.scale = options.guiScale;
     interface.gui.guiScale = options.guiScale;
     noteFrontEndScreens();
-    // The HUD follows the player once a frame, after the camera has moved.
-    frameHooks.updateInterface = [](Game& game, double elapsedMs) { game.interface.gui.update(float(elapsedMs)); };
+    // The HUD follows the player once a frame, after the camera has moved;
+    // the pad cursor's points are gathered anew (nothing adds any before).
+    frameHooks.updateInterface = [](Game& game, double elapsedMs) {
+        game.interface.gui.screenPoints.clear();
+        game.interface.gui.update(float(elapsedMs));
+    };
     // Name tags over the creatures the frame found, then the speech bubbles.
     frameHooks.updateOverlays = [](Game& game, double elapsedMs, std::vector<TargetCandidate>& candidates) {
         game.drawNameTags(candidates);

@@ -38,7 +38,7 @@ float verticalDrawOffset(const Creature& creature)
     return creature.drawer ? creature.drawer->rootOffset.z : 0.0f;
 }
 
-std::u16string widen(const std::string& text)
+std::u16string wideText(const std::string& text)
 {
     return std::u16string(text.begin(), text.end());
 }
@@ -216,7 +216,7 @@ void applyPageStart(Game& game, const SpeechPage& page, bool givenFirst)
                 continue;
             game.interface.addChatMessage(game.speech.realmName(realmFactionKind(realm), uint32_t(realm)), 1.0f,
                                           0.8f, 0.5f);
-            game.interface.addChatMessage(u" lore increased to " + widen(std::to_string(10 * read.size())) + u"%.\n",
+            game.interface.addChatMessage(u" lore increased to " + wideText(std::to_string(10 * read.size())) + u"%.\n",
                                           0.6f, 1.0f, 1.0f);
             game.playSoundAtCamera(32);
         }
@@ -370,6 +370,9 @@ void Game::drawSpeechBubbles(double elapsedMs)
 
     // The player's own dialogue box.
     DialogueBox& box = overlays.dialogue;
+    // With no pages the box is cleared away (and the crosshair may show).
+    if (box.empty() && ui.speechWidget)
+        static_cast<quoral::Widget*>(ui.speechWidget)->node->setVisible(false);
     if (!box.empty()) {
         if (!box.pageStarted && box.pageTime == 0 && size_t(box.pageIndex) < box.pages.size()) {
             box.pageStarted = true;

@@ -1,0 +1,69 @@
+#include "core/records/creature.h"
+#include "game/game.h"
+#include "interface/screens/screen_widgets.h"
+#include "quoral/core/engine.h"
+#include "quoral/core/point_mapping.h"
+#include "quoral/keyables/transformation.h"
+#include "quoral/nodes/node.h"
+#include "quoral/widgets/widget.h"
+#include "tests/game/game_rig.h"
+#include "world/world.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace game_hud_test {
+
+// The game's own frame on a headless scene engine: the interface is built
+// from the installed scene files and the frame writes the HUD from the
+// local player, lays it out on a resize and builds the crafting tabs.
+TEST(GameHud, TheFrameWritesTheHudFromTheLocalPlayer)
+{
+    GameRig rig;
+    quoral::Engine engine;
+    zarn::GameSetup setup;
+    setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
+        while (game.running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    };
+    testing::internal::CaptureStdout();
+    rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, &engine, &rig.audio, zarn::Options{},
+                                            zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
+    zarn::Game& game = *rig.game;
+    zarn::Interface& ui = game.interface.gui;
+    ASSERT_NE(ui.hudRoot, nullptr) << testing::internal::GetCapturedStdout();
+    ui.startMenuRoot->setVisible(false);
+    {
+        std::lock_guard guard(game.world->mainMutex());
+        game.world->localPlayer->inventory.money = 4321;
+        game.world->localPlayer->entity.mana = 0.5f;
+    }
+    game.resize(1280, 720);
+    game.update(16);
+    game.update(16);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(ui.hudRoot->isVisible());
+    EXPECT_EQ(ui.goldText->getFirstText(), u"4321");
+    // Mana drains a little with the frames.
+    const std::u16string mana = ui.manaBar->getText(u"text", false);
+    EXPECT_TRUE(mana == u"50/100" || mana == u"49/100") << std::string(mana.begin(), mana.end());
+    EXPECT_NE(ui.statusText->getFirstText().find(u"COORDS "), std::u16string::npos);
+    // No dialogue: the box is away and the crosshair shows.
+    EXPECT_FALSE(static_cast<quoral::Widget*>(ui.speechWidget)->node->isVisible());
+    EXPECT_TRUE(ui.crosshair->isVisible());
+    // The library's clock ran with the frames.
+    EXPECT_EQ(engine.clock, 32);
+    // Laid out for the window: the crosshair on its centre.
+    const quoral::Vector2f pivot = ui.crosshair->transformation->pivot.currentValue();
+    const quoral::Vector2f at = quoral::mapPoint(ui.crosshair->getWorldMatrix(), pivot);
+    EXPECT_NEAR(at.x, 640, 1e-3);
+    EXPECT_NEAR(at.y, 360, 1e-3);
+    // The game's tabs follow the local player's class.
+    game.world->localPlayer->entity.classId = 3;
+    game.interface.buildCraftingTabs();
+    EXPECT_EQ(ui.craftingWidget->tabs.size(), 6u);
+}
+
+} // namespace game_hud_test
