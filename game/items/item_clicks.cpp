@@ -288,7 +288,7 @@ void Game::mouseButtonDown(int32_t button)
                 refreshTradeLists();
             } else if (upgradeShown) {
                 if (isUpgradable(worn))
-                    upgrade->itemSlot = slot;
+                    upgrade->chooseSlot(slot);
                 else
                     playSoundAtCamera(soundRefused);
             } else {
@@ -364,9 +364,10 @@ void Game::mouseButtonDown(int32_t button)
                 refreshCraftingLists();
             }
         } else if (upgradeShown) {
-            // The upgrade screen names worn items only: a stack of the bags
-            // has no slot to name.
-            playSoundAtCamera(soundRefused);
+            if (isUpgradable(item))
+                upgrade->chooseStack(hovered);
+            else
+                playSoundAtCamera(soundRefused);
         } else if (!player->canUseItem(item)) {
             playSoundAtCamera(soundUnusable);
         } else if (item.type == 21) {
