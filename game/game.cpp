@@ -80,7 +80,6 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     frameHooks.controlPlayer = [](Game& game, double elapsedMs, std::vector<TargetCandidate>& candidates) {
         game.controlPlayer(elapsedMs, candidates);
     };
-    installItemHooks();
 
     diagnosticLine("load characters");
     loadSavedCharacters();
@@ -97,6 +96,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
 
     createLocalPlayer();
     traceStep("local player");
+    installItemHooks();
     loadSelectedCharacter();
 
     cameraAngles = {90, 0, 180};

@@ -83,6 +83,7 @@ void Game::installItemHooks()
             useItem(stackAt(*player, {bag, slot}));
     };
     frameHooks.craftItem = [](Game& game) { game.craftItem(); };
+    pointItemScreens();
     if (!pressClock)
         pressClock = [] {
             return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
