@@ -45,7 +45,8 @@ public:
 
 bool grass(const uint8_t* p) { return p[1] > 140 && p[0] < 60 && p[2] < 60; }
 
-int count(const Image& image, int width, int x0, int y0, int x1, int y1, const std::function<bool(const uint8_t*)>& test)
+int count(const Image& image, int width, int x0, int y0, int x1, int y1,
+          const std::function<bool(const uint8_t*)>& test)
 {
     int n = 0;
     for (int y = y0; y < y1; ++y)
@@ -70,8 +71,9 @@ TEST(InventoryPixels, ThePlayersItemsTurnInTheirCellsOverTheLand)
     renderer.screenWidth = width;
     renderer.screenHeight = height;
 
-    engine.createNode(nullptr, new Backdrop(&engine, {0, 0}, {float(width), float(height)}, Vector4f(0.1f, 0.7f, 0.1f, 1)),
-                      nullptr, engine.root, u"land");
+    const Vector4f grassColour(0.1f, 0.7f, 0.1f, 1);
+    engine.createNode(nullptr, new Backdrop(&engine, {0, 0}, {float(width), float(height)}, grassColour), nullptr,
+                      engine.root, u"land");
     quoral::Node* node = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"inventory");
     node->transformation->translation.currentValue() = Vector2f(40, 30);
     node->transformation->update(true);
