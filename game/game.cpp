@@ -83,7 +83,6 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
         game.controlPlayer(elapsedMs, candidates);
     };
     installPlaySideHooks();
-    installItemHooks();
 
     diagnosticLine("load characters");
     loadSavedCharacters();
@@ -113,6 +112,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
 
     createLocalPlayer();
     traceStep("local player");
+    installItemHooks();
     loadSelectedCharacter();
 
     cameraAngles = {90, 0, 180};

@@ -83,6 +83,7 @@ void Game::installItemHooks()
             useItem(stackAt(*player, {bag, slot}));
     };
     frameHooks.craftItem = [](Game& game) { game.craftItem(); };
+    pointItemScreens();
     if (!pressClock)
         pressClock = [] {
             return uint32_t(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -288,7 +289,7 @@ void Game::mouseButtonDown(int32_t button)
                 refreshTradeLists();
             } else if (upgradeShown) {
                 if (isUpgradable(worn))
-                    upgrade->itemSlot = slot;
+                    upgrade->chooseSlot(slot);
                 else
                     playSoundAtCamera(soundRefused);
             } else {
@@ -364,9 +365,10 @@ void Game::mouseButtonDown(int32_t button)
                 refreshCraftingLists();
             }
         } else if (upgradeShown) {
-            // The upgrade screen names worn items only: a stack of the bags
-            // has no slot to name.
-            playSoundAtCamera(soundRefused);
+            if (isUpgradable(item))
+                upgrade->chooseStack(hovered);
+            else
+                playSoundAtCamera(soundRefused);
         } else if (!player->canUseItem(item)) {
             playSoundAtCamera(soundUnusable);
         } else if (item.type == 21) {

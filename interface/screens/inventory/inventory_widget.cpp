@@ -130,6 +130,8 @@ InventoryWidget::InventoryWidget(Game* game, int32_t kind, quoral::Node* node, q
         bindPress(this->nextBiomeCellButton, u"rightbutton", quoral::eventLeftPress, this, &W::nextBiomeCell);
         bindPress(this->scrollButton, u"scrollbutton", quoral::eventMouseMoved, this, &W::dragScrollButton);
     }
+    if (game)
+        renderer = game->renderer;
     if (cellTemplate && cellTemplate->widget) {
         cellWidth = truncateToInt32(cellTemplate->widget->getWidth());
         cellHeight = truncateToInt32(cellTemplate->widget->getHeight());
@@ -475,7 +477,6 @@ void InventoryWidget::render()
     setTextColor(titleColour);
     setOutlineColor({0, 0, 0, 1});
     setTextFlags(0);
-    gfx::Renderer* renderer = game ? game->renderer : nullptr;
     const float spin = itemSpinAngle(engine ? engine->clock : 0);
     const quoral::Vector2f mouse = engine ? engine->mousePosition : quoral::Vector2f(-1e9f, -1e9f);
     if (hasCurrentBag()) {

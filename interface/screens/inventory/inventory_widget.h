@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+namespace gfx {
+class Renderer;
+}
+
 namespace zarn {
 
 class Game;
@@ -86,6 +90,8 @@ public:
     int32_t rowCount() const;
 
     Inventory* inventory = nullptr;
+    // Draws the item models: the game's renderer unless set otherwise.
+    gfx::Renderer* renderer = nullptr;
     std::pair<int32_t, int32_t> shownBiomeCell{0, 0};
     std::vector<std::pair<int32_t, int32_t>> biomeCells;
     Game* game;

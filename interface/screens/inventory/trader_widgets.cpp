@@ -169,13 +169,33 @@ AdaptionWidget::AdaptionWidget(Game* game, quoral::Node* node, quoral::Node* ite
 
 AdaptionWidget::~AdaptionWidget() = default;
 
+void AdaptionWidget::chooseSlot(int32_t slot)
+{
+    itemSlot = slot;
+    itemStack = {-1, -1};
+}
+
+void AdaptionWidget::chooseStack(std::pair<int32_t, int32_t> stack)
+{
+    itemSlot = -1;
+    itemStack = stack;
+}
+
 const Item* AdaptionWidget::item() const
 {
     const Creature* player = localPlayer(game);
-    if (!player || itemSlot < 0 || itemSlot >= kEquipmentSlotCount)
+    if (!player)
         return nullptr;
-    const Item& worn = player->entity.equipment[size_t(itemSlot)];
-    return worn.type != 0 ? &worn : nullptr;
+    if (itemSlot >= 0 && itemSlot < kEquipmentSlotCount) {
+        const Item& worn = player->entity.equipment[size_t(itemSlot)];
+        return worn.type != 0 ? &worn : nullptr;
+    }
+    const auto [bag, index] = itemStack;
+    const auto& bags = player->inventory.bags;
+    if (bag < 0 || size_t(bag) >= bags.size() || index < 0 || size_t(index) >= bags[size_t(bag)].size())
+        return nullptr;
+    const ItemStack& stack = bags[size_t(bag)][size_t(index)];
+    return stack.count != 0 && stack.item.type != 0 ? &stack.item : nullptr;
 }
 
 int32_t AdaptionWidget::upgradeCost() const

@@ -45,9 +45,9 @@ public:
     quoral::Node* itemFrame = nullptr;
 };
 
-// The upgrade screen: one of the items the player wears. The screen keeps
-// the equipment slot, not the item, so that it always shows what the player
-// wears there now.
+// The upgrade screen: one of the items the player wears or carries. The
+// screen keeps the place, not a pointer to the item, so that it always shows
+// what lies there now and never an item that has moved or gone.
 class AdaptionWidget : public BaseWidget {
 public:
     AdaptionWidget(Game* game, quoral::Node* node, quoral::Node* itemFrame, quoral::Node* arrow);
@@ -56,14 +56,18 @@ public:
     void render() override;
     void resized() override;
 
-    // The local player's item in the chosen slot; null without a slot or
-    // when the slot is empty.
+    // The local player's item in the chosen place; null without one or when
+    // the place is empty.
     const Item* item() const;
+    // Chooses a worn item, or a stack of the bags.
+    void chooseSlot(int32_t slot);
+    void chooseStack(std::pair<int32_t, int32_t> stack);
     int32_t upgradeCost() const;
     bool isOverUpgradeButton() const;
     bool isOverGoodbyeButton() const;
 
     int32_t itemSlot = -1; // equipment slot of the local player, -1 none
+    std::pair<int32_t, int32_t> itemStack{-1, -1}; // or (bag, index) of its bags
     Game* game;
     quoral::Node* itemFrame = nullptr;
     quoral::Node* arrow = nullptr;

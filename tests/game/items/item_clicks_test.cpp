@@ -452,7 +452,10 @@ TEST(ItemClicksThreads, ClicksChangeThePlayerOnlyUnderTheWorldsLock)
         r.click(left); // sell
         r.hoverNothing();
         r.game().screens.vendor.visible = false;
-        r.bags().add(helm, 1, 0);
+        {
+            std::lock_guard guard(r.rig.world.mainMutex());
+            r.bags().add(helm, 1, 0);
+        }
         r.hoverStack(0, 0);
         r.click(left); // wear
         r.hoverNothing();
@@ -498,6 +501,15 @@ TEST(ItemClicks, TheUpgradeScreenFollowsTheWornSlot)
     r.game().equipmentSlotUnderMouse = [] { return 10; };
     r.click(left);
     EXPECT_EQ(r.upgrade->itemSlot, 2);
+    // A carried axe is chosen by its place in the bags; selling it empties
+    // the screen.
+    r.bags().add(item(3, 1), 1, 0);
+    r.hoverStack(0, 0);
+    r.click(left);
+    ASSERT_NE(r.upgrade->item(), nullptr);
+    EXPECT_EQ(r.upgrade->item()->subtype, 1);
+    r.bags().bags[0][0] = ItemStack{};
+    EXPECT_EQ(r.upgrade->item(), nullptr);
 }
 
 } // namespace
