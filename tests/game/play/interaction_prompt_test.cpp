@@ -114,6 +114,7 @@ TEST(InteractionPrompt, TheFramesControllerShowsThePromptOnTheUseButton)
     rig.player().entity.action = 122;
     rig.game->update(16);
     EXPECT_EQ(rig.game->useButtonInfo, u"Fall");
+    EXPECT_EQ(rig.game->play.slots[1].info, u"Fall") << "on the HUD's Use slot";
 }
 
 TEST(InteractionPrompt, WalkDodgeOrTalkingHideEveryPrompt)
