@@ -553,6 +553,8 @@ public:
     void refreshSlotLabels();
     void refreshSkillSlots();
     void updateQuickItemRing(double dt);
+    // The Use slot as the controller and the prompt left it this frame.
+    void showUseSlot();
     void toggleCraftingAt(int32_t tab);
     void tellLoreNear(int32_t cellX, int32_t cellY);
     void openTreasureChest(Creature& player, const CellPair& cell, const Item& treasure);

@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+namespace quoral {
+class Engine;
+class Node;
+} // namespace quoral
+
 namespace zarn {
 
 class World;
@@ -55,6 +60,11 @@ struct ScreenPlacement {
 std::optional<ScreenPlacement> placeFloatingText(const FloatingText& text, const quoral::Matrix& view,
                                                  const quoral::Matrix& projection, int64_t originX, int64_t originY,
                                                  float width, float height);
+
+// The text's two shapes under the layer, at the placement: a dark outline
+// first, then the fill, both fading out over the text's life.
+void addFloatingTextNodes(quoral::Engine& engine, quoral::Node* layer, const FloatingText& text,
+                          const ScreenPlacement& placed);
 
 // The floating texts a hit makes on the player's side (none, "K.O.", the
 // damage text, or both), given who the local player is and the target's

@@ -1,5 +1,11 @@
 #include "game/effects/effects.h"
 
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
+#include "quoral/shapes/text_shape.h"
+
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 
@@ -8,6 +14,23 @@ namespace zarn {
 namespace {
 
 std::u16string widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+quoral::TextShape* textLayer(quoral::Engine& engine, const FloatingText& text)
+{
+    quoral::TextShape* shape = engine.createTextShape(u"textFX", text.text);
+    shape->pixelSize = text.size;
+    shape->setString(text.text);
+    shape->flags = text.flags;
+    shape->fontName = u"resource1.dat";
+    return shape;
+}
+
+void placeLayer(quoral::Engine& engine, quoral::Node* parent, quoral::TextShape* shape, float x, float y)
+{
+    shape->rebuild(true);
+    quoral::Node* node = engine.createNode(engine.createTransformation(u"textFX"), shape, nullptr, parent, u"textFX");
+    node->setPositionXY(x, y, 0, 0);
+}
 
 } // namespace
 
@@ -49,6 +72,22 @@ std::optional<ScreenPlacement> placeFloatingText(const FloatingText& text, const
     placed.x = width / 2 * ndc.x + width / 2 + text.offset.x;
     placed.y = -height / 2 * ndc.y + height / 2 + placed.lifeShare * text.rise + text.offset.y;
     return placed;
+}
+
+void addFloatingTextNodes(quoral::Engine& engine, quoral::Node* layer, const FloatingText& text,
+                          const ScreenPlacement& placed)
+{
+    const float fade = 1.0f - placed.lifeShare;
+    quoral::TextShape* outline = textLayer(engine, text);
+    outline->colors.currentValue() = {0, 0, 0, 0};
+    outline->strokeRadius = std::max(text.size / 8.0f, 3.0f);
+    outline->strokeColors.currentValue() = {0.1f * text.colour.x, 0.1f * text.colour.y, 0.1f * text.colour.z,
+                                            text.colour.w * fade};
+    placeLayer(engine, layer, outline, placed.x, placed.y);
+    quoral::TextShape* fill = textLayer(engine, text);
+    fill->colors.currentValue() = {text.colour.x, text.colour.y, text.colour.z, text.colour.w * fade};
+    fill->strokeRadius = 0;
+    placeLayer(engine, layer, fill, placed.x, placed.y);
 }
 
 std::vector<FloatingText> combatTexts(const HitEvent& hit, int64_t localPlayerId, float targetBodyHeight)

@@ -5,9 +5,7 @@
 #include "core/rules/item_rules.h"
 #include "platform/clock/millisecond_clock.h"
 #include "quoral/core/engine.h"
-#include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
-#include "quoral/shapes/text_shape.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -30,23 +28,6 @@ int32_t floorDiv(int64_t value, int64_t by)
     return int32_t(value >= 0 ? value / by : -((-value + by - 1) / by));
 }
 
-quoral::TextShape* textLayer(quoral::Engine& engine, const FloatingText& text)
-{
-    quoral::TextShape* shape = engine.createTextShape(u"textFX", text.text);
-    shape->pixelSize = text.size;
-    shape->setString(text.text);
-    shape->flags = text.flags;
-    shape->fontName = u"resource1.dat";
-    return shape;
-}
-
-void placeNode(quoral::Engine& engine, quoral::Node* parent, quoral::TextShape* shape, float x, float y)
-{
-    shape->rebuild(true);
-    quoral::Node* node = engine.createNode(engine.createTransformation(u"textFX"), shape, nullptr, parent, u"textFX");
-    node->setPositionXY(x, y, 0, 0);
-}
-
 std::u16string widenNumber(int64_t n)
 {
     const std::string digits = std::to_string(n);
@@ -66,23 +47,10 @@ void Game::projectFloatingTexts(int32_t dt)
         layer->destroyChildren();
     if (layer && engine) {
         const float w = float(engine->viewport.z), h = float(engine->viewport.w);
-        for (const FloatingText& text : floatingTexts) {
-            const auto placed = placeFloatingText(text, shakenViewMatrix, projectionMatrix, drawingOriginX,
-                                                  drawingOriginY, w, h);
-            if (!placed)
-                continue;
-            const float fade = 1.0f - placed->lifeShare;
-            quoral::TextShape* outline = textLayer(*engine, text);
-            outline->colors.currentValue() = {0, 0, 0, 0};
-            outline->strokeRadius = std::max(text.size / 8.0f, 3.0f);
-            outline->strokeColors.currentValue() = {0.1f * text.colour.x, 0.1f * text.colour.y,
-                                                    0.1f * text.colour.z, text.colour.w * fade};
-            placeNode(*engine, layer, outline, placed->x, placed->y);
-            quoral::TextShape* fill = textLayer(*engine, text);
-            fill->colors.currentValue() = {text.colour.x, text.colour.y, text.colour.z, text.colour.w * fade};
-            fill->strokeRadius = 0;
-            placeNode(*engine, layer, fill, placed->x, placed->y);
-        }
+        for (const FloatingText& text : floatingTexts)
+            if (const auto placed = placeFloatingText(text, shakenViewMatrix, projectionMatrix, drawingOriginX,
+                                                      drawingOriginY, w, h))
+                addFloatingTextNodes(*engine, layer, text, *placed);
     }
     for (FloatingText& text : floatingTexts)
         text.age += dt;
@@ -182,7 +150,7 @@ void Game::spawnAmbientParticles(int32_t dt)
     for (const BlockChange& change : world->worldUpdate.blockChanges) {
         for (int32_t i : {-13, 0, 13})
             for (int32_t j : {-13, 0, 13}) {
-                Zone* zone = world->findZone(floorDiv(change.x + i, 64), floorDiv(change.y + j, 64));
+                Zone* zone = world->findZone(floorDiv(int64_t(change.x) + i, 64), floorDiv(int64_t(change.y) + j, 64));
                 if (zone && marked.insert(zone).second && !zone->meshRebuildRequested) {
                     zone->meshRebuildRequested = 1;
                     zone->meshRequestTime = int32_t(platform::clock::millisecondClock());

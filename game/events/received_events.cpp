@@ -307,7 +307,9 @@ void Game::applyTickEvents()
     Creature* player = world->localPlayer;
 
     for (const ParticleBurst& burst : batch.particleBursts) {
-        for (int32_t i = 0; i < burst.count; ++i) {
+        // The count comes from the host: whatever it says, particles past the
+        // list's cap would only be cut again before they move.
+        for (int32_t i = 0; i < burst.count && debrisParticles.size() < maxDebrisParticles; ++i) {
             Particle p;
             p.kind = burst.kind;
             p.age = 0;

@@ -103,6 +103,15 @@ void Game::refreshSkillSlots()
         writeSlot(gui, i, slots[i]);
 }
 
+void Game::showUseSlot()
+{
+    SlotTexts& slot = play.slots[1];
+    slot.info = useButtonInfo;
+    slot.infoColour = useButtonInfoColour;
+    showItem(interface.gui, 1, useSlotItem);
+    writeSlot(interface.gui, 1, slot);
+}
+
 void Game::updateQuickItemRing(double dt)
 {
     SlotTexts& quick = play.slots[0];

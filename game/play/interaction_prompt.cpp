@@ -71,6 +71,9 @@ bool Game::updateInteraction(ControlOutput& out)
     if (!player)
         return false;
     EntityData& me = player->entity;
+    // What the controller found under the crosshair this frame.
+    hoveredCreatureId = out.hoveredCreatureId;
+    hoveredObject = out.hoveredObject;
     const bool use = actionStates[ButtonUse] != 0;
     const bool press = use && !play.previousUse;
     play.previousUse = use;

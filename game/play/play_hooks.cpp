@@ -20,6 +20,7 @@ void Game::installPlaySideHooks()
         game.updateLandPanel();
         game.chooseMusic(dt);
         game.updateQuickItemRing(dt);
+        game.showUseSlot();
     };
     frameHooks.showGains = [](Game& game, int64_t experienceBefore, int32_t levelBefore) {
         game.showGainTexts(experienceBefore, levelBefore);

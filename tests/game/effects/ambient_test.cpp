@@ -65,6 +65,12 @@ TEST(AmbientEffects, AnEditedBlockMarksTheZonesWithin13BlocksForMeshing)
     EXPECT_TRUE(rig.world.findZone(1, 0)->meshRebuildRequested);
     EXPECT_FALSE(rig.world.findZone(0, -1)->meshRebuildRequested);
     EXPECT_FALSE(rig.world.findZone(-1, 0)->meshRebuildRequested);
+
+    // A change at the edge of the coordinates marks nothing and breaks nothing.
+    rig.world.worldUpdate.blockChanges = {change};
+    rig.world.worldUpdate.blockChanges[0].x = 2147483647;
+    rig.world.worldUpdate.blockChanges[0].y = -2147483647 - 1;
+    rig.game->spawnAmbientParticles(16);
 }
 
 TEST(AmbientEffects, DrippingDecorationsDripOnceASecondAtMost)

@@ -336,6 +336,17 @@ TEST(TickEvents, ParticleBurstsFollowTheirKindAndASeedGivesTheSameList)
     }
 }
 
+TEST(TickEvents, AHostsBurstCannotFillMoreThanTheDebrisCap)
+{
+    EventsRig rig;
+    ParticleBurst flood;
+    flood.count = 2147483647;
+    rig.game->debrisParticles.resize(10);
+    rig.batch().particleBursts = {flood, flood};
+    rig.game->applyTickEvents();
+    EXPECT_EQ(rig.game->debrisParticles.size(), maxDebrisParticles);
+}
+
 TEST(TickEvents, AnExplosionNearThePlayerRaisesTheDanger)
 {
     EventsRig rig;

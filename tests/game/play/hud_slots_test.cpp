@@ -1,6 +1,9 @@
 // The action slots' labels and texts, and the quick-item ring.
 #include "tests/game/effects/effects_rig.h"
 
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
+#include "quoral/shapes/text_shape.h"
 #include "world/world.h"
 
 namespace zarn {
@@ -179,6 +182,31 @@ TEST(LandPanel, AFlightCountsDownToItsArrivalInWholeSeconds)
     rig.game->updateLandPanel();
     EXPECT_FALSE(rig.game->play.landNameLine.empty());
     EXPECT_FALSE(rig.game->play.bannerText.empty());
+}
+
+TEST(LandPanel, TheBannerWaitsUntilItsLastAnnouncementHasPlayed)
+{
+    EffectsRig rig;
+    quoral::Engine engine;
+    quoral::Node* banner = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"location");
+    for (const char16_t* part : {u"name", u"detail"})
+        engine.createNode(nullptr, engine.createTextShape(part, u"old"), nullptr, banner, part);
+    rig.game->interface.gui.locationNode = banner;
+
+    rig.game->play.bannerText = u"somewhere else";
+    banner->changed = true; // still animating
+    rig.game->updateLandPanel();
+    EXPECT_EQ(rig.game->play.bannerText, u"somewhere else");
+    EXPECT_EQ(banner->getText(u"name", false), u"old");
+
+    banner->changed = false;
+    rig.game->updateLandPanel();
+    const PlayState& play = rig.game->play;
+    const std::u16string announced = play.locationLine.empty() ? play.landNameLine : play.locationLine;
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(play.bannerText, announced);
+    EXPECT_EQ(banner->getText(u"name", false), announced);
+    EXPECT_EQ(banner->getText(u"detail", false), u"");
 }
 
 } // namespace

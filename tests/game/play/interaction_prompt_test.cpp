@@ -1,7 +1,10 @@
 // What the Use button offers and what a press of it does.
 #include "tests/game/effects/effects_rig.h"
 
+#include "speech/speech_script.h"
 #include "world/world.h"
+
+#include <optional>
 
 namespace zarn {
 namespace {
@@ -15,18 +18,28 @@ struct PromptRig : EffectsRig {
     void frame(bool pressUse = false)
     {
         game->actionStates[ButtonUse] = 0;
-        ControlOutput idle;
+        ControlOutput idle = pointing();
         game->updateInteraction(idle);
         game->actionStates[ButtonUse] = pressUse ? 1 : 0;
-        out = ControlOutput();
+        out = pointing();
         shown = game->updateInteraction(out);
     }
+    // What the controller hands over: the hovered creature and object.
+    ControlOutput pointing() const
+    {
+        ControlOutput o;
+        o.hoveredCreatureId = hoveredId;
+        o.hoveredObject = hoveredRef;
+        return o;
+    }
+    int64_t hoveredId = 0;
+    ZoneObjectRef hoveredRef = noObjectRef;
     Creature& hovered(int64_t id, uint8_t kind)
     {
         Creature& c = add(id, kind);
         c.entity.position = player().entity.position;
         c.entity.position.x += 65536;
-        game->hoveredCreatureId = id;
+        hoveredId = id;
         return c;
     }
     ZoneObject& hoveredObject(uint32_t kind)
@@ -36,7 +49,7 @@ struct PromptRig : EffectsRig {
         o.kind = kind;
         o.position = at(20.5, 20.5, 0);
         zone.objects.push_back(o);
-        game->hoveredObject = {0, 0, int32_t(zone.objects.size() - 1)};
+        hoveredRef = {0, 0, int32_t(zone.objects.size() - 1)};
         return zone.objects.back();
     }
 };
@@ -93,6 +106,15 @@ TEST(InteractionPrompt, StateOfThePlayerComesBeforeWhatItPointsAt)
         EXPECT_TRUE(rig.shown) << c.what;
         EXPECT_EQ(rig.out.useInfo, c.prompt) << c.what;
     }
+}
+
+TEST(InteractionPrompt, TheFramesControllerShowsThePromptOnTheUseButton)
+{
+    EffectsRig rig;
+    rig.player().entity.action = 122;
+    rig.game->update(16);
+    EXPECT_EQ(rig.game->useButtonInfo, u"Fall");
+    EXPECT_EQ(rig.game->play.slots[1].info, u"Fall") << "on the HUD's Use slot";
 }
 
 TEST(InteractionPrompt, WalkDodgeOrTalkingHideEveryPrompt)
@@ -189,7 +211,7 @@ TEST(InteractionPrompt, ObjectKindsNameTheirUse)
         if (c.queues) {
             const Interaction& use = rig.player().interactions.back();
             EXPECT_EQ(use.kind, Interaction::useObject);
-            EXPECT_EQ(use.index, rig.game->hoveredObject.index);
+            EXPECT_EQ(use.index, rig.hoveredRef.index);
         }
     }
 }
@@ -240,7 +262,7 @@ TEST(InteractionPrompt, ATreasureChestOpensOncePerCharacter)
     Item treasure;
     treasure.type = 1;
     treasure.subtype = 5;
-    rig.world.findZone(0, 0)->objectItems[rig.game->hoveredObject.index] = treasure;
+    rig.world.findZone(0, 0)->objectItems[rig.hoveredRef.index] = treasure;
     (void)chest;
     rig.frame(true);
     EXPECT_EQ(rig.out.useInfo, u"Open");
@@ -253,6 +275,43 @@ TEST(InteractionPrompt, ATreasureChestOpensOncePerCharacter)
     EXPECT_TRUE(rig.shown) << "the chest still answers";
     EXPECT_TRUE(rig.out.useInfo.empty()) << "but offers nothing more";
     EXPECT_EQ(rig.player().inventory.count(treasure), 1);
+}
+
+TEST(InteractionPrompt, ASignTellsTheLoreOfTheFirstLoreCellAroundIt)
+{
+    PromptRig rig;
+    // A sign beside lore cells (not on one), and one far from any.
+    std::optional<CellPair> beside, far;
+    CellPair firstLore{};
+    for (int32_t cx = -96; cx < 96 && !(beside && far); ++cx)
+        for (int32_t cy = -96; cy < 96 && !(beside && far); ++cy) {
+            if (rig.world.isLoreCell(cx, cy))
+                continue;
+            std::optional<CellPair> first;
+            for (int32_t i = -1; i <= 1 && !first; ++i)
+                for (int32_t j = -1; j <= 1 && !first; ++j)
+                    if (rig.world.isLoreCell(cx + i, cy + j))
+                        first = CellPair{cx + i, cy + j};
+            if (first && !beside) {
+                beside = CellPair{cx, cy};
+                firstLore = *first;
+            } else if (!first && !far && std::abs(cx) > 4) {
+                far = CellPair{cx, cy};
+            }
+        }
+    ASSERT_TRUE(beside && far);
+
+    rig.game->tellLoreNear(beside->first, beside->second);
+    ASSERT_EQ(rig.game->interface.speechPages.size(), 1u) << "one cell is told";
+    EXPECT_EQ(rig.game->interface.speechPages[0], rig.world.loreForCell(firstLore.first, firstLore.second).tokens);
+
+    rig.game->interface.speechPages.clear();
+    ZoneObject& sign = rig.hoveredObject(120);
+    sign.position = EffectsRig::at(far->first * 16 + 8, far->second * 16 + 8, 0);
+    rig.frame(true);
+    EXPECT_TRUE(rig.shown);
+    EXPECT_EQ(rig.out.useInfo, u"Examine");
+    EXPECT_TRUE(rig.game->interface.speechPages.empty()) << "nothing to read so far from any lore";
 }
 
 } // namespace

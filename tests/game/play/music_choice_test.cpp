@@ -129,6 +129,25 @@ TEST(MusicFades, ABossCutsInHalfASecondAfterItEngages)
     EXPECT_EQ(l.state.currentTrack, "boss.ogg");
 }
 
+TEST(MusicFades, OpeningTheStartMenuFadesTheLandTrackAtOnce)
+{
+    Listener l;
+    MusicSituation land;
+    land.biome = 3;
+    MusicSituation menu = land;
+    menu.frontEnd = true;
+    const auto frames = [&l](const MusicSituation& s, int32_t ms) {
+        for (int32_t t = 0; t < ms; t += 16)
+            l.run(chooseTrack(s, l.state), 16);
+    };
+    frames(land, 10000);
+    frames(menu, 32);
+    EXPECT_EQ(l.state.fadeTimeout, 500) << "the menu's own timeout, renewed every frame";
+    EXPECT_LT(l.volume, 1.0f) << "fading long before the 30 s of an ordinary change";
+    frames(menu, 20000);
+    EXPECT_EQ(l.state.currentTrack, "maintheme.ogg");
+}
+
 TEST(MusicFades, AnInstrumentDucksTheMusicAndItComesBack)
 {
     Listener l;
