@@ -70,10 +70,16 @@ void BM_GameWorldEntry(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         auto game = std::make_unique<zarn::Game>(&world, nullptr, nullptr, nullptr, &audio, options,
                                                  zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
-        while (!neighbourhoodMeshed(world))
+        const auto deadline = start + std::chrono::minutes(2);
+        bool meshed = false;
+        while (!(meshed = neighbourhoodMeshed(world)) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         game.reset();
+        if (!meshed) {
+            state.SkipWithError("the neighbourhood was not meshed within two minutes");
+            break;
+        }
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
@@ -81,4 +87,7 @@ void BM_GameWorldEntry(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GameWorldEntry)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+// The render distance (percent). Below 7 the generation circle (at least 64
+// blocks, reach two zones) leaves out the corners of the 5 × 5 zones that
+// meshing the 3 × 3 needs, so such a distance never reaches this state.
+BENCHMARK(BM_GameWorldEntry)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

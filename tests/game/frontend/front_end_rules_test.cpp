@@ -23,7 +23,8 @@ TEST(FrontEndRules, TheSeedIsTheNumberAtTheStartOfTheText)
         {u"\t7", 7},      {u"99999999999", INT32_MAX}, {u"-99999999999", INT32_MIN},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(zarn::parseWorldSeed(c.text), c.seed) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
+        EXPECT_EQ(zarn::parseWorldSeed(c.text), c.seed)
+            << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
 }
 
 TEST(FrontEndRules, WorldNamesThatCouldNameAnotherFileAreRefused)

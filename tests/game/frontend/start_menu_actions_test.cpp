@@ -288,7 +288,8 @@ TEST(StartMenuActions, DeletingAWorldRemovesItsFilesInsideTheSaveFolderAlone)
 TEST(StartMenuActions, TheWorldListToggleNamesTheOtherList)
 {
     FrontEnd f;
-    const auto buttonText = [&] { return f.ui->worldListToggleButton->getText(f.ui->worldListToggleButton->name, true); };
+    quoral::Node* button = f.ui->worldListToggleButton;
+    const auto buttonText = [&] { return button->getText(button->name, true); };
     EXPECT_EQ(buttonText(), u"Multiplayer Worlds...");
     int rebuilt = 0;
     f.game->frontEndHooks.rebuildWorldList = [&](zarn::Game&) { ++rebuilt; };

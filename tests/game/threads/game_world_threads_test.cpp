@@ -67,4 +67,51 @@ TEST(GameWorldThreads, PlayerWalksWhileTheWorkersRunAndTheCharacterIsSaved)
     EXPECT_EQ(rig.world.findZone(0, 0), nullptr);
 }
 
+// A world asked for from the main thread is taken up by the generation
+// thread while frames run and the other workers stream zones: the new
+// character waiting for it starts at the new world's start.
+TEST(GameWorldThreads, TheWorkersFollowANewWorldAskedForDuringFrames)
+{
+    gfx::installRenderAttachments();
+    RecordingGraphics graphics;
+    GameRig rig;
+    zarn::GameSetup setup;
+    setup.threadBody = [&graphics](zarn::Game& game, zarn::ThreadSlot slot) {
+        if (slot != zarn::ThreadSlot::chunk)
+            return false;
+        game.chunkLoop(&graphics);
+        return true;
+    };
+    zarn::Options options;
+    options.renderDistance = 0;
+    rig.start(options, setup, true);
+    zarn::Game& game = *rig.game;
+    for (int frame = 0; frame < 10; ++frame)
+        game.update(16.0);
+    {
+        std::lock_guard guard(rig.world.mainMutex());
+        game.newCharacterAwaitsWorld = true;
+    }
+    game.startWorld(77, "Other");
+    bool followed = false;
+    for (int frame = 0; frame < 400 && !followed; ++frame) {
+        game.update(16.0);
+        std::lock_guard guard(rig.world.mainMutex());
+        followed = rig.world.seed() == 77 && !game.newCharacterAwaitsWorld;
+        if (!followed)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(followed);
+    {
+        std::lock_guard guard(rig.world.mainMutex());
+        EXPECT_EQ(rig.world.name(), "Other");
+        const zarn::EntityData& me = rig.world.localPlayer->entity;
+        EXPECT_EQ(me.position.x, (int64_t(me.startCell[0]) * 16 + 8) * 65536);
+        EXPECT_EQ(me.position.y, (int64_t(me.startCell[1]) * 16 + 32) * 65536);
+    }
+    for (int frame = 0; frame < 20; ++frame)
+        game.update(16.0);
+    rig.game.reset();
+}
+
 } // namespace

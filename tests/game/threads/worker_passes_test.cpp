@@ -1,5 +1,7 @@
 #include "core/records/creature.h"
 #include "game/game.h"
+#include "core/math/floor_divide.h"
+#include "render/map/world_map.h"
 #include "render/render_attachments_install.h"
 #include "render/zones/chunk.h"
 #include "tests/game/game_rig.h"
@@ -175,6 +177,47 @@ TEST(WorkerSleeps, HostAndAiPeriods)
         EXPECT_EQ(zarn::Game::hostSleep(c.start, c.end), c.host);
         EXPECT_EQ(zarn::Game::aiSleep(c.start, c.end), c.ai);
     }
+}
+
+// The map pass builds the world map's tiles round the map view at the map's
+// zoom, and prunes the store once more than five seconds have passed on the
+// worker clock.
+TEST(MapPass, BuildsTilesRoundTheViewAndPrunesEveryFiveSeconds)
+{
+    PassRig pass;
+    zarn::WorldMap map(&pass.world(), nullptr);
+    uint32_t lastPrune = 100;
+    pass.game->mapPass(9000, lastPrune); // no map yet: nothing happens
+    EXPECT_EQ(lastPrune, 100u);
+    pass.game->worldMap = &map;
+    const int32_t blockX = 3000, blockY = -7000;
+    {
+        std::lock_guard guard(pass.world().mainMutex());
+        pass.game->mapView = {int64_t(blockX) * 65536, int64_t(blockY) * 65536, 0};
+        pass.game->mapZoom = 2;
+    }
+    pass.game->mapPass(5100, lastPrune);
+    EXPECT_EQ(lastPrune, 100u) << "5,000 ms are not more than five seconds";
+    EXPECT_EQ(map.tileCount(), size_t(zarn::WorldMap::tilesPerPass));
+    const int32_t edge = map.levels[2].edge;
+    EXPECT_TRUE(map.tileAt({zarn::floorDivide(blockX, edge), zarn::floorDivide(blockY, edge), 2}))
+        << "the tile under the view comes first";
+    EXPECT_FALSE(map.tileAt({zarn::floorDivide(blockX, edge), zarn::floorDivide(blockY, edge), 3}));
+
+    {
+        std::lock_guard guard(pass.world().mainMutex());
+        pass.game->mapZoom = zarn::WorldMap::levelCount; // past the last level
+    }
+    const struct {
+        uint32_t last, now;
+        bool pruned;
+    } clock[] = {{100, 5101, true}, {5101, 6000, false}, {0xFFFFF000u, 0x00000400u, true}, {0x400u, 0x400u, false}};
+    for (const auto& c : clock) {
+        lastPrune = c.last;
+        pass.game->mapPass(c.now, lastPrune);
+        EXPECT_EQ(lastPrune, c.pruned ? c.now : c.last) << c.last << " to " << c.now;
+    }
+    EXPECT_EQ(map.tileCount(), size_t(zarn::WorldMap::tilesPerPass)) << "pruning keeps drawn tiles; no level, no tile";
 }
 
 } // namespace
