@@ -4,6 +4,7 @@
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
 #include "game/audio.h"
+#include "interface/screens/inventory/inventory_widget.h"
 #include "game/diagnostics.h"
 #include "interface/menus/front_end.h"
 #include "platform/clock/millisecond_clock.h"
@@ -90,6 +91,10 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     loadWorlds();
 
     diagnosticLine("create iface");
+    // Land titles and the front end's lists read the game while they are built.
+    interface.gui.speech = &speech;
+    frontEndHooks.rebuildCharacterList = [](Game& game) { game.interface.gui.rebuildCharacterList(); };
+    frontEndHooks.rebuildWorldList = [](Game& game) { game.interface.gui.rebuildWorldList(); };
     interface.init(displayModes);
     interface.scale = options.guiScale;
     interface.gui.guiScale = options.guiScale;
@@ -106,6 +111,14 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
         game.drawSpeechBubbles(elapsedMs);
     };
     interface.gui.windowCalls.refreshCraftingLists = [this] { refreshCraftingLists(); };
+    interface.gui.windowCalls.refreshFriendList = [this] { refreshFriendList(); };
+    // An item screen just shown looks at the player's own items, scrolled
+    // within what they now hold.
+    interface.gui.windowCalls.itemScreenShown = [this](InventoryWidget& screen) {
+        pointItemScreens();
+        screen.updateScrollLimits();
+        screen.placeScrollButton();
+    };
 
     applyControls(bindings);
     traceStep("controls applied");

@@ -5,6 +5,7 @@
 #include "core/rules/item_rules.h"
 #include "core/rules/random_items.h"
 #include "game/game.h"
+#include "interface/menus/front_end.h"
 #include "interface/screens/inventory/formula_details_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "interface/screens/inventory/trader_widgets.h"
@@ -170,14 +171,7 @@ void Game::mouseButtonDown(int32_t button)
     static constexpr int32_t bits[3] = {1, 2, 4};
     if (button >= 0 && button < 3)
         screens.buttons |= bits[button];
-    if (engine) {
-        if (button == 0)
-            engine->leftButtonDown();
-        else if (button == 1)
-            engine->rightButtonDown();
-        else if (button == 2)
-            engine->middleButtonDown();
-    }
+    interface.gui.mouseDown(button);
     Interface& gui = interface.gui;
     enchantShownAtPress = shown(screens.enchant, gui.enchantWidget);
     const bool mapOpen = interface.worldMapOpen || gui.worldMapOpen;
@@ -439,14 +433,10 @@ void Game::mouseButtonUp(int32_t button)
     static constexpr int32_t bits[3] = {1, 2, 4};
     if (button >= 0 && button < 3)
         screens.buttons &= ~bits[button];
-    if (engine) {
-        if (button == 0)
-            engine->leftButtonUp();
-        else if (button == 1)
-            engine->rightButtonUp();
-        else if (button == 2)
-            engine->middleButtonUp();
-    }
+    // The start menu acts on the release of the entry under the mouse.
+    if (button == 0)
+        carryOutStartMenuChoice(*this);
+    interface.gui.mouseUp(button);
     Interface& gui = interface.gui;
     Creature* player = world->localPlayer;
     EnchantWidget* enchant = gui.enchantWidget;

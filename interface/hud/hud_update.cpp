@@ -153,23 +153,7 @@ int32_t statusCoordinate(int64_t fixedPoint)
 
 bool Interface::hudWindowOpen() const
 {
-    for (const quoral::Node* root :
-         {startMenuRoot, characterSelectionRoot, characterCreationRoot, worldSelectionRoot, newWorldRoot})
-        if (shown(root))
-            return true;
-    if (worldMapOpen)
-        return true;
-    if (shown(nodeOf(inventoryWidget)) || shown(nodeOf(craftingWidget)) || shown(nodeOf(multiplayerWidget)) ||
-        shown(nodeOf(vendorWidget)))
-        return true;
-    if (menuBarOpen)
-        return true;
-    if (shown(nodeOf(adaptionWidget)) || shown(nodeOf(voxelWidget)) || shown(nodeOf(enchantWidget)))
-        return true;
-    if (chatWidget && chatWidget->typing)
-        return true;
-    return shown(nodeOf(questionWidget)) || shown(nodeOf(systemWidget)) || shown(nodeOf(controlsWidget)) ||
-           shown(nodeOf(optionsWidget));
+    return isAnyWindowOpen();
 }
 
 void Interface::update(float elapsedMs)
@@ -203,6 +187,15 @@ void Interface::update(float elapsedMs)
         frame.moveStickX = g.moveStick.x;
     }
     updateHud(frame);
+    // The front end's lists glide and their create buttons follow the typed
+    // fields; the visited-lands panel follows the map.
+    if (quoral::Engine* engine = sceneEngine()) {
+        const int32_t width = engine->viewport.z;
+        const int32_t height = engine->viewport.w;
+        stepSelectionLists(elapsedMs, width, height);
+        updateCreateButtons();
+        updateLandPanel(height);
+    }
     if (hudRoot && hudRoot->engine)
         hudRoot->engine->advance(int32_t(elapsedMs));
 }
