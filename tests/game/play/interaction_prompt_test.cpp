@@ -1,6 +1,8 @@
 // What the Use button offers and what a press of it does.
 #include "tests/game/effects/effects_rig.h"
 
+#include "core/random/position_hash.h"
+#include "speech/speech.h"
 #include "speech/speech_script.h"
 #include "world/world.h"
 
@@ -302,8 +304,19 @@ TEST(InteractionPrompt, ASignTellsTheLoreOfTheFirstLoreCellAroundIt)
     ASSERT_TRUE(beside && far);
 
     rig.game->tellLoreNear(beside->first, beside->second);
-    ASSERT_EQ(rig.game->interface.speechPages.size(), 1u) << "one cell is told";
-    EXPECT_EQ(rig.game->interface.speechPages[0], rig.world.loreForCell(firstLore.first, firstLore.second).tokens);
+    // One cell is told: the pages its lore makes, and no more.
+    std::vector<SpeechPage> lore;
+    rig.game->speech.runScript(rig.world.loreForCell(firstLore.first, firstLore.second),
+                               int32_t(positionHash(firstLore.first, firstLore.second)), lore, u"");
+    const auto wordsOf = [](const std::vector<SpeechPage>& pages) {
+        std::u16string text;
+        for (const SpeechPage& page : pages)
+            for (const SpeechWord& word : page.words)
+                text += word.word + u" ";
+        return text;
+    };
+    ASSERT_FALSE(lore.empty());
+    EXPECT_EQ(wordsOf(rig.game->interface.speechPages), wordsOf(lore));
 
     rig.game->interface.speechPages.clear();
     ZoneObject& sign = rig.hoveredObject(120);
