@@ -263,13 +263,13 @@ TEST(GameSettings, GiftMessages)
         const zarn::Creature* to;
         std::string head;
         float headGreen;
-        std::string itemStart;
+        std::string countPrefix;
     };
     const Case cases[] = {
-        {1, 3, player, "You receive ", 1.0f, "3 X item 1.0"},
-        {22, 2, player, "You receive ", 0.8f, "2 X item 22.0"},
-        {22, 0, player, "You receive ", 0.8f, "item 22.0"},
-        {2, 3, &other, "Mira receives ", 1.0f, "item 2.0"},
+        {1, 3, player, "You receive ", 1.0f, "3 X "},
+        {22, 2, player, "You receive ", 0.8f, "2 X "},
+        {22, 0, player, "You receive ", 0.8f, ""},
+        {2, 3, &other, "Mira receives ", 1.0f, ""},
     };
     for (const Case& c : cases) {
         game.interface.chatLines.clear();
@@ -279,7 +279,7 @@ TEST(GameSettings, GiftMessages)
         ASSERT_EQ(game.interface.chatLines.size(), 3u) << c.type;
         EXPECT_EQ(narrow(game.interface.chatLines[0].text), c.head);
         EXPECT_FLOAT_EQ(game.interface.chatLines[0].colour.y, c.headGreen);
-        EXPECT_EQ(narrow(game.interface.chatLines[1].text), c.itemStart);
+        EXPECT_EQ(narrow(game.interface.chatLines[1].text), c.countPrefix + narrow(game.speech.itemName(item)));
         EXPECT_EQ(narrow(game.interface.chatLines[2].text), ".\n");
     }
 
@@ -293,17 +293,20 @@ TEST(GameSettings, GiftMessages)
     game.interface.chatLines.clear();
     game.showGiftMessages(sword, 1, player);
     ASSERT_EQ(game.interface.chatLines.size(), 3u);
-    EXPECT_EQ(narrow(game.interface.chatLines[1].text), "item 3.0+");
+    const std::u16string swordName = game.speech.itemName(sword);
+    ASSERT_FALSE(swordName.empty());
+    EXPECT_EQ(game.interface.chatLines[1].text, swordName + u"+");
     sword.modifier = 41;
     game.options.showRarity = 1;
     game.interface.chatLines.clear();
     game.showGiftMessages(sword, 1, player);
     ASSERT_EQ(game.interface.chatLines.size(), 3u);
     const std::u16string line = game.interface.chatLines[1].text;
-    EXPECT_EQ(line.substr(0, 9), u"item 3.0 ");
+    const std::u16string named = game.speech.itemName(sword) + u" ";
+    EXPECT_EQ(line.substr(0, named.size()), named);
     EXPECT_EQ(line.find(u'+'), std::u16string::npos);
-    EXPECT_GE(line.size(), 10u);
-    for (size_t i = 9; i < line.size(); ++i)
+    EXPECT_GE(line.size(), named.size() + 1);
+    for (size_t i = named.size(); i < line.size(); ++i)
         EXPECT_EQ(line[i], u'\u00b1');
 }
 

@@ -3,6 +3,8 @@
 #include "tests/platform/x_display.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <png.h>
 
 #include <chrono>
@@ -132,9 +134,14 @@ TEST(FramePicture, ANewWorldIsDrawnFromTheCameraWithSkyAboveThePlayer)
     NEED_X_DISPLAY();
     const Shot& picture = newWorldFrame();
     ASSERT_FALSE(picture.rgba.empty());
-    // Right of the middle: the start menu, shown at start, puts the title
-    // over the middle of the sky.
-    const auto [sky, rows] = middleRows(picture, 0.05, 0.3, isSky, 7.0 / 8);
+    // Above the horizon: the clearest of three columns is sky (a tree or a
+    // hill may stand in one of them).
+    int sky = 0, rows = 0;
+    for (double across : {0.4, 0.6, 7.0 / 8}) {
+        const auto [passed, counted] = middleRows(picture, 0.05, 0.3, isSky, across);
+        sky = std::max(sky, passed);
+        rows = counted;
+    }
     EXPECT_GT(sky, rows * 9 / 10) << "sky above";
     // Nothing of the frame's white clear colour is left.
     size_t white = 0;

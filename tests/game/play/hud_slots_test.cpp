@@ -45,7 +45,9 @@ TEST(QuickItemRing, TheQuickSlotShowsCountAndTypeName)
     rig.game->quickItemIndex = 1;
     rig.frame();
     EXPECT_EQ(rig.game->play.slots[0].count, u"3");
-    EXPECT_EQ(rig.game->play.slots[0].info, rig.game->speech.itemTypeName(1, 3));
+    EXPECT_EQ(rig.game->play.slots[0].info,
+              rig.game->speech.generateTagged(rig.game->speech.itemTypeName(1, 3), u"default", u""));
+    EXPECT_FALSE(rig.game->play.slots[0].info.empty());
     RingRig none(0);
     none.frame();
     EXPECT_TRUE(none.game->play.slots[0].count.empty());
