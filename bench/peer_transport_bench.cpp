@@ -109,9 +109,6 @@ void BM_RoundTripTenClients(benchmark::State& state)
     exchange(); // opens the ten sessions
     for (auto _ : state)
         exchange();
-    state.counters["round_trip_ms"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoundTripTenClients)->Unit(benchmark::kMillisecond)->UseRealTime();
 
