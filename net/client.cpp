@@ -269,9 +269,17 @@ void Client::handleMessage(uint64_t sender, ByteBuffer& message)
 void Client::sendOwnState()
 {
     if (Creature* own = world_.localPlayer) {
-        send(hostSteamId, creatureUpdateMessage(own->id, lastSent, own->entity, sendFullState));
+        const bool full = sendFullState;
+        send(hostSteamId, creatureUpdateMessage(own->id, lastSent, own->entity, full));
         sendFullState = false;
         lastSent = own->entity;
+        // The host checks what the player uses against a copy of what it
+        // carries: sent whole with every full state and whenever it changed.
+        ByteBuffer inventory = inventoryMessage(own->inventory);
+        if (full || inventory.data != lastInventory_) {
+            lastInventory_ = inventory.data;
+            send(hostSteamId, inventory);
+        }
     }
     if (!outChat.empty()) {
         std::u16string line = std::move(outChat.front());

@@ -133,6 +133,7 @@ private:
     const uint64_t ownId_;
     std::map<uint64_t, Backlog> backlog_; // receiveLock
     std::optional<uint32_t> lastSend_;
+    std::vector<uint8_t> lastInventory_; // the last inventory message sent
     std::optional<uint32_t> lastZoneRequests_;
     // The last day the current host's clock gave; unset until its first
     // clock after a join, so only that host's own day advancing resets the

@@ -275,6 +275,10 @@ void Host::applyCreatureUpdate(HostConnection& connection, ByteBuffer& message)
     creature->linkId() = link;
     creature->accountId() = static_cast<int64_t>(connection.steamId);
     resetDisplayBlend(*creature, created);
+    // A new creature carries nothing until the copy of its player's
+    // inventory is laid on it.
+    if (created && connection.inventory)
+        creature->inventory = *connection.inventory;
 }
 
 void Host::handleMessage(uint64_t sender, ByteBuffer& message)
@@ -352,6 +356,16 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
         if (queue.size() < maxQueuedZoneRequests
             && std::find(queue.begin(), queue.end(), key) == queue.end())
             queue.push_back(key);
+        break;
+    }
+    case MessageInventory: {
+        Inventory inventory;
+        if (!connection || !readInventory(message, inventory))
+            break;
+        connection->inventory = inventory;
+        std::lock_guard worldLock(world.mainMutex());
+        if (Creature* creature = world.getCreature(connection->creatureId))
+            creature->inventory = std::move(inventory);
         break;
     }
     case MessageVersionMismatch:

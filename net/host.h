@@ -1,5 +1,6 @@
 #pragma once
 #include "core/records/entity_data.h"
+#include "core/records/inventory.h"
 #include "core/storage/byte_buffer.h"
 #include "platform/online/peer_transport.h"
 #include "world/world.h"
@@ -47,6 +48,9 @@ struct HostConnection {
     std::map<int64_t, EntityData> lastSent;
     // When the player was last heard from (the host's clock, ms).
     uint32_t lastHeard = 0;
+    // What the player carries, as its client last sent it: the host's
+    // checks of its item requests take from this copy.
+    std::optional<Inventory> inventory;
 };
 
 // The authoritative side of a game: its own world, up to ten players, and

@@ -24,6 +24,7 @@ enum MessageId : int32_t {
     MessageProjectile = 13,     // client to host: one 128-byte projectile
     MessageChat = 14,           // client to host: text; host to client: int64 sender, text
     MessageZoneRequest = 15,    // client to host: int64 zone key
+    MessageInventory = 16,      // client to host: compressed inventory of its player
     MessageVersionMismatch = 24 // client to host: int32 protocol version
 };
 
@@ -39,5 +40,9 @@ inline constexpr int clientChannel = 1;
 inline constexpr size_t maxCreatureUpdateSize = 4096;
 inline constexpr size_t maxWorldUpdateSize = size_t{16} << 20;
 inline constexpr int32_t maxChatLength = 512; // UTF-16 code units
+// An inventory: at most this many bags and stacks in all.
+inline constexpr int32_t maxInventoryBags = 64;
+inline constexpr int32_t maxInventoryStacks = 4096;
+inline constexpr size_t maxInventorySize = 16 + 164 + 4 * maxInventoryBags + 164 * size_t{maxInventoryStacks};
 
 } // namespace zarn

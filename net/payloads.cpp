@@ -6,6 +6,7 @@
 #include "world/projectiles/projectile.h"
 
 #include <algorithm>
+#include <array>
 
 namespace zarn {
 
@@ -58,6 +59,70 @@ bool readCreatureUpdate(ByteBuffer& message, int64_t& creatureId, ByteBuffer& de
         return false;
     creatureId = 0;
     delta.readInt64(creatureId);
+    return true;
+}
+
+namespace {
+
+void writeStack(ByteBuffer& out, const ItemStack& stack)
+{
+    out.writeInt32(stack.count);
+    std::array<uint8_t, Item::byteSize> bytes{};
+    writeItemBytes(stack.item, bytes);
+    out.write(bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
+bool readStack(ByteBuffer& in, ItemStack& stack)
+{
+    std::array<uint8_t, Item::byteSize> bytes{};
+    if (!in.readInt32(stack.count) || !in.read(bytes.data(), static_cast<int32_t>(bytes.size())))
+        return false;
+    stack.item = readItemBytes(bytes);
+    return true;
+}
+
+} // namespace
+
+ByteBuffer inventoryMessage(const Inventory& inventory)
+{
+    ByteBuffer payload;
+    payload.writeInt32(inventory.money);
+    payload.writeInt32(inventory.secondCounter);
+    writeStack(payload, inventory.heldStack);
+    payload.writeInt32(static_cast<int32_t>(inventory.bags.size()));
+    for (const ItemBag& bag : inventory.bags) {
+        payload.writeInt32(static_cast<int32_t>(bag.size()));
+        for (const ItemStack& stack : bag)
+            writeStack(payload, stack);
+    }
+    ByteBuffer message = messageOf(MessageInventory);
+    appendCompressed(message, std::move(payload));
+    return message;
+}
+
+bool readInventory(ByteBuffer& message, Inventory& into)
+{
+    ByteBuffer payload;
+    if (!readCompressed(message, payload, maxInventorySize))
+        return false;
+    Inventory read;
+    int32_t bags = 0;
+    if (!payload.readInt32(read.money) || !payload.readInt32(read.secondCounter)
+        || !readStack(payload, read.heldStack) || !payload.readInt32(bags) || bags < 0 || bags > maxInventoryBags)
+        return false;
+    int32_t stacks = 0;
+    read.bags.resize(static_cast<size_t>(bags));
+    for (ItemBag& bag : read.bags) {
+        int32_t n = 0;
+        if (!payload.readInt32(n) || n < 0 || n > maxInventoryStacks - stacks)
+            return false;
+        stacks += n;
+        bag.resize(static_cast<size_t>(n));
+        for (ItemStack& stack : bag)
+            if (!readStack(payload, stack))
+                return false;
+    }
+    into = std::move(read);
     return true;
 }
 

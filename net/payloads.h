@@ -1,6 +1,7 @@
 #pragma once
 #include "core/records/entity_data.h"
 #include "core/records/interaction.h"
+#include "core/records/inventory.h"
 #include "core/storage/byte_buffer.h"
 #include "net/messages.h"
 #include "world/world_update.h"
@@ -47,6 +48,13 @@ bool readChatText(ByteBuffer& message, std::u16string& text);
 
 // MessageWorldClock: the day and the time of day, truncated to whole ms.
 ByteBuffer worldClockMessage(int32_t day, float timeOfDay);
+
+// MessageInventory: money, the second counter, the held stack and every bag
+// of stacks, compressed.
+ByteBuffer inventoryMessage(const Inventory& inventory);
+// False when the message must be dropped (too many bags or stacks, cut
+// short, or not inflating); `into` is then unchanged.
+bool readInventory(ByteBuffer& message, Inventory& into);
 
 ByteBuffer inviteMessage();                   // MessageInvite with our protocol version
 ByteBuffer versionMismatchMessage();          // likewise

@@ -498,6 +498,9 @@ public:
     // amounts are held to what the rules can produce. The world's own
     // batch, or one sent for the local player, is applied as it is.
     void applyWorldUpdate(const WorldUpdate& update, int64_t senderId);
+    // The most damage one blow of the attacker on the target can deal by
+    // the rules: the bound on a peer's reported hits.
+    float hitDamageCeiling(const Creature& attacker, const Creature& target) const;
     void queueThreat(Creature& attacker, Creature& target);
     void spawnItemSpiritEffects(const WorldPosition& position, const Vec3f& vector, float charge,
                                 bool strong, const Item& item);

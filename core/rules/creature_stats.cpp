@@ -200,13 +200,7 @@ float Creature::attackPower(bool allWielded) const
 {
     float c = 5.0f + weaponDamageSum(*this, allWielded ? wieldedWeapons() : actionWeapons());
     float d = c * (1.0f + 0.2f * entity.stealth);
-    switch (entity.action) {
-    case 96: d *= 50.0f; break;
-    case 100: d *= 2.0f; break;
-    case 103: d *= 5.0f; break;
-    case 108: d *= 3.0f; break;
-    default: break;
-    }
+    d *= attackActionMultiplier(entity.action);
     if (hasFlag(*this, 0x200))
         d *= 1.5f;
     if (hasFlag(*this, 0x20000))
@@ -396,6 +390,17 @@ int Creature::totalExperience() const
 float skillCurveA(int level) { return 1.2f + 1.8f * t(level); }
 int skillCurveB(int level) { return truncateToInt32(10000.0f + 10000.0f * t(level)); }
 float skillCurveC(int level) { return 5.0f + 5.0f * t(level); }
+float attackActionMultiplier(int32_t action)
+{
+    switch (action) {
+    case 96: return 50.0f;
+    case 100: return 2.0f;
+    case 103: return 5.0f;
+    case 108: return 3.0f;
+    default: return 1.0f;
+    }
+}
+
 float skillCurveD(int level) { return 0.5f + 0.5f * t(level); }
 float skillCurveE(int level) { return 15.0f + 15.0f * t(level); }
 int skillCurveF(int level) { return truncateToInt32(15000.0f + 15000.0f * t(level)); }

@@ -8,6 +8,9 @@ namespace zarn {
 // int(10 · 2^((level − 1) · 0.5)): 10, 14, 20, 28, 40, … for levels 1 … 5.
 int experienceForLevel(int level);
 
+// What the attacker's action multiplies its attack power by.
+float attackActionMultiplier(int32_t action);
+
 // With t(L) = 1 − 1 / ((L − 1) / 50 + 1):
 float skillCurveA(int level); // 1.2 + 1.8 t: glide speed
 int skillCurveB(int level);   // int(10,000 + 10,000 t): quicksand trap

@@ -43,6 +43,8 @@ FUZZ_SEEDS(host_messages)
         seed({{0, messageOf(MessageJoin)}, {0, creatureUpdateMessage(1, EntityData{}, state, true)},
               {0, interactionMessage(request)}, {0, hitMessage(hit)}, {0, chatRequestMessage(u"hi")},
               {0, zoneRequestMessage(1, 2)}, {0, messageOf(MessageLeave)}}),
+        seed({{0, messageOf(MessageJoin)}, {0, inventoryMessage(Inventory{})},
+              {0, creatureUpdateMessage(1, EntityData{}, state, true)}, {0, hitMessage(hit)}}),
         seed({{1, messageOf(MessageJoin)}, {1, messageOf(MessageJoin)},
               {1, creatureUpdateMessage(2, EntityData{}, state, true)}, {2, versionMismatchMessage()}}),
     };

@@ -350,7 +350,9 @@ void EnetTransport::handleEvent(void* raw)
     }
     case ENET_EVENT_TYPE_RECEIVE: {
         auto found = links_.find(event.peer);
-        if (found != links_.end() && !found->second->closing) {
+        // A proven link stays heard while it closes: it still carries what
+        // was sent on it before.
+        if (found != links_.end() && (found->second->proven || !found->second->closing)) {
             Link& link = *found->second;
             if (event.channelID == handshakeChannel)
                 handleHandshake(link, event.packet->data, event.packet->dataLength);
@@ -373,6 +375,15 @@ void EnetTransport::handleEvent(void* raw)
         }
         auto current = provenLinks_.find(link.id);
         if (link.proven && current != provenLinks_.end() && current->second == &link) {
+            Link* spare = nullptr;
+            for (auto& [other, entry] : links_)
+                if (entry.get() != &link && entry->proven && !entry->closing && entry->id == link.id)
+                    spare = entry.get();
+            if (spare) {
+                current->second = spare;
+                links_.erase(found);
+                break;
+            }
             provenLinks_.erase(current);
             std::lock_guard lock(mutex_);
             connected_.erase(link.id);
@@ -427,22 +438,17 @@ void EnetTransport::handleHandshake(Link& link, const uint8_t* data, size_t size
 
 void EnetTransport::proven(Link& link)
 {
-    auto current = provenLinks_.find(link.id);
-    if (current != provenLinks_.end() && current->second != &link) {
-        // Both sides dialled at once. Both keep the link the lower id
-        // opened, so they agree without a word.
-        const bool preferNew = link.outgoing == (localId_ < link.id);
-        Link& loser = preferNew ? *current->second : link;
-        if (!preferNew) {
-            closeLink(loser);
-            return;
-        }
-        loser.proven = false;
-        closeLink(loser);
-    }
-    provenLinks_[link.id] = &link;
     if (link.outgoing)
         connecting_.erase(link.dialled);
+    auto current = provenLinks_.find(link.id);
+    if (current != provenLinks_.end() && current->second != &link) {
+        // Both sides dialled at once. The first proven link stays the one
+        // this side sends on, so what it sends keeps its order; the other
+        // is heard as well, as the peer may send on it, and takes over if
+        // the first one ends.
+        return;
+    }
+    provenLinks_[link.id] = &link;
     {
         std::lock_guard lock(mutex_);
         connected_.insert(link.id);

@@ -312,6 +312,101 @@ TEST_F(HostDispatch, ClientRecordsPassTheWorldsChecksOfTheirSender)
     EXPECT_EQ(creature(monsterId)->entity.health, health - 20.0f);
 }
 
+TEST_F(HostDispatch, ABlowIsBoundedByWhatItsAttackerCanDeal)
+{
+    const int64_t a = joined(*friendPeer);
+    appears(*friendPeer, a, playerAt(0));
+    constexpr int64_t bossId = 501;
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        auto* boss = new Creature(bossId);
+        boss->entity.kind = creature_kind::kHostile;
+        boss->entity.appearance.flags = 0x200 | 0x20000 | 0x40000; // 22,500 hit points
+        boss->entity.position = playerAt(2).position;
+        boss->entity.health = boss->maxHitPoints();
+        host->world.addCreature(boss);
+    }
+    tick();
+    const float health = creature(bossId)->entity.health;
+    float ceiling = 0.0f;
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        ceiling = host->world.hitDamageCeiling(*creature(a), *creature(bossId));
+    }
+    // Bare hands deal far less than the boss can take.
+    ASSERT_LT(ceiling, 10000.0f);
+    ASSERT_GT(health, 10000.0f);
+
+    HitRecord blow;
+    blow.attackerId = a;
+    blow.targetId = bossId;
+    blow.position = playerAt(2).position;
+    struct Case {
+        float claimed;
+        float dealt;
+    };
+    for (const Case c : {Case{20.0f, 20.0f}, Case{10000.0f, ceiling}}) {
+        const float before = creature(bossId)->entity.health;
+        blow.damage = c.claimed;
+        peerSends(*friendPeer, hitMessage(blow));
+        tick();
+        EXPECT_FLOAT_EQ(before - creature(bossId)->entity.health, c.dealt) << c.claimed;
+    }
+    // A weapon in hand raises the bound.
+    Item sword;
+    sword.type = 3;
+    sword.rarity = 4;
+    EntityData armed = playerAt(0);
+    armed.equipment[6] = sword;
+    peerSends(*friendPeer, creatureUpdateMessage(a, playerAt(0), armed, false));
+    tick();
+    std::lock_guard lock(host->world.mainMutex());
+    EXPECT_GT(host->world.hitDamageCeiling(*creature(a), *creature(bossId)), ceiling);
+}
+
+TEST_F(HostDispatch, ItemRequestsTakeFromTheCopyOfThePlayersInventory)
+{
+    const int64_t a = joined(*friendPeer);
+    Item stone;
+    stone.type = 13;
+    stone.subtype = 1;
+    Interaction toss;
+    toss.kind = Interaction::throwItem;
+    toss.item = stone;
+    auto carried = [&] {
+        std::lock_guard lock(host->world.mainMutex());
+        return creature(a)->inventory.count(stone);
+    };
+    // What the player carries may come before its creature does.
+    Inventory inventory;
+    inventory.add(stone, 2);
+    inventory.money = 40;
+    peerSends(*friendPeer, inventoryMessage(inventory));
+    tick();
+    EntityData alive = playerAt(0); // a dead creature is shown carrying nothing
+    alive.health = 100.0f;
+    appears(*friendPeer, a, alive);
+    EXPECT_EQ(carried(), 2);
+    EXPECT_EQ(creature(a)->inventory.money, 40);
+    peerSends(*friendPeer, interactionMessage(toss));
+    tick();
+    EXPECT_EQ(carried(), 1);
+    peerSends(*friendPeer, interactionMessage(toss));
+    peerSends(*friendPeer, interactionMessage(toss)); // one more than it has
+    tick();
+    EXPECT_EQ(carried(), 0);
+
+    // Without a copy nothing is taken: the request is refused.
+    const int64_t b = joined(*secondFriendPeer);
+    alive.position = playerAt(1).position;
+    appears(*secondFriendPeer, b, alive);
+    peerSends(*secondFriendPeer, interactionMessage(toss));
+    tick();
+    std::lock_guard lock(host->world.mainMutex());
+    EXPECT_EQ(creature(b)->inventory.count(stone), 0);
+    EXPECT_TRUE(creature(b)->interactions.empty());
+}
+
 using HostLink = HostFixture;
 
 TEST_F(HostLink, HostMessagesReachTheLocalClientBeforeSendReturns)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 
 namespace {
@@ -145,6 +147,75 @@ TEST(Payloads, ChatText)
     ASSERT_TRUE(readChatText(raw, text));
     EXPECT_EQ(text.size(), static_cast<size_t>(maxChatLength));
     EXPECT_EQ(raw.remaining(), 0);
+}
+
+TEST(Payloads, InventoriesRoundTripAndOversizedOnesAreDropped)
+{
+    Item sword;
+    sword.type = 3;
+    sword.upgradeCount = 2;
+    Item herb;
+    herb.type = 13;
+    Inventory inventory;
+    inventory.add(sword, 1);
+    inventory.add(herb, 7);
+    inventory.money = 12;
+    inventory.secondCounter = -3;
+    inventory.heldStack = {2, herb};
+    ByteBuffer message = inventoryMessage(inventory);
+    message.cursor = 4;
+    Inventory read;
+    ASSERT_TRUE(readInventory(message, read));
+    EXPECT_EQ(read.bags.size(), inventory.bags.size());
+    EXPECT_EQ(read.count(sword), 1);
+    EXPECT_EQ(read.count(herb), 7);
+    EXPECT_EQ(read.money, 12);
+    EXPECT_EQ(read.secondCounter, -3);
+    EXPECT_EQ(read.heldStack.count, 2);
+
+    // What a peer cannot make us hold: too many bags or stacks, or a cut
+    // message; the inventory read into is left alone.
+    auto raw = [](int32_t bags, int32_t stacksInFirst, bool cut) {
+        ByteBuffer payload;
+        payload.writeInt32(1);
+        payload.writeInt32(0);
+        payload.writeInt32(0);
+        std::vector<uint8_t> item(Item::byteSize, 0);
+        payload.write(item.data(), static_cast<int32_t>(item.size()));
+        payload.writeInt32(bags);
+        if (bags > 0) {
+            payload.writeInt32(stacksInFirst);
+            for (int32_t i = 0; i < std::min(stacksInFirst, 2); ++i) {
+                payload.writeInt32(1);
+                payload.write(item.data(), static_cast<int32_t>(item.size()));
+            }
+            for (int32_t b = 1; b < bags; ++b)
+                payload.writeInt32(0);
+        }
+        if (cut)
+            payload.data.resize(payload.data.size() - 3);
+        ByteBuffer m = messageOf(MessageInventory);
+        appendCompressed(m, std::move(payload));
+        m.cursor = 4;
+        return m;
+    };
+    struct Case {
+        const char* what;
+        int32_t bags;
+        int32_t stacks;
+        bool cut;
+        bool taken;
+    };
+    for (const Case& c : {Case{"plain", 2, 2, false, true}, Case{"most bags", maxInventoryBags, 0, false, true},
+                          Case{"a bag too many", maxInventoryBags + 1, 0, false, false},
+                          Case{"negative bags", -1, 0, false, false},
+                          Case{"a stack too many", 1, maxInventoryStacks + 1, false, false},
+                          Case{"negative stacks", 1, -1, false, false}, Case{"cut short", 2, 2, true, false}}) {
+        ByteBuffer m = raw(c.bags, c.stacks, c.cut);
+        Inventory into = inventory;
+        EXPECT_EQ(readInventory(m, into), c.taken) << c.what;
+        EXPECT_EQ(into.money, c.taken ? 1 : 12) << c.what;
+    }
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "world/world.h"
 
+#include "core/rules/action_tables.h"
+#include "core/rules/creature_stats.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // A client resolves its own player's hits and effects and sends the records
 // to the host. The host takes a record only when the client's creature (or
@@ -21,6 +25,27 @@ constexpr int32_t longestProjectileLife = 20000; // ms
 constexpr float fastestProjectile = 300.0f; // blocks per second
 
 bool isFinite(float v) { return std::isfinite(v); }
+
+// The largest damage factor of any action, alone and with the attack-power
+// multiplier the action brings.
+struct StrongestActions {
+    float factor = 0.0f;
+    float factorWithMultiplier = 0.0f;
+};
+
+const StrongestActions& strongestActions()
+{
+    static const StrongestActions strongest = [] {
+        StrongestActions s;
+        for (int32_t action = 0; action < 256; ++action) {
+            const float factor = action_tables::damageFactor(action);
+            s.factor = std::max(s.factor, factor);
+            s.factorWithMultiplier = std::max(s.factorWithMultiplier, factor * attackActionMultiplier(action));
+        }
+        return s;
+    }();
+    return strongest;
+}
 
 // The sender itself or a creature that belongs to it.
 bool speaksFor(const World& world, const Creature& sender, int64_t id)
@@ -53,6 +78,9 @@ bool World::admitReceivedHit(HitRecord& hit, int64_t senderId) const
         return false;
     const float most = target->maxHitPoints();
     hit.damage = std::clamp(hit.damage, -most, most);
+    // Neither can a blow deal more than its maker's weapons and skills can.
+    if (const Creature* attacker = hit.attackerId != 0 ? getCreature(hit.attackerId) : nullptr)
+        hit.damage = std::min(hit.damage, hitDamageCeiling(*attacker, *target));
     hit.stunTime = std::clamp(hit.stunTime, 0, longestStun);
     hit.knockbackTime = std::clamp(hit.knockbackTime, 0, longestStun);
     float squared = 0.0f;
@@ -67,6 +95,28 @@ bool World::admitReceivedHit(HitRecord& hit, int64_t senderId) const
             v *= scale;
     }
     return true;
+}
+
+float World::hitDamageCeiling(const Creature& attacker, const Creature& target) const
+{
+    // The attack power with every weapon the attacker wields, its stealth,
+    // looks and effects, but under the strongest action rather than its
+    // present one: a blow may land after the action that struck it ended.
+    const StrongestActions& strongest = strongestActions();
+    const float attack = attacker.attackPower(true) / attackActionMultiplier(attacker.entity.action)
+        * strongest.factorWithMultiplier;
+    const float spell = attacker.spellPower(true) * strongest.factor;
+    // A full charge (5 + 1), the widest variance, a critical blow, the void
+    // stones against demons and the target's own weaknesses.
+    float vulnerability = 1.0f;
+    for (const StatusEffect& e : target.statusEffects)
+        if (e.type == 1 && std::isfinite(e.value))
+            vulnerability *= std::max(e.value, 1.0f);
+    const float most = std::max(attack, spell) * 6.0f * 1.25f * 2.0f
+        * (1.0f + std::max(attacker.voidStoneCount(), 0.0f)) * vulnerability;
+    // Upgrades of a charged strong blow add a little on top.
+    constexpr float upgradeBonus = 10.0f;
+    return std::isfinite(most) ? most + upgradeBonus : std::numeric_limits<float>::max();
 }
 
 bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId) const

@@ -186,6 +186,35 @@ TEST_F(EnetTransport, ASilentPeerIsDisconnectedAfterTheTimeout)
     ASSERT_TRUE(hostSettles([&] { return !host().isConnected(rig.id(1)); }));
 }
 
+TEST_F(EnetTransport, TwoPeersDiallingEachOtherAtOnceLoseNothing)
+{
+    open();
+    auto& ann = *rig.ends[1];
+    ann.setSessionRequestHandler([&ann](PeerId p) { ann.acceptSession(p); });
+    // Both open a link before either has heard of the other's: one of the
+    // two is given up, and what either carried still arrives, in order.
+    for (int i = 0; i < 20; ++i) {
+        send(host(), rig.id(1), "to Ann " + std::to_string(i), 0);
+        send(ann, rig.id(0), "to host " + std::to_string(i), 1);
+    }
+    std::vector<std::string> atHost;
+    std::vector<std::string> atAnn;
+    ASSERT_TRUE(rig.settle([&] {
+        host().runCallbacks();
+        ann.runCallbacks();
+        for (const Read& r : drain(host(), 1))
+            atHost.push_back(r.bytes);
+        for (const Read& r : drain(ann, 0))
+            atAnn.push_back(r.bytes);
+        return atHost.size() >= 20 && atAnn.size() >= 20;
+    }));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(atHost[i], "to host " + std::to_string(i));
+        EXPECT_EQ(atAnn[i], "to Ann " + std::to_string(i));
+    }
+    EXPECT_TRUE(rig.settle([&] { return host().isConnected(rig.id(1)) && ann.isConnected(rig.id(0)); }));
+}
+
 TEST(Handshake, MessagesAreReadOnlyWhenWholeAndProofsBindBothKeysAndTheChallenge)
 {
     std::string error;
