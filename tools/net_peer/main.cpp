@@ -7,6 +7,7 @@
 //
 // DIR holds the player's identity.txt and friends.txt (the host's first
 // friend is the one it invites; the client's first friend is its host).
+// The first line printed is the player's own entry for a friend's list.
 #include "net/client.h"
 #include "net/host.h"
 #include "net/messages.h"
@@ -98,6 +99,16 @@ int main(int argc, char** argv)
         if (peers->isFriend(requester))
             peers->acceptSession(requester);
     });
+    {
+        // What a friend writes into its own friends.txt to know this player.
+        static const char digits[] = "0123456789abcdef";
+        std::string key;
+        for (uint8_t b : identity->publicKey()) {
+            key += digits[b >> 4];
+            key += digits[b & 15];
+        }
+        say("KEY " + key + " 127.0.0.1 " + std::to_string(transport->port()));
+    }
     const uint64_t other = identity->friends().front().id;
     const bool isHost = options.role == "host";
 
