@@ -51,6 +51,46 @@ std::u16string formatDistance(int32_t a)
     return number(k) + u"." + number(tenth) + u" km";
 }
 
+std::u16string flightDistanceText(const Creature& player, int32_t x, int32_t y)
+{
+    const WorldPosition& at = player.entity.position;
+    const double dx = (double(int64_t(x) * 65536) - double(at.x)) / 65536.0;
+    const double dy = (double(int64_t(y) * 65536) - double(at.y)) / 65536.0;
+    return u"Distance: " + formatDistance(truncateToInt32(std::sqrt(dx * dx + dy * dy) * 0.5));
+}
+
+TooltipLine flightOfferLine(const World& world, const Creature& player, int32_t x, int32_t y, bool free)
+{
+    const WorldPosition& at = player.entity.position;
+    if (player.isTravelDestination(x, y) || free) {
+        int32_t t = World::flightDuration(int32_t(at.x / 65536), int32_t(at.y / 65536), x, y);
+        if (player.entity.action == actionFlightToPoint && player.entity.cellMark[0] == x &&
+            player.entity.cellMark[1] == y) {
+            const WorldPosition& from = player.entity.targetPosition;
+            t = truncateToInt32(double(World::flightDuration(int32_t(from.x / 65536), int32_t(from.y / 65536), x, y)) -
+                                double(player.entity.actionTime));
+        }
+        return {u"Flight time: " + number(t / 1000) + u" seconds", {1, 1, 1, 1}};
+    }
+    const int32_t price = world.flightPrice(x, y);
+    if (price > player.inventory.money)
+        return {u"Cost: " + number(price) + u" gold", {1, 0, 0, 1}};
+    return {u"Purchase for: " + number(price) + u" gold", {1, 0.9f, 0, 1}};
+}
+
+TooltipLine loreProgressLine(const Creature* player, int32_t realmSeed)
+{
+    int32_t read = 0;
+    if (player && player->player) {
+        const auto found = player->player->specialCellsByRealm.find(realmSeed);
+        if (found != player->player->specialCellsByRealm.end())
+            read = int32_t(found->second.size());
+    }
+    const int32_t percent = 10 * read;
+    return {u"Lore " + number(percent) + u"%",
+            percent >= 100 ? quoral::Vector4f{0.6f, 1, 0.25f, 1} : quoral::Vector4f{0.75f, 0.75f, 0.75f, 1}};
+}
+
 PreviewWidget::PreviewWidget(Game* game, quoral::Node* node)
     : BaseWidget(node ? node->engine : nullptr, node, u""), game(game)
 {
@@ -129,36 +169,12 @@ void PreviewWidget::drawFlightPointInfo()
     float y = drawText(u"Flight point", 14, 25).y;
 
     setTextColor({1, 1, 1, 1});
-    const WorldPosition& at = player->entity.position;
-    const double dx = (double(int64_t(fx) * 65536) - double(at.x)) / 65536.0;
-    const double dy = (double(int64_t(fy) * 65536) - double(at.y)) / 65536.0;
-    const double distance = std::sqrt(dx * dx + dy * dy);
-    y = drawText(u"Distance: " + formatDistance(truncateToInt32(distance * 0.5)), 14, y + 30).y;
-
-    float height;
+    y = drawText(flightDistanceText(*player, fx, fy), 14, y + 30).y;
     const bool free = game->worldMap && game->worldMap->freeTravel;
-    if (player->isTravelDestination(fx, fy) || free) {
-        int32_t t = World::flightDuration(int32_t(at.x / 65536), int32_t(at.y / 65536), fx, fy);
-        if (player->entity.action == actionFlightToPoint && player->entity.cellMark[0] == fx &&
-            player->entity.cellMark[1] == fy) {
-            const WorldPosition& from = player->entity.targetPosition;
-            t = truncateToInt32(double(World::flightDuration(int32_t(from.x / 65536), int32_t(from.y / 65536), fx,
-                                                             fy)) -
-                                double(player->entity.actionTime));
-        }
-        height = drawText(u"Flight time: " + number(t / 1000) + u" seconds", 14, y + 30).y + 60;
-    } else {
-        const int32_t price = game->world->flightPrice(fx, fy);
-        std::u16string text;
-        if (price > player->inventory.money) {
-            setTextColor({1, 0, 0, 1});
-            text = u"Cost: " + number(price) + u" gold";
-        } else {
-            setTextColor({1, 0.9f, 0, 1});
-            text = u"Purchase for: " + number(price) + u" gold";
-        }
-        height = drawText(text, 14, y + 30).y + 30;
-    }
+    const TooltipLine offer = flightOfferLine(*game->world, *player, fx, fy, free);
+    setTextColor(offer.color);
+    const bool timed = player->isTravelDestination(fx, fy) || free;
+    const float height = drawText(offer.text, 14, y + 30).y + (timed ? 60 : 30);
     setScaledSize(getLocalWidth(), height, true);
 }
 
@@ -179,15 +195,9 @@ void PreviewWidget::drawLoreInfo()
     const int32_t realm = world->realmSeed(rx, ry, world->isRegionGrouped(rx, ry));
     drawText(game->speech.realmName(realmFactionKind(realm), uint32_t(realm)), 14, 25);
 
-    int32_t read = 0;
-    if (player && player->player) {
-        const auto found = player->player->specialCellsByRealm.find(realm);
-        if (found != player->player->specialCellsByRealm.end())
-            read = int32_t(found->second.size());
-    }
-    const int32_t percent = 10 * read;
-    setTextColor(percent >= 100 ? quoral::Vector4f{0.6f, 1, 0.25f, 1} : quoral::Vector4f{0.75f, 0.75f, 0.75f, 1});
-    drawText(u"Lore " + number(percent) + u"%", 14, 49);
+    const TooltipLine progress = loreProgressLine(player, realm);
+    setTextColor(progress.color);
+    drawText(progress.text, 14, 49);
 
     setTextColor({1, 1, 1, 1});
     std::vector<SpeechPage> pages;
