@@ -50,9 +50,9 @@ struct MapBorderPoint {
 };
 
 // What the map overlay lays over a tile, each at a block position. A
-// point: 1 to 11 a village plot's kind at the plot's main cell (2 to 11
-// its trades), 12 a start-location shrine cell, 14 a lore cell, 15 a
-// marked cell, the cells at their centre.
+// point: 1 to 11 a village plot's kind at the plot's main cell (1 a house,
+// 2 to 11 its trades; fields are left out), 12 a start-location shrine
+// cell, 14 a lore cell, 15 a marked cell, each at its cell's centre.
 struct MapPoint {
     int32_t kind = 0;
     int32_t x = 0;

@@ -111,6 +111,9 @@ void WorldMap::addTileMarkers(MapTile& tile, const TileBatch& batch, int32_t x, 
                     const int32_t ox = floorDivide(rx, 2) * 2, oy = floorDivide(ry, 2) * 2;
                     const bool grouped = w.isRegionGrouped(ox, oy);
                     kind = w.villagePlotKind(cx, cy, w.placeKind(grouped ? ox : rx, grouped ? oy : ry, grouped));
+                    // Plots beyond 11 are fields: nothing stands there to mark.
+                    if (kind > 11)
+                        kind = 0;
                 }
             }
             if (kind == 0)

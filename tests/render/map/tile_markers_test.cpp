@@ -70,36 +70,50 @@ TEST(MapTileMarkers, PlacesOnceEachFlightPointsAndLandsWhereTheyLie)
     EXPECT_EQ(listed.size(), expected);
     EXPECT_GT(expected, 0u);
     EXPECT_LE(lands, 1u); // a land is 8,192 blocks: at most one feature point here
-    (void)flights;
+    RecordProperty("flights", int(flights));
+    RecordProperty("places", int(expected));
 }
 
-// On the finest level each 16-block cell gives at most one point, at its
-// centre, of the kind its cell says.
-TEST(MapTileMarkers, PointsOfTheFinestLevelNameTheirCells)
+// On the levels that list points, each 16-block cell gives at most one, at
+// its centre, of the kind its cell says; a village's plots are among them.
+TEST(MapTileMarkers, PointsNameTheirCellsAndAVillageHasPlots)
 {
     MapWorld w;
     const zarn::World& world = w.world;
     WorldMap map(&w.world, nullptr);
     const zarn::TileBatch batch = batchOf(2); // spacing 16, 256 blocks
-    size_t points = 0;
-    for (int32_t tx = -2; tx < 2; ++tx) {
-        const std::unique_ptr<MapTile> tile = map.buildTile(batch, tx, 0);
-        std::set<std::pair<int32_t, int32_t>> cells;
-        for (const zarn::MapPoint& p : tile->points) {
-            ++points;
-            EXPECT_TRUE(inside(batch, tx, 0, p.x, p.y));
-            EXPECT_EQ(zarn::floorModulo(p.x, 16), 8);
-            const int32_t cx = zarn::floorDivide(p.x, 16), cy = zarn::floorDivide(p.y, 16);
-            EXPECT_TRUE(cells.insert({cx, cy}).second);
-            if (p.kind == 14)
-                EXPECT_TRUE(world.isLoreCell(cx, cy));
-            else if (p.kind == 15)
-                EXPECT_TRUE(world.isMarkedCell(cx, cy));
-            else if (p.kind != 12)
-                EXPECT_TRUE(p.kind >= 1 && p.kind <= 11) << p.kind;
+    zarn::GridPoint village{0, 0};
+    bool found = false;
+    for (int32_t rx = -6; rx <= 6 && !found; rx += 2)
+        for (int32_t ry = -6; ry <= 6 && !found; ry += 2)
+            if (world.placeKind(rx, ry, world.isRegionGrouped(rx, ry)) == zarn::PlaceKind::Village) {
+                village = world.placeCentre(rx, ry, world.isRegionGrouped(rx, ry));
+                found = true;
+            }
+    ASSERT_TRUE(found) << "no village near the origin of seed 123";
+    const int32_t vx = zarn::floorDivide(village.x, batch.edge), vy = zarn::floorDivide(village.y, batch.edge);
+    size_t plots = 0;
+    for (int32_t tx = vx - 1; tx <= vx + 1; ++tx)
+        for (int32_t ty = vy - 1; ty <= vy + 1; ++ty) {
+            const std::unique_ptr<MapTile> tile = map.buildTile(batch, tx, ty);
+            std::set<std::pair<int32_t, int32_t>> cells;
+            for (const zarn::MapPoint& p : tile->points) {
+                EXPECT_TRUE(inside(batch, tx, ty, p.x, p.y));
+                EXPECT_EQ(zarn::floorModulo(p.x, 16), 8);
+                EXPECT_EQ(zarn::floorModulo(p.y, 16), 8);
+                const int32_t cx = zarn::floorDivide(p.x, 16), cy = zarn::floorDivide(p.y, 16);
+                EXPECT_TRUE(cells.insert({cx, cy}).second);
+                if (p.kind == 14)
+                    EXPECT_TRUE(world.isLoreCell(cx, cy));
+                else if (p.kind == 15)
+                    EXPECT_TRUE(world.isMarkedCell(cx, cy));
+                else if (p.kind != 12) {
+                    EXPECT_TRUE(p.kind >= 1 && p.kind <= 11) << p.kind;
+                    ++plots;
+                }
+            }
         }
-    }
-    RecordProperty("points", int(points));
+    EXPECT_GT(plots, 0u);
 }
 
 } // namespace tile_markers_test
