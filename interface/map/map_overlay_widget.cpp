@@ -432,6 +432,7 @@ void MapOverlayWidget::render()
     const quoral::Vector2f mouse = getMousePosition();
     const MapPointing pointing = pointAtMapMarkers(view, markers, mouse.x, mouse.y, g, font);
     hoveredItem = pointing.hoveredItem;
+    view.map->setHoveredItem(hoveredItem); // what the game's item preview reads
     hoveredLoreCell = pointing.hoveredLoreCell;
     drawMarkers(view, markers, pointing);
 }

@@ -60,4 +60,9 @@ private:
     void drawItem();
 };
 
+// Once a frame, after the game has chosen the item to describe: hands the
+// tooltip its fields (the map's flight point and lore cell first), and
+// shows it beside the mouse while it has something to show.
+void updatePreviewWidget(Game& game);
+
 } // namespace zarn
