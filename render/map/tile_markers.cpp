@@ -25,8 +25,8 @@ int32_t groundAt(const World& w, int32_t x, int32_t y)
     return e > 0 ? truncateToInt32(double(e)) : 0;
 }
 
-// The village of a region pair's place: where its plots may lie (the 4 × 4
-// plots around the centre's plot), as village_layout lays them out.
+// A village's flight master plots, among the 4 × 4 plots round its centre's
+// plot where the village layout puts its buildings.
 void addFlightPoints(const World& w, MapTile& tile, GridPoint centre, PlaceKind kind)
 {
     const int32_t qx = floorDivide(floorDivide(centre.x, 16), 3);
