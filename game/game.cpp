@@ -104,6 +104,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     frameHooks.updateInterface = [](Game& game, double elapsedMs) {
         game.interface.gui.screenPoints.clear();
         game.interface.gui.update(float(elapsedMs));
+        game.updateInventoryPanel();
     };
     // Name tags over the creatures the frame found, then the speech bubbles.
     frameHooks.updateOverlays = [](Game& game, double elapsedMs, std::vector<TargetCandidate>& candidates) {

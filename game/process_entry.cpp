@@ -20,6 +20,7 @@
 #include "quoral/d3d11/d3d11_engine.h"
 #include "render/device/d3d11_graphics.h"
 #include "render/device/d3d11_renderer.h"
+#include "render/map/world_map.h"
 #include "render/models/sprite_manager.h"
 #include "render/render_attachments_install.h"
 #include "world/world.h"
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<gfx::D3D11Graphics> graphics;
     std::unique_ptr<SpriteManager> sprites;
     std::unique_ptr<World> world;
+    std::unique_ptr<WorldMap> worldMap;
     std::unique_ptr<gfx::D3D11Renderer> renderer;
     std::unique_ptr<Game> game;
     bool quitPosted = false;
@@ -221,16 +223,16 @@ int GameProcess::run()
     sprites = std::make_unique<SpriteManager>(graphics.get());
     log.line("create world");
     world = std::make_unique<World>(sprites.get());
-    // The world map is not built yet: the renderer draws none without it.
     log.line("create world map");
+    worldMap = std::make_unique<WorldMap>(world.get(), display->engine.get());
     log.line("create renderer");
-    renderer = std::make_unique<gfx::D3D11Renderer>(world.get(), nullptr, display->engine.get(), *display->device,
-                                                    *display->context);
+    renderer = std::make_unique<gfx::D3D11Renderer>(world.get(), worldMap.get(), display->engine.get(),
+                                                    *display->device, *display->context);
 
     log.line("create game");
     GameSetup setup;
     setup.identity = identity.get();
-    game = std::make_unique<Game>(world.get(), nullptr, renderer.get(), display->engine.get(), audio.get(), options,
+    game = std::make_unique<Game>(world.get(), worldMap.get(), renderer.get(), display->engine.get(), audio.get(), options,
                                   displayModeList(modeTable), std::move(setup));
     log.line("OK");
     if (developer.startWorld) {

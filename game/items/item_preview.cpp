@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "interface/screens/inventory/formula_details_widget.h"
 #include "interface/screens/inventory/trader_widgets.h"
+#include "interface/tooltip/preview_widget.h"
 #include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
 #include "world/world.h"
@@ -101,6 +102,7 @@ void Game::updateInventoryPanel()
             preview.comparison = worn[size_t(slot)];
     }
     itemPreview = preview;
+    updatePreviewWidget(*this);
 }
 
 } // namespace zarn

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/records/item.h"
+#include "worldgen/landscape/biome_kind.h"
 #include "worldgen/landscape/grid_point.h"
+#include "worldgen/places/place_kind.h"
 
 #include <cstdint>
 #include <map>
@@ -46,6 +49,44 @@ struct MapBorderPoint {
     int32_t height = 0;
 };
 
+// What the map overlay lays over a tile, each at a block position. A
+// point: 1 to 11 a village plot's kind at the plot's main cell (1 a house,
+// 2 to 11 its trades; fields are left out), 12 a start-location shrine
+// cell, 14 a lore cell, 15 a marked cell, each at its cell's centre.
+struct MapPoint {
+    int32_t kind = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+};
+
+// The special place of a region (of a group's even corner), at its centre,
+// with the mission its land gives it.
+struct MapPlace {
+    PlaceKind kind = PlaceKind::None;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+    int32_t missionKind = 0;
+    int32_t missionLevel = 0;
+    Item missionItem;
+};
+
+// The feature point of a land (a biome cell's centre).
+struct MapLand {
+    BiomeKind kind = BiomeKind::Plains;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+};
+
+// A village's flight master plot, at its main cell's centre.
+struct MapFlightPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+};
+
 // The key of a land in a tile's border lists, ordered by x, then y.
 using LandKey = std::pair<int32_t, int32_t>;
 
@@ -69,6 +110,12 @@ struct MapTile {
     uint32_t startTime = 0;
     std::vector<MapDungeonCell> dungeonCells; // levels 0 to 3 only
     std::map<LandKey, std::vector<MapBorderPoint>> borders;
+    // The overlay's markers of the tile; points only on levels up to a
+    // spacing of 16 blocks, where a tile spans at most 16 × 16 cells.
+    std::vector<MapPoint> points;
+    std::vector<MapPlace> places;
+    std::vector<MapLand> lands;
+    std::vector<MapFlightPoint> flightPoints;
 };
 
 // A tile's coordinates (in tiles of its level) and level, ordered by x,

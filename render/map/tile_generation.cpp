@@ -192,6 +192,7 @@ std::unique_ptr<MapTile> WorldMap::buildTile(const TileBatch& batch, int32_t x, 
             }
         }
     }
+    addTileMarkers(*tile, batch, x, y);
     return tile;
 }
 

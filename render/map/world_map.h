@@ -91,6 +91,8 @@ public:
     void generateTile(const TileBatch& batch, int32_t x, int32_t y);
     // The tile alone, not stored: what generateTile inserts.
     std::unique_ptr<MapTile> buildTile(const TileBatch& batch, int32_t x, int32_t y) const;
+    // The tile's four marker lists for the map overlay.
+    void addTileMarkers(MapTile& tile, const TileBatch& batch, int32_t x, int32_t y) const;
 
     // ---- The main thread -----------------------------------------------------
 

@@ -164,4 +164,40 @@ TEST(FramePicture, ANewWorldShowsTheLandBelowThePlayer)
     EXPECT_GT(land, rows * 9 / 10) << "land below";
 }
 
+// The same start with the world map opened (M) at the twentieth frame: by
+// the eightieth the map thread has built tiles and the frame shows the map
+// over the view, where the plain frame shows sky and hills.
+TEST(FramePicture, TheWorldMapOpensOverTheView)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_map_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    const fs::path shot = folder / "shot.png";
+    const int code = runGame(folder, {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
+                                      "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+                                      "DRAVENMOOR_SCREENSHOT=" + shot.string(), "DRAVENMOOR_SCREENSHOT_FRAME=80",
+                                      "DRAVENMOOR_CLOSE_AFTER_FRAMES=81", "DRAVENMOOR_START_WORLD=5",
+                                      "DRAVENMOOR_INJECT_KEYS=20+M,22-M"});
+    Shot map;
+    EXPECT_EQ(code, 0) << readAll(folder / "stderr.txt");
+    ASSERT_TRUE(readShot(shot, map)) << readAll(folder / "stdout.txt") << readAll(folder / "stderr.txt");
+    if (const char* keep = std::getenv("DRAVENMOOR_KEEP_SHOTS"))
+        fs::copy_file(shot, fs::path(keep) / "world_map.png", fs::copy_options::overwrite_existing);
+    fs::remove_all(folder);
+    const Shot& plain = newWorldFrame();
+    ASSERT_EQ(map.width, plain.width);
+    ASSERT_EQ(map.height, plain.height);
+    // Across the upper middle, where the plain frame is sky and hillside,
+    // most pixels have changed.
+    size_t changed = 0, seen = 0;
+    for (uint32_t y = map.height * 15 / 100; y < map.height * 45 / 100; y += 4)
+        for (uint32_t x = map.width * 30 / 100; x < map.width * 70 / 100; x += 4, ++seen) {
+            const Rgb a = map.at(x, y), b = plain.at(x, y);
+            changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60;
+        }
+    EXPECT_GT(changed, seen / 2) << changed << " of " << seen;
+}
+
 } // namespace
