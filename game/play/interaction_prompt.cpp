@@ -193,7 +193,7 @@ bool Game::updateInteraction(ControlOutput& out)
                 if (press) {
                     SpeechScript script;
                     script.pushText("define_model").pushNumber(ce.race).pushText("he_is_petrified");
-                    speech.runScript(script, int32_t(c->id % 100000), interface.speechPages, u"");
+                    speech.runScript(script, int32_t(c->id % 100000), overlays.dialogue.pages, u"");
                 }
                 return true;
             }
@@ -207,6 +207,7 @@ bool Game::updateInteraction(ControlOutput& out)
                     frameScreens.inventoryWindow = true;
                     tradePartnerId = c->id;
                     tradeVendorKind = occupation;
+                    refreshTradeLists();
                 } else if (occupation == 131) {
                     frameScreens.anyOtherWindow = true;
                     frameScreens.inventoryWindow = true;
@@ -214,9 +215,19 @@ bool Game::updateInteraction(ControlOutput& out)
                     interface.worldMapOpen = true;
                     interface.gui.worldMapOpen = true;
                 } else {
-                    // The words come with the speech bubbles; the host hears
-                    // of the talk.
-                    requestCreatureInteraction(*c);
+                    auto bubble = std::find_if(overlays.bubbles.begin(), overlays.bubbles.end(),
+                                               [&](const SpeechBubble& b) { return b.speakerId == c->id; });
+                    if (bubble != overlays.bubbles.end()) {
+                        // Talking again hurries the words already said.
+                        if (size_t(bubble->pageIndex) < bubble->pages.size()) {
+                            const float whole =
+                                float(speechPageDuration(bubble->pages[size_t(bubble->pageIndex)]));
+                            bubble->pageTime = bubble->pageTime < whole ? whole : bubble->pageTime + 100000.0f;
+                        }
+                    } else {
+                        speakToPlayer(*c);
+                        requestCreatureInteraction(*c);
+                    }
                 }
             }
             return true;
@@ -369,7 +380,7 @@ void Game::tellLoreNear(int32_t cellX, int32_t cellY)
 {
     const auto tell = [&](int32_t x, int32_t y) {
         const SpeechScript lore = world->loreForCell(x, y);
-        speech.runScript(lore, int32_t(positionHash(x, y)), interface.speechPages, u"");
+        speech.runScript(lore, int32_t(positionHash(x, y)), overlays.dialogue.pages, u"");
     };
     if (world->isLoreCell(cellX, cellY)) {
         tell(cellX, cellY);
@@ -379,7 +390,7 @@ void Game::tellLoreNear(int32_t cellX, int32_t cellY)
         for (int32_t j = -1; j <= 1; ++j)
             if (world->isLoreCell(cellX + i, cellY + j)) {
                 tell(cellX + i, cellY + j);
-                if (!interface.speechPages.empty())
+                if (!overlays.dialogue.pages.empty())
                     return;
                 break; // nothing to read there: the next column of cells
             }
@@ -397,7 +408,7 @@ void Game::openTreasureChest(Creature& player, const CellPair& cell, const Item&
     const bool the = item.type == 23 || item.type == 24 ||
                      (((item.type >= 3 && item.type <= 9) || item.type == 26) && item.rarity > 2);
     script.pushText(the ? "you_received_the_item" : "you_received_an_item");
-    speech.runScript(script, zarn::rand() % 10000, interface.speechPages, u"");
+    speech.runScript(script, zarn::rand() % 10000, overlays.dialogue.pages, u"");
     if (me.action == 0 || me.actionTime >= float(player.actionDuration())) {
         me.action = actionShowItem;
         me.actionTime = 0;

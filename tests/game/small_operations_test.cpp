@@ -161,9 +161,9 @@ TEST(GameQuestions, AnswersOfTrainerAndInnkeeper)
     game.answerQuestion(&trainer, "change_specialization?");
     EXPECT_NE(player->entity.specialization, before);
     // The trainer says so in the dictionary's words, naming the new path.
-    ASSERT_EQ(game.interface.speechPages.size(), 1u);
+    ASSERT_EQ(game.overlays.dialogue.pages.size(), 1u);
     std::u16string said;
-    for (const zarn::SpeechWord& word : game.interface.speechPages[0].words)
+    for (const zarn::SpeechWord& word : game.overlays.dialogue.pages[0].words)
         said += word.word + u" ";
     const std::u16string path = game.speech.generateTagged(
         game.speech.specializationName(1, player->entity.specialization), u"default", u"");

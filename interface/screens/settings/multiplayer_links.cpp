@@ -1,3 +1,4 @@
+#include "game/frontend/front_end_rules.h"
 #include "game/game.h"
 #include "interface/screens/settings/multiplayer_widget.h"
 #include "platform/online/identity.h"
@@ -11,7 +12,7 @@ std::vector<FriendEntry> Game::friendEntries() const
     if (!setup.identity)
         return entries;
     for (const platform::online::Friend& entry : setup.identity->friends())
-        if (isValidSteamId(entry.id))
+        if (isValidPeerId(entry.id))
             entries.push_back({entry.id, platform::window::utf16FromUtf8(entry.name)});
     return entries;
 }

@@ -283,10 +283,10 @@ TEST(TickEvents, ABoatOnLandStartsOnlyTheSuccessMusic)
         EXPECT_EQ(me.entity.action, c.action);
         EXPECT_EQ(me.entity.itemInUse.type, c.inWater ? 24 : 0);
         EXPECT_EQ(rig.game->successTimer, 60000);
-        ASSERT_FALSE(rig.game->interface.speechPages.empty());
+        ASSERT_FALSE(rig.game->overlays.dialogue.pages.empty());
         // The boat's own description closes what the player is told.
         std::u16string told;
-        for (const zarn::SpeechPage& page : rig.game->interface.speechPages)
+        for (const zarn::SpeechPage& page : rig.game->overlays.dialogue.pages)
             for (const zarn::SpeechWord& word : page.words)
                 told += word.word + u" ";
         EXPECT_NE(told.find(u"boat"), std::u16string::npos) << std::string(told.begin(), told.end());

@@ -316,15 +316,15 @@ TEST(InteractionPrompt, ASignTellsTheLoreOfTheFirstLoreCellAroundIt)
         return text;
     };
     ASSERT_FALSE(lore.empty());
-    EXPECT_EQ(wordsOf(rig.game->interface.speechPages), wordsOf(lore));
+    EXPECT_EQ(wordsOf(rig.game->overlays.dialogue.pages), wordsOf(lore));
 
-    rig.game->interface.speechPages.clear();
+    rig.game->overlays.dialogue.pages.clear();
     ZoneObject& sign = rig.hoveredObject(120);
     sign.position = EffectsRig::at(far->first * 16 + 8, far->second * 16 + 8, 0);
     rig.frame(true);
     EXPECT_TRUE(rig.shown);
     EXPECT_EQ(rig.out.useInfo, u"Examine");
-    EXPECT_TRUE(rig.game->interface.speechPages.empty()) << "nothing to read so far from any lore";
+    EXPECT_TRUE(rig.game->overlays.dialogue.pages.empty()) << "nothing to read so far from any lore";
 }
 
 } // namespace
