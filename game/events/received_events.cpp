@@ -382,7 +382,7 @@ void Game::applyTickEvents()
             if (pickup.item.type == typeTreasure || item.type == typeArtifact || item.type == typeSpecial ||
                 item.type == typeQuestItem) {
                 SpeechScript bound;
-                bound.pushItem(item);
+                bound.pushText("define_item").pushItem(item);
                 SpeechScript script = bound;
                 const bool the = item.type == typeArtifact || item.type == typeSpecial ||
                                  (Item::isGear(item.type) && item.rarity > 2);
