@@ -52,6 +52,7 @@ class Identity;
 }
 namespace quoral {
 class Engine;
+class Widget;
 }
 
 namespace zarn {
@@ -562,6 +563,7 @@ public:
     // The Use slot as the controller and the prompt left it this frame.
     void showUseSlot();
     void toggleCraftingAt(int32_t tab);
+    void showBesideInventory(quoral::Widget* screen);
     void tellLoreNear(int32_t cellX, int32_t cellY);
     void openTreasureChest(Creature& player, const CellPair& cell, const Item& treasure);
     void installPlaySideHooks();

@@ -47,13 +47,10 @@ void Game::deliverScreenCalls()
                 screen->nextBiomeCell();
             else if (verb == "previousBiomeCell")
                 screen->previousBiomeCell();
-            else if (verb == "nextTab" || verb == "previousTab") {
-                if (verb == "nextTab")
-                    screen->nextTab();
-                else
-                    screen->previousTab();
-                onInventoryTabChanged(screen);
-            }
+            else if (verb == "nextTab") // the screen tells the game of the change
+                screen->nextTab();
+            else if (verb == "previousTab")
+                screen->previousTab();
         } else if (name == "controls" && gui.controlsWidget) {
             if (verb == "scrollUp")
                 gui.controlsWidget->scrollUp();

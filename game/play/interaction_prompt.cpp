@@ -5,6 +5,8 @@
 #include "core/records/creature.h"
 #include "core/rules/creature_classification.h"
 #include "core/rules/item_rules.h"
+#include "interface/screens/screen_widgets.h"
+#include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
 #include "speech/speech_script.h"
 #include "world/world.h"
@@ -207,10 +209,12 @@ bool Game::updateInteraction(ControlOutput& out)
                     frameScreens.inventoryWindow = true;
                     tradePartnerId = c->id;
                     tradeVendorKind = occupation;
+                    showBesideInventory(interface.gui.vendorWidget);
                     refreshTradeLists();
                 } else if (occupation == 131) {
                     frameScreens.anyOtherWindow = true;
                     frameScreens.inventoryWindow = true;
+                    showBesideInventory(interface.gui.enchantWidget);
                 } else if (occupation == 154) {
                     interface.worldMapOpen = true;
                     interface.gui.worldMapOpen = true;
@@ -346,9 +350,13 @@ bool Game::updateInteraction(ControlOutput& out)
         if (!occupant) {
             prompt(station->prompt);
             if (press) {
-                if (station->tab < 0)
+                if (station->tab < 0) {
                     frameScreens.anyOtherWindow = !frameScreens.anyOtherWindow; // the voxel editor
-                else
+                    if (VoxelWidget* voxel = interface.gui.voxelWidget) {
+                        voxel->resetSelection();
+                        voxel->node->setVisible(!voxel->node->isVisible());
+                    }
+                } else
                     toggleCraftingAt(station->tab);
             }
         }
@@ -369,11 +377,25 @@ bool Game::updateInteraction(ControlOutput& out)
 void Game::toggleCraftingAt(int32_t tab)
 {
     frameScreens.craftingWindow = !frameScreens.craftingWindow;
-    // The screen's cell count follows a change of tab once the crafting
-    // widget takes it.
     if (play.craftingTab != tab)
         play.craftingTab = tab;
     refreshCraftingLists();
+    // A built interface is the record of what shows: its crafting screen
+    // turns to the station's tab.
+    if (InventoryWidget* screen = interface.gui.craftingWidget) {
+        interface.gui.toggleCrafting();
+        if (screen->node->isVisible() && screen->currentTab != tab)
+            screen->openTab(tab);
+    }
+}
+
+// The trader's or analyser's screen with the player's inventory beside it.
+void Game::showBesideInventory(quoral::Widget* screen)
+{
+    if (!screen || !screen->node)
+        return;
+    screen->node->setVisible(true);
+    interface.gui.openWindow(0);
 }
 
 void Game::tellLoreNear(int32_t cellX, int32_t cellY)

@@ -117,4 +117,60 @@ TEST(GameWiring, ANewCharacterTakesTheStyleScreensFirstChoices)
     EXPECT_EQ(me.player->look.raceChoice, 0);
 }
 
+// The dialogue and question boxes show what the game keeps; a click on an
+// answer is the game's answer to the character that asked.
+TEST(GameWiring, TheSpeechAndQuestionBoxesShowTheGamesPagesAndAClickAnswers)
+{
+    WiredGame g;
+    zarn::Game& game = g.game();
+    for (quoral::Node* root : {g.ui().startMenuRoot, g.ui().characterSelectionRoot})
+        root->setVisible(false);
+    zarn::Creature& me = *g.rig.world.localPlayer;
+    auto* receptionist = new zarn::Creature(77);
+    receptionist->entity.kind = 3;
+    receptionist->entity.classId = 155;
+    receptionist->entity.position = receptionist->displayPosition = me.entity.position;
+    g.rig.world.addCreature(receptionist);
+    ASSERT_TRUE(game.speakToPlayer(*receptionist));
+    ASSERT_EQ(game.interface.questionPages.size(), 2u);
+
+    zarn::SpeechPage said;
+    said.words.push_back({u"Welcome", quoral::Vector4f(1, 1, 1, 1), false});
+    game.overlays.dialogue.pages = {said};
+    game.drawSpeechBubbles(16);
+    zarn::SpeechWidget& box = *g.ui().speechWidget;
+    EXPECT_TRUE(box.node->isVisible());
+    ASSERT_EQ(box.pages.size(), 1u);
+    EXPECT_EQ(box.pages[0].words[0].word, u"Welcome");
+    EXPECT_FLOAT_EQ(box.pageTime, game.overlays.dialogue.pageTime);
+    zarn::QuestionWidget& question = *g.ui().questionWidget;
+    EXPECT_TRUE(question.node->isVisible());
+    ASSERT_EQ(question.answers.size(), 2u);
+    EXPECT_EQ(question.askerId, 77);
+
+    const uint8_t specialization = me.entity.specialization;
+    question.hoveredAnswer = 0; // "change_specialization?"
+    game.mouseButtonUp(0);
+    EXPECT_NE(me.entity.specialization, specialization);
+    EXPECT_TRUE(game.interface.questionPages.empty());
+    game.drawSpeechBubbles(16);
+    EXPECT_FALSE(question.node->isVisible());
+}
+
+TEST(GameWiring, StationsAndTradersOpenTheRealScreens)
+{
+    WiredGame g;
+    zarn::Game& game = g.game();
+    game.showBesideInventory(g.ui().vendorWidget);
+    EXPECT_TRUE(g.ui().vendorWidget->node->isVisible());
+    EXPECT_TRUE(g.ui().inventoryWidget->node->isVisible());
+
+    zarn::InventoryWidget& crafting = *g.ui().craftingWidget;
+    game.toggleCraftingAt(1);
+    EXPECT_TRUE(crafting.node->isVisible());
+    EXPECT_EQ(crafting.currentTab, 1);
+    game.toggleCraftingAt(1);
+    EXPECT_FALSE(crafting.node->isVisible());
+}
+
 } // namespace game_wiring_test

@@ -266,10 +266,10 @@ TEST(GameSettings, GiftMessages)
         std::string itemStart;
     };
     const Case cases[] = {
-        {1, 3, player, "You receive ", 1.0f, "3 X item 1.0"},
-        {22, 2, player, "You receive ", 0.8f, "2 X item 22.0"},
-        {22, 0, player, "You receive ", 0.8f, "item 22.0"},
-        {2, 3, &other, "Mira receives ", 1.0f, "item 2.0"},
+        {1, 3, player, "You receive ", 1.0f, "3 X Cookie"},
+        {22, 2, player, "You receive ", 0.8f, "2 X Gold Key"},
+        {22, 0, player, "You receive ", 0.8f, "Gold Key"},
+        {2, 3, &other, "Mira receives ", 1.0f, "Formula: "},
     };
     for (const Case& c : cases) {
         game.interface.chatLines.clear();
@@ -293,18 +293,17 @@ TEST(GameSettings, GiftMessages)
     game.interface.chatLines.clear();
     game.showGiftMessages(sword, 1, player);
     ASSERT_EQ(game.interface.chatLines.size(), 3u);
-    EXPECT_EQ(narrow(game.interface.chatLines[1].text), "item 3.0+");
+    const std::u16string name = game.speech.itemName(sword);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(game.interface.chatLines[1].text, name + u"+");
     sword.modifier = 41;
     game.options.showRarity = 1;
     game.interface.chatLines.clear();
     game.showGiftMessages(sword, 1, player);
     ASSERT_EQ(game.interface.chatLines.size(), 3u);
     const std::u16string line = game.interface.chatLines[1].text;
-    EXPECT_EQ(line.substr(0, 9), u"item 3.0 ");
-    EXPECT_EQ(line.find(u'+'), std::u16string::npos);
-    EXPECT_GE(line.size(), 10u);
-    for (size_t i = 9; i < line.size(); ++i)
-        EXPECT_EQ(line[i], u'\u00b1');
+    // One mark more than the rarity.
+    EXPECT_EQ(line, game.speech.itemName(sword) + u" \u00b1\u00b1");
 }
 
 } // namespace
