@@ -157,7 +157,9 @@ public:
     // (interface/screens/settings/multiplayer_links.cpp) Until the host and
     // the client keep invitations and connections, friendLinks does.
 
-    // The player's immediate friends with a valid id, in the file's order.
+    // The player's immediate friends with a valid id: the peer services'
+    // list (friendList) when there are peer services, else the identity
+    // file's, in its order.
     std::vector<FriendEntry> friendEntries() const;
     FriendFacts friendFacts(uint64_t id) const;
     // Every friend of the list plays this game: there is no presence

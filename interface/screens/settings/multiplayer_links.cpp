@@ -8,6 +8,10 @@ namespace zarn {
 
 std::vector<FriendEntry> Game::friendEntries() const
 {
+    // The peer services' list, refreshed as the screen opens, when there
+    // are peer services; else the identity's own.
+    if (setup.peers)
+        return friendList;
     std::vector<FriendEntry> entries;
     if (!setup.identity)
         return entries;

@@ -193,6 +193,7 @@ TEST(FriendsList, ListsValidFriendsInOrderWithTheirNames)
     rig.game->refreshFriendList();
     const std::vector<zarn::FriendEntry> wanted = {{friendB, u"B\u00e9\u20ac"}, {friendA, u"Ann"}};
     EXPECT_EQ(rig.game->friendList, wanted);
+    EXPECT_EQ(rig.game->friendEntries(), wanted) << "the multiplayer screen shows the same list";
     peers.reportedCount = -1;
     rig.game->refreshFriendList();
     EXPECT_TRUE(rig.game->friendList.empty());
