@@ -4,6 +4,7 @@
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
 #include "game/audio.h"
+#include "interface/screens/creation/character_style_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "game/diagnostics.h"
 #include "interface/menus/front_end.h"
@@ -95,6 +96,14 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     interface.gui.speech = &speech;
     frontEndHooks.rebuildCharacterList = [](Game& game) { game.interface.gui.rebuildCharacterList(); };
     frontEndHooks.rebuildWorldList = [](Game& game) { game.interface.gui.rebuildWorldList(); };
+    frontEndHooks.resetStyleAndPreview = [](Game& game) {
+        if (CharacterStyleWidget* style = game.interface.gui.characterStyleWidget) {
+            style->resetChoices();
+            style->applyToPreview(); // outfits the character
+        } else {
+            game.outfitNewCharacter();
+        }
+    };
     interface.init(displayModes);
     interface.scale = options.guiScale;
     interface.gui.guiScale = options.guiScale;
@@ -102,6 +111,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     // The HUD follows the player once a frame, after the camera has moved;
     // the pad cursor's points are gathered anew (nothing adds any before).
     frameHooks.updateInterface = [](Game& game, double elapsedMs) {
+        game.deliverScreenCalls();
         game.interface.gui.screenPoints.clear();
         game.interface.gui.update(float(elapsedMs));
         game.updateInventoryPanel();
@@ -341,7 +351,7 @@ void Game::answerQuestion(Creature* creature, const std::string& key)
         script.pushWord("define_specialization");
         script.pushNumber(player->entity.classId).pushNumber(player->entity.specialization);
         script.pushWord("your_specialization_is_now");
-        speech.runScript(script, int32_t(uint32_t(uint64_t(creature->id))), interface.speechPages, u"");
+        speech.runScript(script, int32_t(uint32_t(uint64_t(creature->id))), overlays.dialogue.pages, u"");
     } else if (key == "rest_inn?") {
         const float time = world->worldState.timeOfDay;
         if (player->inventory.money >= 10 && (time >= 64800000.0f || time <= 21600000.0f)) {

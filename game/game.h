@@ -52,6 +52,7 @@ class Identity;
 }
 namespace quoral {
 class Engine;
+class Widget;
 }
 
 namespace zarn {
@@ -156,7 +157,9 @@ public:
     // (interface/screens/settings/multiplayer_links.cpp) Until the host and
     // the client keep invitations and connections, friendLinks does.
 
-    // The player's immediate friends with a valid id, in the file's order.
+    // The player's immediate friends with a valid id: the peer services'
+    // list (friendList) when there are peer services, else the identity
+    // file's, in its order.
     std::vector<FriendEntry> friendEntries() const;
     FriendFacts friendFacts(uint64_t id) const;
     // Every friend of the list plays this game: there is no presence
@@ -213,6 +216,9 @@ public:
     void turnCamera(float horizontal, float vertical);
     void runChatLine(const std::u16string& line);
     void relayoutInterface();
+    // Hands the requests the handlers wrote into `screens.calls` to the
+    // built interface's widgets (game/input/screen_calls.cpp).
+    void deliverScreenCalls();
     InputScreens screens;
     // Typed chat lines for the client to send to the other players.
     std::list<ChatMessage> clientChat;
@@ -335,6 +341,7 @@ public:
     void runFrame(double dt);
     void updateCamera(double dt);
     void updateCraftingProgress(double dt);
+    void showCraftingProgress();
     void preloadSounds();
     void playSoundAt(int32_t slot, const WorldPosition& position, float volume, float pitch);
     void playSoundAtCamera(int32_t slot);
@@ -350,6 +357,9 @@ public:
     void drawSpeechBubbles(double elapsedMs);
     // The speaker's pages in its bubble (questions to the question box).
     void showSpeech(Creature* speaker, Creature* listener, const std::vector<SpeechPage>& pages);
+    // The character's words to the local player, as the world makes them,
+    // in its bubble; false when it has nothing to say. World's lock held.
+    bool speakToPlayer(Creature& speaker);
     // The item's description drawn into the widget from (x, y); the
     // cursor after its last line (also written to `cursor`).
     quoral::Vector2f& itemTooltip(quoral::Vector2f& cursor, BaseWidget* widget, const Item* item, int32_t spare,
@@ -388,8 +398,7 @@ public:
     const Item* hoveredRecipe() const;
     const Item* hoveredTradeItem() const;
     const Item* selectedEnchantItem() const;
-    // The name the inventory shows for a land; empty while the dictionary
-    // is not wired.
+    // The name the inventory shows for a land: its biome's, named.
     std::u16string landName(int32_t x, int32_t y) const;
     // Points the item screens at the inventories they show.
     void pointItemScreens();
@@ -556,6 +565,7 @@ public:
     // The Use slot as the controller and the prompt left it this frame.
     void showUseSlot();
     void toggleCraftingAt(int32_t tab);
+    void showBesideInventory(quoral::Widget* screen);
     void tellLoreNear(int32_t cellX, int32_t cellY);
     void openTreasureChest(Creature& player, const CellPair& cell, const Item& treasure);
     void installPlaySideHooks();

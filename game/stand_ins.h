@@ -57,7 +57,6 @@ public:
     int32_t selectedCellX = 0;
     int32_t selectedCellY = 0;
     std::vector<SpeechPage> questionPages;
-    std::vector<SpeechPage> speechPages;
     std::vector<ChatLine> chatLines;
     // Screen points the pad cursor may jump to, in client pixels; emptied
     // each frame.

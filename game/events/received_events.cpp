@@ -7,6 +7,7 @@
 #include "render/creatures/creature_drawer.h"
 #include "render/device/d3d11_renderer.h"
 #include "render/models/sprite.h"
+#include "interface/screens/inventory/inventory_widget.h"
 #include "speech/speech_script.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -294,9 +295,10 @@ void Game::applyReceivedEvents()
             out.hits.push_back(hit);
 
     for (int64_t id : out.greetings)
-        if (const Creature* greeter = world->getCreature(id)) {
-            // The greeting's words come with the speech bubbles; the host
-            // hears of the talk in any case.
+        if (Creature* greeter = world->getCreature(id)) {
+            // The host hears of the talk even when the character has
+            // nothing to say.
+            speakToPlayer(*greeter);
             requestCreatureInteraction(*greeter);
         }
 }
@@ -370,14 +372,17 @@ void Game::applyTickEvents()
                 player->inventory.money += gold;
             else
                 player->inventory.add(item, pickup.amount);
-            // Call points for the inventory's order and its window's scroll
-            // limits once they exist.
+            sortInventory();
+            if (InventoryWidget* screen = interface.gui.inventoryWidget) {
+                screen->updateScrollLimits();
+                screen->placeScrollButton();
+            }
             if (pickup.item.type == typeTreasure)
                 record.knownCells.insert({int32_t(pickup.position.x >> 20), int32_t(pickup.position.y >> 20)});
             if (pickup.item.type == typeTreasure || item.type == typeArtifact || item.type == typeSpecial ||
                 item.type == typeQuestItem) {
                 SpeechScript bound;
-                bound.pushItem(item);
+                bound.pushText("define_item").pushItem(item);
                 SpeechScript script = bound;
                 const bool the = item.type == typeArtifact || item.type == typeSpecial ||
                                  (Item::isGear(item.type) && item.rarity > 2);
@@ -391,7 +396,7 @@ void Game::applyTickEvents()
                     if (const char* description = specialItemDescription(item.subtype))
                         script.tokens.push_back(description);
                 }
-                speech.runScript(script, zarn::rand() % 10000, interface.speechPages, u"");
+                speech.runScript(script, zarn::rand() % 10000, overlays.dialogue.pages, u"");
                 frameScreens.speechWindow = true;
 
                 if (me.action == 0 || me.actionTime > float(player->actionDuration())) {

@@ -7,6 +7,7 @@
 #include "core/records/creature.h"
 #include "game/audio.h"
 #include "game/sound_slot_table.h"
+#include "interface/screens/inventory/formula_details_widget.h"
 #include "lands/land.h"
 #include "platform/clock/millisecond_clock.h"
 #include "platform/online/identity.h"
@@ -196,7 +197,7 @@ void Game::runFrame(double dt)
                     int32_t(world->placeKindOfRegion(regionX, regionY)));
             }
             script.pushWord(description);
-            speech.runScript(script, zarn::rand() % 10000, interface.speechPages, u"");
+            speech.runScript(script, zarn::rand() % 10000, overlays.dialogue.pages, u"");
             frameScreens.speechWindow = true;
         }
     }
@@ -409,6 +410,7 @@ void Game::updateCraftingProgress(double dt)
         craftingFormula = Item{};
         craftingCounterA = -1;
         craftingCounterB = 0;
+        showCraftingProgress();
         return;
     }
     if (!frameScreens.craftButtonHeld) {
@@ -433,6 +435,14 @@ void Game::updateCraftingProgress(double dt)
             callHook(frameHooks.craftItem, *this);
         }
     }
+    showCraftingProgress();
+}
+
+// The recipe panel's bar fills with the progress; idle, it is empty.
+void Game::showCraftingProgress()
+{
+    if (FormulaDetailsWidget* panel = interface.gui.formulaDetailsWidget)
+        panel->setProgress(std::max(craftingProgress, 0.0f));
 }
 
 } // namespace zarn

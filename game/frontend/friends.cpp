@@ -1,6 +1,7 @@
 #include "game/frontend/front_end_rules.h"
 #include "game/game.h"
 #include "platform/online/peer_transport.h"
+#include "platform/window/event_translation.h"
 
 #include <algorithm>
 
@@ -46,11 +47,8 @@ void Game::refreshFriendList()
         const uint64_t id = peers->friendByIndex(i);
         if (!isValidPeerId(id))
             continue;
-        const std::string name = peers->personaName(id);
-        std::u16string wide;
-        for (char c : name)
-            wide += char16_t(uint8_t(c));
-        friendList.push_back({id, wide});
+        // The peer services name players in UTF-8.
+        friendList.push_back({id, platform::window::utf16FromUtf8(peers->personaName(id))});
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <string_view>
 
 namespace zarn {
 
@@ -62,16 +63,21 @@ bool isAcceptableWorldName(const std::string& name, std::string* why)
             *why = reason;
         return false;
     };
+    if (name.size() < 2)
+        return refuse("it is shorter than 2 characters");
     if (name.size() > longestWorldName)
-        return refuse("it is longer than 64 characters");
+        return refuse("it is longer than 32 characters");
+    constexpr std::string_view marks = "/\\:*?\"<>|";
     for (unsigned char c : name) {
         if (c < 32 || c == 127)
             return refuse("it holds a control character");
-        if (c == '/' || c == '\\')
-            return refuse("it holds a path separator");
+        if (marks.find(char(c)) != std::string_view::npos)
+            return refuse("it holds a path separator, drive or wildcard mark");
     }
     if (name.find("..") != std::string::npos)
         return refuse("it holds \"..\"");
+    if (name.front() == '.' || name.back() == '.' || name.back() == ' ')
+        return refuse("it begins with a dot or ends with a dot or blank");
     return true;
 }
 

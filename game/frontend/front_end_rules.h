@@ -22,11 +22,13 @@ int32_t parseWorldSeed(const std::u16string& text);
 std::string narrowText(const std::u16string& text);
 
 // The longest world name taken, in bytes.
-inline constexpr size_t longestWorldName = 64;
+inline constexpr size_t longestWorldName = 32;
 
-// A world name the player may create: at most longestWorldName bytes, no
-// path separators, no "..", no control characters. A refused name is
-// described in `why`.
+// A world name the player may create, as it is stored (one byte a unit):
+// 2 to longestWorldName bytes, every one of them safe in a file name (no
+// separators, drive or wildcard marks or control characters), no "..", no
+// leading dot and no trailing dot or blank. A refused name is described in
+// `why`. The new-world screen's button follows the same rule.
 bool isAcceptableWorldName(const std::string& name, std::string* why = nullptr);
 
 // The file "<folder>/<prefix><safe form of name>.db" a world keeps, as an

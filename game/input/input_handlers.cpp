@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "core/records/creature.h"
+#include "interface/screens/creation/voxel_widget.h"
 #include "interface/screens/settings/controls_widget.h"
 #include "interface/screens/settings/multiplayer_widget.h"
 #include "interface/menus/front_end.h"
@@ -286,6 +287,10 @@ void Game::mouseMove(float x, float y)
         const float speed = float(options.cameraSpeed) * 0.005f;
         screens.voxelAngles[0] -= dy * speed;
         screens.voxelAngles[1] += dx * speed;
+        if (VoxelWidget* voxel = interface.gui.voxelWidget) {
+            voxel->rotationX -= dy * speed;
+            voxel->rotationZ += dx * speed;
+        }
     }
     const bool overNode = engine ? engine->getNodeUnderMouse() != nullptr : screens.nodeUnderMouse;
     if ((held & 1) && !overNode)
@@ -303,6 +308,7 @@ void Game::mouseWheel(int32_t step)
             continue;
         if (step != 0)
             screens.call(std::string(name) + way);
+        deliverScreenCalls();
         return;
     }
     if (actionStates[ButtonWalk]) {

@@ -9,6 +9,7 @@
 #include "interface/screens/inventory/formula_details_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "interface/screens/inventory/trader_widgets.h"
+#include "interface/screens/screen_widgets.h"
 #include "interface/widgets/sprite_widget.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
@@ -419,6 +420,8 @@ void Game::mouseButtonDown(int32_t button)
         craftingCounterA = found ? tab : -1;
         craftingCounterB = found ? row : -1;
     }
+    if (button == 0 && gui.voxelWidget)
+        gui.voxelWidget->pressLeft();
 
     const float maxAfter = player->maxHitPoints();
     if (maxBefore > 0)
@@ -439,6 +442,8 @@ void Game::mouseButtonUp(int32_t button)
     interface.gui.mouseUp(button);
     Interface& gui = interface.gui;
     Creature* player = world->localPlayer;
+    if (button == 0 && widgetShown(gui.questionWidget))
+        answerQuestion(world->getCreature(overlays.questionAskerId), gui.questionWidget->selectedAnswerKey());
     EnchantWidget* enchant = gui.enchantWidget;
     std::unique_lock guard(world->mainMutex());
     if (player && enchant && shown(screens.enchant, enchant) && enchantShownAtPress && button == 0) {
@@ -493,6 +498,8 @@ void Game::mouseButtonUp(int32_t button)
     screens.waitingRow = -1;
     if (screens.controls.visible && button == 0 && screens.hoveredRow >= 0)
         screens.waitingRow = screens.hoveredRow;
+    if (gui.controlsWidget)
+        gui.controlsWidget->mouseButtonReleased(button);
 }
 
 // ---- Crafting -----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "interface/screens/inventory/formula_details_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
+#include "interface/lands/land_title.h"
 #include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
 #include "world/world.h"
@@ -340,7 +341,12 @@ void Game::pointItemScreens()
         screen->inventory = &tradeBags;
 }
 
-std::u16string Game::landName(int32_t, int32_t) const { return {}; }
+// The same name the panel of visited lands gives the land.
+std::u16string Game::landName(int32_t x, int32_t y) const
+{
+    const int32_t biome = world ? int32_t(world->biomeKind(x, y)) : 0;
+    return landTitle(&speech, biome, x, y);
+}
 
 // ---- Using a stack ----------------------------------------------------------------------------
 

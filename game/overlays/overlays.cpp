@@ -4,6 +4,7 @@
 #include "game/overlays/overlay_state.h"
 
 #include "core/math/floor_divide.h"
+#include "core/random/crt_random.h"
 #include "core/records/creature.h"
 #include "core/rules/creature_classification.h"
 #include "interface/screens/screen_widgets.h"
@@ -159,20 +160,37 @@ void Game::showSpeech(Creature* speaker, Creature* listener, const std::vector<S
         bubble = std::prev(overlays.bubbles.end());
     }
     for (const SpeechPage& page : pages) {
-        if (!page.choice.empty())
+        if (!page.choice.empty()) {
             interface.questionPages.push_back(page);
-        else
+            overlays.questionAskerId = speaker->id;
+        } else {
             bubble->pages.push_back(page);
+        }
     }
     bubble->anchor = speaker->displayPosition;
     bubble->speakerId = speaker->id;
     bubble->listenerId = listener ? listener->id : 0;
 }
 
+bool Game::speakToPlayer(Creature& speaker)
+{
+    if (!world)
+        return false;
+    SpeechScript script;
+    world->npcSpeech(script, speaker);
+    if (script.tokens.empty())
+        return false;
+    std::vector<SpeechPage> pages;
+    speech.runScript(script, int32_t(speaker.id % 100000), pages, u"");
+    showSpeech(&speaker, world->localPlayer, pages);
+    return true;
+}
+
 namespace game_overlays {
 
-// A page's items and places reach the player as it starts.
-void applyPageStart(Game& game, const SpeechPage& page, bool givenFirst)
+// A page's items and places reach the player as it starts. The page is a
+// copy: telling of a received item appends to the dialogue's own pages.
+void applyPageStart(Game& game, const SpeechPage page, bool givenFirst)
 {
     World& world = *game.world;
     Creature* me = world.localPlayer;
@@ -189,6 +207,17 @@ void applyPageStart(Game& game, const SpeechPage& page, bool givenFirst)
         game.showGiftMessages(page.giveItem, page.giveCount, me);
         game.successTimer = 60000;
         if (page.giveCount == 1 && page.giveItem.type == 24) {
+            std::vector<SpeechPage>& told = game.overlays.dialogue.pages;
+            const Item& item = page.giveItem;
+            if (givenFirst) {
+                SpeechScript script;
+                script.pushText("define_item").pushItem(item).pushText("you_received_the_item");
+                game.speech.runScript(script, zarn::rand() % 10000, told, u"");
+            } else {
+                const std::vector<int32_t> codes{5, item.type, item.subtype, item.modifier, item.material,
+                                                 item.rarity, 133};
+                game.speech.runCodedScript(codes, zarn::rand() % 10000, told, u"");
+            }
             if (me->entity.action == 0 || me->entity.actionTime >= float(me->actionDuration())) {
                 me->entity.action = actionUseItem;
                 me->entity.actionTime = 0;
@@ -245,6 +274,37 @@ std::u16string speakerLabel(const Game& game, const Creature& speaker)
     for (char c : own)
         name += char16_t(uint8_t(c));
     return name;
+}
+
+// The widget draws what the game keeps. The pages are few and short, so
+// they are copied whole: a box emptied and filled again in one frame with
+// as many pages is then never shown stale.
+void showPagesIn(SpeechWidget* widget, const std::vector<SpeechPage>& pages, int32_t index, float time,
+                 int64_t speaker)
+{
+    if (!widget)
+        return;
+    widget->pages = pages;
+    widget->pageIndex = index;
+    widget->pageTime = time;
+    widget->speakerId = speaker;
+}
+
+// The question box offers the answers the game holds, and shows while
+// there are any.
+void showAnswers(Game& game)
+{
+    QuestionWidget* box = game.interface.gui.questionWidget;
+    if (!box)
+        return;
+    const std::vector<SpeechPage>& answers = game.interface.questionPages;
+    const bool changed = box->answers.size() != answers.size() || box->askerId != game.overlays.questionAskerId;
+    box->answers = answers;
+    box->askerId = game.overlays.questionAskerId;
+    if (changed && !answers.empty())
+        box->fitToAnswers();
+    if (box->node)
+        box->node->setVisible(!answers.empty());
 }
 
 } // namespace game_overlays
@@ -386,13 +446,16 @@ void Game::drawSpeechBubbles(double elapsedMs)
         case DialogueBox::Turn::none: break;
         }
     }
+    showPagesIn(ui.speechWidget, box.pages, box.pageIndex, box.pageTime, box.speakerId);
+    showAnswers(*this);
 
     // A bubble's page waits while its speaker shows an emote.
     for (SpeechBubble& bubble : overlays.bubbles) {
-        if (showsEmote(bubble.speakerId))
-            continue;
-        bubble.pageTime += dt;
-        bubble.secondTimer += dt;
+        if (!showsEmote(bubble.speakerId)) {
+            bubble.pageTime += dt;
+            bubble.secondTimer += dt;
+        }
+        showPagesIn(bubble.widget, bubble.pages, bubble.pageIndex, bubble.pageTime, bubble.speakerId);
     }
 }
 

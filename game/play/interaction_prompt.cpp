@@ -5,6 +5,8 @@
 #include "core/records/creature.h"
 #include "core/rules/creature_classification.h"
 #include "core/rules/item_rules.h"
+#include "interface/screens/screen_widgets.h"
+#include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
 #include "speech/speech_script.h"
 #include "world/world.h"
@@ -193,7 +195,7 @@ bool Game::updateInteraction(ControlOutput& out)
                 if (press) {
                     SpeechScript script;
                     script.pushText("define_model").pushNumber(ce.race).pushText("he_is_petrified");
-                    speech.runScript(script, int32_t(c->id % 100000), interface.speechPages, u"");
+                    speech.runScript(script, int32_t(c->id % 100000), overlays.dialogue.pages, u"");
                 }
                 return true;
             }
@@ -207,16 +209,29 @@ bool Game::updateInteraction(ControlOutput& out)
                     frameScreens.inventoryWindow = true;
                     tradePartnerId = c->id;
                     tradeVendorKind = occupation;
+                    showBesideInventory(interface.gui.vendorWidget);
+                    refreshTradeLists();
                 } else if (occupation == 131) {
                     frameScreens.anyOtherWindow = true;
                     frameScreens.inventoryWindow = true;
+                    showBesideInventory(interface.gui.enchantWidget);
                 } else if (occupation == 154) {
                     interface.worldMapOpen = true;
                     interface.gui.worldMapOpen = true;
                 } else {
-                    // The words come with the speech bubbles; the host hears
-                    // of the talk.
-                    requestCreatureInteraction(*c);
+                    auto bubble = std::find_if(overlays.bubbles.begin(), overlays.bubbles.end(),
+                                               [&](const SpeechBubble& b) { return b.speakerId == c->id; });
+                    if (bubble != overlays.bubbles.end()) {
+                        // Talking again hurries the words already said.
+                        if (size_t(bubble->pageIndex) < bubble->pages.size()) {
+                            const float whole =
+                                float(speechPageDuration(bubble->pages[size_t(bubble->pageIndex)]));
+                            bubble->pageTime = bubble->pageTime < whole ? whole : bubble->pageTime + 100000.0f;
+                        }
+                    } else {
+                        speakToPlayer(*c);
+                        requestCreatureInteraction(*c);
+                    }
                 }
             }
             return true;
@@ -335,9 +350,13 @@ bool Game::updateInteraction(ControlOutput& out)
         if (!occupant) {
             prompt(station->prompt);
             if (press) {
-                if (station->tab < 0)
+                if (station->tab < 0) {
                     frameScreens.anyOtherWindow = !frameScreens.anyOtherWindow; // the voxel editor
-                else
+                    if (VoxelWidget* voxel = interface.gui.voxelWidget) {
+                        voxel->resetSelection();
+                        voxel->node->setVisible(!voxel->node->isVisible());
+                    }
+                } else
                     toggleCraftingAt(station->tab);
             }
         }
@@ -358,18 +377,32 @@ bool Game::updateInteraction(ControlOutput& out)
 void Game::toggleCraftingAt(int32_t tab)
 {
     frameScreens.craftingWindow = !frameScreens.craftingWindow;
-    // The screen's cell count follows a change of tab once the crafting
-    // widget takes it.
     if (play.craftingTab != tab)
         play.craftingTab = tab;
     refreshCraftingLists();
+    // A built interface is the record of what shows: its crafting screen
+    // turns to the station's tab.
+    if (InventoryWidget* screen = interface.gui.craftingWidget) {
+        interface.gui.toggleCrafting();
+        if (screen->node->isVisible() && screen->currentTab != tab)
+            screen->openTab(tab);
+    }
+}
+
+// The trader's or analyser's screen with the player's inventory beside it.
+void Game::showBesideInventory(quoral::Widget* screen)
+{
+    if (!screen || !screen->node)
+        return;
+    screen->node->setVisible(true);
+    interface.gui.openWindow(0);
 }
 
 void Game::tellLoreNear(int32_t cellX, int32_t cellY)
 {
     const auto tell = [&](int32_t x, int32_t y) {
         const SpeechScript lore = world->loreForCell(x, y);
-        speech.runScript(lore, int32_t(positionHash(x, y)), interface.speechPages, u"");
+        speech.runScript(lore, int32_t(positionHash(x, y)), overlays.dialogue.pages, u"");
     };
     if (world->isLoreCell(cellX, cellY)) {
         tell(cellX, cellY);
@@ -379,7 +412,7 @@ void Game::tellLoreNear(int32_t cellX, int32_t cellY)
         for (int32_t j = -1; j <= 1; ++j)
             if (world->isLoreCell(cellX + i, cellY + j)) {
                 tell(cellX + i, cellY + j);
-                if (!interface.speechPages.empty())
+                if (!overlays.dialogue.pages.empty())
                     return;
                 break; // nothing to read there: the next column of cells
             }
@@ -397,7 +430,7 @@ void Game::openTreasureChest(Creature& player, const CellPair& cell, const Item&
     const bool the = item.type == 23 || item.type == 24 ||
                      (((item.type >= 3 && item.type <= 9) || item.type == 26) && item.rarity > 2);
     script.pushText(the ? "you_received_the_item" : "you_received_an_item");
-    speech.runScript(script, zarn::rand() % 10000, interface.speechPages, u"");
+    speech.runScript(script, zarn::rand() % 10000, overlays.dialogue.pages, u"");
     if (me.action == 0 || me.actionTime >= float(player.actionDuration())) {
         me.action = actionShowItem;
         me.actionTime = 0;

@@ -1,4 +1,5 @@
 #include "interface/selection/selection_rules.h"
+#include "game/frontend/front_end_rules.h"
 
 #include <cstdint>
 #include <string_view>
@@ -33,15 +34,8 @@ bool isValidWorldSeed(const std::u16string& seed)
 
 bool isValidWorldName(const std::u16string& name)
 {
-    if (name.size() < 2 || name.size() > maxWorldNameLength)
-        return false;
-    // No separators, drive or wildcard marks, no control characters, and no
-    // leading dot (".." and hidden files) or trailing dot or space.
-    constexpr std::u16string_view refused = u"/\\:*?\"<>|";
-    for (char16_t c : name)
-        if (c < 0x20 || c == 0x7f || refused.find(c) != std::u16string_view::npos)
-            return false;
-    return name.front() != u'.' && name.back() != u'.' && name.back() != u' ';
+    // The name is stored a byte a unit: the stored form is what must be safe.
+    return name.size() <= maxWorldNameLength && isAcceptableWorldName(narrowText(name));
 }
 
 } // namespace zarn

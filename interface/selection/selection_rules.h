@@ -12,8 +12,8 @@ bool isOnlineWorldName(const std::string& name);
 bool isValidCharacterName(const std::u16string& name);
 // Decimal digits only, and a value an int32 seed holds.
 bool isValidWorldSeed(const std::u16string& seed);
-// At least 2 and at most maxWorldNameLength code units, every one of them
-// safe in a file name: world names become save file names.
+// The game's world-name rule (isAcceptableWorldName) on the name as it is
+// stored: world names become save file names.
 bool isValidWorldName(const std::u16string& name);
 inline constexpr size_t maxWorldNameLength = 32;
 

@@ -161,9 +161,9 @@ TEST(GameQuestions, AnswersOfTrainerAndInnkeeper)
     game.answerQuestion(&trainer, "change_specialization?");
     EXPECT_NE(player->entity.specialization, before);
     // The trainer says so in the dictionary's words, naming the new path.
-    ASSERT_EQ(game.interface.speechPages.size(), 1u);
+    ASSERT_EQ(game.overlays.dialogue.pages.size(), 1u);
     std::u16string said;
-    for (const zarn::SpeechWord& word : game.interface.speechPages[0].words)
+    for (const zarn::SpeechWord& word : game.overlays.dialogue.pages[0].words)
         said += word.word + u" ";
     const std::u16string path = game.speech.generateTagged(
         game.speech.specializationName(1, player->entity.specialization), u"default", u"");
@@ -266,10 +266,10 @@ TEST(GameSettings, GiftMessages)
         std::string countPrefix;
     };
     const Case cases[] = {
-        {1, 3, player, "You receive ", 1.0f, "3 X "},
-        {22, 2, player, "You receive ", 0.8f, "2 X "},
-        {22, 0, player, "You receive ", 0.8f, ""},
-        {2, 3, &other, "Mira receives ", 1.0f, ""},
+        {1, 3, player, "You receive ", 1.0f, "3 X Cookie"},
+        {22, 2, player, "You receive ", 0.8f, "2 X Gold Key"},
+        {22, 0, player, "You receive ", 0.8f, "Gold Key"},
+        {2, 3, &other, "Mira receives ", 1.0f, "Formula: "},
     };
     for (const Case& c : cases) {
         game.interface.chatLines.clear();
@@ -293,21 +293,17 @@ TEST(GameSettings, GiftMessages)
     game.interface.chatLines.clear();
     game.showGiftMessages(sword, 1, player);
     ASSERT_EQ(game.interface.chatLines.size(), 3u);
-    const std::u16string swordName = game.speech.itemName(sword);
-    ASSERT_FALSE(swordName.empty());
-    EXPECT_EQ(game.interface.chatLines[1].text, swordName + u"+");
+    const std::u16string name = game.speech.itemName(sword);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(game.interface.chatLines[1].text, name + u"+");
     sword.modifier = 41;
     game.options.showRarity = 1;
     game.interface.chatLines.clear();
     game.showGiftMessages(sword, 1, player);
     ASSERT_EQ(game.interface.chatLines.size(), 3u);
     const std::u16string line = game.interface.chatLines[1].text;
-    const std::u16string named = game.speech.itemName(sword) + u" ";
-    EXPECT_EQ(line.substr(0, named.size()), named);
-    EXPECT_EQ(line.find(u'+'), std::u16string::npos);
-    EXPECT_GE(line.size(), named.size() + 1);
-    for (size_t i = named.size(); i < line.size(); ++i)
-        EXPECT_EQ(line[i], u'\u00b1');
+    // One mark more than the rarity.
+    EXPECT_EQ(line, game.speech.itemName(sword) + u" \u00b1\u00b1");
 }
 
 } // namespace

@@ -138,6 +138,11 @@ void EnchantWidget::render()
     textStyle(*this);
     if (item)
         drawModel(game, engine, itemFrame, *item, node ? node->getWorldMatrix().m[0] : 1.0f);
+    if (item && game) {
+        quoral::Vector2f pen;
+        game->itemTooltip(pen, this, item, 1, 15, 180, 1.0f, 300, true, true, false, nullptr, nullptr);
+        textStyle(*this);
+    }
     setTextColor(titleColour);
     drawText(u"Identification", 15, 25);
     setTextFlags(1);
@@ -228,6 +233,12 @@ void AdaptionWidget::render()
         SpriteManager* sprites = game && game->world ? game->world->spriteManager : nullptr;
         if (sprites && sprites->getItemSprite(*it))
             drawModel(game, engine, itemFrame, *it, node ? node->getWorldMatrix().m[0] : 1.0f);
+        // The item as it is, and beside it as the upgrade would make it.
+        quoral::Vector2f pen;
+        game->itemTooltip(pen, this, it, 1, 15, 180, 1.0f, 220, true, true, false, nullptr, nullptr);
+        const Item upgraded = upgradedItem(*it);
+        game->itemTooltip(pen, this, &upgraded, 1, truncateToInt32(w * 0.5f + 20), 180, 1.0f, 220, true, true,
+                          false, nullptr, it);
     }
     if (engine)
         setFont(interfaceFontName);

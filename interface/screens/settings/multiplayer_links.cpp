@@ -1,3 +1,4 @@
+#include "game/frontend/front_end_rules.h"
 #include "game/game.h"
 #include "interface/screens/settings/multiplayer_widget.h"
 #include "platform/online/identity.h"
@@ -7,11 +8,15 @@ namespace zarn {
 
 std::vector<FriendEntry> Game::friendEntries() const
 {
+    // The peer services' list, refreshed as the screen opens, when there
+    // are peer services; else the identity's own.
+    if (setup.peers)
+        return friendList;
     std::vector<FriendEntry> entries;
     if (!setup.identity)
         return entries;
     for (const platform::online::Friend& entry : setup.identity->friends())
-        if (isValidSteamId(entry.id))
+        if (isValidPeerId(entry.id))
             entries.push_back({entry.id, platform::window::utf16FromUtf8(entry.name)});
     return entries;
 }

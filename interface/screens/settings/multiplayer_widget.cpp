@@ -1,6 +1,7 @@
 #include "interface/screens/settings/multiplayer_widget.h"
 
 #include "core/math/float_to_int.h"
+#include "game/frontend/front_end_rules.h"
 #include "game/game.h"
 #include "interface/screens/screen_buttons.h"
 #include "quoral/core/engine.h"
@@ -21,29 +22,9 @@ const quoral::Vector4f cyan(0.2f, 1, 1, 1);
 const quoral::Vector4f red(1, 0.25f, 0.25f, 1);
 const quoral::Vector4f pink(1, 0.5f, 0.5f, 1);
 
-constexpr int32_t individualAccount = 1;
-constexpr int32_t gameServerAccount = 3;
-constexpr int32_t clanAccount = 7;
-
 } // namespace multiplayer_screen
 
 using namespace multiplayer_screen;
-
-bool isValidSteamId(uint64_t id)
-{
-    const uint32_t account = uint32_t(id & 0xFFFFFFFFu);
-    const uint32_t instance = uint32_t((id >> 32) & 0xFFFFFu);
-    const int32_t type = int32_t((id >> 52) & 0xFu);
-    const int32_t universe = int32_t(id >> 56);
-    if (type < 1 || type > 10 || universe < 1 || universe > 4)
-        return false;
-    switch (type) {
-    case individualAccount: return account != 0 && instance <= 4;
-    case clanAccount: return account != 0 && instance == 0;
-    case gameServerAccount: return account != 0;
-    default: return true;
-    }
-}
 
 FriendRowLook friendRowLook(const FriendEntry& entry, const FriendFacts& facts, bool otherGame, bool hovered,
                             int32_t column)
@@ -129,7 +110,7 @@ void MultiplayerWidget::refill(const std::vector<FriendEntry>& entries)
 {
     friends.clear();
     for (const FriendEntry& entry : entries)
-        if (isValidSteamId(entry.steamId))
+        if (isValidPeerId(entry.steamId))
             friends.push_back(entry);
 }
 
@@ -227,7 +208,7 @@ void MultiplayerWidget::render()
     float y = 62;
     for (int32_t i = first; i < last; ++i) {
         const FriendEntry& entry = friends[size_t(i)];
-        if (!isValidSteamId(entry.steamId))
+        if (!isValidPeerId(entry.steamId))
             continue;
         const FriendFacts facts = factsFor(entry.steamId);
         const bool otherGame = playsOtherGame(entry.steamId);

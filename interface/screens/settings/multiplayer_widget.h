@@ -10,11 +10,6 @@ namespace zarn {
 
 class Game;
 
-// Whether the 64-bit id is a valid account id: account type 1 to 10 and
-// universe 1 to 4; an individual account needs a non-zero account number
-// and an instance of at most 4, a clan account a non-zero account number
-// and instance 0, a game-server account a non-zero account number.
-bool isValidSteamId(uint64_t id);
 
 // How a friend's row looks and what its two columns say, from its facts
 // and the mouse.

@@ -283,10 +283,10 @@ TEST(TickEvents, ABoatOnLandStartsOnlyTheSuccessMusic)
         EXPECT_EQ(me.entity.action, c.action);
         EXPECT_EQ(me.entity.itemInUse.type, c.inWater ? 24 : 0);
         EXPECT_EQ(rig.game->successTimer, 60000);
-        ASSERT_FALSE(rig.game->interface.speechPages.empty());
+        ASSERT_FALSE(rig.game->overlays.dialogue.pages.empty());
         // The boat's own description closes what the player is told.
         std::u16string told;
-        for (const zarn::SpeechPage& page : rig.game->interface.speechPages)
+        for (const zarn::SpeechPage& page : rig.game->overlays.dialogue.pages)
             for (const zarn::SpeechWord& word : page.words)
                 told += word.word + u" ";
         EXPECT_NE(told.find(u"boat"), std::u16string::npos) << std::string(told.begin(), told.end());
@@ -361,6 +361,48 @@ TEST(TickEvents, AnExplosionNearThePlayerRaisesTheDanger)
     rig.batch().sounds = {blast};
     rig.game->applyTickEvents();
     EXPECT_NEAR(rig.game->soundsDanger, 1.0f - 900.0f / 2500.0f, 1e-5f) << "a farther one lowers nothing";
+}
+
+TEST(TickEvents, APickUpLeavesTheInventorySortedWithoutGaps)
+{
+    EventsRig rig;
+    Creature& me = rig.player();
+    const Item potion = itemOf(1, 2);
+    const size_t bagIndex = size_t(Inventory::bagFor(potion));
+    if (me.inventory.bags.size() <= bagIndex)
+        me.inventory.bags.resize(bagIndex + 1);
+    ItemBag& bag = me.inventory.bags[bagIndex];
+    bag = {{1, itemOf(1, 3)}, {}, {}, {1, itemOf(1, 1)}};
+    rig.batch().itemPickups = {pickup(me.id, potion)};
+    rig.game->applyTickEvents();
+    EXPECT_EQ(me.inventory.count(potion), 1);
+    for (const ItemStack& stack : bag)
+        EXPECT_NE(stack.count, 0) << "the emptied places are gone";
+    EXPECT_EQ(bag.size(), 3u);
+}
+
+TEST(ReceivedEvents, AGreetingCharacterSpeaksItsWordsOverItAndTheHostHearsOfTheTalk)
+{
+    EventsRig rig;
+    Creature& receptionist = rig.add(7);
+    receptionist.entity.classId = 155;
+    rig.received().greetings = {7, 404};
+    rig.apply();
+    ASSERT_EQ(rig.game->overlays.bubbles.size(), 1u);
+    const SpeechBubble& bubble = rig.game->overlays.bubbles.front();
+    EXPECT_EQ(bubble.speakerId, 7);
+    EXPECT_EQ(bubble.listenerId, rig.player().id);
+    ASSERT_FALSE(bubble.pages.empty());
+    EXPECT_FALSE(bubble.pages.front().words.empty());
+    // Its two questions wait in the question box, asked by the character.
+    std::vector<std::string> asked;
+    for (const SpeechPage& page : rig.game->interface.questionPages)
+        asked.push_back(page.choice);
+    EXPECT_EQ(asked, (std::vector<std::string>{"change_specialization?", "goodbye?"}));
+    EXPECT_EQ(rig.game->overlays.questionAskerId, 7);
+    ASSERT_EQ(rig.player().interactions.size(), 1u) << "the greeter that does not exist is skipped";
+    EXPECT_EQ(rig.player().interactions.back().kind, Interaction::talk);
+    EXPECT_EQ(rig.player().interactions.back().targetCreatureId, 7);
 }
 
 } // namespace

@@ -33,9 +33,11 @@ TEST(FrontEndRules, WorldNamesThatCouldNameAnotherFileAreRefused)
         std::string name;
         bool taken;
     } cases[] = {
-        {"My World", true},   {"", true},          {"online_abc", true}, {std::string(64, 'w'), true},
-        {std::string(65, 'w'), false}, {"a/b", false}, {"a\\b", false}, {"..", false},
-        {"x..y", false},      {"tab\there", false}, {"del\x7f", false},  {"line\n", false},
+        {"My World", true},   {"", false},         {"a", false},         {"online_abc", true},
+        {std::string(32, 'w'), true}, {std::string(33, 'w'), false}, {"a/b", false}, {"a\\b", false},
+        {"c:", false},        {"w*", false},       {"..", false},        {"x..y", false},
+        {".hidden", false},   {"name.", false},    {"name ", false},     {"tab\there", false},
+        {"del\x7f", false},  {"line\n", false},
     };
     for (const auto& c : cases) {
         std::string why;

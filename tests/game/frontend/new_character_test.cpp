@@ -185,14 +185,15 @@ TEST(FriendsList, ListsValidFriendsInOrderWithTheirNames)
 {
     FakePeers peers;
     peers.friends = {friendB, badInstance, friendA};
-    peers.names = {{friendA, "Ann"}, {friendB, "B\xc3\xa9"}, {badInstance, "Bad"}};
+    peers.names = {{friendA, "Ann"}, {friendB, "B\xc3\xa9\xe2\x82\xac"}, {badInstance, "Bad"}};
     GameRig rig;
     zarn::GameSetup setup;
     setup.peers = &peers;
     rig.start({}, std::move(setup));
     rig.game->refreshFriendList();
-    const std::vector<zarn::FriendEntry> wanted = {{friendB, u"B\u00c3\u00a9"}, {friendA, u"Ann"}};
+    const std::vector<zarn::FriendEntry> wanted = {{friendB, u"B\u00e9\u20ac"}, {friendA, u"Ann"}};
     EXPECT_EQ(rig.game->friendList, wanted);
+    EXPECT_EQ(rig.game->friendEntries(), wanted) << "the multiplayer screen shows the same list";
     peers.reportedCount = -1;
     rig.game->refreshFriendList();
     EXPECT_TRUE(rig.game->friendList.empty());

@@ -170,4 +170,38 @@ TEST(GameOverlays, ALoreCellRaisesTheRealmsLoreOnce)
     EXPECT_TRUE(t.me->player->knownCells.count(lore));
 }
 
+// A single special item handed over is announced in the player's own
+// dialogue: from a bubble through its coded script, from the dialogue box
+// through the token script. Either way the player shows it.
+TEST(GameOverlays, AGivenSpecialItemIsAnnouncedInTheDialogue)
+{
+    for (const bool inTheBox : {false, true}) {
+        Talk t;
+        zarn::Game& game = *t.rig.game;
+        zarn::Item glider;
+        glider.type = 24;
+        glider.subtype = 1;
+        zarn::SpeechPage gift = page({u"Take", u"this"});
+        gift.giveItem = glider;
+        gift.giveCount = 1;
+        if (inTheBox)
+            game.overlays.dialogue.pages = {gift};
+        else
+            game.showSpeech(t.speaker, t.me, {gift});
+        t.frames(1, 10);
+        EXPECT_EQ(t.me->inventory.count(glider), 1) << inTheBox;
+        const std::vector<zarn::SpeechPage>& told = game.overlays.dialogue.pages;
+        // Short pages take the next sentence on: the announcement may join
+        // the page shown.
+        ASSERT_FALSE(told.empty());
+        std::u16string text;
+        for (const zarn::SpeechWord& word : told.back().words)
+            text += word.word + u" ";
+        EXPECT_NE(text.find(u"received"), std::u16string::npos) << std::string(text.begin(), text.end());
+        EXPECT_EQ(text.find(u"_"), std::u16string::npos) << "dictionary words, not ids";
+        EXPECT_EQ(t.me->entity.action, 124) << inTheBox;
+        EXPECT_EQ(t.me->entity.itemInUse.type, 24) << inTheBox;
+    }
+}
+
 } // namespace game_overlays_test

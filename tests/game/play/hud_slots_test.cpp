@@ -45,9 +45,7 @@ TEST(QuickItemRing, TheQuickSlotShowsCountAndTypeName)
     rig.game->quickItemIndex = 1;
     rig.frame();
     EXPECT_EQ(rig.game->play.slots[0].count, u"3");
-    EXPECT_EQ(rig.game->play.slots[0].info,
-              rig.game->speech.generateTagged(rig.game->speech.itemTypeName(1, 3), u"default", u""));
-    EXPECT_FALSE(rig.game->play.slots[0].info.empty());
+    EXPECT_EQ(rig.game->play.slots[0].info, u"Essence of Wisdom") << "the dictionary's name of the kind";
     RingRig none(0);
     none.frame();
     EXPECT_TRUE(none.game->play.slots[0].count.empty());

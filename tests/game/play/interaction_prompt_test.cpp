@@ -316,15 +316,61 @@ TEST(InteractionPrompt, ASignTellsTheLoreOfTheFirstLoreCellAroundIt)
         return text;
     };
     ASSERT_FALSE(lore.empty());
-    EXPECT_EQ(wordsOf(rig.game->interface.speechPages), wordsOf(lore));
+    EXPECT_EQ(wordsOf(rig.game->overlays.dialogue.pages), wordsOf(lore));
 
-    rig.game->interface.speechPages.clear();
+    rig.game->overlays.dialogue.pages.clear();
     ZoneObject& sign = rig.hoveredObject(120);
     sign.position = EffectsRig::at(far->first * 16 + 8, far->second * 16 + 8, 0);
     rig.frame(true);
     EXPECT_TRUE(rig.shown);
     EXPECT_EQ(rig.out.useInfo, u"Examine");
-    EXPECT_TRUE(rig.game->interface.speechPages.empty()) << "nothing to read so far from any lore";
+    EXPECT_TRUE(rig.game->overlays.dialogue.pages.empty()) << "nothing to read so far from any lore";
+}
+
+// Talking to a character of the generated world: the world's words for it,
+// run through the dictionary, appear over it, and the host hears of the talk.
+// Talking again hurries the page already shown.
+TEST(InteractionPrompt, TalkingToACharacterPutsItsWordsOverIt)
+{
+    PromptRig r;
+    Creature& villager = r.hovered(7, creature_kind::kCharacter);
+    villager.homePosition() = villager.entity.position;
+    r.frame(true);
+    ASSERT_EQ(r.game->overlays.bubbles.size(), 1u);
+    const SpeechBubble& bubble = r.game->overlays.bubbles.front();
+    EXPECT_EQ(bubble.speakerId, 7);
+    ASSERT_FALSE(bubble.pages.empty());
+    size_t words = 0;
+    for (const SpeechPage& page : bubble.pages)
+        for (const SpeechWord& word : page.words) {
+            ++words;
+            EXPECT_EQ(word.word.find_first_of(u"_{}@#"), std::u16string::npos)
+                << std::string(word.word.begin(), word.word.end());
+        }
+    EXPECT_GT(words, 2u);
+    ASSERT_EQ(r.player().interactions.size(), 1u);
+    EXPECT_EQ(r.player().interactions.back().kind, Interaction::talk);
+    EXPECT_EQ(r.player().interactions.back().targetCreatureId, 7);
+
+    const float whole = float(speechPageDuration(bubble.pages[size_t(bubble.pageIndex)]));
+    r.frame(true);
+    EXPECT_FLOAT_EQ(r.game->overlays.bubbles.front().pageTime, whole) << "the page is shown whole";
+    r.frame(true);
+    EXPECT_FLOAT_EQ(r.game->overlays.bubbles.front().pageTime, whole + 100000.0f) << "and then let go";
+    EXPECT_EQ(r.player().interactions.size(), 1u) << "no second talk while the words last";
+    EXPECT_EQ(r.game->overlays.bubbles.size(), 1u);
+}
+
+TEST(InteractionPrompt, TalkingToATraderFillsItsGoods)
+{
+    PromptRig r;
+    Creature& trader = r.hovered(8, creature_kind::kCharacter);
+    trader.entity.classId = 128;
+    trader.homePosition() = trader.entity.position;
+    r.frame(true);
+    EXPECT_EQ(r.game->tradePartnerId, 8);
+    ASSERT_EQ(r.game->tradeBags.bags.size(), 2u);
+    EXPECT_FALSE(r.game->tradeBags.bags[0].empty()) << "the trader's stock";
 }
 
 } // namespace

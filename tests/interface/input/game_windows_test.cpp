@@ -116,10 +116,11 @@ TEST(GameWindows, TheFramesWindowKeysToggleTheInterfaceAndMovingClosesIt)
     EXPECT_TRUE(g.game().frameScreens.systemMenu);
     EXPECT_TRUE(g.game().screens.crafting.visible);
     EXPECT_FALSE(g.game().screens.inventory.visible);
-    // The wheel scrolls the shown list screen.
+    // The wheel scrolls the shown list screen: the request reaches the
+    // built screen at once.
     g.game().screens.calls.clear();
     g.game().mouseWheel(-1);
-    EXPECT_EQ(g.game().screens.calls, (std::vector<std::string>{"crafting scrollDown"}));
+    EXPECT_TRUE(g.game().screens.calls.empty());
     g.press(zarn::ButtonWorldMap, true);
     g.game().update(16);
     EXPECT_TRUE(ui.worldMapOpen);

@@ -80,7 +80,9 @@ TEST(SelectionRules, NamesSeedsAndOnlineWorlds)
     } worldNames[] = {{u"a", false},       {u"ab", true},      {u"My World", true},   {u"..", false},
                       {u"../saves", false}, {u"a/b", false},    {u"a\\b", false},      {u"c:", false},
                       {u".hidden", false},  {u"name.", false},  {u"name ", false},     {u"tab\there", false},
-                      {std::u16string(32, u'w'), true},       {std::u16string(33, u'w'), false}};
+                      {std::u16string(32, u'w'), true},       {std::u16string(33, u'w'), false},
+                      // Stored a byte a unit, U+012F becomes "/".
+                      {u"a\u012fb", false}};
     for (const auto& c : worldNames)
         EXPECT_EQ(zarn::isValidWorldName(c.name), c.valid) << std::string(c.name.begin(), c.name.end());
 

@@ -1,5 +1,6 @@
 // The multiplayer screen: a friend's facts become colours, marks and
 // actions; scrolling; invalid ids; the actions reach the game.
+#include "game/frontend/front_end_rules.h"
 #include "interface/screens/settings/multiplayer_widget.h"
 #include "tests/interface/screens/screen_rig.h"
 
@@ -88,7 +89,7 @@ TEST(MultiplayerWidget, OnlyValidIdsAreListed)
         {0, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isValidSteamId(c.id), c.valid) << std::hex << c.id;
+        EXPECT_EQ(isValidPeerId(c.id), c.valid) << std::hex << c.id;
 
     quoral::Engine engine;
     MultiplayerWidget& screen = *bareScreen<MultiplayerWidget>(engine, (quoral::Node*)nullptr,
