@@ -22,18 +22,10 @@ TEST(GameHud, TheFrameWritesTheHudFromTheLocalPlayer)
 {
     GameRig rig;
     quoral::Engine engine;
-    zarn::GameSetup setup;
-    setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
-        while (game.running)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return true;
-    };
-    testing::internal::CaptureStdout();
-    rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, &engine, &rig.audio, zarn::Options{},
-                                            zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
+    const std::string output = rig.startOnEngine(engine);
     zarn::Game& game = *rig.game;
     zarn::Interface& ui = game.interface.gui;
-    ASSERT_NE(ui.hudRoot, nullptr) << testing::internal::GetCapturedStdout();
+    ASSERT_NE(ui.hudRoot, nullptr) << output;
     ui.startMenuRoot->setVisible(false);
     {
         std::lock_guard guard(game.world->mainMutex());

@@ -133,5 +133,20 @@ struct GameRig {
         game = std::make_unique<zarn::Game>(&world, nullptr, nullptr, nullptr, &audio, options,
                                             zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
     }
+    // The same on a headless scene engine, so that the game builds its
+    // interface; what the game printed while it was made.
+    std::string startOnEngine(quoral::Engine& engine, zarn::Options options = {})
+    {
+        zarn::GameSetup setup;
+        setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
+            while (game.running)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return true;
+        };
+        testing::internal::CaptureStdout();
+        game = std::make_unique<zarn::Game>(&world, nullptr, nullptr, &engine, &audio, options,
+                                            zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
+        return testing::internal::GetCapturedStdout();
+    }
     ~GameRig() { game.reset(); }
 };

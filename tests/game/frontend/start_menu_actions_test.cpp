@@ -26,17 +26,7 @@ struct FrontEnd {
 
     FrontEnd()
     {
-        zarn::GameSetup setup;
-        setup.threadBody = [](zarn::Game& g, zarn::ThreadSlot) {
-            while (g.running)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        };
-        testing::internal::CaptureStdout();
-        rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, engine.get(), &rig.audio,
-                                                zarn::Options{}, zarn::DisplayModeList{{1280, 720, {60}}},
-                                                std::move(setup));
-        testing::internal::GetCapturedStdout();
+        rig.startOnEngine(*engine);
         game = rig.game.get();
         ui = &game->interface.gui;
     }

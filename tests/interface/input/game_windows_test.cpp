@@ -22,17 +22,7 @@ struct GameWithWindows {
 
     GameWithWindows()
     {
-        zarn::GameSetup setup;
-        setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
-            while (game.running)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        };
-        testing::internal::CaptureStdout();
-        rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, engine.get(), &rig.audio,
-                                                zarn::Options{}, zarn::DisplayModeList{{1280, 720, {60}}},
-                                                std::move(setup));
-        testing::internal::GetCapturedStdout();
+        rig.startOnEngine(*engine);
         for (int32_t zx = -1; zx <= 1; ++zx)
             for (int32_t zy = -1; zy <= 1; ++zy)
                 rig.world.insertZone(new zarn::Zone(&rig.world, zx, zy));

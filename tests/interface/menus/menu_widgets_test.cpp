@@ -238,17 +238,7 @@ struct MenuGame {
 
     MenuGame()
     {
-        zarn::GameSetup setup;
-        setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
-            while (game.running)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        };
-        testing::internal::CaptureStdout();
-        rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, engine.get(), &rig.audio,
-                                                zarn::Options{}, zarn::DisplayModeList{{1280, 720, {60}}},
-                                                std::move(setup));
-        const std::string output = testing::internal::GetCapturedStdout();
+        const std::string output = rig.startOnEngine(*engine);
         EXPECT_NE(ui().startMenuWidget, nullptr) << output;
         game().windowWidth = 1280;
         game().windowHeight = 720;
