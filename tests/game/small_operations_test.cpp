@@ -263,7 +263,7 @@ TEST(GameSettings, GiftMessages)
         const zarn::Creature* to;
         std::string head;
         float headGreen;
-        std::string countPrefix;
+        std::string itemStart;
     };
     const Case cases[] = {
         {1, 3, player, "You receive ", 1.0f, "3 X Cookie"},
@@ -279,7 +279,7 @@ TEST(GameSettings, GiftMessages)
         ASSERT_EQ(game.interface.chatLines.size(), 3u) << c.type;
         EXPECT_EQ(narrow(game.interface.chatLines[0].text), c.head);
         EXPECT_FLOAT_EQ(game.interface.chatLines[0].colour.y, c.headGreen);
-        EXPECT_EQ(narrow(game.interface.chatLines[1].text), c.countPrefix + narrow(game.speech.itemName(item)));
+        EXPECT_EQ(narrow(game.interface.chatLines[1].text), c.itemStart);
         EXPECT_EQ(narrow(game.interface.chatLines[2].text), ".\n");
     }
 
