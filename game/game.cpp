@@ -161,6 +161,8 @@ Game::~Game()
         if (thread.joinable())
             thread.join();
         traceStep(std::string("joined ") + threadName(slot));
+        if (slot == ThreadSlot::generation)
+            generationEnded = true;
         if (slot == ThreadSlot::music && audio) {
             audio->stopMusic();
             traceStep("music stopped");

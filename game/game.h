@@ -458,6 +458,10 @@ public:
     // Whether the start menu, character selection or character creation is
     // up: no periodic save meanwhile. Set by the interface.
     std::atomic<bool> frontEndShown{false};
+    // Set once the generation thread has been joined at shut-down: the
+    // chunk thread unloads the zones only after it, so that no zone the
+    // generation thread was still making stays loaded.
+    std::atomic<bool> generationEnded{false};
     // The milliseconds of the worker loops' timers; tests set their own
     // before the game is made.
     static std::function<uint32_t()>& workerClock();

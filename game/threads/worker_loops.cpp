@@ -181,6 +181,8 @@ void Game::chunkLoop(gfx::Graphics* graphics)
 {
     while (running)
         chunkPass(graphics);
+    while (!generationEnded)
+        sleepFor(1);
     world->unloadAllZones();
 }
 

@@ -35,7 +35,6 @@ TEST(GameHud, TheFrameWritesTheHudFromTheLocalPlayer)
     game.resize(1280, 720);
     game.update(16);
     game.update(16);
-    testing::internal::GetCapturedStdout();
     EXPECT_TRUE(ui.hudRoot->isVisible());
     EXPECT_EQ(ui.goldText->getFirstText(), u"4321");
     // Mana drains a little with the frames.
