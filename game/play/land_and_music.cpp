@@ -3,9 +3,9 @@
 #include "core/random/position_hash.h"
 #include "core/records/creature.h"
 #include "game/play/music_choice.h"
+#include "interface/lands/land_title.h"
 #include "platform/files/content_folder.h"
 #include "quoral/nodes/node.h"
-#include "speech/creature_names.h"
 #include "world/world.h"
 #include "worldgen/landscape/biome_sample.h"
 #include "worldgen/places/place_sample.h"
@@ -82,9 +82,7 @@ void Game::updateLandPanel()
         play.locationLine = u"Arrival in " + panelDecimal((int64_t(total) - int64_t(me.actionTime)) / 1000) + u" s";
     } else {
         const Whereabouts w = whereabouts(*world, *player);
-        play.landNameLine = speech.generateTagged(
-            speech.biomeName(w.biome), u"named",
-            generateCreatureName(positionHash(me.currentLand[0], me.currentLand[1]), -1));
+        play.landNameLine = landTitle(&speech, w.biome, me.currentLand[0], me.currentLand[1]);
         std::u16string location;
         if (const std::u16string shrine = speech.shrineName(w.cell); !shrine.empty())
             location = speech.generateTagged(shrine, u"default", u"");

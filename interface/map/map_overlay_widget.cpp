@@ -6,6 +6,7 @@
 #include "core/rules/item_rules.h"
 #include "game/game.h"
 #include "interface/interface.h"
+#include "interface/lands/land_title.h"
 #include "interface/scene_presence.h"
 #include "quoral/core/engine.h"
 #include "quoral/fonts/font_engine.h"
@@ -13,7 +14,6 @@
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
-#include "speech/creature_names.h"
 #include "speech/speech.h"
 #include "world/world.h"
 
@@ -189,8 +189,7 @@ public:
             m.scale = std::clamp(512.0f / float(d) * k / 2.5f, 0.66f, 1.0f);
             if (v.speech) {
                 m.color = v.speech->landColor(int32_t(l.kind));
-                const std::u16string name = generateCreatureName(cellSeed(lx, ly), -1);
-                m.label = v.speech->generateTagged(v.speech->biomeName(int32_t(l.kind)), u"named", name);
+                m.label = landTitle(v.speech, int32_t(l.kind), lx, ly);
             }
             m.blockX = l.x, m.blockY = l.y, m.blockZ = l.z;
             out.push_back(std::move(m));

@@ -2,6 +2,7 @@
 // player's actions through the device poll; and the developer setting that
 // presses them reads as it should.
 #include "game/input/input_driver.h"
+#include "tests/game/game_process.h"
 #include "tests/platform/x_display.h"
 
 #include <gtest/gtest.h>
@@ -30,35 +31,6 @@ std::vector<std::string> outputLines(const fs::path& path)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-// Runs the executable in a folder of its own until it ends; its exit code.
-int runGame(const fs::path& folder, const std::vector<std::string>& settings)
-{
-    const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
-    const std::string where = folder.string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(where.c_str()) != 0)
-            _exit(126);
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        for (const std::string& setting : settings)
-            putenv(const_cast<char*>(setting.c_str()));
-        execl(DRAVENMOOR_EXECUTABLE, "dravenmoor", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) != pid) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string actionsWith(std::initializer_list<int> pressed)

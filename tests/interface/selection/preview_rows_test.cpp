@@ -25,11 +25,11 @@ TEST(PreviewRows, LinesOfACharacterAndAWorld)
     const struct {
         int32_t classId, specialization;
         std::u16string line;
-    } specs[] = {{1, 0, u"Specialization: Berserker"}, {1, 1, u"Specialization: Guardian"},
+    } specialisations[] = {{1, 0, u"Specialization: Berserker"}, {1, 1, u"Specialization: Guardian"},
                  {2, 1, u"Specialization: Scout"},      {3, 0, u"Specialization: Fire Mage"},
                  {4, 1, u"Specialization: Ninja"},      {5, 0, u"Specialization: "},
                  {0, 1, u"Specialization: "},           {2, 2, u"Specialization: "}};
-    for (const auto& c : specs)
+    for (const auto& c : specialisations)
         EXPECT_EQ(zarn::specializationLine(c.classId, c.specialization), c.line);
 
     EXPECT_EQ(zarn::exploredLine(1234567), u"Explored: 1.23457e+06 km\u00b2");
