@@ -65,7 +65,11 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     : world(world), worldMap(worldMap), renderer(renderer), engine(engine), audio(audio),
       setup(std::move(givenSetup)), keyNames((traceStep("key names"), KeyNameTable())),
       speech((traceStep("speech"), platform::contentPath("dict_en.xml"))), interface((traceStep("interface"), *this)),
-      host((traceStep("host"), world ? world->spriteManager : nullptr)), client((traceStep("client"), *this))
+      peers(setup.peers, setup.identity),
+      host((traceStep("host"), world ? world->spriteManager : nullptr), peers.transport(), "Save",
+           setup.networkThreads),
+      client((traceStep("client"), *world), receivedEvents, peers.transport(), clientHooks(),
+             setup.networkThreads)
 {
     p2pSessionRequestCallback.registerFor(*this);
     traceStep("peer requests registered");
@@ -85,6 +89,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
         game.controlPlayer(elapsedMs, candidates);
     };
     installPlaySideHooks();
+    frameHooks.updateClient = [](Game& game) { game.updateClient(); };
 
     diagnosticLine("load characters");
     loadSavedCharacters();
@@ -144,8 +149,8 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
 
     for (ThreadSlot slot : startOrder) {
         if (slot == ThreadSlot::host) {
-            client.host = &host;
-            host.setLocalClient(&client);
+            client.localHost = &host;
+            host.setLocalClient(&client, &Client::deliverLocalMessage);
             traceStep("client linked to host");
         }
         startThread(slot);

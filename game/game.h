@@ -14,12 +14,15 @@
 #include "game/frame/frame_state.h"
 #include "game/input/input_screens.h"
 #include "game/key_name_table.h"
+#include "game/net/game_peers.h"
 #include "game/options.h"
 #include "game/play/play_state.h"
 #include "game/overlays/overlay_state.h"
 #include "game/sound_slots.h"
 #include "game/stand_ins.h"
 #include "interface/screens/settings/friend_links.h"
+#include "net/client.h"
+#include "net/host.h"
 #include "platform/files/content_folder.h"
 #include "render/frame/lights.h"
 #include "render/frame/particle.h"
@@ -66,11 +69,6 @@ class Sprite;
 class World;
 class WorldMap;
 
-struct ChatMessage {
-    int64_t sender = 0;
-    std::u16string text;
-};
-
 // One entry of the world list: an owned thumbnail model (may be null), the
 // name, the seed and one more value.
 struct WorldInfo {
@@ -99,6 +97,10 @@ struct GameSetup {
     std::function<bool(class Game&, ThreadSlot)> threadBody;
     // Told each construction and destruction step by name, when set.
     std::function<void(const std::string&)> trace;
+    // Whether the host keeps the zones round its players, and the client
+    // receives, on threads of their own; tests that drive those passes
+    // themselves turn them off.
+    bool networkThreads = true;
 };
 
 // The running game: one per process, made by the process entry after the
@@ -154,8 +156,9 @@ public:
     static std::u16string featText() { return u"FEAT!"; }
 
     // ---- The multiplayer screen's friends and links ------------------------
-    // (interface/screens/settings/multiplayer_links.cpp) Until the host and
-    // the client keep invitations and connections, friendLinks does.
+    // (interface/screens/settings/multiplayer_links.cpp) The host keeps the
+    // invitations it sent and its connections, the client the invitations
+    // it received and the host it plays on.
 
     // The player's immediate friends with a valid id: the peer services'
     // list (friendList) when there are peer services, else the identity
@@ -169,7 +172,6 @@ public:
     void kickFriend(uint64_t id);
     void joinFriend(uint64_t id);
     void returnToOwnHost();
-    FriendLinks friendLinks;
 
 
     // ---- Saves -------------------------------------------------------------
@@ -215,6 +217,11 @@ public:
     void mirrorInterfaceWindows();
     void turnCamera(float horizontal, float vertical);
     void runChatLine(const std::u16string& line);
+    // The chat line's one typing state: the chat box's when the interface
+    // has one, else the input's record. Setting it keeps the other records
+    // (the input's, the controller's) in step.
+    bool isChatTyping() const;
+    void setChatTyping(bool typing);
     void relayoutInterface();
     // Hands the requests the handlers wrote into `screens.calls` to the
     // built interface's widgets (game/input/screen_calls.cpp).
@@ -254,8 +261,9 @@ public:
     KeyNameTable keyNames;
     Speech speech;
     InterfaceStandIn interface;
-    HostStandIn host;
-    ClientStandIn client;
+    GamePeers peers; // what the host and the client speak through
+    Host host;
+    Client client;
     int32_t selectedWorld = 0;
     std::vector<std::unique_ptr<Creature>> characters; // position = save index
     std::vector<std::unique_ptr<WorldInfo>> worlds;
@@ -578,6 +586,25 @@ public:
     int32_t moneyBefore = 0;          // at the start of the frame
     int32_t coinsBefore = 0;
     std::array<int32_t, 2> landBefore{0, 0};
+
+    // ---- The game's side of the network (game/net/) -------------------------
+
+    // What the client asks of the game: chat lines for the chat list, lines
+    // for the chat box, the zones still waiting for their host's contents.
+    ClientHooks clientHooks();
+    // The frame's client step, the world's lock held: the typed chat lines
+    // handed to the client, then its update.
+    void updateClient();
+    // Keeps the host's world on the seed of the world the player is in: a
+    // host on other land would send creatures that stand on nothing. The
+    // client then joins its own host again. Worker or main thread.
+    void keepHostOnWantedWorld();
+    // Set when the host's world was put on another seed; the next client
+    // step joins the own host anew.
+    std::atomic<bool> rejoinOwnHost{false};
+    // The client plays on another player's host, as the main thread last
+    // saw it: the host thread reads this rather than the client's own state.
+    std::atomic<bool> playingElsewhere{false};
 
 private:
     void traceStep(const std::string& step);

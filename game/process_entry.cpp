@@ -11,6 +11,8 @@
 #include "platform/gpu/device.h"
 #include "platform/gpu/swap_chain.h"
 #include "game/input/input_driver.h"
+#include "game/net/net_actions.h"
+#include "platform/online/enet_transport.h"
 #include "platform/input/input_devices.h"
 #include "platform/online/identity.h"
 #include "platform/window/display_modes.h"
@@ -108,6 +110,7 @@ private:
     Options options; // the live display state; the game keeps its own copy
     std::unique_ptr<platform::window::SplashWindow> splash;
     std::unique_ptr<platform::online::Identity> identity;
+    std::unique_ptr<platform::online::EnetTransport> peers; // outlives the game
     std::unique_ptr<platform::window::Window> window;
     std::unique_ptr<WindowDisplay> displayWindow;
     std::unique_ptr<GameDisplay> display;
@@ -232,6 +235,20 @@ int GameProcess::run()
     log.line("create game");
     GameSetup setup;
     setup.identity = identity.get();
+    {
+        // Friends reach the game over UDP; without the port the player
+        // still plays, alone, through the game's own host.
+        platform::online::EnetTransportConfig config;
+        config.port = developer.port;
+        config.friends = identity->friends();
+        std::string error;
+        peers = platform::online::EnetTransport::open(*identity, config, error);
+        if (peers)
+            diagnosticLine("listening for friends on UDP port " + std::to_string(peers->port()));
+        else
+            diagnosticLine("no network: " + error);
+        setup.peers = peers.get();
+    }
     game = std::make_unique<Game>(world.get(), worldMap.get(), renderer.get(), display->engine.get(), audio.get(), options,
                                   displayModeList(modeTable), std::move(setup));
     log.line("OK");
@@ -261,6 +278,7 @@ void GameProcess::mainLoop()
 {
     std::vector<platform::window::WindowEvent> events;
     InputDriver inputDriver;
+    NetActions netActions;
     for (;;) {
         if (game->quitRequested())
             quitPosted = true;
@@ -279,6 +297,7 @@ void GameProcess::mainLoop()
         if (!foreground)
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         renderFrame();
+        netActions.step(*game, framesRun);
         if (developer.closeAfterFrames && framesRun == developer.closeAfterFrames)
             windowProc({platform::window::WindowEventType::Close, 0, 0, 0});
     }
@@ -378,6 +397,7 @@ void GameProcess::shutDown()
     input.reset();
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     display.reset();
+    peers.reset();
     identity.reset();
     audio.reset();
 }
@@ -401,6 +421,8 @@ DeveloperOptions DeveloperOptions::fromEnvironment()
         if (*seed && *end == '\0' && value >= INT32_MIN && value <= INT32_MAX)
             options.startWorld = int32_t(value);
     }
+    if (const uint32_t port = environmentNumber("DRAVENMOOR_PORT", 0); port > 0 && port <= 65535)
+        options.port = uint16_t(port);
     return options;
 }
 

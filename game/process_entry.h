@@ -20,7 +20,10 @@ namespace zarn {
 //   DRAVENMOOR_START_WORLD=<seed>
 //       before the first frame the front end's buttons make a new character
 //       and a new world of that seed ("world <seed>"), and play begins at
-//       its start once the zones round it are meshed (90 s at most).
+//       its start once the zones round it are meshed (90 s at most);
+//   DRAVENMOOR_PORT=<n>
+//       the UDP port the game listens on for its friends (27015 when not
+//       given), so that two games can run on one machine.
 struct DeveloperOptions {
     std::string failStep;
     bool noMessageBox = false;
@@ -28,6 +31,7 @@ struct DeveloperOptions {
     uint32_t screenshotFrame = 10;
     uint32_t closeAfterFrames = 0;
     std::optional<int32_t> startWorld;
+    uint16_t port = 27015;
 
     static DeveloperOptions fromEnvironment();
 };

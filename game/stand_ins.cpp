@@ -2,6 +2,7 @@
 
 #include "game/game.h"
 #include "interface/menus/front_end.h"
+#include "interface/widgets/chat_widget.h"
 
 namespace zarn {
 
@@ -28,7 +29,12 @@ void InterfaceStandIn::buildCraftingTabs()
 
 void InterfaceStandIn::addChatMessage(const std::u16string& text, float red, float green, float blue)
 {
+    if (chatLines.size() >= keptChatLines)
+        chatLines.erase(chatLines.begin());
     chatLines.push_back({text, {red, green, blue}});
+    ++chatLinesAdded;
+    if (gui.chatWidget)
+        gui.chatWidget->addMessage(text, red, green, blue);
 }
 
 } // namespace zarn

@@ -13,23 +13,21 @@
 
 namespace zarn {
 
-class ClientStandIn;
 class Game;
-class SpriteManager;
-struct WorldUpdate;
-
-// The services the game holds that do not exist yet. Each does the least
-// that the game's start-up, its small operations and its shut-down ask of
-// it, keeps what it was given where a test can see it, and gives way to the
-// real service of the same role: the interface, the host and the client.
 
 struct ChatLine {
     std::u16string text;
     quoral::Vector3f colour{1, 1, 1};
 };
 
+// The interface as the game has reached it so far: the real interface
+// (gui) with the few records the game's parts still keep beside it.
 class InterfaceStandIn {
 public:
+    // The chat lines kept beside the chat box: the newest, as players on a
+    // host may talk without end.
+    static constexpr size_t keptChatLines = 256;
+
     explicit InterfaceStandIn(Game& game) : game(game), gui(&game) {}
 
     // Builds the real interface on the game's scene engine (none in a game
@@ -39,6 +37,8 @@ public:
     void init(const DisplayModeList& modes);
     void buildCraftingTabs();
     void relayout(int32_t width, int32_t height);
+    // To the chat box when the interface has one; kept in chatLines as well,
+    // where a game without screens shows what it said.
     void addChatMessage(const std::u16string& text, float red, float green, float blue);
 
     Game& game;
@@ -58,36 +58,10 @@ public:
     int32_t selectedCellY = 0;
     std::vector<SpeechPage> questionPages;
     std::vector<ChatLine> chatLines;
+    uint64_t chatLinesAdded = 0; // every line ever added, the dropped ones too
     // Screen points the pad cursor may jump to, in client pixels; emptied
     // each frame.
     std::vector<std::pair<int32_t, int32_t>> screenPoints;
-};
-
-class HostStandIn {
-public:
-    explicit HostStandIn(SpriteManager* sprites) : sprites(sprites) {}
-
-    void setLocalClient(ClientStandIn* client) { localClient = client; }
-    void update(uint32_t /*elapsedMs*/) {}
-    void disconnectAll() { localClient = nullptr; }
-
-    SpriteManager* sprites;
-    ClientStandIn* localClient = nullptr;
-};
-
-class ClientStandIn {
-public:
-    explicit ClientStandIn(Game& game) : game(game) {}
-
-    // On another player's host; never yet.
-    bool isConnectedElsewhere() const { return false; }
-    // The local player's own events of the frame, for a host elsewhere.
-    // The in-process host sees the same world, so nothing is kept.
-    void collectOwnEvents(const WorldUpdate&) { ++ownEventBatches; }
-    int32_t ownEventBatches = 0;
-
-    Game& game;
-    HostStandIn* host = nullptr;
 };
 
 // The registration for peers' requests to connect: while registered, the

@@ -10,6 +10,7 @@ namespace zarn {
 
 void Game::followWantedWorld()
 {
+    keepHostOnWantedWorld();
     {
         std::lock_guard guard(world->mainMutex());
         if (isWantedWorld())

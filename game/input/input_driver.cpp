@@ -99,6 +99,18 @@ void InputDriver::inject(SDL_Window* window, uint32_t frame)
         sdl.key.keysym.scancode = event.key;
         sdl.key.keysym.sym = SDL_GetKeyFromScancode(event.key);
         SDL_PushEvent(&sdl);
+        // A letter, digit or space pressed also types its character, as
+        // the keyboard's text input would (what the chat line reads).
+        const SDL_Keycode typed = sdl.key.keysym.sym;
+        const bool printable = (typed >= SDLK_a && typed <= SDLK_z) || (typed >= SDLK_0 && typed <= SDLK_9) ||
+                               typed == SDLK_SPACE;
+        if (event.down && printable) {
+            SDL_Event text{};
+            text.type = SDL_TEXTINPUT;
+            text.text.windowID = SDL_GetWindowID(window);
+            text.text.text[0] = char(typed);
+            SDL_PushEvent(&text);
+        }
     }
 }
 

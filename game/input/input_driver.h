@@ -23,7 +23,8 @@ class Game;
 // Two settings for tests and developers, from the environment:
 //   DRAVENMOOR_INJECT_KEYS=<frame>+<key>,<frame>-<key>,...
 //       before that frame the key (an SDL key name, "W", "Space") goes down
-//       (+) or up (-) as if the player had pressed it in the window;
+//       (+) or up (-) as if the player had pressed it in the window; a
+//       letter, digit or space going down also types its character;
 //   DRAVENMOOR_INJECT_CLICKS=<frame>@<x>:<y>,...
 //       from that frame on the pointer reads as standing at (x, y), window
 //       pixels, wherever the system's pointer is (a window larger than the

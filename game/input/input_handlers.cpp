@@ -5,6 +5,7 @@
 #include "interface/screens/settings/controls_widget.h"
 #include "interface/screens/settings/multiplayer_widget.h"
 #include "interface/menus/front_end.h"
+#include "interface/widgets/chat_widget.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
@@ -184,18 +185,43 @@ void Game::keyDown(int32_t virtualKey)
     const bool focus = engine ? engine->getFocusWidget() != nullptr : screens.editFocus;
     if (screens.hudHidden || focus || isCapturingBinding())
         return;
-    if (!screens.chatTyping) {
+    if (!isChatTyping()) {
         if (key == keyReturn)
-            screens.chatTyping = true;
+            setChatTyping(true);
         return;
     }
+    ChatWidget* box = interface.gui.chatWidget;
     if (key == keyReturn) {
-        screens.chatTyping = false;
-        if (!screens.chatLine.empty())
-            runChatLine(screens.chatLine);
+        setChatTyping(false);
+        std::u16string& typed = box ? box->typedText : screens.chatLine;
+        const std::u16string line = std::move(typed);
+        typed.clear();
         screens.chatLine.clear();
+        if (box)
+            box->caret = box->selection = 0;
+        if (!line.empty())
+            runChatLine(line);
     }
+    if (box)
+        box->handleEditKey(key);
     screens.call("chat handleEditKey " + std::to_string(key));
+}
+
+bool Game::isChatTyping() const
+{
+    if (const ChatWidget* box = interface.gui.chatWidget)
+        return box->typing;
+    return screens.chatTyping;
+}
+
+void Game::setChatTyping(bool typing)
+{
+    screens.chatTyping = typing;
+    chatTyping = typing; // the controller's: no walking while typing
+    if (ChatWidget* box = interface.gui.chatWidget) {
+        box->typing = typing;
+        box->changed = true;
+    }
 }
 
 void Game::runChatLine(const std::u16string& line)
@@ -244,9 +270,12 @@ void Game::runChatLine(const std::u16string& line)
 void Game::charInput(char16_t unit)
 {
     const bool focus = engine ? engine->getFocusWidget() != nullptr : screens.editFocus;
-    if (focus || !screens.chatTyping || unit < 0x20 || unit == 0x7f)
+    if (focus || !isChatTyping() || unit < 0x20 || unit == 0x7f)
         return;
-    screens.chatLine.push_back(unit);
+    if (ChatWidget* box = interface.gui.chatWidget)
+        box->typeChar(unit);
+    else
+        screens.chatLine.push_back(unit);
 }
 
 void Game::turnCamera(float horizontal, float vertical)

@@ -426,8 +426,7 @@ void Game::mouseButtonDown(int32_t button)
     const float maxAfter = player->maxHitPoints();
     if (maxBefore > 0)
         e.health = std::min(e.health * maxAfter / maxBefore, maxAfter);
-    chatTyping = false;
-    screens.chatTyping = false;
+    setChatTyping(false);
     ringMenuVisible = false;
 }
 

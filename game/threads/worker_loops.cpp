@@ -263,7 +263,7 @@ uint32_t Game::hostSleep(uint32_t now, uint32_t end)
 
 uint32_t Game::hostPass(uint32_t now, uint32_t& last, const std::function<uint32_t()>& clock)
 {
-    if (client.isConnectedElsewhere())
+    if (playingElsewhere)
         return 33;
     host.update(now - last);
     last = now;
@@ -321,9 +321,9 @@ void Game::aiLoop()
     uint32_t last = workerClock()();
     while (running) {
         const uint32_t t = workerClock()();
-        // The host's world is the game's own while the host plays on it.
-        if (world->creatureAI)
-            world->creatureAI->update(int32_t(t - last));
+        // The creatures live on the host's world; the game's is its copy.
+        if (host.world.creatureAI)
+            host.world.creatureAI->update(int32_t(t - last));
         sleepFor(aiSleep(t, workerClock()()));
         last = t;
     }

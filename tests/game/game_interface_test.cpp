@@ -28,10 +28,12 @@ struct GameWithInterface {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return true;
         };
+        leaveNetworkOut(setup);
         testing::internal::CaptureStdout();
         rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, engine.get(), &rig.audio, options,
                                                 zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
         output = testing::internal::GetCapturedStdout();
+        leaveNetworkOut(*rig.game);
     }
     ~GameWithInterface()
     {

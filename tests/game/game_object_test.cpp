@@ -41,8 +41,8 @@ TEST(GameObject, ConstructionFollowsItsStepsInOrder)
     EXPECT_TRUE(game.running);
     EXPECT_TRUE(game.interface.initialised);
     EXPECT_EQ(game.interface.displayModes, (zarn::DisplayModeList{{1280, 720, {60}}}));
-    EXPECT_EQ(game.client.host, &game.host);
-    EXPECT_EQ(game.host.localClient, &game.client);
+    EXPECT_EQ(game.client.localHost, &game.host);
+    EXPECT_NE(game.host.localClient, nullptr);
     EXPECT_TRUE(game.p2pSessionRequestCallback.isRegistered());
     EXPECT_EQ(rig.world.seed(), 123);
     EXPECT_EQ(rig.world.name(), "world");

@@ -111,9 +111,24 @@ private:
     std::vector<std::string> steps_;
 };
 
+// Tests of the game's other parts play without its network: the host keeps
+// no land and the client receives nothing by itself, and the frame does not
+// update the client, whose first update would join the own host and leave
+// the game's world a copy of the host's.
+inline void leaveNetworkOut(zarn::GameSetup& setup)
+{
+    setup.networkThreads = false;
+}
+inline void leaveNetworkOut(zarn::Game& game)
+{
+    game.frameHooks.updateClient = {};
+}
+
 // A game on a world without models and without a device, its workers idle
 // stand-ins that end when told to.
 struct GameRig {
+    // Set before start: the frame updates the client as in play.
+    bool network = false;
     WorkingFolder folder;
     StepLog log;
     RecordingAudio audio{[this](const std::string& what) { log.add(what); }};
@@ -130,8 +145,12 @@ struct GameRig {
                 return true;
             };
         setup.trace = [this](const std::string& step) { log.add(step); };
+        if (!network)
+            leaveNetworkOut(setup);
         game = std::make_unique<zarn::Game>(&world, nullptr, nullptr, nullptr, &audio, options,
                                             zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
+        if (!network)
+            leaveNetworkOut(*game);
     }
     // The same on a headless scene engine, so that the game builds its
     // interface; what the game printed while it was made.
@@ -143,9 +162,11 @@ struct GameRig {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return true;
         };
+        leaveNetworkOut(setup);
         testing::internal::CaptureStdout();
         game = std::make_unique<zarn::Game>(&world, nullptr, nullptr, &engine, &audio, options,
                                             zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
+        leaveNetworkOut(*game);
         return testing::internal::GetCapturedStdout();
     }
     ~GameRig() { game.reset(); }

@@ -1,5 +1,6 @@
 #include "game/frontend/front_end_rules.h"
 #include "game/game.h"
+#include "world/world.h"
 #include "interface/screens/settings/multiplayer_widget.h"
 #include "platform/online/identity.h"
 #include "platform/window/event_translation.h"
@@ -23,7 +24,15 @@ std::vector<FriendEntry> Game::friendEntries() const
 
 FriendFacts Game::friendFacts(uint64_t id) const
 {
-    return friendLinks.factsFor(id);
+    // The host's sets change on the host thread and its queries take the
+    // host's lock; the client's change only on this thread.
+    Host& ownHost = const_cast<Host&>(host);
+    FriendFacts facts;
+    facts.invitedByUs = ownHost.isInvited(id);
+    facts.joined = ownHost.hasConnection(id);
+    facts.invitesUs = client.isInvitedBy(id);
+    facts.ourHost = client.isHost(id);
+    return facts;
 }
 
 bool Game::friendPlaysThisGame(uint64_t) const
@@ -33,22 +42,28 @@ bool Game::friendPlaysThisGame(uint64_t) const
 
 void Game::inviteFriend(uint64_t id)
 {
-    friendLinks.invite(id);
+    host.invite(id);
 }
 
 void Game::kickFriend(uint64_t id)
 {
-    friendLinks.kick(id);
+    host.kick(id);
 }
 
+// The client and the game's world belong to the frame: both are changed
+// under the world's lock.
 void Game::joinFriend(uint64_t id)
 {
-    friendLinks.join(id);
+    std::lock_guard guard(world->mainMutex());
+    client.join(id);
+    playingElsewhere = client.isConnectedElsewhere();
 }
 
 void Game::returnToOwnHost()
 {
-    friendLinks.joinOwnHost();
+    std::lock_guard guard(world->mainMutex());
+    client.joinOwnHost();
+    playingElsewhere = client.isConnectedElsewhere();
 }
 
 } // namespace zarn

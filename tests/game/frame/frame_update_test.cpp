@@ -208,14 +208,19 @@ TEST(FrameUpdate, BothEventBatchesAreEmptiedAndTheOwnEventsHandedToTheClientFirs
     size_t receivedSeen = 0, ownSeenAtHandOver = 0;
     rig.game->receivedEvents.sounds.resize(2);
     rig.game->frameHooks.applyReceivedEvents = [&](Game& game) { receivedSeen = game.receivedEvents.sounds.size(); };
-    rig.game->frameHooks.applyTickEvents = [&](Game& game) { game.world->worldUpdate.sounds.resize(3); };
+    rig.game->frameHooks.applyTickEvents = [&](Game& game) {
+        game.world->worldUpdate.sounds.resize(3);
+        for (SoundEvent& sound : game.world->worldUpdate.sounds)
+            sound.emitterId = game.world->localPlayer->id;
+    };
+    rig.game->client.joinOwnHost(); // the client keeps only what a host will read
     rig.game->frameHooks.afterOwnEventsCollected = [&](Game& game) {
         ownSeenAtHandOver = game.world->worldUpdate.sounds.size();
     };
     rig.frame();
     EXPECT_EQ(receivedSeen, 2u);
     EXPECT_EQ(ownSeenAtHandOver, 3u);
-    EXPECT_EQ(rig.game->client.ownEventBatches, 1);
+    EXPECT_EQ(rig.game->client.outSounds.size(), 3u);
     EXPECT_TRUE(rig.game->receivedEvents.sounds.empty());
     EXPECT_TRUE(rig.world.worldUpdate.sounds.empty());
 }

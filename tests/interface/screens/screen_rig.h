@@ -27,10 +27,12 @@ struct ScreenRig {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return true;
         };
+        leaveNetworkOut(setup);
         testing::internal::CaptureStdout();
         rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, engine.get(), &rig.audio, options,
                                                 modes, std::move(setup));
         output = testing::internal::GetCapturedStdout();
+        leaveNetworkOut(*rig.game);
     }
     ~ScreenRig()
     {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -148,12 +148,18 @@ TEST(MultiplayerWidget, PressesOnTheHoveredRowReachTheGame)
     };
     press(0, 0);
     EXPECT_EQ(s.game().friendFacts(ann), (FriendFacts{true, false, false, false}));
-    s.game().friendLinks.connect(ann);
+    {
+        // Ann joins the game's host.
+        Host& host = s.game().host;
+        std::lock_guard lock(host.connectionsLock);
+        host.connections[ann] = std::make_unique<HostConnection>();
+    }
+    EXPECT_EQ(s.game().friendFacts(ann), (FriendFacts{true, true, false, false}));
     press(0, 0); // removes the friend who joined
     EXPECT_EQ(s.game().friendFacts(ann), FriendFacts{});
     press(1, 1); // no invitation from Bob: nothing
     EXPECT_EQ(s.game().friendFacts(bob), FriendFacts{});
-    s.game().friendLinks.receiveInvitation(bob);
+    s.game().client.invitations[bob] = s.game().client.clock();
     press(1, 1);
     EXPECT_TRUE(s.game().friendFacts(bob).ourHost);
     press(1, 1); // leave: back to the own host
@@ -165,31 +171,6 @@ TEST(MultiplayerWidget, PressesOnTheHoveredRowReachTheGame)
     // "/check" flips the screen's switch and says so.
     s.game().runChatLine(u"/check");
     EXPECT_FALSE(screen.checkGame);
-}
-
-// The host thread changes invitations and connections while the screen
-// reads a friend's facts every frame: each read sees them whole.
-TEST(FriendLinksThreads, FactsReadWhileTheHostChangesThem)
-{
-    FriendLinks links;
-    std::atomic<bool> done{false};
-    std::thread host([&] {
-        for (int i = 0; i < 2000; ++i) {
-            links.invite(friendId(1));
-            links.connect(friendId(1));
-            links.kick(friendId(1));
-        }
-        done = true;
-    });
-    int reads = 0;
-    while (!done || reads < 10) {
-        const FriendFacts facts = links.factsFor(friendId(1));
-        // A connection is only ever made after the invitation.
-        EXPECT_FALSE(facts.joined && !facts.invitedByUs);
-        ++reads;
-    }
-    host.join();
-    EXPECT_EQ(links.factsFor(friendId(1)), FriendFacts{});
 }
 
 } // namespace

@@ -1,0 +1,204 @@
+#include "game/net/net_actions.h"
+
+#include "core/records/creature.h"
+#include "game/game.h"
+#include "platform/online/identity.h"
+#include "world/world.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <sstream>
+
+namespace zarn {
+
+namespace {
+
+constexpr int64_t block = 65536;
+// Creature ids the world never hands out itself.
+constexpr int64_t dummyId = 900000001;
+
+void say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string narrow(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t unit : text)
+        if (unit >= 0x20 && unit < 0x7f)
+            out += char(unit);
+    return out;
+}
+
+int64_t blocksApart(const WorldPosition& a, const WorldPosition& b)
+{
+    const int64_t dx = (a.x - b.x) / block, dy = (a.y - b.y) / block, dz = (a.z - b.z) / block;
+    return std::max({dx < 0 ? -dx : dx, dy < 0 ? -dy : dy, dz < 0 ? -dz : dz});
+}
+
+// The first friend of the player's list: the one these actions name.
+uint64_t firstFriend(const Game& game)
+{
+    if (game.setup.identity && !game.setup.identity->friends().empty())
+        return game.setup.identity->friends().front().id;
+    return 0;
+}
+
+} // namespace
+
+NetActions::NetActions()
+{
+    if (const char* text = std::getenv("DRAVENMOOR_NET"))
+        entries = parse(text);
+    if (const char* value = std::getenv("DRAVENMOOR_REPORT_ACTIONS"))
+        report = *value && std::string(value) != "0";
+}
+
+std::vector<NetActions::Entry> NetActions::parse(const std::string& text)
+{
+    static const std::pair<const char*, Kind> names[] = {{"invite", Kind::invite}, {"join", Kind::join},
+                                                         {"leave", Kind::leave},   {"dummy", Kind::dummy},
+                                                         {"strike", Kind::strike}};
+    std::vector<Entry> out;
+    std::istringstream in(text);
+    for (std::string entry; std::getline(in, entry, ',');) {
+        const size_t colon = entry.find(':');
+        if (colon == std::string::npos || colon == 0 || colon > 9)
+            continue;
+        const std::string frame = entry.substr(0, colon), name = entry.substr(colon + 1);
+        if (frame.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        for (const auto& [word, kind] : names)
+            if (name == word)
+                out.push_back({uint32_t(std::stoul(frame)), kind});
+    }
+    return out;
+}
+
+void NetActions::step(Game& game, uint32_t frame)
+{
+    for (const Entry& entry : entries)
+        if (entry.frame == frame)
+            act(game, entry.kind);
+    const uint64_t other = firstFriend(game);
+    if (joinWanted && game.client.isInvitedBy(other)) {
+        joinWanted = false;
+        game.joinFriend(other);
+    }
+    if (report)
+        reportChanges(game);
+}
+
+void NetActions::act(Game& game, Kind kind)
+{
+    const uint64_t other = firstFriend(game);
+    switch (kind) {
+    case Kind::invite:
+        if (other)
+            game.inviteFriend(other);
+        return;
+    case Kind::join:
+        joinWanted = other != 0;
+        return;
+    case Kind::leave:
+        game.returnToOwnHost();
+        return;
+    case Kind::dummy: {
+        WorldPosition at{};
+        {
+            std::lock_guard guard(game.world->mainMutex());
+            if (!game.world->localPlayer)
+                return;
+            at = game.world->localPlayer->entity.position;
+        }
+        std::lock_guard connections(game.host.connectionsLock);
+        std::lock_guard guard(game.host.world.mainMutex());
+        if (game.host.world.getCreature(dummyId))
+            return;
+        auto* dummy = new Creature(dummyId);
+        dummy->entity.kind = creature_kind::kHostile;
+        dummy->entity.level = 1;
+        dummy->entity.race = 1;
+        dummy->entity.position = {at.x + 3 * block, at.y, at.z + 2 * block};
+        dummy->entity.health = dummy->maxHitPoints();
+        game.host.world.addCreature(dummy);
+        return;
+    }
+    case Kind::strike: {
+        std::lock_guard guard(game.world->mainMutex());
+        const Creature* player = game.world->localPlayer;
+        if (!player)
+            return;
+        const Creature* nearest = nullptr;
+        int64_t distance = 33;
+        for (const auto& creature : game.world->creatures) {
+            if (creature.get() == player || creature->entity.kind == creature_kind::kPlayer ||
+                creature->entity.health <= 0)
+                continue;
+            const int64_t apart = blocksApart(creature->entity.position, player->entity.position);
+            if (apart < distance) {
+                distance = apart;
+                nearest = creature.get();
+            }
+        }
+        if (!nearest)
+            return;
+        HitRecord hit;
+        hit.attackerId = player->id;
+        hit.targetId = nearest->id;
+        hit.damage = 5.0f;
+        hit.position = nearest->entity.position;
+        game.world->worldUpdate.hits.push_back(hit);
+        game.client.collectOwnEvents(game.world->worldUpdate);
+        game.world->worldUpdate.hits.pop_back();
+        say("struck " + std::to_string(nearest->id));
+        return;
+    }
+    }
+}
+
+void NetActions::reportChanges(Game& game)
+{
+    std::vector<std::string> lines;
+    {
+        std::lock_guard guard(game.world->mainMutex());
+        const Creature* player = game.world->localPlayer;
+        for (const auto& creature : game.world->creatures) {
+            if (creature.get() == player)
+                continue;
+            const WorldPosition& p = creature->entity.position;
+            std::string line;
+            if (creature->entity.kind == creature_kind::kPlayer) {
+                line = "remote " + std::to_string(creature->id) + " position " + std::to_string(p.x / block) + " " +
+                       std::to_string(p.y / block) + " " + std::to_string(p.z / block);
+            } else if (player && blocksApart(p, player->entity.position) <= 64) {
+                line = "creature " + std::to_string(creature->id) + " life " +
+                       std::to_string(int64_t(creature->entity.health));
+            } else {
+                continue;
+            }
+            std::string& last = reported[creature->id];
+            if (last != line) {
+                last = line;
+                lines.push_back(line);
+            }
+        }
+        if (!reportedHost || *reportedHost != game.client.hostSteamId) {
+            reportedHost = game.client.hostSteamId;
+            lines.push_back("host " + std::to_string(game.client.hostSteamId));
+        }
+        const auto& chat = game.interface.chatLines;
+        const uint64_t added = game.interface.chatLinesAdded;
+        const uint64_t fresh = std::min<uint64_t>(added - reportedChatLines, chat.size());
+        for (size_t i = chat.size() - size_t(fresh); i < chat.size(); ++i)
+            lines.push_back("chat " + narrow(chat[i].text));
+        reportedChatLines = added;
+    }
+    for (const std::string& line : lines)
+        say(line);
+}
+
+} // namespace zarn

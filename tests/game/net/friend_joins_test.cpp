@@ -1,0 +1,220 @@
+// Two real games on one machine, each in a folder of its own with its own
+// identity and a friends list naming the other: the first invites, the
+// second joins its host over UDP on loopback, both walk, the second strikes
+// a creature of the first's host and talks, and goes back to its own world.
+#include "game/net/net_actions.h"
+#include "platform/online/identity.h"
+#include "tests/game/game_process.h"
+#include "tests/platform/x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::vector<std::string> outputLines(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool hasLine(const fs::path& path, const std::string& start)
+{
+    for (const std::string& line : outputLines(path))
+        if (line.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
+
+std::string fileText(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Starts the executable in the folder; its process id.
+pid_t startGame(const fs::path& folder, const std::vector<std::string>& settings)
+{
+    const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        for (const std::string& setting : settings)
+            putenv(const_cast<char*>(setting.c_str()));
+        execl(DRAVENMOOR_EXECUTABLE, "dravenmoor", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+// The exit code, or -1 when the game had to be stopped at the deadline.
+int waitForGame(pid_t pid, std::chrono::steady_clock::time_point deadline)
+{
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(50ms);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+}
+
+std::string hex(const platform::online::PublicKey& key)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : key) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+// The distinct positions reported for other players.
+std::set<std::string> remotePositions(const fs::path& output)
+{
+    std::set<std::string> positions;
+    for (const std::string& line : outputLines(output))
+        if (line.rfind("remote ", 0) == 0)
+            positions.insert(line);
+    return positions;
+}
+
+// Every life reported for the creature, in order.
+std::vector<long long> lives(const fs::path& output, const std::string& id)
+{
+    std::vector<long long> values;
+    const std::string start = "creature " + id + " life ";
+    for (const std::string& line : outputLines(output))
+        if (line.rfind(start, 0) == 0)
+            values.push_back(std::stoll(line.substr(start.size())));
+    return values;
+}
+
+// Forward and back, a few frames each, over and over: the player keeps
+// moving round its start for as long as the game runs.
+std::string pacing(uint32_t from, uint32_t to)
+{
+    std::string keys;
+    for (uint32_t frame = from; frame + 20 < to; frame += 40)
+        keys += std::to_string(frame) + "+W," + std::to_string(frame + 8) + "-W," + std::to_string(frame + 20) +
+                "+S," + std::to_string(frame + 28) + "-S,";
+    keys.pop_back();
+    return keys;
+}
+
+TEST(FriendJoins, ASecondGameJoinsOverUdpStrikesTalksAndLeaves)
+{
+    NEED_X_DISPLAY();
+    const fs::path root = fs::path(testing::TempDir()) / ("dravenmoor_friends_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    const fs::path annFolder = root / "ann", boFolder = root / "bo";
+    const uint16_t annPort = uint16_t(41000 + getpid() % 2000), boPort = uint16_t(annPort + 1);
+    std::string annKey, boKey, annId;
+    for (const fs::path& folder : {annFolder, boFolder}) {
+        fs::create_directories(folder);
+        std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nresolutionX 1280\n"
+                                                 "resolutionY 720\n";
+        std::string error;
+        auto identity = platform::online::Identity::open((folder / "Save").string(), error);
+        ASSERT_NE(identity, nullptr) << error;
+        (folder == annFolder ? annKey : boKey) = hex(identity->publicKey());
+        if (folder == annFolder)
+            annId = std::to_string(identity->userId());
+    }
+    std::ofstream(annFolder / "Save" / "friends.txt") << boKey << " 127.0.0.1 " << boPort << " Bo\n";
+    std::ofstream(boFolder / "Save" / "friends.txt") << annKey << " 127.0.0.1 " << annPort << " Ann\n";
+    const std::vector<std::string> common = {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1",
+                                             "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                                             "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_START_WORLD=5",
+                                             "DRAVENMOOR_REPORT_ACTIONS=1"};
+    const auto deadline = std::chrono::steady_clock::now() + 7min;
+
+    // Ann puts a creature beside her, invites Bo (her host asks again every
+    // five seconds until he comes) and paces until she is told to stop.
+    std::vector<std::string> annSettings = common;
+    annSettings.push_back("DRAVENMOOR_PORT=" + std::to_string(annPort));
+    annSettings.push_back("DRAVENMOOR_NET=3:dummy,5:invite");
+    annSettings.push_back("DRAVENMOOR_INJECT_KEYS=" + pacing(20, 6000));
+    const pid_t ann = startGame(annFolder, annSettings);
+    while (!hasLine(annFolder / "stdout.txt", "host ") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(200ms);
+
+    // Bo joins as soon as he holds the invitation, walks, strikes the
+    // nearest creature, says "hi" and goes back to his own host.
+    std::vector<std::string> boSettings = common;
+    boSettings.push_back("DRAVENMOOR_PORT=" + std::to_string(boPort));
+    boSettings.push_back("DRAVENMOOR_NET=2:join,120:strike,240:leave");
+    boSettings.push_back("DRAVENMOOR_INJECT_KEYS=60+D,75-D,150+Return,151-Return,152+H,153-H,154+I,155-I,"
+                         "156+Return,157-Return");
+    boSettings.push_back("DRAVENMOOR_CLOSE_AFTER_FRAMES=300");
+    const int boCode = waitForGame(startGame(boFolder, boSettings), deadline);
+    kill(ann, SIGTERM); // the window closes as if its player had closed it
+    const int annCode = waitForGame(ann, std::chrono::steady_clock::now() + 1min);
+    EXPECT_EQ(boCode, 0) << fileText(boFolder / "stderr.txt");
+    EXPECT_EQ(annCode, 0) << fileText(annFolder / "stderr.txt");
+
+    const fs::path annOut = annFolder / "stdout.txt", boOut = boFolder / "stdout.txt";
+    // Bo played on Ann's host, then on his own again.
+    std::vector<std::string> boHosts;
+    for (const std::string& line : outputLines(boOut))
+        if (line.rfind("host ", 0) == 0)
+            boHosts.push_back(line.substr(5));
+    ASSERT_GE(boHosts.size(), 3u) << fileText(boOut);
+    EXPECT_EQ(boHosts[boHosts.size() - 2], annId);
+    EXPECT_EQ(boHosts.back(), boHosts[boHosts.size() - 3]) << "back on his own host";
+
+    // Each saw the other move.
+    EXPECT_GE(remotePositions(annOut).size(), 2u) << "Ann sees Bo walk";
+    EXPECT_GE(remotePositions(boOut).size(), 2u) << "Bo sees Ann pace";
+
+    // Bo's hit took life from Ann's creature.
+    EXPECT_TRUE(hasLine(boOut, "struck ")) << fileText(boOut);
+    const std::vector<long long> life = lives(annOut, "900000001");
+    ASSERT_FALSE(life.empty());
+    EXPECT_LT(*std::min_element(life.begin(), life.end()), life.front());
+
+    // His line reached both chat boxes.
+    EXPECT_TRUE(hasLine(annOut, "chat hi"));
+    EXPECT_TRUE(hasLine(boOut, "chat hi"));
+    if (!HasFailure())
+        fs::remove_all(root);
+}
+
+TEST(FriendJoins, NetActionsReadFrameAndName)
+{
+    using zarn::NetActions;
+    EXPECT_EQ(NetActions::parse("3:dummy,5:invite,x:join,7:fly,:leave,9:leave"),
+              (std::vector<NetActions::Entry>{{3, NetActions::Kind::dummy},
+                                              {5, NetActions::Kind::invite},
+                                              {9, NetActions::Kind::leave}}));
+}
+
+} // namespace
