@@ -20,7 +20,11 @@ namespace zarn {
 //   DRAVENMOOR_START_WORLD=<seed>
 //       before the first frame the front end's buttons make a new character
 //       and a new world of that seed ("world <seed>"), and play begins at
-//       its start once the zones round it are meshed (90 s at most).
+//       its start once the zones round it are meshed (90 s at most);
+//   DRAVENMOOR_SCRIPT=<file>
+//       the play script in the file is played through the input path (see
+//       game/script/script_reader.h); a wrong line ends the process at
+//       once with exit code 1 and the line's number on standard error.
 struct DeveloperOptions {
     std::string failStep;
     bool noMessageBox = false;
@@ -28,6 +32,7 @@ struct DeveloperOptions {
     uint32_t screenshotFrame = 10;
     uint32_t closeAfterFrames = 0;
     std::optional<int32_t> startWorld;
+    std::string scriptPath;
 
     static DeveloperOptions fromEnvironment();
 };
