@@ -5,6 +5,7 @@
 #include "game/display_mode_list.h"
 #include "game/game.h"
 #include "game/options.h"
+#include "game/script/script_runner.h"
 #include "game/xaudio2_engine.h"
 #include "platform/files/content_folder.h"
 #include "platform/gpu/context.h"
@@ -125,6 +126,7 @@ private:
     std::unique_ptr<WorldMap> worldMap;
     std::unique_ptr<gfx::D3D11Renderer> renderer;
     std::unique_ptr<Game> game;
+    std::unique_ptr<ScriptRunner> script;
     bool quitPosted = false;
     bool haveCounter = false;
     std::chrono::steady_clock::time_point previousCounter;
@@ -145,6 +147,11 @@ int GameProcess::fail(const std::string& reason, const std::string& message, boo
 int GameProcess::run()
 {
     log.line("Start");
+    if (!developer.scriptPath.empty()) {
+        std::string why;
+        if (!(script = ScriptRunner::fromFile(developer.scriptPath, why)))
+            return fail(why, "The play script cannot be played.", false);
+    }
     log.line("load logo");
     const std::string logo = platform::contentPath("logo.bmp");
     log.line("create splash window");
@@ -282,6 +289,8 @@ void GameProcess::mainLoop()
     for (;;) {
         if (game->quitRequested())
             quitPosted = true;
+        if (script)
+            script->beforeEvents(window->sdlWindow(), *game, inputDriver);
         inputDriver.inject(window->sdlWindow(), framesRun);
         events.clear();
         window->pollEvents(events, [this](const SDL_Event& event) { input->handleEvent(event); });
@@ -371,6 +380,12 @@ void GameProcess::renderFrame()
                                       display->swapChain->width(), display->swapChain->height());
         diagnosticLine(std::string(written ? "screenshot " : "screenshot failed: ") + developer.screenshotPath);
     }
+    if (const std::string shot = script ? script->takeScreenshot() : std::string(); !shot.empty()) {
+        context.finish();
+        const bool written = writePng(shot, display->swapChain->readShownPixels(), display->swapChain->width(),
+                                      display->swapChain->height());
+        diagnosticLine(std::string(written ? "screenshot " : "screenshot failed: ") + shot);
+    }
 
     const int32_t minTimeStep = game->options.minTimeStep;
     const auto spent = std::chrono::steady_clock::now() - start;
@@ -423,6 +438,8 @@ DeveloperOptions DeveloperOptions::fromEnvironment()
     }
     if (const uint32_t port = environmentNumber("DRAVENMOOR_PORT", 0); port > 0 && port <= 65535)
         options.port = uint16_t(port);
+    if (const char* path = std::getenv("DRAVENMOOR_SCRIPT"))
+        options.scriptPath = path;
     return options;
 }
 

@@ -24,6 +24,10 @@ namespace zarn {
 //   DRAVENMOOR_PORT=<n>
 //       the UDP port the game listens on for its friends (27015 when not
 //       given), so that two games can run on one machine.
+//   DRAVENMOOR_SCRIPT=<file>
+//       the play script in the file is played through the input path (see
+//       game/script/script_reader.h); a wrong line ends the process at
+//       once with exit code 1 and the line's number on standard error.
 struct DeveloperOptions {
     std::string failStep;
     bool noMessageBox = false;
@@ -32,6 +36,7 @@ struct DeveloperOptions {
     uint32_t closeAfterFrames = 0;
     std::optional<int32_t> startWorld;
     uint16_t port = 27015;
+    std::string scriptPath;
 
     static DeveloperOptions fromEnvironment();
 };

@@ -61,6 +61,10 @@ public:
     // "30@640:400,90@20:20"; entries that do not read are left out.
     static std::vector<Click> parseClicks(const std::string& text);
 
+    // From now on the pointer reads as standing at the window point (a
+    // play script's pointer).
+    void pointAt(int32_t x, int32_t y) { injectedPointer = std::make_pair(x, y); }
+
 private:
     InputPoll poll;
     platform::input::KeyboardState previousKeyboard{};

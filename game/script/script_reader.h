@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarn {
+
+// A play script: one step a line, read by the game from the file named in
+// DRAVENMOOR_SCRIPT and played through its own input path, as if a player
+// sat at the keyboard and mouse. Blank lines and lines starting with '#' are
+// left out; words are separated by blanks. Window points are pixels of the
+// window, block coordinates whole blocks.
+//
+//   wait <frames>                  nothing happens for that many frames
+//   down <key> / up <key>          the key (an SDL key name: W, Space,
+//                                  Escape, "Left Shift" written Left_Shift)
+//   press <key>                    down, and up a frame later
+//   type <text>                    the rest of the line typed as characters
+//   point <x> <y>                  the pointer moves to the window point
+//   click <x> <y>                  the pointer moves there; two frames later
+//                                  the left button goes down, then up
+//   rightclick <x> <y>             the same with the right button
+//   click-text <text>              clicks the middle of a shown text of the
+//                                  interface that reads exactly so (waits
+//                                  for it up to 300 frames)
+//   wait-text <text>               waits until such a text shows (300 frames)
+//   turn <dx> <dy>                 the mouse moves by that many pixels
+//   walk <x> <y> [within <b>] [limit <frames>]
+//                                  turns the camera with mouse moves and
+//                                  holds W towards the block column (x, y),
+//                                  jumping when the player does not get on,
+//                                  until within b blocks (2) or the frame
+//                                  limit (1,800)
+//   fight [limit <frames>]         walks to the nearest creature hostile to
+//                                  the player and holds the attack button
+//                                  until one dies (limit 1,800)
+//   wait-speech [limit <frames>]   until a page of speech shows (600)
+//   screenshot <file>              the picture of the next frame drawn
+//   report <what>                  writes "report <what> …" to standard
+//                                  output: position, coins, inventory,
+//                                  speech, windows, creatures
+//   quit                           the window closes, as if the player had
+//                                  closed it
+//   repeat                         the script starts again from its top
+//
+// A closed-loop step that runs out of frames writes "script line <n>: …"
+// and the script goes on with the next step.
+enum class StepKind {
+    wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, fight,
+    waitSpeech, screenshot, report, quit, repeat
+};
+
+struct ScriptStep {
+    StepKind kind = StepKind::wait;
+    int32_t line = 0;        // 1-based, for messages
+    std::string text;        // key name, typed text, shown text, file, report
+    int32_t x = 0, y = 0;    // window point, motion or block column
+    int32_t frames = 0;      // wait, or the closed loop's limit
+    int32_t within = 2;      // walk: blocks
+    bool operator==(const ScriptStep&) const = default;
+};
+
+struct ScriptError {
+    int32_t line = 0;
+    std::string reason;
+};
+
+struct ReadScript {
+    std::vector<ScriptStep> steps;
+    std::optional<ScriptError> error; // the first bad line; steps then empty
+};
+
+// What a report step may ask for.
+bool isReportSubject(std::string_view what);
+
+ReadScript readScript(std::string_view text);
+
+// "script line <n>: <reason>"
+std::string describe(const ScriptError& error);
+
+} // namespace zarn

@@ -1,0 +1,473 @@
+#include "game/script/script_runner.h"
+
+#include "core/records/creature.h"
+#include "game/game.h"
+#include "game/input/input_driver.h"
+#include "game/script/steering.h"
+#include "interface/dialogue/dialogue_widgets.h"
+#include "interface/interface.h"
+#include "platform/window/event_translation.h"
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
+#include "quoral/shapes/text_shape.h"
+#include "world/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace zarn {
+
+namespace script_events {
+
+void key(SDL_Window* window, SDL_Scancode key, bool down)
+{
+    SDL_Event sdl{};
+    sdl.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    sdl.key.windowID = SDL_GetWindowID(window);
+    sdl.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    sdl.key.keysym.scancode = key;
+    sdl.key.keysym.sym = SDL_GetKeyFromScancode(key);
+    SDL_PushEvent(&sdl);
+}
+
+void button(SDL_Window* window, uint8_t button, bool down, int32_t x, int32_t y)
+{
+    SDL_Event sdl{};
+    sdl.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    sdl.button.windowID = SDL_GetWindowID(window);
+    sdl.button.button = button;
+    sdl.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    sdl.button.clicks = 1;
+    sdl.button.x = x;
+    sdl.button.y = y;
+    SDL_PushEvent(&sdl);
+}
+
+void text(SDL_Window* window, const std::string& utf8)
+{
+    // One character an event: an event holds at most 31 bytes.
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = uint8_t(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        SDL_Event sdl{};
+        sdl.type = SDL_TEXTINPUT;
+        sdl.text.windowID = SDL_GetWindowID(window);
+        utf8.copy(sdl.text.text, std::min(length, utf8.size() - i), i);
+        SDL_PushEvent(&sdl);
+        i += length;
+    }
+}
+
+void motion(SDL_Window* window, int32_t dx, int32_t dy)
+{
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.windowID = SDL_GetWindowID(window);
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&leave);
+    int32_t width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    for (int32_t k = 0; k < 2; ++k) {
+        SDL_Event sdl{};
+        sdl.type = SDL_MOUSEMOTION;
+        sdl.motion.windowID = SDL_GetWindowID(window);
+        sdl.motion.x = width / 2 + k * dx;
+        sdl.motion.y = height / 2 + k * dy;
+        sdl.motion.xrel = k * dx;
+        sdl.motion.yrel = k * dy;
+        SDL_PushEvent(&sdl);
+    }
+}
+
+void close(SDL_Window*)
+{
+    SDL_Event sdl{};
+    sdl.type = SDL_QUIT;
+    SDL_PushEvent(&sdl);
+}
+
+} // namespace script_events
+
+namespace {
+
+constexpr int32_t instantStepsPerFrame = 256;
+constexpr double blockUnit = 65536.0;
+
+SDL_Scancode scancode(const std::string& name) { return SDL_GetScancodeFromName(name.c_str()); }
+
+// Shown means the node and each of its ancestors shows.
+void findShownText(quoral::Node* node, const std::u16string& wanted, quoral::Node*& found)
+{
+    if (found || !node || !node->isVisible() || node->isHidden())
+        return;
+    if (quoral::TextShape* shape = node->textShape(); shape && shape->text() == wanted) {
+        found = node;
+        return;
+    }
+    for (quoral::Node* child : node->children)
+        findShownText(child, wanted, found);
+}
+
+std::optional<std::pair<int32_t, int32_t>> shownTextMiddle(Game& game, const std::string& text)
+{
+    if (!game.engine)
+        return std::nullopt;
+    quoral::Node* found = nullptr;
+    findShownText(game.engine->root, platform::window::utf16FromUtf8(text), found);
+    quoral::Vector2f lower, upper;
+    if (!found || !found->getBounds(lower, upper))
+        return std::nullopt;
+    return std::make_pair(int32_t((lower.x + upper.x) * 0.5f), int32_t((lower.y + upper.y) * 0.5f));
+}
+
+bool speechPageShows(const SpeechWidget* widget)
+{
+    return widget && !widget->pages.empty() && widget->pageIndex >= 0 &&
+           widget->pageIndex < int32_t(widget->pages.size());
+}
+
+const SpeechWidget* shownSpeech(Game& game)
+{
+    Interface& ui = game.interface.gui;
+    if (speechPageShows(ui.speechWidget))
+        return ui.speechWidget;
+    for (const SpeechWidget* bubble : ui.speechBubbles)
+        if (speechPageShows(bubble))
+            return bubble;
+    return nullptr;
+}
+
+} // namespace
+
+ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, std::FILE* out) : steps(std::move(steps)), out(out) {}
+
+std::unique_ptr<ScriptRunner> ScriptRunner::fromFile(const std::string& path, std::string& reason)
+{
+    // A script is typed by hand: a few kilobytes. Anything near this is
+    // not one.
+    constexpr std::streamsize largest = 4 << 20;
+    std::ifstream in(path, std::ios::binary);
+    std::string text(size_t(largest) + 1, '\0');
+    if (in.is_open())
+        in.read(text.data(), largest + 1);
+    if (!in.is_open() || in.bad()) {
+        reason = "script " + path + ": cannot be read";
+        return nullptr;
+    }
+    text.resize(size_t(in.gcount()));
+    if (text.size() > size_t(largest)) {
+        reason = "script " + path + ": larger than 4 MB";
+        return nullptr;
+    }
+    ReadScript read = readScript(text);
+    if (read.error) {
+        reason = describe(*read.error);
+        return nullptr;
+    }
+    return std::make_unique<ScriptRunner>(std::move(read.steps));
+}
+
+std::string ScriptRunner::takeScreenshot()
+{
+    std::string file;
+    file.swap(screenshot);
+    return file;
+}
+
+void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& driver)
+{
+    for (int32_t instant = 0; instant < instantStepsPerFrame && next < steps.size(); ++instant) {
+        const ScriptStep& step = steps[next];
+        if (run(step, window, game, driver) == Outcome::stay) {
+            ++stepFrame;
+            return;
+        }
+        // The step is over: its closed-loop state goes with it.
+        releaseHeld(window);
+        stepFrame = 0;
+        foundText.reset();
+        jumpUpAt = strafeUntil = -1;
+        stuckCount = 0;
+        foe = 0;
+        next = step.kind == StepKind::repeat ? 0 : next + 1;
+    }
+}
+
+void ScriptRunner::releaseHeld(SDL_Window* window)
+{
+    if (forwardHeld)
+        script_events::key(window, SDL_SCANCODE_W, false);
+    if (attackHeld)
+        script_events::button(window, SDL_BUTTON_LEFT, false, 0, 0);
+    if (jumpUpAt >= 0)
+        script_events::key(window, SDL_SCANCODE_SPACE, false);
+    if (strafeUntil >= 0)
+        script_events::key(window, SDL_SCANCODE_D, false);
+    forwardHeld = attackHeld = false;
+}
+
+void ScriptRunner::gaveUp(const ScriptStep& step, const std::string& what)
+{
+    std::fprintf(out, "script line %d: %s\n", step.line, what.c_str());
+    std::fflush(out);
+}
+
+ScriptRunner::Outcome ScriptRunner::clickAt(const ScriptStep&, SDL_Window* window, InputDriver& driver, int32_t x,
+                                            int32_t y, uint8_t button)
+{
+    // The pointer stands still for two frames first, so that whatever is
+    // under it knows it hovers before the press, as under a player's hand.
+    if (stepFrame == 0)
+        driver.pointAt(x, y);
+    else if (stepFrame == 2)
+        script_events::button(window, button, true, x, y);
+    else if (stepFrame == 3) {
+        script_events::button(window, button, false, x, y);
+        return Outcome::next;
+    }
+    return Outcome::stay;
+}
+
+ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver)
+{
+    switch (step.kind) {
+    case StepKind::wait:
+        return stepFrame < step.frames ? Outcome::stay : Outcome::next;
+    case StepKind::keyDown:
+    case StepKind::keyUp:
+        script_events::key(window, scancode(step.text), step.kind == StepKind::keyDown);
+        return Outcome::next;
+    case StepKind::press:
+        script_events::key(window, scancode(step.text), stepFrame == 0);
+        return stepFrame == 0 ? Outcome::stay : Outcome::next;
+    case StepKind::type:
+        script_events::text(window, step.text);
+        return Outcome::next;
+    case StepKind::point:
+        driver.pointAt(step.x, step.y);
+        return Outcome::next;
+    case StepKind::click:
+    case StepKind::rightClick:
+        return clickAt(step, window, driver, step.x, step.y,
+                       step.kind == StepKind::click ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
+    case StepKind::clickText:
+    case StepKind::waitText: {
+        if (!foundText) {
+            foundText = shownTextMiddle(game, step.text);
+            if (!foundText) {
+                if (stepFrame < step.frames)
+                    return Outcome::stay;
+                gaveUp(step, "\"" + step.text + "\" did not show");
+                return Outcome::next;
+            }
+            if (step.kind == StepKind::waitText)
+                return Outcome::next;
+            stepFrame = 0;
+        }
+        return clickAt(step, window, driver, foundText->first, foundText->second, SDL_BUTTON_LEFT);
+    }
+    case StepKind::turn:
+        script_events::motion(window, step.x, step.y);
+        return Outcome::next;
+    case StepKind::walk:
+        return walk(step, window, game, double(step.x) + 0.5, double(step.y) + 0.5, double(step.within), true);
+    case StepKind::fight:
+        return fight(step, window, game);
+    case StepKind::waitSpeech:
+        if (shownSpeech(game))
+            return Outcome::next;
+        if (stepFrame < step.frames)
+            return Outcome::stay;
+        gaveUp(step, "no speech showed");
+        return Outcome::next;
+    case StepKind::screenshot:
+        screenshot = step.text;
+        return Outcome::next;
+    case StepKind::report:
+        report(step.text, game);
+        return Outcome::next;
+    case StepKind::quit:
+        script_events::close(window);
+        return Outcome::next;
+    case StepKind::repeat:
+        return Outcome::next;
+    }
+    return Outcome::next;
+}
+
+ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* window, Game& game, double goalX,
+                                         double goalY, double within, bool endOnArrival)
+{
+    double x = 0, y = 0, aimed = 0, shown = 0;
+    int32_t speed = 0;
+    {
+        std::lock_guard guard(game.world->mainMutex());
+        const Creature* player = game.world->localPlayer;
+        if (!player) {
+            if (stepFrame < step.frames)
+                return Outcome::stay;
+            gaveUp(step, "there is no player to walk");
+            return Outcome::next;
+        }
+        x = double(player->entity.position.x) / blockUnit;
+        y = double(player->entity.position.y) / blockUnit;
+        aimed = game.cameraTargetAngles[2];
+        shown = game.cameraAngles[2];
+        speed = game.options.cameraSpeed;
+    }
+    const Steer steer = steerTowards(x, y, goalX, goalY, aimed, shown, within, speed);
+    if (steer.arrived) {
+        releaseHeld(window);
+        return endOnArrival ? Outcome::next : Outcome::stay;
+    }
+    if (stepFrame >= step.frames) {
+        gaveUp(step, "walk to " + std::to_string(int64_t(std::floor(goalX))) + " " +
+                         std::to_string(int64_t(std::floor(goalY))) + " stopped at " +
+                         std::to_string(int64_t(std::floor(x))) + " " + std::to_string(int64_t(std::floor(y))));
+        return Outcome::next;
+    }
+    if (steer.turnPixels != 0)
+        script_events::motion(window, steer.turnPixels, 0);
+    if (steer.forward != forwardHeld) {
+        script_events::key(window, SDL_SCANCODE_W, steer.forward);
+        forwardHeld = steer.forward;
+    }
+    // Not getting on while walking: a jump, and after a few of them a step
+    // to the side as well, round whatever stands in the way.
+    if (stepFrame == jumpUpAt) {
+        script_events::key(window, SDL_SCANCODE_SPACE, false);
+        jumpUpAt = -1;
+    }
+    if (stepFrame == strafeUntil) {
+        script_events::key(window, SDL_SCANCODE_D, false);
+        strafeUntil = -1;
+    }
+    if (!forwardHeld || stepFrame - checkFrame >= 30 || stepFrame == 0) {
+        const bool stuck = forwardHeld && stepFrame != 0 && std::hypot(x - checkX, y - checkY) < 1.0;
+        checkX = x;
+        checkY = y;
+        checkFrame = stepFrame;
+        if (stuck && jumpUpAt < 0) {
+            script_events::key(window, SDL_SCANCODE_SPACE, true);
+            jumpUpAt = stepFrame + 4;
+            if (++stuckCount % 3 == 0 && strafeUntil < 0) {
+                script_events::key(window, SDL_SCANCODE_D, true);
+                strafeUntil = stepFrame + 25;
+            }
+        }
+    }
+    return Outcome::stay;
+}
+
+ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* window, Game& game)
+{
+    double foeX = 0, foeY = 0, distance = 0;
+    bool foeGone = false;
+    {
+        std::lock_guard guard(game.world->mainMutex());
+        const Creature* player = game.world->localPlayer;
+        if (!player) {
+            gaveUp(step, "there is no player to fight");
+            return Outcome::next;
+        }
+        if (foe) {
+            const auto found = game.world->creaturesById.find(foe);
+            foeGone = found == game.world->creaturesById.end() || found->second->entity.health <= 0.0f;
+        }
+        if (!foeGone && !foe) {
+            // The nearest creature that would fight the player, within reach
+            // of a walk.
+            double best = 64.0;
+            for (const auto& creature : game.world->creatures) {
+                if (creature.get() == player || creature->entity.health <= 0.0f || !creature->isHostileTo(*player))
+                    continue;
+                const double d = std::hypot(double(creature->entity.position.x - player->entity.position.x),
+                                            double(creature->entity.position.y - player->entity.position.y)) /
+                                 blockUnit;
+                if (d < best) {
+                    best = d;
+                    foe = creature->id;
+                }
+            }
+        }
+        if (foe && !foeGone) {
+            const Creature* c = game.world->creaturesById.at(foe);
+            foeX = double(c->entity.position.x) / blockUnit;
+            foeY = double(c->entity.position.y) / blockUnit;
+            distance = std::hypot(foeX - double(player->entity.position.x) / blockUnit,
+                                  foeY - double(player->entity.position.y) / blockUnit);
+        }
+    }
+    if (foeGone) {
+        std::fprintf(out, "report fight won %lld\n", (long long)foe);
+        std::fflush(out);
+        return Outcome::next;
+    }
+    if (stepFrame >= step.frames) {
+        gaveUp(step, foe ? "the fight was not won" : "no creature to fight");
+        return Outcome::next;
+    }
+    if (!foe)
+        return Outcome::stay;
+    // Closer than 2.5 blocks the player stands and strikes, still facing it.
+    walk(step, window, game, foeX, foeY, 2.5, false);
+    const bool strike = distance < 3.0;
+    if (strike != attackHeld) {
+        script_events::button(window, SDL_BUTTON_LEFT, strike, 0, 0);
+        attackHeld = strike;
+    }
+    return Outcome::stay;
+}
+
+void ScriptRunner::report(const std::string& what, Game& game)
+{
+    std::string line = "report " + what;
+    std::lock_guard guard(game.world->mainMutex());
+    const Creature* player = game.world->localPlayer;
+    if (what == "position" && player) {
+        const WorldPosition& p = player->entity.position;
+        line += " " + std::to_string(p.x >> 16) + " " + std::to_string(p.y >> 16) + " " + std::to_string(p.z >> 16);
+    } else if (what == "coins" && player) {
+        line += " " + std::to_string(player->inventory.money);
+    } else if (what == "inventory" && player) {
+        // Every stack as type:subtype:modifier×count, in a fixed order, so
+        // two reports of one inventory read the same.
+        std::vector<std::string> stacks;
+        for (const ItemBag& bag : player->inventory.bags)
+            for (const ItemStack& stack : bag)
+                if (stack.count > 0 && stack.item.type != 0)
+                    stacks.push_back(std::to_string(stack.item.type) + ":" + std::to_string(stack.item.subtype) +
+                                     ":" + std::to_string(stack.item.modifier) + "x" + std::to_string(stack.count));
+        std::sort(stacks.begin(), stacks.end());
+        line += " " + std::to_string(stacks.size());
+        for (const std::string& stack : stacks)
+            line += " " + stack;
+    } else if (what == "speech") {
+        const SpeechWidget* shown = shownSpeech(game);
+        line += shown ? " shown " + std::to_string(shown->speakerId) + " " + std::to_string(shown->pages.size())
+                      : std::string(" none");
+    } else if (what == "windows") {
+        line += game.isAnyWindowOpen() ? " open" : " closed";
+    } else if (what == "creatures" && player) {
+        int32_t hostile = 0, near = 0;
+        for (const auto& creature : game.world->creatures) {
+            if (creature.get() == player)
+                continue;
+            const double d = std::hypot(double(creature->entity.position.x - player->entity.position.x),
+                                        double(creature->entity.position.y - player->entity.position.y)) /
+                             blockUnit;
+            if (d > 64.0)
+                continue;
+            ++near;
+            hostile += creature->isHostileTo(*player);
+        }
+        line += " " + std::to_string(near) + " hostile " + std::to_string(hostile);
+    } else {
+        line += " none";
+    }
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+}
+
+} // namespace zarn

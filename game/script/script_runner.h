@@ -1,0 +1,78 @@
+#pragma once
+
+#include "game/script/script_reader.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zarn {
+
+class Game;
+class InputDriver;
+
+// Plays a read script in the running game, a frame at a time: each step
+// becomes the SDL events a player's keyboard and mouse would make, pushed
+// into the window's queue before the frame reads it. The closed-loop steps
+// read the game (the player's place, the camera, the creatures, the shown
+// texts) to choose their next events. Main thread only.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(std::vector<ScriptStep> steps, std::FILE* out = stdout);
+    // The script in the file; null, with the reason ("script line 3: …"),
+    // when it cannot be read or a line is wrong.
+    static std::unique_ptr<ScriptRunner> fromFile(const std::string& path, std::string& reason);
+
+    // Before the window's events are read.
+    void beforeEvents(SDL_Window* window, Game& game, InputDriver& driver);
+    // After a frame was drawn: the file its picture is wanted in, when a
+    // step asked for one; asking clears it.
+    std::string takeScreenshot();
+    bool finished() const { return next >= steps.size(); }
+
+private:
+    enum class Outcome { next, stay };
+    Outcome run(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver);
+    Outcome clickAt(const ScriptStep& step, SDL_Window* window, InputDriver& driver, int32_t x, int32_t y,
+                    uint8_t button);
+    Outcome walk(const ScriptStep& step, SDL_Window* window, Game& game, double goalX, double goalY, double within,
+                 bool endOnArrival);
+    Outcome fight(const ScriptStep& step, SDL_Window* window, Game& game);
+    void report(const std::string& what, Game& game);
+    void releaseHeld(SDL_Window* window);
+    void gaveUp(const ScriptStep& step, const std::string& what);
+
+    std::vector<ScriptStep> steps;
+    std::FILE* out;
+    size_t next = 0;
+    int32_t stepFrame = 0; // frames the current step has run
+    std::string screenshot;
+    // Closed-loop state of the current step.
+    std::optional<std::pair<int32_t, int32_t>> foundText;
+    bool forwardHeld = false;
+    bool attackHeld = false;
+    int32_t jumpUpAt = -1;     // the step frame the jump key comes up
+    int32_t strafeUntil = -1;  // the step frame a side step ends
+    double checkX = 0, checkY = 0;
+    int32_t checkFrame = 0;
+    int32_t stuckCount = 0;
+    int64_t foe = 0;
+};
+
+// The pushed events, one function each, as the window would send them.
+namespace script_events {
+void key(SDL_Window* window, SDL_Scancode key, bool down);
+void button(SDL_Window* window, uint8_t button, bool down, int32_t x, int32_t y);
+void text(SDL_Window* window, const std::string& utf8);
+// A relative motion: the pointer is first forgotten (the window's leave)
+// and set anew, so the motion counts exactly, wherever it stood.
+void motion(SDL_Window* window, int32_t dx, int32_t dy);
+void close(SDL_Window* window);
+} // namespace script_events
+
+} // namespace zarn

@@ -1,0 +1,117 @@
+#include "game/script/script_reader.h"
+
+#include <gtest/gtest.h>
+
+using namespace zarn;
+
+namespace {
+
+ScriptStep only(const std::string& line)
+{
+    const ReadScript read = readScript(line);
+    EXPECT_FALSE(read.error) << line << ": " << (read.error ? read.error->reason : "");
+    EXPECT_EQ(read.steps.size(), 1u) << line;
+    return read.steps.empty() ? ScriptStep{} : read.steps[0];
+}
+
+} // namespace
+
+TEST(ScriptReader, ReadsEachStepWithItsValuesAndDefaults)
+{
+    struct Case {
+        const char* line;
+        StepKind kind;
+        std::string text;
+        int32_t x, y, frames, within;
+    };
+    const Case cases[] = {
+        {"wait 30", StepKind::wait, "", 0, 0, 30, 2},
+        {"down W", StepKind::keyDown, "W", 0, 0, 0, 2},
+        {"up Left_Shift", StepKind::keyUp, "Left Shift", 0, 0, 0, 2},
+        {"press Escape", StepKind::press, "Escape", 0, 0, 0, 2},
+        {"type  Ann the Bold ", StepKind::type, "Ann the Bold", 0, 0, 0, 2},
+        {"type Åsa 名", StepKind::type, "Åsa 名", 0, 0, 0, 2},
+        {"point 640 400", StepKind::point, "", 640, 400, 0, 2},
+        {"click 0 16384", StepKind::click, "", 0, 16384, 0, 2},
+        {"rightclick 12 7", StepKind::rightClick, "", 12, 7, 0, 2},
+        {"click-text Start Game", StepKind::clickText, "Start Game", 0, 0, 300, 2},
+        {"wait-text Back", StepKind::waitText, "Back", 0, 0, 300, 2},
+        {"turn -250 40", StepKind::turn, "", -250, 40, 0, 2},
+        {"walk -2147483648 2147483647", StepKind::walk, "", INT32_MIN, INT32_MAX, 1800, 2},
+        {"walk 10 -20 within 5 limit 900", StepKind::walk, "", 10, -20, 900, 5},
+        {"walk 10 -20 limit 900 within 0", StepKind::walk, "", 10, -20, 900, 0},
+        {"fight", StepKind::fight, "", 0, 0, 1800, 2},
+        {"fight limit 60", StepKind::fight, "", 0, 0, 60, 2},
+        {"wait-speech", StepKind::waitSpeech, "", 0, 0, 600, 2},
+        {"screenshot out/play/1 start.png", StepKind::screenshot, "out/play/1 start.png", 0, 0, 0, 2},
+        {"report inventory", StepKind::report, "inventory", 0, 0, 0, 2},
+        {"quit", StepKind::quit, "", 0, 0, 0, 2},
+        {"\trepeat\t", StepKind::repeat, "", 0, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        const ScriptStep step = only(c.line);
+        EXPECT_EQ(step.kind, c.kind) << c.line;
+        EXPECT_EQ(step.text, c.text) << c.line;
+        EXPECT_EQ(step.x, c.x) << c.line;
+        EXPECT_EQ(step.y, c.y) << c.line;
+        EXPECT_EQ(step.frames, c.frames) << c.line;
+        EXPECT_EQ(step.within, c.within) << c.line;
+    }
+}
+
+TEST(ScriptReader, KeepsLineNumbersPastCommentsBlanksAndCarriageReturns)
+{
+    const ReadScript read = readScript("# a walk\r\n\r\n   \nwait 5\r\n  # indented note\npress Space");
+    ASSERT_FALSE(read.error);
+    ASSERT_EQ(read.steps.size(), 2u);
+    EXPECT_EQ(read.steps[0].line, 4);
+    EXPECT_EQ(read.steps[1].line, 6);
+    EXPECT_EQ(read.steps[1].text, "Space");
+    EXPECT_TRUE(readScript("").steps.empty());
+    EXPECT_FALSE(readScript("").error);
+}
+
+TEST(ScriptReader, RefusesTheFirstBadLineByItsNumberAndKeepsNoSteps)
+{
+    struct Case {
+        const char* line;
+        const char* reason; // a part of the reason given
+    };
+    const Case cases[] = {
+        {"jump", "unknown step \"jump\""},
+        {"wait", "wait takes 1 word"},
+        {"wait 0", "frames from 1"},
+        {"wait 10000001", "frames from 1"},
+        {"wait 5 more", "wait takes 1 word"},
+        {"wait 0x10", "frames from 1"},
+        {"wait +3", "frames from 1"},
+        {"down Shifty", "unknown key \"Shifty\""},
+        {"press", "press takes 1 word"},
+        {"type", "type needs a text"},
+        {"type \xC3", "not UTF-8"},
+        {"type \xC0\xAF", "not UTF-8"},
+        {"type \xED\xA0\x80", "not UTF-8"},
+        {"click 5", "click takes 2 words"},
+        {"click -1 5", "window point"},
+        {"point 16385 0", "window point"},
+        {"turn 10001 0", "mouse motion"},
+        {"walk 5", "block column x y"},
+        {"walk 5 2147483648", "two whole numbers"},
+        {"walk 1 2 within", "needs a number"},
+        {"walk 1 2 within -1", "within takes"},
+        {"walk 1 2 speed 3", "unknown option \"speed\""},
+        {"fight within 3", "unknown option \"within\""},
+        {"fight limit 0", "the limit is"},
+        {"wait-speech limit", "needs a number"},
+        {"report health", "nothing to report called \"health\""},
+        {"quit now", "quit takes 0 words"},
+    };
+    for (const Case& c : cases) {
+        const ReadScript read = readScript(std::string("wait 1\n# note\n") + c.line + "\nquit now\n");
+        ASSERT_TRUE(read.error) << c.line;
+        EXPECT_EQ(read.error->line, 3) << c.line;
+        EXPECT_NE(read.error->reason.find(c.reason), std::string::npos) << c.line << ": " << read.error->reason;
+        EXPECT_TRUE(read.steps.empty()) << c.line;
+    }
+    EXPECT_EQ(describe({7, "unknown step \"jump\""}), "script line 7: unknown step \"jump\"");
+}
