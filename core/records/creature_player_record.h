@@ -58,8 +58,8 @@ struct PlayerRecord {
     std::vector<int64_t> idList;
     std::map<int64_t, int32_t> unsavedMapB; // not saved
     std::map<int64_t, std::vector<Item>> itemLists;
-    // Map pins by region group (block x / 4,096, block y / 4,096); not saved
-    // yet.
+    // Map pins by region group (block x / 4,096, block y / 4,096); saved
+    // after the character's last row.
     std::map<CellPair, std::vector<MapPin>> mapPins;
     Item quickUseItem;
     Item secondItem;
@@ -82,9 +82,9 @@ struct PlayerRecord {
     // Where the guiding spirit floats, in blocks from the player's feet,
     // while the pointing tool leads to a beacon; the zero vector: no spirit.
     quoral::Vector3f pointerOffset{};
-    // The 16-block cells the player has discovered (the character save does
-    // not hold them yet), and those of them that hold a special place, by the
-    // seed of the realm that owns them (rebuilt from the known cells).
+    // The 16-block cells the player has discovered (saved with the pins),
+    // and those of them that hold a special place, by the seed of the realm
+    // that owns them (rebuilt from the known cells).
     std::set<CellPair> knownCells;
     std::map<int64_t, std::set<CellPair>> specialCellsByRealm;
 

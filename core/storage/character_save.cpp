@@ -10,6 +10,7 @@ namespace {
 
 constexpr int32_t lookRecordBytes = 20;
 constexpr int32_t stackBytes = 4 + static_cast<int32_t>(Item::byteSize);
+constexpr int32_t mapPinBytes = 1 + 3 * 4;
 
 void writeCount(ByteBuffer& b, size_t n) { b.writeInt32(static_cast<int32_t>(n)); }
 
@@ -273,6 +274,22 @@ void SaveSerializer::saveCharacter(const Creature& creature)
         for (const Item& item : items)
             b.writeItem(item);
     }
+
+    // Appended after the last row so that a blob written before they were
+    // kept still reads whole: its end leaves both empty.
+    writeCellSet(b, p.knownCells);
+    writeCount(b, p.mapPins.size());
+    for (const auto& [group, pins] : p.mapPins) {
+        b.writeInt32(group.first);
+        b.writeInt32(group.second);
+        writeCount(b, pins.size());
+        for (const MapPin& pin : pins) {
+            b.writeUint8(pin.kind);
+            b.writeInt32(pin.x);
+            b.writeInt32(pin.y);
+            b.writeInt32(pin.height);
+        }
+    }
 }
 
 bool SaveSerializer::loadCharacter(Creature& creature)
@@ -364,6 +381,21 @@ bool SaveSerializer::loadCharacter(Creature& creature)
         std::vector<Item>& list = p.itemLists[key];
         list.clear();
         r.items(list);
+    }
+    r.cellSet(p.knownCells);
+    p.mapPins.clear();
+    for (int32_t i = r.count(8 + 4); i > 0; --i) {
+        const CellPair group = r.cell();
+        std::vector<MapPin>& pins = p.mapPins[group];
+        pins.clear();
+        for (int32_t j = r.count(mapPinBytes); j > 0; --j) {
+            MapPin pin;
+            b.readUint8(pin.kind);
+            b.readInt32(pin.x);
+            b.readInt32(pin.y);
+            b.readInt32(pin.height);
+            pins.push_back(pin);
+        }
     }
     return !r.damaged;
 }

@@ -160,6 +160,8 @@ std::vector<std::vector<uint8_t>> seedCharacterBlobs()
     p.sixteenByteEntries = {{1, 2}};
     p.idList = {5, 6, 7};
     p.itemLists[4] = {seedItems()[1], seedItems()[2]};
+    p.knownCells = {{3, 9}, {-20, 44}};
+    p.mapPins[{0, 0}] = {zarn::MapPin{0, 12, 34, 56}, zarn::MapPin{0, 4000, 9, 0}};
     zarn::ByteBuffer second;
     zarn::SaveSerializer(second).saveCharacter(travelled);
     blobs.push_back(second.data);

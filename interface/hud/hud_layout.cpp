@@ -50,6 +50,20 @@ Vector2f centre(const Vector2f& lower, const Vector2f& upper)
     return Vector2f((lower.x + upper.x) * 0.5f, (lower.y + upper.y) * 0.5f);
 }
 
+// The visited-lands panel's title stands right below the ultimate skill's
+// button, where the button's caption would go: that caption goes over the
+// button instead.
+void captionAbove(quoral::Node* button)
+{
+    quoral::Node* caption = button ? button->find(u"info") : nullptr;
+    if (!caption || !caption->transformation || !button->widget)
+        return;
+    quoral::Transformation& t = *caption->transformation;
+    const Vector2f pivot = t.pivot.currentValue();
+    t.translation.currentValue() = Vector2f(button->widget->getWidth() * 0.5f - pivot.x, -6.0f - pivot.y);
+    t.update(true);
+}
+
 } // namespace hud_layout
 
 using namespace hud_layout;
@@ -100,8 +114,10 @@ void Interface::relayout(int32_t width, int32_t height)
     place(createWorldButton, W - createWorld.x, H - createWorld.y, -20, -20);
     place(waitText, halfW, halfH, 0, 0);
     place(landPanel, 0, H, 150, -50);
-    if (quickButtons.size() > 2)
+    if (quickButtons.size() > 2) {
         place(quickButtons[2].button, 0, H, 90, -110);
+        captionAbove(quickButtons[2].button);
+    }
     if (!quickButtons.empty())
         place(quickButtons[0].button, 0, H, 30, -80);
     if (quickButtons.size() > 1)

@@ -229,6 +229,12 @@ void Interface::updateHud(const HudFrame& frame)
         chatWidget->changed = true;
     if (characterWidget && inventoryWidget)
         show(characterWidget->node, shown(inventoryWidget->node));
+    // The equipment slots belong to the inventory screen: in play they would
+    // stand round the player.
+    if (inventoryWidget)
+        for (SpriteWidget* slot : equipmentSlots)
+            if (slot)
+                show(slot->node, shown(inventoryWidget->node));
     show(worldListToggleButton, shown(worldSelectionRoot));
     show(backButton, shown(characterSelectionRoot) || shown(characterCreationRoot) || shown(worldSelectionRoot) ||
                          shown(newWorldRoot));

@@ -74,6 +74,8 @@ void fillCharacter(Creature& c)
     p.sixteenByteEntries = {{4, 5}, {6, -7}};
     p.idList = {3, 1, 2};
     p.itemLists = {{8, {item(1, 1), item(1, 2)}}, {9, {}}};
+    p.knownCells = {{-3, 7}, {40, 41}};
+    p.mapPins = {{{0, -1}, {{0, 100, -5, 33}, {0, 4095, -4000, 0}}}, {{2, 2}, {{0, 9000, 8200, 71}}}};
 }
 
 ByteBuffer saved(const Creature& c)
@@ -163,6 +165,8 @@ void expectSameCharacter(const Creature& a, const Creature& b)
     ASSERT_EQ(p.itemLists.size(), q.itemLists.size());
     for (const auto& [key, list] : p.itemLists)
         EXPECT_TRUE(itemsEqual(list, q.itemLists.at(key))) << key;
+    EXPECT_EQ(p.knownCells, q.knownCells);
+    EXPECT_EQ(p.mapPins, q.mapPins);
 }
 
 // Byte offsets of the rows of a blob written by saveCharacter.
@@ -407,4 +411,49 @@ TEST(CharacterSave, EveryCutAndFlipLoadsWithoutRunningAway)
             for (const ItemStack& stack : bag)
                 EXPECT_LE(stack.item.upgradeCount, 32);
     }
+}
+
+TEST(CharacterSave, ABlobFromBeforeTheKnownCellsAndPinsLoadsWithoutThem)
+{
+    Creature original(1);
+    fillCharacter(original);
+    const ByteBuffer full = saved(original);
+
+    Creature older(2);
+    fillCharacter(older);
+    older.player->knownCells.clear();
+    older.player->mapPins.clear();
+    const ByteBuffer withEmptyTail = saved(older);
+    // The two empty counts are the last eight bytes; without them the blob
+    // is one written before they were kept.
+    // Two cells of 8 bytes; two pin groups (key, count) with 2 and 1 pins of
+    // 13 bytes.
+    ASSERT_EQ(full.size() - withEmptyTail.size(), 2 * 8 + 2 * 12 + 3 * 13);
+    ByteBuffer b(std::vector<uint8_t>(withEmptyTail.data.begin(), withEmptyTail.data.end() - 8));
+
+    Creature loaded(3);
+    loaded.player = std::make_unique<PlayerRecord>();
+    loaded.player->knownCells = {{1, 1}};
+    loaded.player->mapPins[{0, 0}].push_back({0, 1, 1, 1});
+    SaveSerializer s(b);
+    ASSERT_TRUE(s.loadCharacter(loaded));
+    EXPECT_EQ(b.remaining(), 0);
+    expectSameCharacter(older, loaded);
+    EXPECT_TRUE(loaded.player->knownCells.empty());
+    EXPECT_TRUE(loaded.player->mapPins.empty());
+}
+
+TEST(CharacterSave, AnImpossiblePinCountIsRefused)
+{
+    Creature c(1);
+    fillCharacter(c);
+    c.player->mapPins = {{{0, 0}, {{0, 1, 2, 3}}}};
+    ByteBuffer b = saved(c);
+    // The last pin's 13 bytes follow its count.
+    const int32_t countAt = b.size() - 13 - 4;
+    for (int i = 0; i < 4; ++i)
+        b.data[size_t(countAt + i)] = i == 3 ? 0x10 : 0;
+    Creature loaded(2);
+    EXPECT_FALSE(SaveSerializer(b).loadCharacter(loaded));
+    EXPECT_LE(b.cursor, b.size());
 }

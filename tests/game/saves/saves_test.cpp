@@ -1,7 +1,14 @@
 #include "core/records/creature.h"
 #include "core/records/creature_player_record.h"
 #include "core/storage/byte_buffer.h"
+#include "core/storage/save_serializer.h"
 #include "game/game.h"
+#include "core/storage/character_store.h"
+#include "interface/menus/front_end.h"
+#include "interface/menus/menu_widgets.h"
+#include "interface/screens/screen_widgets.h"
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
 #include "render/models/sprite.h"
 #include "tests/game/game_rig.h"
 #include "world/world.h"
@@ -215,6 +222,114 @@ TEST(WorldRecord, ACountBeyondTheStoredWorldsReadsThoseThatExist)
     rig.start();
     ASSERT_EQ(rig.game->worlds.size(), 1u);
     EXPECT_EQ(rig.game->worlds[0]->name, "only");
+}
+
+// The blob a character saves as, its rotation aside (a load zeroes it).
+std::vector<uint8_t> savedBytes(const zarn::Creature& character)
+{
+    zarn::Creature copy(0);
+    zarn::copyCharacterForSave(character, copy);
+    copy.entity.rotation = {0, 0, 0};
+    zarn::ByteBuffer bytes;
+    zarn::SaveSerializer(bytes).saveCharacter(copy);
+    return bytes.data;
+}
+
+zarn::Item gear(uint8_t type, int32_t subtype, int32_t modifier)
+{
+    zarn::Item item;
+    item.type = type;
+    item.subtype = subtype;
+    item.modifier = modifier;
+    item.rarity = 3;
+    item.material = 2;
+    return item;
+}
+
+// A character made through the start menu, then played: it walked, fought,
+// gained and spent, pinned the map and discovered cells. Returning to the
+// menu saves it; a new game in the same folder continues it.
+TEST(ContinueAfterRestart, BringsBackTheWholeCharacter)
+{
+    GameRig rig;
+    std::vector<uint8_t> before;
+    zarn::WorldPosition where{};
+    {
+        auto engine = std::make_unique<quoral::Engine>();
+        rig.startOnEngine(*engine);
+        zarn::Game& game = *rig.game;
+        zarn::Interface& ui = game.interface.gui;
+        ui.startMenuRoot->setVisible(false);
+        ui.characterSelectionRoot->setVisible(true);
+        ui.selectedCharacter = 0;
+        game.selectCharacter();
+        ui.characterNameLabel->setText(u"edit", u"Wanderer", true);
+        game.createCharacter();
+        {
+            std::lock_guard guard(rig.world.mainMutex());
+            zarn::Creature& me = *rig.world.localPlayer;
+            zarn::EntityData& e = me.entity;
+            e.position = {65536LL * 1234 + 77, -65536LL * 567, 65536LL * 48 + 3};
+            e.rotation = {0, 0, 90};
+            e.level = 9;
+            e.experience = 4321;
+            e.health = 250.5f;
+            e.specialization = 2;
+            e.equipment[zarn::kSlotLeftHand] = gear(3, 4, 17);
+            me.inventory.bags[1] = {{3, gear(1, 2, 0)}, {1, gear(4, 1, 30)}};
+            me.inventory.money = 2024;
+            zarn::StatusEffect poison;
+            poison.type = 9;
+            poison.value = 2.0f;
+            poison.time = 9000.0f;
+            poison.sourceId = 77;
+            me.statusEffects = {poison};
+            zarn::PlayerRecord& record = *me.player;
+            if (mashCount(me) == 0)
+                record.items.push_back(snowBerryMash());
+            record.visitedPlaces.insert({3, -4});
+            record.travelDestinations.insert({100, 200});
+            record.clearedPlaces().insert({5, 6});
+            record.regionCoins[{1, 2}] = 3;
+            record.knownCells.insert({77, -78});
+            record.mapPins[{0, -1}].push_back({0, 1200, -560, 47});
+            record.worldSeed = 5;
+            record.worldName = "vale";
+            before = savedBytes(me);
+            where = e.position;
+        }
+        game.returnToMenu();
+        rig.game.reset();
+    }
+
+    auto engine = std::make_unique<quoral::Engine>();
+    rig.startOnEngine(*engine);
+    zarn::Game& game = *rig.game;
+    ASSERT_EQ(game.characterSlot, 0);
+    ASSERT_EQ(game.characters.size(), 1u);
+    zarn::StartMenuWidget* menu = game.interface.gui.startMenuWidget;
+    ASSERT_TRUE(menu);
+    menu->hoveredItem = 3; // "Continue"
+    ASSERT_TRUE(zarn::carryOutStartMenuChoice(game));
+    {
+        std::lock_guard guard(rig.world.mainMutex());
+        const zarn::Creature& me = *rig.world.localPlayer;
+        EXPECT_EQ(me.entity.position, where);
+        EXPECT_STREQ(me.entity.name, "Wanderer");
+        EXPECT_EQ(me.inventory.money, 2024);
+        ASSERT_GT(me.inventory.bags.size(), 1u);
+        EXPECT_EQ(me.inventory.bags[1].size(), 2u);
+        ASSERT_TRUE(me.player);
+        EXPECT_EQ(me.player->knownCells.count({77, -78}), 1u);
+        EXPECT_EQ(me.player->mapPins.at({0, -1}), (std::vector<zarn::MapPin>{{0, 1200, -560, 47}}));
+        EXPECT_EQ(mashCount(me), 1u);
+        // Everything the character is saved with, byte for byte.
+        EXPECT_EQ(savedBytes(me), before);
+    }
+    // It continues in the world it was saved in.
+    EXPECT_EQ(game.wantedWorldSeed, 5);
+    EXPECT_EQ(game.wantedWorldName, "vale");
+    rig.game.reset();
 }
 
 } // namespace

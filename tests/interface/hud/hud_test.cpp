@@ -305,6 +305,13 @@ TEST(HudUpdate, WindowsDecideCursorLifeBarsHudAndMenuBar)
     EXPECT_TRUE(h.ui.characterWidget->node->isVisible());
     // Ten equipment slots give the pad cursor ten points.
     EXPECT_EQ(h.ui.screenPoints.size(), 10u);
+    // The slots show with the inventory and leave with it.
+    for (zarn::SpriteWidget* slot : h.ui.equipmentSlots)
+        EXPECT_TRUE(slot->node->isVisible());
+    h.ui.inventoryWidget->node->setVisible(false);
+    h.update();
+    for (zarn::SpriteWidget* slot : h.ui.equipmentSlots)
+        EXPECT_FALSE(slot->node->isVisible());
 }
 
 TEST(HudUpdate, QuickButtonsLightWhileHeldAndNeverUnderAWindow)
@@ -370,6 +377,40 @@ TEST(HudLayout, AnchorsElementsToTheWindowAndOffsetsThemInGuiUnits)
             EXPECT_NEAR(anchorOf(h.ui.craftingWidget->node).x,
                         size.cx - inventory.x * 0.5f - crafting.x - 10 * scale, 1e-2);
             EXPECT_NEAR(anchorOf(h.ui.vendorWidget->node).x, size.cx + inventory.x * 0.5f + 10 * scale, 1e-2);
+        }
+    }
+}
+
+bool overlaps(quoral::Node* a, quoral::Node* b)
+{
+    Vector2f al, au, bl, bu;
+    EXPECT_TRUE(a->getBounds(al, au));
+    EXPECT_TRUE(b->getBounds(bl, bu));
+    return al.x < bu.x && bl.x < au.x && al.y < bu.y && bl.y < au.y;
+}
+
+TEST(HudLayout, TheLandTitleLeavesTheUltimateSkillCaptionClear)
+{
+    for (float scale : {1.0f, 2.0f}) {
+        Hud h;
+        h.ui.guiScale = scale;
+        h.ui.relayout(1920, 1080);
+        h.ui.landPanel->setVisible(true); // as while the map is open
+        h.ui.landPanel->setAllTexts(u"Aridar Plains");
+        // Measured as the captions are: in whole pixels.
+        std::vector<quoral::TextShape*> title;
+        zarn::collectTextShapes(h.ui.landPanel, title);
+        for (quoral::TextShape* text : title)
+            text->optionFlags |= quoral::textOptionPixelMode;
+        h.ui.quickButtons[0].button->setText(u"info", u"Healing Draught", true);
+        h.ui.quickButtons[2].button->setText(u"info", u"Stone Fist", true);
+        // The title's measure is its whole wrapped line, wider than its
+        // letters; the ultimate skill's caption keeps clear even of that.
+        EXPECT_FALSE(overlaps(h.ui.landPanel, h.ui.quickButtons[2].button->find(u"info"))) << scale;
+        // Each caption over or under its own button, never across it.
+        for (size_t i : {size_t(0), size_t(2)}) {
+            quoral::Node* caption = h.ui.quickButtons[i].button->find(u"info");
+            EXPECT_FALSE(overlaps(h.ui.quickButtons[i].button->find(u"frame"), caption)) << i << " x" << scale;
         }
     }
 }
