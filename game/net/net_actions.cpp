@@ -123,7 +123,7 @@ void NetActions::act(Game& game, Kind kind)
         if (game.host.world.getCreature(dummyId))
             return;
         auto* dummy = new Creature(dummyId);
-        dummy->entity.kind = creature_kind::kHostile;
+        dummy->entity.kind = creature_kind::kPeaceful; // it strikes no one back
         dummy->entity.level = 1;
         dummy->entity.race = 1;
         dummy->entity.position = {at.x + 3 * block, at.y, at.z + 2 * block};

@@ -17,7 +17,7 @@ class Game;
 //       first friend of Save/friends.txt: "invite" (the host invites it),
 //       "join" (from then on, whenever its invitation is held and the client
 //       is not on its host, the client joins it), "leave" (no more joins;
-//       back to the own host); "dummy" puts a hostile creature on the own
+//       back to the own host); "dummy" puts a peaceful creature on the own
 //       host three blocks east of the player, and "strike" hits the nearest
 //       other creature within 32 blocks once, as the player's own hit (its
 //       host checks it like any other), as soon as there is one and, while
