@@ -125,7 +125,9 @@ void InputDriver::pass(platform::input::InputDevices& devices, SDL_Window* windo
     SDL_GetWindowSize(window, &width, &height);
     if (CursorMove move = poll.keepCursor(game, cursorX, cursorY, width, height, foreground))
         devices.warpMouse(window, move->first, move->second);
-    if (!foreground)
+    // Injected keys are pressed in this window whichever window the system
+    // has in front (two games on one screen both take theirs).
+    if (!foreground && injected.empty())
         return;
 
     DeviceSnapshot snapshot;

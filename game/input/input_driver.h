@@ -24,7 +24,8 @@ class Game;
 //   DRAVENMOOR_INJECT_KEYS=<frame>+<key>,<frame>-<key>,...
 //       before that frame the key (an SDL key name, "W", "Space") goes down
 //       (+) or up (-) as if the player had pressed it in the window; a
-//       letter, digit or space going down also types its character;
+//       letter, digit or space going down also types its character, and
+//       the devices are read even while another window is in front;
 //   DRAVENMOOR_INJECT_CLICKS=<frame>@<x>:<y>,...
 //       from that frame on the pointer reads as standing at (x, y), window
 //       pixels, wherever the system's pointer is (a window larger than the

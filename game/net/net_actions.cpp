@@ -84,10 +84,13 @@ void NetActions::step(Game& game, uint32_t frame)
         if (entry.frame == frame)
             act(game, entry.kind);
     const uint64_t other = firstFriend(game);
-    if (joinWanted && game.client.isInvitedBy(other)) {
-        joinWanted = false;
+    // A friend's host drops a player it has not heard from for a while (a
+    // slow frame of a test machine can be that long): the client goes home
+    // and, invited again, joins again until told to leave.
+    if (joinWanted && game.client.isInvitedBy(other) && !game.client.isHost(other))
         game.joinFriend(other);
-    }
+    if (strikeWanted && (!joinWanted || game.client.isHost(other)) && strike(game))
+        strikeWanted = false;
     if (report)
         reportChanges(game);
 }
@@ -104,6 +107,7 @@ void NetActions::act(Game& game, Kind kind)
         joinWanted = other != 0;
         return;
     case Kind::leave:
+        joinWanted = false;
         game.returnToOwnHost();
         return;
     case Kind::dummy: {
@@ -119,7 +123,7 @@ void NetActions::act(Game& game, Kind kind)
         if (game.host.world.getCreature(dummyId))
             return;
         auto* dummy = new Creature(dummyId);
-        dummy->entity.kind = creature_kind::kHostile;
+        dummy->entity.kind = creature_kind::kPeaceful; // it strikes no one back
         dummy->entity.level = 1;
         dummy->entity.race = 1;
         dummy->entity.position = {at.x + 3 * block, at.y, at.z + 2 * block};
@@ -127,11 +131,19 @@ void NetActions::act(Game& game, Kind kind)
         game.host.world.addCreature(dummy);
         return;
     }
-    case Kind::strike: {
+    case Kind::strike:
+        strikeWanted = true;
+        return;
+    }
+}
+
+bool NetActions::strike(Game& game)
+{
+    {
         std::lock_guard guard(game.world->mainMutex());
         const Creature* player = game.world->localPlayer;
         if (!player)
-            return;
+            return false;
         const Creature* nearest = nullptr;
         int64_t distance = 33;
         for (const auto& creature : game.world->creatures) {
@@ -145,7 +157,7 @@ void NetActions::act(Game& game, Kind kind)
             }
         }
         if (!nearest)
-            return;
+            return false;
         HitRecord hit;
         hit.attackerId = player->id;
         hit.targetId = nearest->id;
@@ -155,9 +167,8 @@ void NetActions::act(Game& game, Kind kind)
         game.client.collectOwnEvents(game.world->worldUpdate);
         game.world->worldUpdate.hits.pop_back();
         say("struck " + std::to_string(nearest->id));
-        return;
     }
-    }
+    return true;
 }
 
 void NetActions::reportChanges(Game& game)

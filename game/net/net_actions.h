@@ -15,11 +15,13 @@ class Game;
 //   DRAVENMOOR_NET=<frame>:<action>,...
 //       at that frame the multiplayer screen's own call is made for the
 //       first friend of Save/friends.txt: "invite" (the host invites it),
-//       "join" (from then on, as soon as its invitation is held, the client
-//       joins its host), "leave" (back to the own host); "dummy" puts a
-//       hostile creature on the own host three blocks east of the player,
-//       and "strike" hits the nearest other creature within 32 blocks once,
-//       as the player's own hit (its host checks it like any other).
+//       "join" (from then on, whenever its invitation is held and the client
+//       is not on its host, the client joins it), "leave" (no more joins;
+//       back to the own host); "dummy" puts a peaceful creature on the own
+//       host three blocks east of the player, and "strike" hits the nearest
+//       other creature within 32 blocks once, as the player's own hit (its
+//       host checks it like any other), as soon as there is one and, while
+//       joins are wanted, the client plays on the friend's host.
 //   DRAVENMOOR_REPORT_ACTIONS=1
 //       also writes, each time it changes, "remote <id> position <x> <y> <z>"
 //       for every other player in the world, "creature <id> life <n>" for
@@ -46,11 +48,15 @@ public:
 
 private:
     void act(Game& game, Kind kind);
+    // The player's hit on the nearest other creature; false when there is
+    // none near.
+    bool strike(Game& game);
     void reportChanges(Game& game);
 
     std::vector<Entry> entries;
     bool report = false;
     bool joinWanted = false;
+    bool strikeWanted = false;
     std::map<int64_t, std::string> reported;
     std::optional<uint64_t> reportedHost;
     uint64_t reportedChatLines = 0;

@@ -123,9 +123,9 @@ std::vector<long long> lives(const fs::path& output, const std::string& id)
 std::string pacing(uint32_t from, uint32_t to)
 {
     std::string keys;
-    for (uint32_t frame = from; frame + 20 < to; frame += 40)
-        keys += std::to_string(frame) + "+W," + std::to_string(frame + 8) + "-W," + std::to_string(frame + 20) +
-                "+S," + std::to_string(frame + 28) + "-S,";
+    for (uint32_t frame = from; frame + 70 <= to; frame += 80)
+        keys += std::to_string(frame) + "+W," + std::to_string(frame + 30) + "-W," + std::to_string(frame + 40) +
+                "+S," + std::to_string(frame + 70) + "-S,";
     keys.pop_back();
     return keys;
 }
@@ -140,8 +140,9 @@ TEST(FriendJoins, ASecondGameJoinsOverUdpStrikesTalksAndLeaves)
     std::string annKey, boKey, annId;
     for (const fs::path& folder : {annFolder, boFolder}) {
         fs::create_directories(folder);
-        std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nresolutionX 1280\n"
-                                                 "resolutionY 720\n";
+        // A short view: two games under the sanitizers share the machine,
+        // and a host drops a player whose frames are seconds apart.
+        std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance 10\n";
         std::string error;
         auto identity = platform::online::Identity::open((folder / "Save").string(), error);
         ASSERT_NE(identity, nullptr) << error;
@@ -155,26 +156,25 @@ TEST(FriendJoins, ASecondGameJoinsOverUdpStrikesTalksAndLeaves)
                                              "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                              "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_START_WORLD=5",
                                              "DRAVENMOOR_REPORT_ACTIONS=1"};
-    const auto deadline = std::chrono::steady_clock::now() + 7min;
+    const auto deadline = std::chrono::steady_clock::now() + 9min;
 
-    // Ann puts a creature beside her, invites Bo (her host asks again every
-    // five seconds until he comes) and paces until she is told to stop.
+    // Both start at once. Ann puts a creature beside her, invites Bo (her
+    // host asks again every five seconds until he comes) and paces until
+    // she is told to stop.
     std::vector<std::string> annSettings = common;
     annSettings.push_back("DRAVENMOOR_PORT=" + std::to_string(annPort));
     annSettings.push_back("DRAVENMOOR_NET=3:dummy,5:invite");
     annSettings.push_back("DRAVENMOOR_INJECT_KEYS=" + pacing(20, 6000));
     const pid_t ann = startGame(annFolder, annSettings);
-    while (!hasLine(annFolder / "stdout.txt", "host ") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(200ms);
-
-    // Bo joins as soon as he holds the invitation, walks, strikes the
-    // nearest creature, says "hi" and goes back to his own host.
+    // Bo joins whenever he holds her invitation, strikes the nearest
+    // creature once he plays on her host, says "hi", paces and goes back
+    // to his own host.
     std::vector<std::string> boSettings = common;
     boSettings.push_back("DRAVENMOOR_PORT=" + std::to_string(boPort));
-    boSettings.push_back("DRAVENMOOR_NET=2:join,120:strike,240:leave");
-    boSettings.push_back("DRAVENMOOR_INJECT_KEYS=60+D,75-D,150+Return,151-Return,152+H,153-H,154+I,155-I,"
-                         "156+Return,157-Return");
-    boSettings.push_back("DRAVENMOOR_CLOSE_AFTER_FRAMES=300");
+    boSettings.push_back("DRAVENMOOR_NET=2:join,40:strike,240:leave");
+    boSettings.push_back("DRAVENMOOR_INJECT_KEYS=60+Return,61-Return,62+H,63-H,64+I,65-I,66+Return,67-Return," +
+                         pacing(70, 230));
+    boSettings.push_back("DRAVENMOOR_CLOSE_AFTER_FRAMES=270");
     const int boCode = waitForGame(startGame(boFolder, boSettings), deadline);
     kill(ann, SIGTERM); // the window closes as if its player had closed it
     const int annCode = waitForGame(ann, std::chrono::steady_clock::now() + 1min);
@@ -195,10 +195,14 @@ TEST(FriendJoins, ASecondGameJoinsOverUdpStrikesTalksAndLeaves)
     EXPECT_GE(remotePositions(annOut).size(), 2u) << "Ann sees Bo walk";
     EXPECT_GE(remotePositions(boOut).size(), 2u) << "Bo sees Ann pace";
 
-    // Bo's hit took life from Ann's creature.
-    EXPECT_TRUE(hasLine(boOut, "struck ")) << fileText(boOut);
-    const std::vector<long long> life = lives(annOut, "900000001");
-    ASSERT_FALSE(life.empty());
+    // Bo's hit took life from the creature of Ann's host he struck.
+    std::string struck;
+    for (const std::string& line : outputLines(boOut))
+        if (line.rfind("struck ", 0) == 0)
+            struck = line.substr(7);
+    ASSERT_FALSE(struck.empty()) << fileText(boOut);
+    const std::vector<long long> life = lives(annOut, struck);
+    ASSERT_FALSE(life.empty()) << "Ann sees the creature Bo struck";
     EXPECT_LT(*std::min_element(life.begin(), life.end()), life.front());
 
     // His line reached both chat boxes.

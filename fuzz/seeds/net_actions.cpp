@@ -1,0 +1,15 @@
+#include "fuzz/seeds/seed_registry.h"
+
+#include <string>
+
+namespace {
+
+std::vector<uint8_t> actionText(const std::string& text) { return {text.begin(), text.end()}; }
+
+} // namespace
+
+FUZZ_SEEDS(net_actions)
+{
+    return {actionText("3:dummy,5:invite"), actionText("2:join,40:strike,240:leave"), actionText("x:join,,:,9:"),
+            actionText("999999999:leave,1234567890:join")};
+}
