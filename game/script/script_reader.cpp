@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdlib>
 
 namespace zarn {
 
@@ -24,8 +25,8 @@ constexpr StepName stepNames[] = {
     {"wait", StepKind::wait},         {"down", StepKind::keyDown},         {"up", StepKind::keyUp},
     {"press", StepKind::press},       {"type", StepKind::type},            {"point", StepKind::point},
     {"click", StepKind::click},       {"rightclick", StepKind::rightClick}, {"click-text", StepKind::clickText},
-    {"wait-text", StepKind::waitText}, {"turn", StepKind::turn},           {"walk", StepKind::walk},
-    {"fight", StepKind::fight},       {"wait-speech", StepKind::waitSpeech}, {"screenshot", StepKind::screenshot},
+    {"wait-text", StepKind::waitText}, {"turn", StepKind::turn},           {"walk", StepKind::walk}, {"walk-by", StepKind::walkBy},
+    {"fight", StepKind::fight},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"screenshot", StepKind::screenshot},
     {"report", StepKind::report},     {"quit", StepKind::quit},            {"repeat", StepKind::repeat},
 };
 
@@ -169,7 +170,7 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
             return "the text is not UTF-8";
         step.text = std::string(words.rest);
         if (step.kind == StepKind::clickText || step.kind == StepKind::waitText)
-            step.frames = 300;
+            step.frames = 150;
         return std::nullopt;
     case StepKind::point:
     case StepKind::click:
@@ -186,12 +187,21 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
             return "a mouse motion is two numbers from -10000 to 10000";
         return std::nullopt;
     case StepKind::walk:
+    case StepKind::walkBy:
         if (w.size() < 3)
-            return "walk needs a block column x y";
+            return std::string(name->word) + " needs a block column x y";
         if (!readNumber(w[1], INT32_MIN, INT32_MAX, step.x) || !readNumber(w[2], INT32_MIN, INT32_MAX, step.y))
             return "a block column is two whole numbers";
+        if (step.kind == StepKind::walkBy && (std::abs(int64_t(step.x)) > 1'000'000 || std::abs(int64_t(step.y)) > 1'000'000))
+            return "walk-by goes at most 1000000 blocks each way";
         step.frames = 1800;
         return readOptions(w, 3, step, true);
+    case StepKind::approach:
+        if (w.size() < 2 || !isApproachSubject(w[1]))
+            return "approach takes character, vendor or hostile";
+        step.text = std::string(w[1]);
+        step.frames = 900;
+        return readOptions(w, 2, step, false);
     case StepKind::fight:
         step.frames = 1800;
         return readOptions(w, 1, step, false);
@@ -220,6 +230,11 @@ bool isReportSubject(std::string_view what)
         if (what == subject)
             return true;
     return false;
+}
+
+bool isApproachSubject(std::string_view whom)
+{
+    return whom == "character" || whom == "vendor" || whom == "hostile";
 }
 
 ReadScript readScript(std::string_view text)

@@ -25,8 +25,8 @@ namespace zarn {
 //   rightclick <x> <y>             the same with the right button
 //   click-text <text>              clicks the middle of a shown text of the
 //                                  interface that reads exactly so (waits
-//                                  for it up to 300 frames)
-//   wait-text <text>               waits until such a text shows (300 frames)
+//                                  for it up to 150 frames)
+//   wait-text <text>               waits until such a text shows (150 frames)
 //   turn <dx> <dy>                 the mouse moves by that many pixels
 //   walk <x> <y> [within <b>] [limit <frames>]
 //                                  turns the camera with mouse moves and
@@ -34,11 +34,20 @@ namespace zarn {
 //                                  jumping when the player does not get on,
 //                                  until within b blocks (2) or the frame
 //                                  limit (1,800)
+//   walk-by <dx> <dy> [within <b>] [limit <frames>]
+//                                  the same towards the block column that
+//                                  many blocks from where the player stood
+//                                  when the step began
+//   approach <whom> [limit <frames>]
+//                                  walks up to the nearest character (whom:
+//                                  character, vendor or hostile) and turns
+//                                  until the crosshair is on it (limit 900)
 //   fight [limit <frames>]         walks to the nearest creature hostile to
 //                                  the player and holds the attack button
 //                                  until one dies (limit 1,800)
 //   wait-speech [limit <frames>]   until a page of speech shows (600)
-//   screenshot <file>              the picture of the next frame drawn
+//   screenshot <file>              the picture of this frame, once drawn;
+//                                  the next step waits for the next frame
 //   report <what>                  writes "report <what> …" to standard
 //                                  output: position, coins, inventory,
 //                                  speech, windows, creatures
@@ -49,7 +58,7 @@ namespace zarn {
 // A closed-loop step that runs out of frames writes "script line <n>: …"
 // and the script goes on with the next step.
 enum class StepKind {
-    wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, fight,
+    wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, walkBy, approach, fight,
     waitSpeech, screenshot, report, quit, repeat
 };
 
@@ -75,6 +84,8 @@ struct ReadScript {
 
 // What a report step may ask for.
 bool isReportSubject(std::string_view what);
+// Whom an approach step may walk up to.
+bool isApproachSubject(std::string_view whom);
 
 ReadScript readScript(std::string_view text);
 

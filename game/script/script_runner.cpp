@@ -6,6 +6,7 @@
 #include "game/script/steering.h"
 #include "interface/dialogue/dialogue_widgets.h"
 #include "interface/interface.h"
+#include "interface/widgets/drawn_texts.h"
 #include "platform/window/event_translation.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
@@ -99,7 +100,8 @@ SDL_Scancode scancode(const std::string& name) { return SDL_GetScancodeFromName(
 // Shown means the node and each of its ancestors shows.
 void findShownText(quoral::Node* node, const std::u16string& wanted, quoral::Node*& found)
 {
-    if (found || !node || !node->isVisible() || node->isHidden())
+    if (found || !node || !node->isVisible() || node->isHidden() || node == node->engine->sourcesRoot ||
+        node == node->engine->fontsRoot)
         return;
     if (quoral::TextShape* shape = node->textShape(); shape && shape->text() == wanted) {
         found = node;
@@ -109,17 +111,29 @@ void findShownText(quoral::Node* node, const std::u16string& wanted, quoral::Nod
         findShownText(child, wanted, found);
 }
 
-std::optional<std::pair<int32_t, int32_t>> shownTextMiddle(Game& game, const std::string& text)
+} // namespace
+
+// A text the scene shows as a node, or one a widget drew in the last frame.
+std::optional<std::pair<int32_t, int32_t>> ScriptRunner::shownTextMiddle(Game& game, const std::string& text) const
 {
-    if (!game.engine)
+    const std::u16string wanted = platform::window::utf16FromUtf8(text);
+    for (const DrawnText& drawn : drawnLastFrame)
+        if (drawn.text == wanted)
+            return std::make_pair(int32_t((drawn.low.x + drawn.high.x) * 0.5f),
+                                  int32_t((drawn.low.y + drawn.high.y) * 0.5f));
+    // The scene is large: its shown texts are looked through every tenth
+    // frame only.
+    if (!game.engine || stepFrame % 10 != 0)
         return std::nullopt;
     quoral::Node* found = nullptr;
-    findShownText(game.engine->root, platform::window::utf16FromUtf8(text), found);
+    findShownText(game.engine->root, wanted, found);
     quoral::Vector2f lower, upper;
     if (!found || !found->getBounds(lower, upper))
         return std::nullopt;
     return std::make_pair(int32_t((lower.x + upper.x) * 0.5f), int32_t((lower.y + upper.y) * 0.5f));
 }
+
+namespace {
 
 bool speechPageShows(const SpeechWidget* widget)
 {
@@ -140,7 +154,14 @@ const SpeechWidget* shownSpeech(Game& game)
 
 } // namespace
 
-ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, std::FILE* out) : steps(std::move(steps)), out(out) {}
+ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, std::FILE* out) : steps(std::move(steps)), out(out)
+{
+    drawnTextWatcher = [this](const std::u16string& text, quoral::Vector2f low, quoral::Vector2f high) {
+        drawing.push_back({text, low, high});
+    };
+}
+
+ScriptRunner::~ScriptRunner() { drawnTextWatcher = nullptr; }
 
 std::unique_ptr<ScriptRunner> ScriptRunner::fromFile(const std::string& path, std::string& reason)
 {
@@ -177,6 +198,8 @@ std::string ScriptRunner::takeScreenshot()
 
 void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& driver)
 {
+    drawnLastFrame.swap(drawing);
+    drawing.clear();
     for (int32_t instant = 0; instant < instantStepsPerFrame && next < steps.size(); ++instant) {
         const ScriptStep& step = steps[next];
         if (run(step, window, game, driver) == Outcome::stay) {
@@ -196,15 +219,22 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
 
 void ScriptRunner::releaseHeld(SDL_Window* window)
 {
-    if (forwardHeld)
-        script_events::key(window, SDL_SCANCODE_W, false);
+    releaseMovement(window);
     if (attackHeld)
         script_events::button(window, SDL_BUTTON_LEFT, false, 0, 0);
+    attackHeld = false;
+}
+
+void ScriptRunner::releaseMovement(SDL_Window* window)
+{
+    if (forwardHeld)
+        script_events::key(window, SDL_SCANCODE_W, false);
     if (jumpUpAt >= 0)
         script_events::key(window, SDL_SCANCODE_SPACE, false);
     if (strafeUntil >= 0)
         script_events::key(window, SDL_SCANCODE_D, false);
-    forwardHeld = attackHeld = false;
+    forwardHeld = false;
+    jumpUpAt = strafeUntil = -1;
 }
 
 void ScriptRunner::gaveUp(const ScriptStep& step, const std::string& what)
@@ -272,6 +302,18 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         return Outcome::next;
     case StepKind::walk:
         return walk(step, window, game, double(step.x) + 0.5, double(step.y) + 0.5, double(step.within), true);
+    case StepKind::walkBy:
+        if (stepFrame == 0) {
+            std::lock_guard guard(game.world->mainMutex());
+            const Creature* player = game.world->localPlayer;
+            walkFrom = player ? std::make_pair(double(player->entity.position.x >> 16),
+                                               double(player->entity.position.y >> 16))
+                              : std::make_pair(0.0, 0.0);
+        }
+        return walk(step, window, game, walkFrom.first + double(step.x) + 0.5, walkFrom.second + double(step.y) + 0.5,
+                    double(step.within), true);
+    case StepKind::approach:
+        return approach(step, window, game);
     case StepKind::fight:
         return fight(step, window, game);
     case StepKind::waitSpeech:
@@ -282,7 +324,11 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         gaveUp(step, "no speech showed");
         return Outcome::next;
     case StepKind::screenshot:
-        screenshot = step.text;
+        // The picture is of this frame: what follows waits for the next.
+        if (stepFrame == 0) {
+            screenshot = step.text;
+            return Outcome::stay;
+        }
         return Outcome::next;
     case StepKind::report:
         report(step.text, game);
@@ -318,8 +364,14 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
     }
     const Steer steer = steerTowards(x, y, goalX, goalY, aimed, shown, within, speed);
     if (steer.arrived) {
-        releaseHeld(window);
-        return endOnArrival ? Outcome::next : Outcome::stay;
+        releaseMovement(window);
+        if (endOnArrival)
+            return Outcome::next;
+        // Standing there, still facing the goal.
+        const Steer face = steerTowards(x, y, goalX, goalY, aimed, shown, 0.0, speed);
+        if (face.turnPixels != 0)
+            script_events::motion(window, face.turnPixels, 0);
+        return Outcome::stay;
     }
     if (stepFrame >= step.frames) {
         gaveUp(step, "walk to " + std::to_string(int64_t(std::floor(goalX))) + " " +
@@ -357,6 +409,76 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
             }
         }
     }
+    return Outcome::stay;
+}
+
+namespace {
+
+bool isVendor(const Creature& c)
+{
+    const int32_t occupation = c.entity.classId;
+    return occupation == 128 || occupation == 129 || occupation == 130 || occupation == 156;
+}
+
+// The nearest creature of the kind asked for, within 96 blocks; 0 none.
+// World's lock held.
+int64_t nearestCreature(const World& world, const Creature& player, const std::string& whom)
+{
+    int64_t nearest = 0;
+    double best = 96.0;
+    for (const auto& creature : world.creatures) {
+        const Creature& c = *creature;
+        if (&c == &player || c.entity.health <= 0.0f)
+            continue;
+        const bool wanted = whom == "hostile" ? c.isHostileTo(player)
+                            : whom == "vendor" ? c.entity.kind == creature_kind::kCharacter && isVendor(c)
+                                               : c.entity.kind == creature_kind::kCharacter && !isVendor(c);
+        if (!wanted)
+            continue;
+        const double d = std::hypot(double(c.entity.position.x - player.entity.position.x),
+                                    double(c.entity.position.y - player.entity.position.y)) /
+                         blockUnit;
+        if (d < best) {
+            best = d;
+            nearest = c.id;
+        }
+    }
+    return nearest;
+}
+
+} // namespace
+
+ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window* window, Game& game)
+{
+    double goalX = 0, goalY = 0, distance = 0;
+    bool hovered = false;
+    {
+        std::lock_guard guard(game.world->mainMutex());
+        const Creature* player = game.world->localPlayer;
+        if (player && (!foe || !game.world->creaturesById.count(foe)))
+            foe = nearestCreature(*game.world, *player, step.text);
+        if (player && foe) {
+            const Creature& c = *game.world->creaturesById.at(foe);
+            goalX = double(c.entity.position.x) / blockUnit;
+            goalY = double(c.entity.position.y) / blockUnit;
+            distance = std::hypot(goalX - double(player->entity.position.x) / blockUnit,
+                                  goalY - double(player->entity.position.y) / blockUnit);
+            hovered = game.hoveredCreatureId == foe;
+        }
+    }
+    if (hovered && distance < 4.0) {
+        std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
+        std::fflush(out);
+        return Outcome::next;
+    }
+    if (stepFrame >= step.frames) {
+        gaveUp(step, foe ? "the " + step.text + " was not reached" : "no " + step.text + " near");
+        return Outcome::next;
+    }
+    if (!foe)
+        return Outcome::stay;
+    // Up to it, then only turning until the crosshair is on it.
+    walk(step, window, game, goalX, goalY, 2.0, false);
     return Outcome::stay;
 }
 

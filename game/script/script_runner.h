@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/math/vector.h"
 #include "game/script/script_reader.h"
 
 #include <SDL.h>
@@ -24,6 +25,9 @@ class InputDriver;
 class ScriptRunner {
 public:
     explicit ScriptRunner(std::vector<ScriptStep> steps, std::FILE* out = stdout);
+    ~ScriptRunner();
+    ScriptRunner(const ScriptRunner&) = delete;
+    ScriptRunner& operator=(const ScriptRunner&) = delete;
     // The script in the file; null, with the reason ("script line 3: …"),
     // when it cannot be read or a line is wrong.
     static std::unique_ptr<ScriptRunner> fromFile(const std::string& path, std::string& reason);
@@ -42,10 +46,20 @@ private:
                     uint8_t button);
     Outcome walk(const ScriptStep& step, SDL_Window* window, Game& game, double goalX, double goalY, double within,
                  bool endOnArrival);
+    Outcome approach(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome fight(const ScriptStep& step, SDL_Window* window, Game& game);
     void report(const std::string& what, Game& game);
     void releaseHeld(SDL_Window* window);
+    void releaseMovement(SDL_Window* window);
     void gaveUp(const ScriptStep& step, const std::string& what);
+    std::optional<std::pair<int32_t, int32_t>> shownTextMiddle(Game& game, const std::string& text) const;
+
+    struct DrawnText {
+        std::u16string text;
+        quoral::Vector2f low, high;
+    };
+    std::vector<DrawnText> drawing;        // this frame's, as widgets draw them
+    std::vector<DrawnText> drawnLastFrame;
 
     std::vector<ScriptStep> steps;
     std::FILE* out;
@@ -62,6 +76,7 @@ private:
     int32_t checkFrame = 0;
     int32_t stuckCount = 0;
     int64_t foe = 0;
+    std::pair<double, double> walkFrom{0, 0}; // walk-by: where the step began
 };
 
 // The pushed events, one function each, as the window would send them.

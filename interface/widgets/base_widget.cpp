@@ -1,5 +1,6 @@
 #include "interface/widgets/base_widget.h"
 
+#include "interface/widgets/drawn_texts.h"
 #include "quoral/core/engine.h"
 #include "quoral/fonts/font_engine.h"
 #include "quoral/fonts/scalable_font.h"
@@ -33,6 +34,8 @@ BaseWidget::BaseWidget(quoral::Engine* engine, quoral::Node* node, std::u16strin
 }
 
 BaseWidget::~BaseWidget() = default;
+
+std::function<void(const std::u16string&, quoral::Vector2f, quoral::Vector2f)> drawnTextWatcher;
 
 quoral::ScalableFont* BaseWidget::setFont(const std::u16string& fileName)
 {
@@ -82,6 +85,17 @@ quoral::Vector2f BaseWidget::drawText(const std::u16string& text, float x, float
     } else {
         end = font->drawText(text, px, py, textSize, outlineWidth, letterSpacing, lineSpacing, wrapWidth, textColor,
                              outlineColor, transparentColour, textFlags, true);
+    }
+    if (drawnTextWatcher) {
+        // The pen ends at the text's right end whichever way it is aligned;
+        // the box reaches back by the text's width and up by its size.
+        quoral::Matrix m;
+        engine->getMatrix(m);
+        quoral::Vector2f low, high;
+        measureText(text, low, high);
+        const float right = m.m[12] + m.m[0] * end.x, baseline = m.m[13] + m.m[5] * py;
+        drawnTextWatcher(text, quoral::Vector2f(right - (high.x - low.x), baseline - m.m[5] * textSize),
+                  quoral::Vector2f(right, baseline));
     }
     return quoral::Vector2f(end.x / s - p.x, end.y / s - p.y);
 }

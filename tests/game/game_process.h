@@ -15,8 +15,10 @@
 // "stdout.txt" and "stderr.txt" there.
 
 // Runs the executable in its own folder until it closes itself after the
-// given frames; its exit code, or -1 when it had to be stopped.
-inline int runGame(const std::filesystem::path& folder, const std::vector<std::string>& settings)
+// given frames; its exit code, or -1 when it had to be stopped after the
+// time allowed.
+inline int runGame(const std::filesystem::path& folder, const std::vector<std::string>& settings,
+                   std::chrono::seconds allowed = std::chrono::minutes(4))
 {
     const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
     const pid_t pid = fork();
@@ -31,7 +33,7 @@ inline int runGame(const std::filesystem::path& folder, const std::vector<std::s
         _exit(127);
     }
     // The sanitizers and the software renderer make start-up slow.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+    const auto deadline = std::chrono::steady_clock::now() + allowed;
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid, &status, WNOHANG) == pid)
