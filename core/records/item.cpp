@@ -23,6 +23,16 @@ int Item::validUpgradeCount() const
     return std::min<int>(upgradeCount, upgradeCapacity);
 }
 
+Item Item::make(uint8_t type, int32_t subtype, uint8_t material, uint8_t rarity)
+{
+    Item item;
+    item.type = type;
+    item.subtype = subtype;
+    item.material = material;
+    item.rarity = rarity;
+    return item;
+}
+
 bool Item::equals(const Item& other) const
 {
     if (type != other.type || subtype != other.subtype || modifier != other.modifier ||

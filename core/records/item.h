@@ -43,6 +43,10 @@ struct Item {
     uint8_t upgradeCount = 0;
     uint8_t reserved2[2] = {};
 
+    // An item of that type, subtype, material and rarity, every other field
+    // empty: the form loot, kits and recipe lists are written in.
+    static Item make(uint8_t type, int32_t subtype, uint8_t material = 0, uint8_t rarity = 0);
+
     void clear() { *this = Item{}; }
     // Copies every field and all 32 entries, those past the count included.
     void copyFrom(const Item& other) { *this = other; }

@@ -14,16 +14,6 @@ namespace {
 constexpr uint8_t materialIron = 1, materialWood = 2, materialGold = 11, materialSilver = 12, materialSilk = 26,
                   materialLinen = 27, materialCotton = 28;
 
-Item recipe(uint8_t type, int32_t subtype, uint8_t material = 0, uint8_t rarity = 0)
-{
-    Item item;
-    item.type = type;
-    item.subtype = subtype;
-    item.material = material;
-    item.rarity = rarity;
-    return item;
-}
-
 bool isBlank(char16_t unit)
 {
     return unit == u' ' || unit == u'\t' || unit == u'\n' || unit == u'\r' || unit == u'\v' || unit == u'\f';
@@ -132,21 +122,21 @@ std::vector<Item> startingRecipes(int32_t classId, int32_t rarity)
     const uint8_t r = uint8_t(rarity);
     std::vector<Item> list;
     for (int32_t subtype : {1, 2, 4, 10, 8, 11, 7})
-        list.push_back(recipe(1, subtype, 0, r));
+        list.push_back(Item::make(1, subtype, 0, r));
     if (rarity != 0)
         return list;
     for (int32_t subtype = 0; subtype <= 6; ++subtype)
-        list.push_back(recipe(28, subtype));
-    list.push_back(recipe(11, 26));
-    list.push_back(recipe(11, 22));
+        list.push_back(Item::make(28, subtype));
+    list.push_back(Item::make(11, 26));
+    list.push_back(Item::make(11, 22));
     if (classId == 4)
-        list.push_back(recipe(11, 9, materialCotton));
+        list.push_back(Item::make(11, 9, materialCotton));
     else if (classId == 2)
-        list.push_back(recipe(11, 9, materialLinen));
+        list.push_back(Item::make(11, 9, materialLinen));
     else if (classId == 3)
-        list.push_back(recipe(11, 9, materialSilk));
+        list.push_back(Item::make(11, 9, materialSilk));
     for (uint8_t material : {materialIron, materialWood, materialGold, materialSilver})
-        list.push_back(recipe(11, 10, material));
+        list.push_back(Item::make(11, 10, material));
     return list;
 }
 

@@ -16,17 +16,7 @@ constexpr uint32_t flagBoss = 0x200;
 constexpr uint32_t flagNoLoot = 0x800;
 constexpr uint32_t flagGreaterBoss = 0x40000;
 
-Item makeItem(uint8_t type, int32_t subtype, uint8_t material = 0, uint8_t rarity = 0)
-{
-    Item item;
-    item.type = type;
-    item.subtype = subtype;
-    item.material = material;
-    item.rarity = rarity;
-    return item;
-}
-
-Item coin() { return makeItem(12, 0, 11); }
+Item coin() { return Item::make(12, 0, 11); }
 
 // The ingredient a creature of the race leaves; an empty item for races
 // that leave none.
@@ -34,28 +24,28 @@ Item raceIngredient(int32_t race)
 {
     constexpr uint8_t ingredient = 11;
     switch (race) {
-    case 58: return makeItem(ingredient, 2, 20);
-    case 70: return makeItem(ingredient, 18);
-    case 71: return makeItem(ingredient, 21);
+    case 58: return Item::make(ingredient, 2, 20);
+    case 70: return Item::make(ingredient, 18);
+    case 71: return Item::make(ingredient, 21);
     case 120:
     case 121:
     case 124:
-    case 126: return rand() % 2 == 0 ? makeItem(ingredient, 5, 22) : makeItem(ingredient, 1, 2);
-    case 122: return makeItem(ingredient, 27);
-    case 123: return makeItem(ingredient, 11, 28);
-    case 125: return makeItem(ingredient, 6);
-    case 127: return makeItem(ingredient, 20);
-    case 128: return makeItem(ingredient, 23);
-    case 131: return makeItem(ingredient, 0, 11);
-    case 132: return makeItem(ingredient, 0, 1);
-    case 133: return makeItem(ingredient, 0, 12);
-    case 134: return makeItem(ingredient, 0, 18);
+    case 126: return rand() % 2 == 0 ? Item::make(ingredient, 5, 22) : Item::make(ingredient, 1, 2);
+    case 122: return Item::make(ingredient, 27);
+    case 123: return Item::make(ingredient, 11, 28);
+    case 125: return Item::make(ingredient, 6);
+    case 127: return Item::make(ingredient, 20);
+    case 128: return Item::make(ingredient, 23);
+    case 131: return Item::make(ingredient, 0, 11);
+    case 132: return Item::make(ingredient, 0, 1);
+    case 133: return Item::make(ingredient, 0, 12);
+    case 134: return Item::make(ingredient, 0, 18);
     case 135:
     case 136:
     case 137:
     case 138:
-        return makeItem(ingredient, 32 + (race - 135), 0, static_cast<uint8_t>(race - 134));
-    case 139: return makeItem(ingredient, 8, 23);
+        return Item::make(ingredient, 32 + (race - 135), 0, static_cast<uint8_t>(race - 134));
+    case 139: return Item::make(ingredient, 8, 23);
     default: return Item{};
     }
 }
@@ -113,15 +103,15 @@ void World::dropLoot(Creature& creature)
         if (rand() % 8 == 0) {
             switch (rand() % 5) {
             case 0: drop(randomItemOfGroup(0)); break;
-            case 1: drop(makeItem(11, 12, 25)); break;
-            case 2: drop(makeItem(1, 4)); break;
-            case 3: drop(makeItem(1, 7)); break;
-            default: drop(makeItem(1, 9)); break;
+            case 1: drop(Item::make(11, 12, 25)); break;
+            case 2: drop(Item::make(1, 4)); break;
+            case 3: drop(Item::make(1, 7)); break;
+            default: drop(Item::make(1, 9)); break;
             }
         }
         if (((hostile && (flags & flagTwoNaturalWeapons)) || (flags & flagOneNaturalWeapon))
             && rand() % 20 == 0) {
-            Item leftovers = makeItem(15, 0, 0, static_cast<uint8_t>(std::max(e.level, 1)));
+            Item leftovers = Item::make(15, 0, 0, static_cast<uint8_t>(std::max(e.level, 1)));
             leftovers.modifier = rand();
             drop(leftovers);
         }
@@ -142,7 +132,7 @@ void World::dropLoot(Creature& creature)
         if (item.type == 0)
             break;
         if (e.race >= 120 && e.race <= 127 && e.race != 126 && rand() % 8 == 0)
-            item = makeItem(11, 37);
+            item = Item::make(11, 37);
         drop(item);
     }
 
@@ -184,7 +174,7 @@ void World::dropRewards(const WorldPosition& position, int32_t rarity)
         dropItem(coin(), dropSpot(position), 0.0f, 0.0f, 1, nullptr, 0);
     for (int i = 1; i <= rarity; ++i)
         if (rand() % 8 == 0)
-            dropItem(makeItem(11, 31 + i, 0, static_cast<uint8_t>(i)), dropSpot(position), 0.0f,
+            dropItem(Item::make(11, 31 + i, 0, static_cast<uint8_t>(i)), dropSpot(position), 0.0f,
                      0.0f, 1, nullptr, 0);
 }
 
