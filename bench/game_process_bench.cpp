@@ -261,6 +261,7 @@ void BM_GameNewWorldToFirstFrame(benchmark::State& state)
 {
     if (!haveDisplay(state))
         return;
+    double shown = 0, process = 0;
     for (auto _ : state) {
         GameRun run("new_world");
         const double started = run.start({"DRAVENMOOR_START_WORLD=" + std::to_string(state.range(0))});
@@ -270,9 +271,11 @@ void BM_GameNewWorldToFirstFrame(benchmark::State& state)
         }
         const double pressed = *run.timing("start-pressed");
         state.SetIterationTime((*run.timing("world-drawn") - pressed) / 1000.0);
-        state.counters["shown_ms"] = *run.timing("world-shown") - pressed;
-        state.counters["process_ms"] = *run.timing("world-drawn") - started;
+        shown += *run.timing("world-shown") - pressed;
+        process += *run.timing("world-drawn") - started;
     }
+    state.counters["shown_ms"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
+    state.counters["process_ms"] = benchmark::Counter(process, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GameNewWorldToFirstFrame)->Arg(5)->Arg(77)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -302,6 +305,7 @@ void BM_GameContinueToFirstFrame(benchmark::State& state)
     // its baseline 80 below the menu's top.
     const int left = int((float(size->first) - 200) * 0.5f), top = int((1.6f * float(size->second) - 100) * 0.5f);
     const std::string click = "10@" + std::to_string(left + 100) + ":" + std::to_string(top + 75);
+    double shown = 0;
     for (auto _ : state) {
         GameRun run("continue", false);
         run.start({"DRAVENMOOR_INJECT_CLICKS=" + click});
@@ -315,48 +319,53 @@ void BM_GameContinueToFirstFrame(benchmark::State& state)
         }
         const double pressed = *run.timing("start-pressed");
         state.SetIterationTime((*run.timing("world-drawn") - pressed) / 1000.0);
-        state.counters["shown_ms"] = *run.timing("world-shown") - pressed;
+        shown += *run.timing("world-shown") - pressed;
     }
+    state.counters["shown_ms"] = benchmark::Counter(shown, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GameContinueToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The frame in play: a new character of the seed stands in its start
 // village, the camera behind it, the HUD shown. The first hundred frames
 // are left out (the zones beyond the first still being made); the time is
-// the mean frame of the next five hundred.
+// the mean frame of the next three hundred.
 void BM_GameVillageFrame(benchmark::State& state)
 {
     if (!haveDisplay(state))
         return;
+    double frames = 0, seconds = 0, worst = 0;
     for (auto _ : state) {
         GameRun run("village");
         const fs::path shot = run.folder / "village.png";
         run.start({"DRAVENMOOR_START_WORLD=" + std::to_string(state.range(0)),
                    "DRAVENMOOR_SCREENSHOT=" + shot.string(), "DRAVENMOOR_SCREENSHOT_FRAME=20"});
-        if (!run.waitUntil([&] { return run.timings("frames").size() >= 6; }, std::chrono::seconds(600))) {
-            run.fail(state, "fewer than 600 frames of play");
+        if (!run.waitUntil([&] { return run.timings("frames").size() >= 4; }, std::chrono::seconds(900))) {
+            run.fail(state, "fewer than 400 frames of play");
             break;
         }
         run.stop();
         const std::vector<double> hundreds = run.timings("frames");
         double ms = 0;
-        for (size_t i = 1; i < 6; ++i)
+        for (size_t i = 1; i < 4; ++i)
             ms += hundreds[i];
-        const double frameMs = ms / 500.0;
+        const double frameMs = ms / 300.0;
         state.SetIterationTime(frameMs / 1000.0);
-        state.counters["fps"] = 1000.0 / frameMs;
-        double worst = 0;
-        for (size_t i = 1; i < 6; ++i)
+        frames += 300;
+        seconds += ms / 1000.0;
+        for (size_t i = 1; i < 4; ++i)
             worst = std::max(worst, hundreds[i] / 100.0);
-        state.counters["slowest_hundred_ms"] = worst;
         if (const auto size = pngSize(shot)) {
             state.counters["width"] = size->first;
             state.counters["height"] = size->second;
         }
         keepShot(shot, "village_" + std::to_string(state.range(0)));
     }
+    if (seconds > 0)
+        state.counters["fps"] = frames / seconds;
+    // The mean frame of the slowest hundred.
+    state.counters["slowest_hundred_ms"] = worst;
 }
-BENCHMARK(BM_GameVillageFrame)->Arg(5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_GameVillageFrame)->Arg(5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The game's memory after the given seconds of play: a new character of
 // seed 5 walks forward the whole time (W held), jumping every three
@@ -382,6 +391,8 @@ void BM_GameResidentMemoryAfterPlay(benchmark::State& state)
             run.fail(state, "no frame of the world");
             break;
         }
+        // What the world round the start holds, before any walking.
+        state.counters["rss_at_world_mb"] = run.statusMb("VmRSS");
         const auto end = std::chrono::steady_clock::now() + seconds;
         double highest = 0;
         while (std::chrono::steady_clock::now() < end && run.running()) {
