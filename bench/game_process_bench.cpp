@@ -74,7 +74,7 @@ const char* executable()
 // One run of the game in its own folder, its output kept there.
 class GameRun {
 public:
-    explicit GameRun(const std::string& name, bool fresh = true)
+    explicit GameRun(const std::string& name, bool fresh = true, const std::string& extraOptions = "")
         : folder(fs::temp_directory_path() / ("dravenmoor_process_bench_" + std::to_string(getpid())) / name)
     {
         if (fresh)
@@ -83,7 +83,7 @@ public:
         // The whole display (a window keeps its first 1920 × 1080, whatever
         // the display's size), no frame limit, no waiting for the display's
         // refresh: the figures are what the game can do.
-        std::ofstream(folder / "options.cfg") << "fullscreen 1\nvsync 0\nminTimeStep 0\n";
+        std::ofstream(folder / "options.cfg") << "fullscreen 1\nvsync 0\nminTimeStep 0\n" << extraOptions;
     }
     ~GameRun() { stop(); }
     GameRun(const GameRun&) = delete;
@@ -92,8 +92,8 @@ public:
     // The clock just before the process was made.
     double start(std::vector<std::string> settings)
     {
-        settings.insert(settings.end(), {"LIBGL_ALWAYS_SOFTWARE=1", "DRAVENMOOR_NO_MESSAGE_BOX=1",
-                                         "DRAVENMOOR_REPORT_ACTIONS=1"});
+        settings.insert(settings.end(), {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
+                                         "DRAVENMOOR_NO_MESSAGE_BOX=1", "DRAVENMOOR_REPORT_ACTIONS=1"});
         const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
         const double at = clockMs();
         pid = fork();
@@ -326,7 +326,8 @@ void BM_GameContinueToFirstFrame(benchmark::State& state)
 BENCHMARK(BM_GameContinueToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The frame in play: a new character of the seed stands in its start
-// village, the camera behind it, the HUD shown. The first hundred frames
+// village, the camera behind it, the HUD shown; drawn with the game's own
+// multisampling (second argument 0) or with the given samples. The first hundred frames
 // are left out (the zones beyond the first still being made); the time is
 // the mean frame of the next three hundred.
 void BM_GameVillageFrame(benchmark::State& state)
@@ -335,7 +336,8 @@ void BM_GameVillageFrame(benchmark::State& state)
         return;
     double frames = 0, seconds = 0, worst = 0;
     for (auto _ : state) {
-        GameRun run("village");
+        const int64_t samples = state.range(1);
+        GameRun run("village", true, samples ? "antiAliasingSamples " + std::to_string(samples) + "\n" : "");
         const fs::path shot = run.folder / "village.png";
         run.start({"DRAVENMOOR_START_WORLD=" + std::to_string(state.range(0)),
                    "DRAVENMOOR_SCREENSHOT=" + shot.string(), "DRAVENMOOR_SCREENSHOT_FRAME=20"});
@@ -358,14 +360,14 @@ void BM_GameVillageFrame(benchmark::State& state)
             state.counters["width"] = size->first;
             state.counters["height"] = size->second;
         }
-        keepShot(shot, "village_" + std::to_string(state.range(0)));
+        keepShot(shot, "village_" + std::to_string(state.range(0)) + "_" + std::to_string(samples));
     }
     if (seconds > 0)
         state.counters["fps"] = frames / seconds;
     // The mean frame of the slowest hundred.
     state.counters["slowest_hundred_ms"] = worst;
 }
-BENCHMARK(BM_GameVillageFrame)->Arg(5)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GameVillageFrame)->Args({5, 0})->Args({5, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The game's memory after the given seconds of play: a new character of
 // seed 5 walks forward the whole time (W held), jumping every three
