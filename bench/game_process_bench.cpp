@@ -341,12 +341,12 @@ void BM_GameVillageFrame(benchmark::State& state)
         const fs::path shot = run.folder / "village.png";
         run.start({"DRAVENMOOR_START_WORLD=" + std::to_string(state.range(0)),
                    "DRAVENMOOR_SCREENSHOT=" + shot.string(), "DRAVENMOOR_SCREENSHOT_FRAME=20"});
-        if (!run.waitUntil([&] { return run.timings("frames").size() >= 4; }, std::chrono::seconds(900))) {
+        if (!run.waitUntil([&] { return run.timings("hundred-frames").size() >= 4; }, std::chrono::seconds(900))) {
             run.fail(state, "fewer than 400 frames of play");
             break;
         }
         run.stop();
-        const std::vector<double> hundreds = run.timings("frames");
+        const std::vector<double> hundreds = run.timings("hundred-frames");
         double ms = 0;
         for (size_t i = 1; i < 4; ++i)
             ms += hundreds[i];
@@ -373,7 +373,9 @@ BENCHMARK(BM_GameVillageFrame)->Args({5, 0})->Args({5, 1})->Unit(benchmark::kMil
 // seed 5 walks forward the whole time (W held), jumping every three
 // seconds or so to climb what stands in the way, across one land into the
 // next. Resident memory at the end, its highest mark, and how far the
-// player went. Run it on its own: --benchmark_filter=ResidentMemory.
+// player went. The second argument, when not 0, is the render distance
+// (the game's own is 50), which sets how far round the player the world is
+// made and kept. Run it on its own: --benchmark_filter=ResidentMemory.
 void BM_GameResidentMemoryAfterPlay(benchmark::State& state)
 {
     if (!haveDisplay(state))
@@ -386,8 +388,9 @@ void BM_GameResidentMemoryAfterPlay(benchmark::State& state)
     for (int64_t frame = 90; frame < state.range(0) * 120; frame += 90)
         keyList << ',' << frame << "+Space," << frame + 3 << "-Space";
     const std::string keys = keyList.str();
+    const int64_t distance = state.range(1);
     for (auto _ : state) {
-        GameRun run("memory");
+        GameRun run("memory", true, distance ? "renderDistance " + std::to_string(distance) + "\n" : "");
         run.start({"DRAVENMOOR_START_WORLD=5", "DRAVENMOOR_INJECT_KEYS=" + keys});
         if (!run.waitUntil([&] { return run.has("world-drawn"); }, std::chrono::seconds(180))) {
             run.fail(state, "no frame of the world");
@@ -411,7 +414,7 @@ void BM_GameResidentMemoryAfterPlay(benchmark::State& state)
         state.counters["rss_mb"] = rss;
         state.counters["hwm_mb"] = hwm;
         state.counters["highest_sampled_rss_mb"] = std::max(highest, rss);
-        state.counters["frames"] = double(run.timings("frames").size() * 100);
+        state.counters["frames"] = double(run.timings("hundred-frames").size() * 100);
         const auto at = run.positions();
         if (at.size() >= 2) {
             const double dx = at.back()[0] - at.front()[0], dy = at.back()[1] - at.front()[1];
@@ -419,6 +422,6 @@ void BM_GameResidentMemoryAfterPlay(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_GameResidentMemoryAfterPlay)->Arg(600)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GameResidentMemoryAfterPlay)->Args({600, 0})->Args({300, 20})->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
 
 } // namespace

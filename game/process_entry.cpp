@@ -95,7 +95,7 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
 // them beside its own clock. The first frame showing the start menu; the
 // press that left the front end and the first frame of the world after it
 // (shown, then with the player's surroundings meshed); and, in play, the
-// time taken by each hundred frames.
+// milliseconds each hundred frames took ("hundred-frames").
 class ProcessTimingReport {
 public:
     ProcessTimingReport()
@@ -136,8 +136,7 @@ public:
                 hundredStart = at;
             }
         } else if (++frames == 100) {
-            std::printf("timing frames 100 %.3f\n", at - hundredStart);
-            std::fflush(stdout);
+            line("hundred-frames", at - hundredStart);
             frames = 0;
             hundredStart = at;
         }
