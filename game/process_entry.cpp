@@ -21,6 +21,7 @@
 #include "platform/window/splash_window.h"
 #include "platform/window/window.h"
 #include "quoral/d3d11/d3d11_engine.h"
+#include "quoral/nodes/node.h"
 #include "render/device/d3d11_graphics.h"
 #include "render/device/d3d11_renderer.h"
 #include "render/map/world_map.h"
@@ -36,6 +37,7 @@
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <optional>
 #include <thread>
 
 namespace zarn {
@@ -91,6 +93,77 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
     return std::rename(partial.c_str(), path.c_str()) == 0;
 }
 
+// Developer timing lines, with DRAVENMOOR_REPORT_ACTIONS=1: "timing <what>
+// <ms>" on the monotonic clock, so that whoever started the process can set
+// them beside its own clock. The first frame showing the start menu; the
+// press that left the front end and the first frame of the world after it
+// (shown, then with the player's surroundings meshed); and, in play, the
+// milliseconds each hundred frames took ("hundred-frames").
+class ProcessTimingReport {
+public:
+    ProcessTimingReport()
+    {
+        const char* report = std::getenv("DRAVENMOOR_REPORT_ACTIONS");
+        on = report && *report && std::string(report) != "0";
+    }
+    void pressed()
+    {
+        if (on)
+            pressedAt = now();
+    }
+    void framePresented(Game& game)
+    {
+        if (!on)
+            return;
+        const double at = now();
+        if (game.frontEndShown) {
+            const quoral::Node* menu = game.interface.gui.startMenuRoot;
+            if (!menuSeen && menu && menu->isVisible()) {
+                line("start-menu", at);
+                menuSeen = true;
+            }
+            worldShown = worldDrawn = false;
+            return;
+        }
+        if (!worldShown) {
+            if (pressedAt)
+                line("start-pressed", *pressedAt);
+            line("world-shown", at);
+            worldShown = true;
+        }
+        if (!worldDrawn) {
+            if (game.isNeighbourhoodMeshed()) {
+                line("world-drawn", at);
+                worldDrawn = true;
+                frames = 0;
+                hundredStart = at;
+            }
+        } else if (++frames == 100) {
+            line("hundred-frames", at - hundredStart);
+            frames = 0;
+            hundredStart = at;
+        }
+    }
+
+private:
+    static double now()
+    {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    static void line(const char* what, double ms)
+    {
+        std::printf("timing %s %.3f\n", what, ms);
+        std::fflush(stdout);
+    }
+    bool on = false;
+    bool menuSeen = false;
+    bool worldShown = false;
+    bool worldDrawn = false;
+    std::optional<double> pressedAt;
+    uint32_t frames = 0;
+    double hundredStart = 0;
+};
+
 // The process: what start-up makes, the window procedure, the frame and the
 // shut-down. Everything runs on the main thread.
 class GameProcess {
@@ -131,6 +204,7 @@ private:
     bool haveCounter = false;
     std::chrono::steady_clock::time_point previousCounter;
     uint32_t framesRun = 0;
+    ProcessTimingReport timing;
 };
 
 int GameProcess::fail(const std::string& reason, const std::string& message, bool messageBox)
@@ -260,6 +334,7 @@ int GameProcess::run()
                                   displayModeList(modeTable), std::move(setup));
     log.line("OK");
     if (developer.startWorld) {
+        timing.pressed();
         game->enterNewWorld(*developer.startWorld);
         // Play begins on land: the workers make the start's zones meanwhile.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -334,6 +409,8 @@ void GameProcess::windowProc(const platform::window::WindowEvent& event)
         break;
     case WindowEventType::MouseUp:
         SDL_CaptureMouse(SDL_FALSE);
+        if (game->frontEndShown)
+            timing.pressed();
         game->mouseButtonUp(event.code);
         break;
     case WindowEventType::MouseWheel:
@@ -392,6 +469,7 @@ void GameProcess::renderFrame()
     if (minTimeStep > 0 && spent < std::chrono::milliseconds(minTimeStep))
         std::this_thread::sleep_for(std::chrono::milliseconds(minTimeStep) - spent);
     display->swapChain->present(options.vsync != 0);
+    timing.framePresented(*game);
 }
 
 void GameProcess::shutDown()

@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,16 @@ std::vector<std::string> outputLines(const fs::path& path)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
+}
+
+// The values of the game's "timing <what> <ms>" lines.
+std::vector<double> timingsOf(const fs::path& output, const std::string& what)
+{
+    std::vector<double> values;
+    for (const std::string& line : outputLines(output))
+        if (line.rfind("timing " + what + " ", 0) == 0)
+            values.push_back(std::atof(line.c_str() + what.size() + 8));
+    return values;
 }
 
 std::string actionsWith(std::initializer_list<int> pressed)
@@ -65,6 +76,8 @@ TEST(InputInWindow, KeysPressedInTheWindowDriveTheActions)
     const std::vector<std::string> wanted = {actionsWith({}), actionsWith({5}), actionsWith({5, 9}), actionsWith({9}),
                                              actionsWith({}), actionsWith({8}), actionsWith({})};
     EXPECT_EQ(reports, wanted);
+    // The start menu's first frame is reported for the benchmarks.
+    EXPECT_EQ(timingsOf(folder / "stdout.txt", "start-menu").size(), 1u);
     fs::remove_all(folder);
 }
 
@@ -103,6 +116,18 @@ TEST(InputInWindow, KeysPressedInTheWindowWalkThePlayer)
     const long long dx = last[0] - first[0], dy = last[1] - first[1];
     EXPECT_GE(dx * dx + dy * dy, 4) << "walked from (" << first[0] << ", " << first[1] << ") to (" << last[0]
                                      << ", " << last[1] << ")";
+    // The new world's entry, reported once each and in order: the press,
+    // the first frame without the front end, the first with the player's
+    // surroundings meshed; no start menu was ever shown.
+    const fs::path output = folder / "stdout.txt";
+    const auto pressed = timingsOf(output, "start-pressed"), shown = timingsOf(output, "world-shown"),
+               drawn = timingsOf(output, "world-drawn");
+    ASSERT_EQ(pressed.size(), 1u);
+    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_LE(pressed[0], shown[0]);
+    EXPECT_LE(shown[0], drawn[0]);
+    EXPECT_TRUE(timingsOf(output, "start-menu").empty());
     fs::remove_all(folder);
 }
 
