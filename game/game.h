@@ -219,7 +219,7 @@ public:
     void runChatLine(const std::u16string& line);
     // The chat line's one typing state: the chat box's when the interface
     // has one, else the input's record. Setting it keeps the other records
-    // (the input's, the controller's) in step.
+    // (the input's, the controller's) in step; closing it empties the line.
     bool isChatTyping() const;
     void setChatTyping(bool typing);
     void relayoutInterface();

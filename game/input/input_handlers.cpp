@@ -192,13 +192,8 @@ void Game::keyDown(int32_t virtualKey)
     }
     ChatWidget* box = interface.gui.chatWidget;
     if (key == keyReturn) {
+        const std::u16string line = box ? box->typedText : screens.chatLine;
         setChatTyping(false);
-        std::u16string& typed = box ? box->typedText : screens.chatLine;
-        const std::u16string line = std::move(typed);
-        typed.clear();
-        screens.chatLine.clear();
-        if (box)
-            box->caret = box->selection = 0;
         if (!line.empty())
             runChatLine(line);
     }
@@ -214,12 +209,19 @@ bool Game::isChatTyping() const
     return screens.chatTyping;
 }
 
+// A closed line is empty: the box draws its text whether open or not.
 void Game::setChatTyping(bool typing)
 {
     screens.chatTyping = typing;
     chatTyping = typing; // the controller's: no walking while typing
+    if (!typing)
+        screens.chatLine.clear();
     if (ChatWidget* box = interface.gui.chatWidget) {
         box->typing = typing;
+        if (!typing) {
+            box->typedText.clear();
+            box->caret = box->selection = 0;
+        }
         box->changed = true;
     }
 }
