@@ -38,14 +38,14 @@ press O
 wait 2
 click-text Start Menu
 click-text Continue
-wait 5
+wait-world
 repeat
 SCRIPT
 
 cat >back.txt <<'SCRIPT'
 wait-text Continue
 click-text Continue
-wait 5
+wait-world
 report position
 report inventory
 quit

@@ -323,6 +323,13 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
             return Outcome::stay;
         gaveUp(step, "no speech showed");
         return Outcome::next;
+    case StepKind::waitWorld:
+        if (game.isNeighbourhoodMeshed())
+            return Outcome::next;
+        if (stepFrame < step.frames)
+            return Outcome::stay;
+        gaveUp(step, "the land round the player was not made");
+        return Outcome::next;
     case StepKind::screenshot:
         // The picture is of this frame: what follows waits for the next.
         if (stepFrame == 0) {
