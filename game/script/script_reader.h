@@ -57,6 +57,9 @@ namespace zarn {
 //                                  closed it
 //   repeat                         the script starts again from its top
 //
+// A step that makes input takes the frame its events are read in (a click
+// four), so that the next step finds what they did; steps that make none
+// (report, screenshot's request, repeat) run in the same frame as the next.
 // A closed-loop step that runs out of frames writes "script line <n>: …"
 // and the script goes on with the next step.
 enum class StepKind {
