@@ -503,6 +503,8 @@ public:
     // The selected row's character, or a new one on the empty row.
     void selectCharacter();
     void createCharacter();
+    // Shows the world list once a character is chosen or made.
+    void showWorldSelection();
     void deleteCharacter();
     void selectWorld();
     // Refuses a name that could name a file outside the save folder.

@@ -111,6 +111,7 @@ void Game::selectCharacter()
             interface.buildCraftingTabs();
             refreshCraftingLists();
             resetCamera(false);
+            showWorldSelection();
         } else if (player) {
             resetCamera(true);
             show(ui.characterCreationRoot, true);
@@ -206,7 +207,18 @@ void Game::createCharacter()
         frontEndHooks.rebuildCharacterList(*this);
     interface.buildCraftingTabs();
     refreshCraftingLists();
+    showWorldSelection();
     noteFrontEndScreens();
+}
+
+// The character is chosen: the world it plays in is chosen next, on the
+// screen whose Back leads to the character list again. Without it the
+// character would stand in the start menu's world, which no one plays in.
+void Game::showWorldSelection()
+{
+    show(interface.gui.worldSelectionRoot, true);
+    if (frontEndHooks.rebuildWorldList)
+        frontEndHooks.rebuildWorldList(*this);
 }
 
 void Game::deleteCharacter()

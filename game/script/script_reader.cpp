@@ -26,7 +26,7 @@ constexpr StepName stepNames[] = {
     {"press", StepKind::press},       {"type", StepKind::type},            {"point", StepKind::point},
     {"click", StepKind::click},       {"rightclick", StepKind::rightClick}, {"click-text", StepKind::clickText},
     {"wait-text", StepKind::waitText}, {"turn", StepKind::turn},           {"walk", StepKind::walk}, {"walk-by", StepKind::walkBy},
-    {"fight", StepKind::fight},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"screenshot", StepKind::screenshot},
+    {"fight", StepKind::fight},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
     {"report", StepKind::report},     {"quit", StepKind::quit},            {"repeat", StepKind::repeat},
 };
 
@@ -207,6 +207,9 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
         return readOptions(w, 1, step, false);
     case StepKind::waitSpeech:
         step.frames = 600;
+        return readOptions(w, 1, step, false);
+    case StepKind::waitWorld:
+        step.frames = 1800;
         return readOptions(w, 1, step, false);
     case StepKind::report:
         if (auto bad = count(1))

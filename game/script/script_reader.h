@@ -46,6 +46,8 @@ namespace zarn {
 //                                  the player and holds the attack button
 //                                  until one dies (limit 1,800)
 //   wait-speech [limit <frames>]   until a page of speech shows (600)
+//   wait-world [limit <frames>]    until the land round the player is made
+//                                  and drawn, so that it can walk (1,800)
 //   screenshot <file>              the picture of this frame, once drawn;
 //                                  the next step waits for the next frame
 //   report <what>                  writes "report <what> …" to standard
@@ -55,11 +57,14 @@ namespace zarn {
 //                                  closed it
 //   repeat                         the script starts again from its top
 //
+// A step that makes input takes the frame its events are read in (a click
+// four), so that the next step finds what they did; steps that make none
+// (report, screenshot's request, repeat) run in the same frame as the next.
 // A closed-loop step that runs out of frames writes "script line <n>: …"
 // and the script goes on with the next step.
 enum class StepKind {
     wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, walkBy, approach, fight,
-    waitSpeech, screenshot, report, quit, repeat
+    waitSpeech, waitWorld, screenshot, report, quit, repeat
 };
 
 struct ScriptStep {

@@ -252,11 +252,9 @@ ScriptRunner::Outcome ScriptRunner::clickAt(const ScriptStep&, SDL_Window* windo
         driver.pointAt(x, y);
     else if (stepFrame == 2)
         script_events::button(window, button, true, x, y);
-    else if (stepFrame == 3) {
+    else if (stepFrame == 3)
         script_events::button(window, button, false, x, y);
-        return Outcome::next;
-    }
-    return Outcome::stay;
+    return stepFrame < 4 ? Outcome::stay : Outcome::next;
 }
 
 ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver)
@@ -264,19 +262,25 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
     switch (step.kind) {
     case StepKind::wait:
         return stepFrame < step.frames ? Outcome::stay : Outcome::next;
+    // A step that makes input keeps the frame its events are read in, so
+    // that the step after it finds what they did.
     case StepKind::keyDown:
     case StepKind::keyUp:
-        script_events::key(window, scancode(step.text), step.kind == StepKind::keyDown);
-        return Outcome::next;
-    case StepKind::press:
-        script_events::key(window, scancode(step.text), stepFrame == 0);
+        if (stepFrame == 0)
+            script_events::key(window, scancode(step.text), step.kind == StepKind::keyDown);
         return stepFrame == 0 ? Outcome::stay : Outcome::next;
+    case StepKind::press:
+        if (stepFrame < 2)
+            script_events::key(window, scancode(step.text), stepFrame == 0);
+        return stepFrame < 2 ? Outcome::stay : Outcome::next;
     case StepKind::type:
-        script_events::text(window, step.text);
-        return Outcome::next;
+        if (stepFrame == 0)
+            script_events::text(window, step.text);
+        return stepFrame == 0 ? Outcome::stay : Outcome::next;
     case StepKind::point:
-        driver.pointAt(step.x, step.y);
-        return Outcome::next;
+        if (stepFrame == 0)
+            driver.pointAt(step.x, step.y);
+        return stepFrame == 0 ? Outcome::stay : Outcome::next;
     case StepKind::click:
     case StepKind::rightClick:
         return clickAt(step, window, driver, step.x, step.y,
@@ -298,8 +302,9 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         return clickAt(step, window, driver, foundText->first, foundText->second, SDL_BUTTON_LEFT);
     }
     case StepKind::turn:
-        script_events::motion(window, step.x, step.y);
-        return Outcome::next;
+        if (stepFrame == 0)
+            script_events::motion(window, step.x, step.y);
+        return stepFrame == 0 ? Outcome::stay : Outcome::next;
     case StepKind::walk:
         return walk(step, window, game, double(step.x) + 0.5, double(step.y) + 0.5, double(step.within), true);
     case StepKind::walkBy:
@@ -323,6 +328,13 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
             return Outcome::stay;
         gaveUp(step, "no speech showed");
         return Outcome::next;
+    case StepKind::waitWorld:
+        if (game.isNeighbourhoodMeshed())
+            return Outcome::next;
+        if (stepFrame < step.frames)
+            return Outcome::stay;
+        gaveUp(step, "the land round the player was not made");
+        return Outcome::next;
     case StepKind::screenshot:
         // The picture is of this frame: what follows waits for the next.
         if (stepFrame == 0) {
@@ -334,8 +346,9 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         report(step.text, game);
         return Outcome::next;
     case StepKind::quit:
-        script_events::close(window);
-        return Outcome::next;
+        if (stepFrame == 0)
+            script_events::close(window);
+        return stepFrame == 0 ? Outcome::stay : Outcome::next;
     case StepKind::repeat:
         return Outcome::next;
     }

@@ -146,6 +146,7 @@ TEST(StartMenuActions, CreatingWritesCountSlotAndKeyWithTheNameCut)
     EXPECT_STREQ(f.game->characters[0]->entity.name, "Abcdefghijklmno");
     EXPECT_FALSE(f.game->frontEndShown);
     EXPECT_TRUE(f.ui->helpWidget->node->isVisible());
+    EXPECT_EQ(f.shownScreens(), std::vector<quoral::Node*>{f.ui->worldSelectionRoot});
     f.makeCharacter(u"Second", 22);
     EXPECT_EQ(f.stored(true), 2);
     EXPECT_EQ(f.stored(false), 1);
@@ -195,7 +196,8 @@ TEST(StartMenuActions, SelectingASavedCharacterLoadsItAndStoresTheSlot)
     f.showOnly(f.ui->characterSelectionRoot);
     f.ui->selectedCharacter = 0;
     f.game->selectCharacter();
-    EXPECT_TRUE(f.shownScreens().empty());
+    // The world to play it in is chosen next.
+    EXPECT_EQ(f.shownScreens(), std::vector<quoral::Node*>{f.ui->worldSelectionRoot});
     EXPECT_FALSE(f.game->frontEndShown);
     EXPECT_EQ(f.stored(false), 0);
     std::lock_guard guard(f.rig.world.mainMutex());

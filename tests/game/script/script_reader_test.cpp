@@ -46,6 +46,7 @@ TEST(ScriptReader, ReadsEachStepWithItsValuesAndDefaults)
         {"fight", StepKind::fight, "", 0, 0, 1800, 2},
         {"fight limit 60", StepKind::fight, "", 0, 0, 60, 2},
         {"wait-speech", StepKind::waitSpeech, "", 0, 0, 600, 2},
+        {"wait-world limit 90", StepKind::waitWorld, "", 0, 0, 90, 2},
         {"screenshot out/play/1 start.png", StepKind::screenshot, "out/play/1 start.png", 0, 0, 0, 2},
         {"report inventory", StepKind::report, "inventory", 0, 0, 0, 2},
         {"quit", StepKind::quit, "", 0, 0, 0, 2},

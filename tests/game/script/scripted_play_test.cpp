@@ -1,0 +1,228 @@
+// The real game played from a script, as a new player would play it, on a
+// private X server: the start menu, a new character made on the creation
+// screen, the new world, a walk, the map, the system menu's way back to the
+// start menu (which saves), and then, started again, "Continue" bringing the
+// same character back where it stood with what it carried. Each stage's
+// picture is kept in out/play/ beside the executable.
+#include "tests/game/game_process.h"
+#include "tests/platform/x_display.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path shotFolder()
+{
+    const fs::path folder = fs::path(DRAVENMOOR_EXECUTABLE).parent_path() / "out" / "play";
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The lines of the game's output that start with the prefix, the prefix cut.
+std::vector<std::string> reports(const fs::path& folder, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    std::istringstream in(readAll(folder / "stdout.txt"));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(line.substr(prefix.size()));
+    return found;
+}
+
+struct Block {
+    long long x = 0, y = 0, z = 0;
+};
+
+std::vector<Block> positions(const fs::path& folder)
+{
+    std::vector<Block> out;
+    for (const std::string& line : reports(folder, "report position ")) {
+        Block b;
+        if (std::sscanf(line.c_str(), "%lld %lld %lld", &b.x, &b.y, &b.z) == 3)
+            out.push_back(b);
+    }
+    return out;
+}
+
+// Runs the game once with the script in the folder (its settings and saves
+// stay there between runs); the exit code.
+int play(const fs::path& folder, const std::string& script)
+{
+    std::ofstream(folder / "script.txt") << script;
+    return runGame(folder,
+                   {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
+                    "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_SCRIPT=script.txt"},
+                   std::chrono::minutes(6));
+}
+
+std::string output(const fs::path& folder)
+{
+    return readAll(folder / "stdout.txt") + readAll(folder / "stderr.txt");
+}
+
+// Window points of the creation screen's choices at 1920 × 1080: the arrows
+// to the right of race, class, face and haircut, a hair colour, the name.
+const char* const creationClicks = "click 293 753\n"
+                                   "click 293 812\n"
+                                   "click 293 843\n"
+                                   "click 293 873\n"
+                                   "click 92 985\n"
+                                   "click 959 1051\n";
+
+TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_play_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    const std::string shots = shotFolder().string() + "/";
+
+    const std::string first = std::string("wait 3\n"
+                                          "screenshot ") + shots + "1_start_menu.png\n"
+                              "click-text Start Game\n"
+                              "wait 2\n"
+                              "click 960 540\n" // the list's empty row: a new character
+                              "click-text Create\n"
+                              "wait 2\n" +
+                              creationClicks +
+                              "type Ann\n"
+                              "wait 2\n"
+                              "screenshot " + shots + "2_creation.png\n"
+                              "click-text Create Character\n"
+                              "wait 3\n"
+                              "screenshot " + shots + "3_world_list.png\n"
+                              "click 960 540\n" // the empty row again: a new world
+                              "click-text Create\n"
+                              "wait 2\n"
+                              "click 959 1002\n" // its seed
+                              "type 5\n"
+                              "click 959 1051\n" // its name
+                              "type Dale\n"
+                              "wait 2\n"
+                              "screenshot " + shots + "4_new_world_fields.png\n"
+                              "click-text Create World\n"
+                              "wait-world\n"
+                              "screenshot " + shots + "5_new_world.png\n"
+                              "report position\n"
+                              "walk-by 0 12 within 1 limit 90\n"
+                              "report position\n"
+                              "screenshot " + shots + "6_walked.png\n"
+                              "press M\n"
+                              "wait 3\n"
+                              "screenshot " + shots + "7_map.png\n"
+                              "press M\n"
+                              "wait 2\n"
+                              "report position\n"
+                              "report inventory\n"
+                              "press O\n"
+                              "wait 2\n"
+                              "screenshot " + shots + "8_system_menu.png\n"
+                              "click-text Start Menu\n"
+                              "wait-text Continue\n"
+                              "screenshot " + shots + "9_start_menu_with_continue.png\n"
+                              "click-text Exit\n"
+                              "wait 20\n"
+                              "quit\n";
+    ASSERT_EQ(play(folder, first), 0) << output(folder);
+    const std::string firstOutput = output(folder);
+    for (const std::string& line : reports(folder, "report "))
+        std::printf("first run: report %s\n", line.c_str());
+    EXPECT_EQ(firstOutput.find("script line"), std::string::npos) << "a step gave up:\n" << firstOutput;
+    const std::vector<Block> walked = positions(folder);
+    ASSERT_EQ(walked.size(), 3u) << firstOutput;
+    const long long dx = walked[1].x - walked[0].x, dy = walked[1].y - walked[0].y;
+    EXPECT_GE(dx * dx + dy * dy, 4) << "the walk went nowhere\n" << firstOutput;
+    const std::vector<std::string> carried = reports(folder, "report inventory ");
+    ASSERT_EQ(carried.size(), 1u) << firstOutput;
+    EXPECT_NE(carried[0].rfind("0", 0), 0u) << "a new character carries its class's kit";
+
+    const std::string second = "wait-text Continue\n"
+                               "click-text Continue\n"
+                               "wait-world\n"
+                               "report position\n"
+                               "report inventory\n"
+                               "screenshot " + shots + "10_continued.png\n"
+                               "quit\n";
+    ASSERT_EQ(play(folder, second), 0) << output(folder);
+    const std::string secondOutput = output(folder);
+    for (const std::string& line : reports(folder, "report "))
+        std::printf("second run: report %s\n", line.c_str());
+    EXPECT_EQ(secondOutput.find("script line"), std::string::npos) << "a step gave up:\n" << secondOutput;
+    const std::vector<Block> back = positions(folder);
+    ASSERT_EQ(back.size(), 1u) << secondOutput;
+    EXPECT_EQ(back[0].x, walked[2].x) << secondOutput;
+    EXPECT_EQ(back[0].y, walked[2].y) << secondOutput;
+    EXPECT_LE(std::abs(back[0].z - walked[2].z), 1) << secondOutput;
+    EXPECT_EQ(reports(folder, "report inventory "), carried) << secondOutput;
+    fs::remove_all(folder);
+}
+
+// The village's people and a fight. Disabled: the game's world is not run
+// by a host yet (the in-process host does nothing), so no character or
+// creature is ever placed round the player and every approach finds no one.
+// Once the host ticks the world this is the script for talking, trading and
+// fighting; the buy itself (a click on the vendor's item cell) is still to
+// be added once its cell can be found from the screen.
+TEST(ScriptedPlay, DISABLED_TalksTradesAndFightsInTheVillage)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_village_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    const std::string shots = shotFolder().string() + "/";
+    std::ofstream(folder / "script.txt") << "wait-world\n"
+                                            "report coins\n"
+                                            "report inventory\n"
+                                            "approach character limit 300\n"
+                                            "press E\n"
+                                            "wait-speech limit 60\n"
+                                            "report speech\n"
+                                            "screenshot " + shots + "village_talk.png\n"
+                                            "approach vendor limit 300\n"
+                                            "press E\n"
+                                            "wait 3\n"
+                                            "report windows\n"
+                                            "screenshot " + shots + "village_vendor.png\n"
+                                            "press Escape\n"
+                                            "fight limit 900\n"
+                                            "wait 30\n"
+                                            "report inventory\n"
+                                            "screenshot " + shots + "village_fight.png\n"
+                                            "quit\n";
+    ASSERT_EQ(runGame(folder,
+                      {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
+                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_START_WORLD=5",
+                       "DRAVENMOOR_SCRIPT=script.txt"},
+                      std::chrono::minutes(8)),
+              0)
+        << output(folder);
+    const std::string out = output(folder);
+    EXPECT_EQ(out.find("script line"), std::string::npos) << out;
+    EXPECT_EQ(reports(folder, "report speech shown").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report windows open").size(), 1u) << "the vendor's screen\n" << out;
+    EXPECT_EQ(reports(folder, "report fight won").size(), 1u) << out;
+    fs::remove_all(folder);
+}
+
+} // namespace
