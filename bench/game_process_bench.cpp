@@ -370,9 +370,9 @@ void BM_GameVillageFrame(benchmark::State& state)
 BENCHMARK(BM_GameVillageFrame)->Args({5, 0})->Args({5, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The game's memory after the given seconds of play: a new character of
-// seed 5 walks forward the whole time (W held), jumping every three
-// seconds or so to climb what stands in the way, across one land into the
-// next. Resident memory at the end, its highest mark, and how far the
+// seed 5 walks the whole time (right and back in turns), jumping every
+// ninety frames to climb what stands in the way, away from its village
+// across the land. Resident memory at the end, its highest mark, and how far the
 // player went. The second argument, when not 0, is the render distance
 // (the game's own is 50), which sets how far round the player the world is
 // made and kept. Run it on its own: --benchmark_filter=ResidentMemory.
@@ -383,10 +383,15 @@ void BM_GameResidentMemoryAfterPlay(benchmark::State& state)
     const auto seconds = std::chrono::seconds(state.range(0));
     // W down from the first frame; a jump every 90 frames for as many
     // frames as the fastest play could run.
+    // Straight ahead the new character soon stands at a wall of its
+    // village; right and back, in turns, it goes round what stands in the
+    // way and away from the village.
     std::ostringstream keyList;
-    keyList << "2+W";
+    keyList << "2+D";
     for (int64_t frame = 90; frame < state.range(0) * 120; frame += 90)
         keyList << ',' << frame << "+Space," << frame + 3 << "-Space";
+    for (int64_t frame = 150, turn = 0; frame < state.range(0) * 120; frame += 150, ++turn)
+        keyList << ',' << frame << (turn % 2 ? "-S," : "-D,") << frame << (turn % 2 ? "+D" : "+S");
     const std::string keys = keyList.str();
     const int64_t distance = state.range(1);
     for (auto _ : state) {
