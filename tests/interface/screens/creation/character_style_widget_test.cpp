@@ -3,7 +3,9 @@
 #include "core/records/appearance.h"
 #include "core/records/creature.h"
 #include "interface/screens/creation/character_style_widget.h"
+#include "interface/screens/screen_buttons.h"
 #include "quoral/keyables/transformation.h"
+#include "quoral/widgets/widget.h"
 #include "tests/interface/screens/screen_rig.h"
 #include "world/world.h"
 
@@ -158,6 +160,60 @@ TEST(CharacterStyleWidget, HoverPreviewsAColourAndAClickChoosesIt)
     r.s.engine->mouseMove(below.x, below.y);
     panel.render();
     panel.takeHairColor();
+    EXPECT_EQ(panel.hairColor, RgbColor(51, 0, 0));
+    EXPECT_EQ(r.player().player->look.hairColor, RgbColor(51, 0, 0));
+}
+
+// The middle of a button's widget in window units.
+quoral::Vector2f buttonMiddle(quoral::Node* button)
+{
+    const quoral::Vector2f at = buttonWidget(button)->getAbsolutePosition();
+    const quoral::Vector2f size = buttonSize(button);
+    return {at.x + size.x * 0.5f, at.y + size.y * 0.5f};
+}
+
+// A player aims at the arrow drawn in the middle of a button and at a
+// palette cell: the clicks go through the engine's own picking and dispatch.
+TEST(CharacterStyleWidget, ArrowsAndPaletteAnswerClicksThroughTheMousePath)
+{
+    StyleRig r;
+    CharacterStyleWidget& panel = r.panel();
+    r.s.ui().characterCreationRoot->setVisible(true);
+    // The tooltip shows only beside something it describes.
+    r.s.ui().previewWidget->node->setVisible(false);
+    r.s.ui().relayout(1280, 720);
+    r.s.engine->refreshLayout();
+    quoral::Engine& engine = *r.s.engine;
+    auto click = [&](quoral::Vector2f at) {
+        engine.mouseMove(at.x, at.y);
+        panel.render();
+        engine.leftButtonDown();
+        engine.leftButtonUp();
+    };
+    struct Case {
+        const char* name;
+        quoral::Node* button;
+        int32_t CharacterStyleWidget::*choice;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"race right", panel.raceRight, &CharacterStyleWidget::raceChoice, 1},
+        {"race left", panel.raceLeft, &CharacterStyleWidget::raceChoice, 0},
+        {"class left", panel.classLeft, &CharacterStyleWidget::classChoice, 3},
+        {"gender right", panel.genderRight, &CharacterStyleWidget::genderChoice, 1},
+        {"face right", panel.faceRight, &CharacterStyleWidget::faceChoice, 1},
+        // Below the first: the female human's last of nine.
+        {"haircut left", panel.haircutLeft, &CharacterStyleWidget::haircutChoice, 8},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.button, nullptr) << c.name;
+        click(buttonMiddle(c.button));
+        EXPECT_EQ(panel.*c.choice, c.expected) << c.name;
+    }
+    EXPECT_EQ(r.player().entity.race, 3) << "a female human";
+    EXPECT_EQ(r.player().entity.classId, 4) << "a rogue";
+
+    click(windowPoint(panel, 13 + 8, 197 + 8));
     EXPECT_EQ(panel.hairColor, RgbColor(51, 0, 0));
     EXPECT_EQ(r.player().player->look.hairColor, RgbColor(51, 0, 0));
 }
