@@ -12,6 +12,8 @@
 //   - the resident memory after minutes of walking across lands.
 // Beside them: bench_world_view_bench's BM_WorldViewFirstPicture and
 // BM_WorldViewFrame, the world drawn without the game around it.
+#include "tests/game/game_process.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -94,19 +96,8 @@ public:
     {
         settings.insert(settings.end(), {"LIBGL_ALWAYS_SOFTWARE=1", "SDL_AUDIODRIVER=dummy",
                                          "DRAVENMOOR_NO_MESSAGE_BOX=1", "DRAVENMOOR_REPORT_ACTIONS=1"});
-        const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
         const double at = clockMs();
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            for (const std::string& setting : settings)
-                putenv(const_cast<char*>(setting.c_str()));
-            execl(executable(), "dravenmoor", static_cast<char*>(nullptr));
-            _exit(127);
-        }
+        pid = startGame(folder, settings, executable());
         return at;
     }
 

@@ -14,11 +14,10 @@
 // with developer settings in its environment, its output kept in
 // "stdout.txt" and "stderr.txt" there.
 
-// Runs the executable in its own folder until it closes itself after the
-// given frames; its exit code, or -1 when it had to be stopped after the
-// time allowed.
-inline int runGame(const std::filesystem::path& folder, const std::vector<std::string>& settings,
-                   std::chrono::seconds allowed = std::chrono::minutes(4))
+// Starts the executable with the settings added to its environment; its
+// process id.
+inline pid_t startGame(const std::filesystem::path& folder, const std::vector<std::string>& settings,
+                       const char* executable = DRAVENMOOR_EXECUTABLE)
 {
     const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
     const pid_t pid = fork();
@@ -29,11 +28,15 @@ inline int runGame(const std::filesystem::path& folder, const std::vector<std::s
         dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
         for (const std::string& setting : settings)
             putenv(const_cast<char*>(setting.c_str()));
-        execl(DRAVENMOOR_EXECUTABLE, "dravenmoor", static_cast<char*>(nullptr));
+        execl(executable, "dravenmoor", static_cast<char*>(nullptr));
         _exit(127);
     }
-    // The sanitizers and the software renderer make start-up slow.
-    const auto deadline = std::chrono::steady_clock::now() + allowed;
+    return pid;
+}
+
+// The game's exit code, or -1 when it had to be stopped at the deadline.
+inline int waitForGame(pid_t pid, std::chrono::steady_clock::time_point deadline)
+{
     int status = 0;
     while (std::chrono::steady_clock::now() < deadline) {
         if (waitpid(pid, &status, WNOHANG) == pid)
@@ -43,5 +46,15 @@ inline int runGame(const std::filesystem::path& folder, const std::vector<std::s
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     return -1;
+}
+
+// Runs the executable in its own folder until it closes itself after the
+// given frames; its exit code, or -1 when it had to be stopped after the
+// time allowed.
+inline int runGame(const std::filesystem::path& folder, const std::vector<std::string>& settings,
+                   std::chrono::seconds allowed = std::chrono::minutes(4))
+{
+    // The sanitizers and the software renderer make start-up slow.
+    return waitForGame(startGame(folder, settings), std::chrono::steady_clock::now() + allowed);
 }
 

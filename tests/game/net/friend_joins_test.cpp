@@ -54,38 +54,6 @@ std::string fileText(const fs::path& path)
     return text.str();
 }
 
-// Starts the executable in the folder; its process id.
-pid_t startGame(const fs::path& folder, const std::vector<std::string>& settings)
-{
-    const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder.c_str()) != 0)
-            _exit(126);
-        dup2(open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-        dup2(open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-        for (const std::string& setting : settings)
-            putenv(const_cast<char*>(setting.c_str()));
-        execl(DRAVENMOOR_EXECUTABLE, "dravenmoor", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-// The exit code, or -1 when the game had to be stopped at the deadline.
-int waitForGame(pid_t pid, std::chrono::steady_clock::time_point deadline)
-{
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(50ms);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
 std::string hex(const platform::online::PublicKey& key)
 {
     static const char digits[] = "0123456789abcdef";
