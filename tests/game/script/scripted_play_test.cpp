@@ -189,9 +189,11 @@ std::vector<long long> numbers(const fs::path& folder, const std::string& prefix
 // The village round a new world's start: a character talks, a vendor buys
 // what the new character carries and sells it something, the nearest
 // hostile creature is fought until it dies and what it leaves is picked up.
-// Disabled: under the sanitizers on llvmpipe the village's frames take
-// seconds each, and no character stands within reach of the start when the
-// land is first drawn; the walk up to one did not end within eight minutes.
+// Disabled: seed 5's start is not in a village (no character within 96
+// blocks, one hostile creature within 64 once the host has run a while),
+// the fight's walk towards that creature sinks into a pit and gets no
+// nearer, and under the sanitizers on llvmpipe a frame takes most of a
+// second, so the stages cannot end within a test's time.
 TEST(ScriptedPlay, DISABLED_TalksTradesFightsAndLootsInTheVillage)
 {
     NEED_X_DISPLAY();
