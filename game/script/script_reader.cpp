@@ -26,7 +26,7 @@ constexpr StepName stepNames[] = {
     {"press", StepKind::press},       {"type", StepKind::type},            {"point", StepKind::point},
     {"click", StepKind::click},       {"rightclick", StepKind::rightClick}, {"click-text", StepKind::clickText},
     {"wait-text", StepKind::waitText}, {"turn", StepKind::turn},           {"walk", StepKind::walk}, {"walk-by", StepKind::walkBy},
-    {"fight", StepKind::fight},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
+    {"fight", StepKind::fight},       {"loot", StepKind::loot},           {"click-cell", StepKind::clickCell},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
     {"report", StepKind::report},     {"quit", StepKind::quit},            {"repeat", StepKind::repeat},
 };
 
@@ -205,6 +205,18 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
     case StepKind::fight:
         step.frames = 1800;
         return readOptions(w, 1, step, false);
+    case StepKind::loot:
+        step.frames = 600;
+        return readOptions(w, 1, step, false);
+    case StepKind::clickCell:
+        if (auto bad = count(2))
+            return bad;
+        if (!isCellGrid(w[1]))
+            return "click-cell takes inventory or vendor";
+        if (!readNumber(w[2], 0, 10'000, step.x))
+            return "a cell is a number from 0 to 10000";
+        step.text = std::string(w[1]);
+        return std::nullopt;
     case StepKind::waitSpeech:
         step.frames = 600;
         return readOptions(w, 1, step, false);
@@ -239,6 +251,8 @@ bool isApproachSubject(std::string_view whom)
 {
     return whom == "character" || whom == "vendor" || whom == "hostile";
 }
+
+bool isCellGrid(std::string_view grid) { return grid == "inventory" || grid == "vendor"; }
 
 ReadScript readScript(std::string_view text)
 {

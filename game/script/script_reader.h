@@ -45,6 +45,12 @@ namespace zarn {
 //   fight [limit <frames>]         walks to the nearest creature hostile to
 //                                  the player and holds the attack button
 //                                  until one dies (limit 1,800)
+//   loot [limit <frames>]          walks to the nearest item lying within 16
+//                                  blocks that the player may take and
+//                                  presses the use key by it, until coins or
+//                                  an item come into the inventory (600)
+//   click-cell <grid> <n>          clicks the n-th cell (from 0) of the shown
+//                                  page of a grid: inventory or vendor
 //   wait-speech [limit <frames>]   until a page of speech shows (600)
 //   wait-world [limit <frames>]    until the land round the player is made
 //                                  and drawn, so that it can walk (1,800)
@@ -64,7 +70,7 @@ namespace zarn {
 // and the script goes on with the next step.
 enum class StepKind {
     wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, walkBy, approach, fight,
-    waitSpeech, waitWorld, screenshot, report, quit, repeat
+    loot, clickCell, waitSpeech, waitWorld, screenshot, report, quit, repeat
 };
 
 struct ScriptStep {
@@ -91,6 +97,8 @@ struct ReadScript {
 bool isReportSubject(std::string_view what);
 // Whom an approach step may walk up to.
 bool isApproachSubject(std::string_view whom);
+// Which grid a click-cell step may click in.
+bool isCellGrid(std::string_view grid);
 
 ReadScript readScript(std::string_view text);
 

@@ -6,12 +6,14 @@
 #include "game/script/steering.h"
 #include "interface/dialogue/dialogue_widgets.h"
 #include "interface/interface.h"
+#include "interface/screens/inventory/inventory_widget.h"
 #include "interface/widgets/drawn_texts.h"
 #include "platform/window/event_translation.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 #include "quoral/shapes/text_shape.h"
 #include "world/world.h"
+#include "world/zone.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +154,38 @@ const SpeechWidget* shownSpeech(Game& game)
     return nullptr;
 }
 
+// The window point of the middle of a cell of a grid's shown page, laid out
+// as the grid draws it: cells from (10, 40) of the widget, 5 apart.
+std::optional<std::pair<int32_t, int32_t>> cellMiddle(Game& game, const std::string& grid, int32_t onPage)
+{
+    const InventoryWidget* widget =
+        grid == "vendor" ? game.interface.gui.vendorWidget : game.interface.gui.inventoryWidget;
+    if (!widget || !widget->node || !widget->node->isVisible() || widget->node->isHidden() ||
+        !widget->hasCurrentBag())
+        return std::nullopt;
+    const int32_t columns = widget->columnCount();
+    if (columns <= 0 || onPage >= columns * widget->rowCount())
+        return std::nullopt;
+    const quoral::Vector2f p = widget->getAbsolutePosition();
+    const float s = widget->node->getWorldMatrix().m[0];
+    const int32_t c = onPage % columns, r = onPage / columns;
+    const float x = float(int32_t(p.x + float(10 + c * (widget->cellWidth + 5)) * s));
+    const float y = float(int32_t(p.y + float(40 + r * (widget->cellHeight + 5)) * s));
+    return std::make_pair(int32_t(x + float(widget->cellHeight / 2) * s),
+                          int32_t(y + float(widget->cellHeight / 2) * s));
+}
+
+// Coins and the count of every carried stack. World's lock held.
+int64_t carried(const Creature& player)
+{
+    int64_t total = player.inventory.money;
+    for (const ItemBag& bag : player.inventory.bags)
+        for (const ItemStack& stack : bag)
+            if (stack.item.type != 0)
+                total += stack.count;
+    return total;
+}
+
 } // namespace
 
 ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, std::FILE* out) : steps(std::move(steps)), out(out)
@@ -222,7 +256,9 @@ void ScriptRunner::releaseHeld(SDL_Window* window)
     releaseMovement(window);
     if (attackHeld)
         script_events::button(window, SDL_BUTTON_LEFT, false, 0, 0);
-    attackHeld = false;
+    if (useHeld)
+        script_events::key(window, SDL_SCANCODE_E, false);
+    attackHeld = useHeld = false;
 }
 
 void ScriptRunner::releaseMovement(SDL_Window* window)
@@ -321,6 +357,17 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         return approach(step, window, game);
     case StepKind::fight:
         return fight(step, window, game);
+    case StepKind::loot:
+        return loot(step, window, game);
+    case StepKind::clickCell:
+        if (stepFrame == 0) {
+            foundText = cellMiddle(game, step.text, step.x);
+            if (!foundText) {
+                gaveUp(step, "the " + step.text + " grid does not show cell " + std::to_string(step.x));
+                return Outcome::next;
+            }
+        }
+        return clickAt(step, window, driver, foundText->first, foundText->second, SDL_BUTTON_LEFT);
     case StepKind::waitSpeech:
         if (shownSpeech(game))
             return Outcome::next;
@@ -551,6 +598,68 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
     if (strike != attackHeld) {
         script_events::button(window, SDL_BUTTON_LEFT, strike, 0, 0);
         attackHeld = strike;
+    }
+    return Outcome::stay;
+}
+
+ScriptRunner::Outcome ScriptRunner::loot(const ScriptStep& step, SDL_Window* window, Game& game)
+{
+    double goalX = 0, goalY = 0, distance = 0;
+    bool found = false;
+    {
+        std::lock_guard guard(game.world->mainMutex());
+        const Creature* player = game.world->localPlayer;
+        if (!player) {
+            gaveUp(step, "there is no player to pick up loot");
+            return Outcome::next;
+        }
+        const int64_t now = carried(*player);
+        if (stepFrame == 0) {
+            carriedAtStart = now;
+        } else if (now > carriedAtStart) {
+            std::fprintf(out, "report looted %lld\n", (long long)(now - carriedAtStart));
+            std::fflush(out);
+            return Outcome::next;
+        }
+        const double px = double(player->entity.position.x) / blockUnit;
+        const double py = double(player->entity.position.y) / blockUnit;
+        double best = 16.0;
+        const auto zx = int32_t(std::floor(px / 64.0)), zy = int32_t(std::floor(py / 64.0));
+        for (int32_t x = zx - 1; x <= zx + 1; ++x)
+            for (int32_t y = zy - 1; y <= zy + 1; ++y) {
+                const Zone* zone = game.world->findZone(x, y);
+                if (!zone)
+                    continue;
+                for (const GroundItem& ground : zone->groundItems) {
+                    if (!game.world->isGroundItemAvailable(ground) || !player->canCarryMore(ground.item) ||
+                        (ground.ownerKey != 0 && ground.ownerKey != player->accountId()))
+                        continue;
+                    const double gx = double(ground.position.x) / blockUnit, gy = double(ground.position.y) / blockUnit;
+                    const double d = std::hypot(gx - px, gy - py);
+                    if (d < best) {
+                        best = d;
+                        goalX = gx;
+                        goalY = gy;
+                        found = true;
+                    }
+                }
+            }
+        distance = best;
+    }
+    if (stepFrame >= step.frames) {
+        gaveUp(step, found ? "the loot was not picked up" : "no loot near");
+        return Outcome::next;
+    }
+    if (!found)
+        return Outcome::stay; // what a death leaves may still be falling
+    walk(step, window, game, goalX, goalY, 0.8, false);
+    // By it, the use key is pressed again and again, as a player would.
+    if (distance < 1.8 && stepFrame % 6 == 0 && !useHeld) {
+        script_events::key(window, SDL_SCANCODE_E, true);
+        useHeld = true;
+    } else if (useHeld && stepFrame % 6 == 2) {
+        script_events::key(window, SDL_SCANCODE_E, false);
+        useHeld = false;
     }
     return Outcome::stay;
 }

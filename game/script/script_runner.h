@@ -48,6 +48,7 @@ private:
                  bool endOnArrival);
     Outcome approach(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome fight(const ScriptStep& step, SDL_Window* window, Game& game);
+    Outcome loot(const ScriptStep& step, SDL_Window* window, Game& game);
     void report(const std::string& what, Game& game);
     void releaseHeld(SDL_Window* window);
     void releaseMovement(SDL_Window* window);
@@ -70,6 +71,8 @@ private:
     std::optional<std::pair<int32_t, int32_t>> foundText;
     bool forwardHeld = false;
     bool attackHeld = false;
+    bool useHeld = false;
+    int64_t carriedAtStart = 0; // loot: coins and items when the step began
     int32_t jumpUpAt = -1;     // the step frame the jump key comes up
     int32_t strafeUntil = -1;  // the step frame a side step ends
     double checkX = 0, checkY = 0;

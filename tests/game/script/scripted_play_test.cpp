@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -177,13 +178,23 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
     fs::remove_all(folder);
 }
 
-// The village's people and a fight. Disabled: the game's world is not run
-// by a host yet (the in-process host does nothing), so no character or
-// creature is ever placed round the player and every approach finds no one.
-// Once the host ticks the world this is the script for talking, trading and
-// fighting; the buy itself (a click on the vendor's item cell) is still to
-// be added once its cell can be found from the screen.
-TEST(ScriptedPlay, DISABLED_TalksTradesAndFightsInTheVillage)
+std::vector<long long> numbers(const fs::path& folder, const std::string& prefix)
+{
+    std::vector<long long> out;
+    for (const std::string& line : reports(folder, prefix))
+        out.push_back(std::atoll(line.c_str()));
+    return out;
+}
+
+// The village round a new world's start: a character talks, a vendor buys
+// what the new character carries and sells it something, the nearest
+// hostile creature is fought until it dies and what it leaves is picked up.
+// Disabled: seed 5's start is not in a village (no character within 96
+// blocks, one hostile creature within 64 once the host has run a while),
+// the fight's walk towards that creature sinks into a pit and gets no
+// nearer, and under the sanitizers on llvmpipe a frame takes most of a
+// second, so the stages cannot end within a test's time.
+TEST(ScriptedPlay, DISABLED_TalksTradesFightsAndLootsInTheVillage)
 {
     NEED_X_DISPLAY();
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_village_" + std::to_string(getpid()));
@@ -192,23 +203,35 @@ TEST(ScriptedPlay, DISABLED_TalksTradesAndFightsInTheVillage)
     std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
     const std::string shots = shotFolder().string() + "/";
     std::ofstream(folder / "script.txt") << "wait-world\n"
-                                            "report coins\n"
-                                            "report inventory\n"
-                                            "approach character limit 300\n"
+                                            "report creatures\n"
+                                            "approach character limit 900\n"
                                             "press E\n"
-                                            "wait-speech limit 60\n"
+                                            "wait-speech limit 120\n"
                                             "report speech\n"
-                                            "screenshot " + shots + "village_talk.png\n"
-                                            "approach vendor limit 300\n"
+                                            "screenshot " + shots + "11_village_talk.png\n"
+                                            "approach vendor limit 900\n"
                                             "press E\n"
                                             "wait 3\n"
                                             "report windows\n"
-                                            "screenshot " + shots + "village_vendor.png\n"
-                                            "press Escape\n"
-                                            "fight limit 900\n"
-                                            "wait 30\n"
+                                            "screenshot " + shots + "12_vendor.png\n"
+                                            // A new character has no coins: it sells first.
+                                            "report coins\n"
+                                            "click-cell inventory 0\n"
+                                            "wait 2\n"
+                                            "report coins\n"
                                             "report inventory\n"
-                                            "screenshot " + shots + "village_fight.png\n"
+                                            "click-cell vendor 0\n"
+                                            "wait 2\n"
+                                            "report coins\n"
+                                            "report inventory\n"
+                                            "screenshot " + shots + "13_bought.png\n"
+                                            "press Escape\n"
+                                            "wait 2\n"
+                                            "fight limit 1800\n"
+                                            "screenshot " + shots + "14_fight_won.png\n"
+                                            "loot limit 600\n"
+                                            "wait 2\n"
+                                            "screenshot " + shots + "15_looted.png\n"
                                             "quit\n";
     ASSERT_EQ(runGame(folder,
                       {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
@@ -218,10 +241,22 @@ TEST(ScriptedPlay, DISABLED_TalksTradesAndFightsInTheVillage)
               0)
         << output(folder);
     const std::string out = output(folder);
-    EXPECT_EQ(out.find("script line"), std::string::npos) << out;
+    for (const std::string& line : reports(folder, "report "))
+        std::printf("village: report %s\n", line.c_str());
+    EXPECT_EQ(out.find("script line"), std::string::npos) << "a step gave up:\n" << out;
     EXPECT_EQ(reports(folder, "report speech shown").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report windows open").size(), 1u) << "the vendor's screen\n" << out;
+    // Coins: none, more after the sale, fewer after the purchase.
+    const std::vector<long long> coins = numbers(folder, "report coins ");
+    ASSERT_EQ(coins.size(), 3u) << out;
+    EXPECT_GT(coins[1], coins[0]) << "the sale paid nothing\n" << out;
+    EXPECT_LT(coins[2], coins[1]) << "the purchase cost nothing\n" << out;
+    const std::vector<long long> stacks = numbers(folder, "report inventory ");
+    ASSERT_EQ(stacks.size(), 2u) << out;
+    EXPECT_NE(reports(folder, "report inventory ")[1], reports(folder, "report inventory ")[0])
+        << "the bought item is not carried\n" << out;
     EXPECT_EQ(reports(folder, "report fight won").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report looted").size(), 1u) << out;
     fs::remove_all(folder);
 }
 
