@@ -3,6 +3,7 @@
 // The host's tick (reading what arrived, the world's steps, sending) and
 // the bytes each client is sent a second of play. Beside
 // bench_host_tick_bench, the same tick over the in-memory transport.
+#include "bench/loopback_peers.h"
 #include "net/host.h"
 #include "net/messages.h"
 #include "net/payloads.h"
@@ -30,10 +31,8 @@ using platform::online::Identity;
 constexpr int playerCount = 10;
 constexpr int tickMs = 32;
 
-struct UdpHostedGame {
+struct UdpHostedGame : LoopbackPeers {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "dravenmoor_host_udp_bench";
-    std::vector<std::unique_ptr<Identity>> identities; // 0 the host
-    std::vector<std::unique_ptr<EnetTransport>> ends;  // 0 the host
     std::vector<int64_t> ids;
     std::vector<EntityData> states;
     std::unique_ptr<Host> host;
@@ -44,34 +43,9 @@ struct UdpHostedGame {
     {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "host");
-        for (int i = 0; i <= playerCount; ++i) {
-            identities.push_back(Identity::open((folder / ("id" + std::to_string(i))).string(), error));
-            if (!identities.back())
-                return;
-            platform::online::EnetTransportConfig config;
-            config.bindHost = "127.0.0.1";
-            ends.push_back(EnetTransport::open(*identities.back(), config, error));
-            if (!ends.back())
-                return;
-        }
-        auto entry = [&](int i) {
-            Friend f;
-            f.name = "player" + std::to_string(i);
-            f.publicKey = identities[i]->publicKey();
-            f.id = identities[i]->userId();
-            f.host = "127.0.0.1";
-            f.port = ends[i]->port();
-            return f;
-        };
-        std::vector<Friend> clients;
-        for (int i = 1; i <= playerCount; ++i) {
-            clients.push_back(entry(i));
-            ends[i]->setFriends({entry(0)});
-        }
-        EnetTransport& hostEnd = *ends[0];
-        hostEnd.setFriends(clients);
-        hostEnd.setSessionRequestHandler([&hostEnd](PeerId peer) { hostEnd.acceptSession(peer); });
-        host = std::make_unique<Host>(nullptr, hostEnd, (folder / "host").string(), false);
+        if (!open(folder, playerCount, "player", error))
+            return;
+        host = std::make_unique<Host>(nullptr, *ends[0], (folder / "host").string(), false);
 
         for (int i = 1; i <= playerCount; ++i)
             send(i, messageOf(MessageJoin));

@@ -1,6 +1,7 @@
 // The UDP transport on loopback with a host and ten clients: how long a
 // message takes there and back, and how many bytes a second the host can
 // send each client.
+#include "bench/loopback_peers.h"
 #include "platform/online/enet_transport.h"
 #include "platform/online/identity.h"
 
@@ -22,10 +23,8 @@ using platform::online::Identity;
 
 constexpr int clientCount = 10;
 
-struct LoopbackGame {
+struct LoopbackGame : LoopbackPeers {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "dravenmoor_transport_bench";
-    std::vector<std::unique_ptr<Identity>> identities; // 0 the host
-    std::vector<std::unique_ptr<EnetTransport>> ends;
     bool ready = false;
 
     LoopbackGame()
@@ -33,33 +32,8 @@ struct LoopbackGame {
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         std::string error;
-        for (int i = 0; i <= clientCount; ++i) {
-            identities.push_back(Identity::open((folder / std::to_string(i)).string(), error));
-            if (!identities.back())
-                return;
-            platform::online::EnetTransportConfig config;
-            config.bindHost = "127.0.0.1";
-            ends.push_back(EnetTransport::open(*identities.back(), config, error));
-            if (!ends.back())
-                return;
-        }
-        auto entry = [&](int i) {
-            Friend f;
-            f.name = "peer" + std::to_string(i);
-            f.publicKey = identities[i]->publicKey();
-            f.id = identities[i]->userId();
-            f.host = "127.0.0.1";
-            f.port = ends[i]->port();
-            return f;
-        };
-        std::vector<Friend> clients;
-        for (int i = 1; i <= clientCount; ++i) {
-            clients.push_back(entry(i));
-            ends[i]->setFriends({entry(0)});
-        }
-        ends[0]->setFriends(clients);
-        EnetTransport* host = ends[0].get();
-        host->setSessionRequestHandler([host](PeerId p) { host->acceptSession(p); });
+        if (!open(folder, clientCount, "peer", error))
+            return;
         ready = true;
     }
     ~LoopbackGame()
