@@ -20,21 +20,7 @@ struct GameWithInterface {
     GameRig rig;
     std::string output;
 
-    void start(zarn::Options options = {})
-    {
-        zarn::GameSetup setup;
-        setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
-            while (game.running)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        };
-        leaveNetworkOut(setup);
-        testing::internal::CaptureStdout();
-        rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, engine.get(), &rig.audio, options,
-                                                zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
-        output = testing::internal::GetCapturedStdout();
-        leaveNetworkOut(*rig.game);
-    }
+    void start(zarn::Options options = {}) { output = rig.startOnEngine(*engine, options); }
     ~GameWithInterface()
     {
         rig.game.reset();

@@ -154,7 +154,8 @@ struct GameRig {
     }
     // The same on a headless scene engine, so that the game builds its
     // interface; what the game printed while it was made.
-    std::string startOnEngine(quoral::Engine& engine, zarn::Options options = {})
+    std::string startOnEngine(quoral::Engine& engine, zarn::Options options = {},
+                              zarn::DisplayModeList modes = zarn::DisplayModeList{{1280, 720, {60}}})
     {
         zarn::GameSetup setup;
         setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
@@ -164,8 +165,8 @@ struct GameRig {
         };
         leaveNetworkOut(setup);
         testing::internal::CaptureStdout();
-        game = std::make_unique<zarn::Game>(&world, nullptr, nullptr, &engine, &audio, options,
-                                            zarn::DisplayModeList{{1280, 720, {60}}}, std::move(setup));
+        game = std::make_unique<zarn::Game>(&world, nullptr, nullptr, &engine, &audio, options, std::move(modes),
+                                            std::move(setup));
         leaveNetworkOut(*game);
         return testing::internal::GetCapturedStdout();
     }

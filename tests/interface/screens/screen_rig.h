@@ -21,18 +21,7 @@ struct ScreenRig {
     explicit ScreenRig(zarn::Options options = {},
                        zarn::DisplayModeList modes = zarn::DisplayModeList{{1280, 720, {60}}})
     {
-        zarn::GameSetup setup;
-        setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot) {
-            while (game.running)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return true;
-        };
-        leaveNetworkOut(setup);
-        testing::internal::CaptureStdout();
-        rig.game = std::make_unique<zarn::Game>(&rig.world, nullptr, nullptr, engine.get(), &rig.audio, options,
-                                                modes, std::move(setup));
-        output = testing::internal::GetCapturedStdout();
-        leaveNetworkOut(*rig.game);
+        output = rig.startOnEngine(*engine, options, std::move(modes));
     }
     ~ScreenRig()
     {
