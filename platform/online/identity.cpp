@@ -44,18 +44,6 @@ bool parseHex(std::string_view text, std::array<uint8_t, N>& out)
     return true;
 }
 
-template <size_t N>
-std::string toHex(const std::array<uint8_t, N>& bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : bytes) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
 std::string_view trim(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
@@ -168,6 +156,17 @@ std::string loginName()
 }
 
 } // namespace
+
+std::string toHex(const std::array<uint8_t, 32>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
 
 uint64_t userIdFromPublicKey(const PublicKey& key)
 {

@@ -23,6 +23,9 @@ using Signature = std::array<uint8_t, 64>;
 uint64_t userIdFromPublicKey(const PublicKey& key);
 bool isValidUserId(uint64_t id);
 
+// A key as the identity and friends files write it: 64 lowercase hex digits.
+std::string toHex(const std::array<uint8_t, 32>& bytes);
+
 // One entry of the friends list: "<public key, 64 hex digits> <host> <port>
 // <name, the rest of the line>". The id comes from the key.
 struct Friend {

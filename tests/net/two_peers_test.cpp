@@ -39,17 +39,6 @@ uint16_t freePort()
     return ntohs(address.sin_port);
 }
 
-std::string hex(const platform::online::PublicKey& key)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : key) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
 pid_t start(const std::vector<std::string>& arguments, const std::filesystem::path& output)
 {
     posix_spawn_file_actions_t actions;
@@ -90,9 +79,9 @@ TEST(TwoPeers, AFriendJoinsMovesStrikesChatsAndLeavesAcrossProcesses)
     ASSERT_TRUE(hostIdentity && clientIdentity) << error;
     const uint16_t hostPort = freePort();
     const uint16_t clientPort = freePort();
-    std::ofstream(hostFolder / "friends.txt") << hex(clientIdentity->publicKey()) << " 127.0.0.1 " << clientPort
+    std::ofstream(hostFolder / "friends.txt") << platform::online::toHex(clientIdentity->publicKey()) << " 127.0.0.1 " << clientPort
                                               << " Bo\n";
-    std::ofstream(clientFolder / "friends.txt") << hex(hostIdentity->publicKey()) << " 127.0.0.1 " << hostPort
+    std::ofstream(clientFolder / "friends.txt") << platform::online::toHex(hostIdentity->publicKey()) << " 127.0.0.1 " << hostPort
                                                 << " Ann\n";
 
     const pid_t host = start({DRAVENMOOR_NET_PEER, "--role", "host", "--folder", hostFolder.string(), "--port",

@@ -101,13 +101,7 @@ int main(int argc, char** argv)
     });
     {
         // What a friend writes into its own friends.txt to know this player.
-        static const char digits[] = "0123456789abcdef";
-        std::string key;
-        for (uint8_t b : identity->publicKey()) {
-            key += digits[b >> 4];
-            key += digits[b & 15];
-        }
-        say("KEY " + key + " 127.0.0.1 " + std::to_string(transport->port()));
+        say("KEY " + platform::online::toHex(identity->publicKey()) + " 127.0.0.1 " + std::to_string(transport->port()));
     }
     const uint64_t other = identity->friends().front().id;
     const bool isHost = options.role == "host";

@@ -54,17 +54,6 @@ std::string fileText(const fs::path& path)
     return text.str();
 }
 
-std::string hex(const platform::online::PublicKey& key)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (uint8_t b : key) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-    }
-    return text;
-}
-
 // The distinct positions reported for other players.
 std::set<std::string> remotePositions(const fs::path& output)
 {
@@ -114,7 +103,7 @@ TEST(FriendJoins, ASecondGameJoinsOverUdpStrikesTalksAndLeaves)
         std::string error;
         auto identity = platform::online::Identity::open((folder / "Save").string(), error);
         ASSERT_NE(identity, nullptr) << error;
-        (folder == annFolder ? annKey : boKey) = hex(identity->publicKey());
+        (folder == annFolder ? annKey : boKey) = platform::online::toHex(identity->publicKey());
         if (folder == annFolder)
             annId = std::to_string(identity->userId());
     }
