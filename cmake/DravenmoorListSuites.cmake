@@ -1,5 +1,6 @@
 # Writes one add_test per GoogleTest suite of EXECUTABLE into SUITES_FILE
 # (see DravenmoorTestSuites.cmake).
+cmake_policy(SET CMP0057 NEW) # if(... IN_LIST ...)
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKING_DIRECTORY}"
                 OUTPUT_VARIABLE listing RESULT_VARIABLE result TIMEOUT 60)
@@ -14,9 +15,13 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
     set(name "${TARGET}.${suite}")
+    set(properties ${PROPERTIES})
+    if(LOCK AND suite IN_LIST LOCKED_SUITES)
+      list(APPEND properties RESOURCE_LOCK ${LOCK})
+    endif()
     string(APPEND content
       "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ${PROPERTIES})\n")
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ${properties})\n")
   endif()
 endforeach()
 file(WRITE "${SUITES_FILE}" "${content}")

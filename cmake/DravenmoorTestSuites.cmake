@@ -8,7 +8,7 @@
 # includes. The test is named <binary>.<Suite>.
 
 function(dravenmoor_discover_suites target)
-  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "PROPERTIES;LOCKED_SUITES" ${ARGN})
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
@@ -18,6 +18,8 @@ function(dravenmoor_discover_suites target)
             -D "SUITES_FILE=${suites_file}"
             -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
             -D "PROPERTIES=${ARG_PROPERTIES}"
+            -D "LOCK=${ARG_LOCK}"
+            -D "LOCKED_SUITES=${ARG_LOCKED_SUITES}"
             -P ${CMAKE_SOURCE_DIR}/cmake/DravenmoorListSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)
