@@ -280,6 +280,10 @@ public:
     ControlBindings bindings;
     std::mutex characterSaveLock; // around every characters-database call
     std::mutex musicLock;         // guards wantedMusic and wantedMusicVolume
+    // Held through a whole followWantedWorld: the generation thread and a
+    // developer's direct entry may both move the worlds at once, and the
+    // second would close a save the first is still writing.
+    std::mutex worldSwitchLock;
     // Set to end the program; the main loop sees it.
     std::atomic<bool> quitFlag{false};
     quoral::Vector2f moveStick{0, 0};
@@ -522,7 +526,8 @@ public:
     // end's buttons make one (the developer setting DRAVENMOOR_START_WORLD).
     void enterNewWorld(int32_t seed);
     // Puts the world on the wanted seed and name when it is on others; a new
-    // character then starts at the new world's start. Worker thread.
+    // character then starts at the new world's start. Worker thread, or the
+    // main thread when a new world is entered directly; one at a time.
     void followWantedWorld();
     // The 3 × 3 zones round the player are generated and meshed in the
     // wanted world.

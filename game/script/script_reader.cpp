@@ -25,7 +25,7 @@ constexpr StepName stepNames[] = {
     {"wait", StepKind::wait},         {"down", StepKind::keyDown},         {"up", StepKind::keyUp},
     {"press", StepKind::press},       {"type", StepKind::type},            {"point", StepKind::point},
     {"click", StepKind::click},       {"rightclick", StepKind::rightClick}, {"click-text", StepKind::clickText},
-    {"wait-text", StepKind::waitText}, {"turn", StepKind::turn},           {"walk", StepKind::walk}, {"walk-by", StepKind::walkBy},
+    {"wait-text", StepKind::waitText}, {"turn", StepKind::turn},           {"walk", StepKind::walk}, {"walk-by", StepKind::walkBy}, {"walk-to", StepKind::walkTo},
     {"fight", StepKind::fight},       {"loot", StepKind::loot},           {"click-cell", StepKind::clickCell},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
     {"report", StepKind::report},     {"quit", StepKind::quit},            {"repeat", StepKind::repeat},
 };
@@ -196,6 +196,13 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
             return "walk-by goes at most 1000000 blocks each way";
         step.frames = 1800;
         return readOptions(w, 3, step, true);
+    case StepKind::walkTo:
+        if (w.size() < 2 || !isWalkPlace(w[1]))
+            return "walk-to takes village or camp";
+        step.text = std::string(w[1]);
+        step.within = 8;
+        step.frames = 1800;
+        return readOptions(w, 2, step, true);
     case StepKind::approach:
         if (w.size() < 2 || !isApproachSubject(w[1]))
             return "approach takes character, vendor or hostile";
@@ -246,6 +253,8 @@ bool isReportSubject(std::string_view what)
             return true;
     return false;
 }
+
+bool isWalkPlace(std::string_view place) { return place == "village" || place == "camp"; }
 
 bool isApproachSubject(std::string_view whom)
 {

@@ -38,6 +38,14 @@ namespace zarn {
 //                                  the same towards the block column that
 //                                  many blocks from where the player stood
 //                                  when the step began
+//   walk-to <place> [within <b>] [limit <frames>]
+//                                  walks as walk does to the middle of the
+//                                  nearest cell of the place within 1,024
+//                                  blocks, as the cell plan lays it out:
+//                                  village (a house or the village centre)
+//                                  or camp (a camp's centre or tents); stops
+//                                  within b blocks of it (8) or at the frame
+//                                  limit (1,800)
 //   approach <whom> [limit <frames>]
 //                                  walks up to the nearest character (whom:
 //                                  character, vendor or hostile) and turns
@@ -69,14 +77,14 @@ namespace zarn {
 // A closed-loop step that runs out of frames writes "script line <n>: …"
 // and the script goes on with the next step.
 enum class StepKind {
-    wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, walkBy, approach, fight,
+    wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, walkBy, walkTo, approach, fight,
     loot, clickCell, waitSpeech, waitWorld, screenshot, report, quit, repeat
 };
 
 struct ScriptStep {
     StepKind kind = StepKind::wait;
     int32_t line = 0;        // 1-based, for messages
-    std::string text;        // key name, typed text, shown text, file, report
+    std::string text;        // key name, typed text, shown text, file, report, place
     int32_t x = 0, y = 0;    // window point, motion or block column
     int32_t frames = 0;      // wait, or the closed loop's limit
     int32_t within = 2;      // walk: blocks
@@ -95,6 +103,8 @@ struct ReadScript {
 
 // What a report step may ask for.
 bool isReportSubject(std::string_view what);
+// Where a walk-to step may walk to.
+bool isWalkPlace(std::string_view place);
 // Whom an approach step may walk up to.
 bool isApproachSubject(std::string_view whom);
 // Which grid a click-cell step may click in.

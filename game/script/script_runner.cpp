@@ -3,6 +3,7 @@
 #include "core/records/creature.h"
 #include "game/game.h"
 #include "game/input/input_driver.h"
+#include "game/script/place_search.h"
 #include "game/script/steering.h"
 #include "interface/dialogue/dialogue_widgets.h"
 #include "interface/interface.h"
@@ -353,6 +354,30 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         }
         return walk(step, window, game, walkFrom.first + double(step.x) + 0.5, walkFrom.second + double(step.y) + 0.5,
                     double(step.within), true);
+    case StepKind::walkTo:
+        if (stepFrame == 0) {
+            double x = 0, y = 0;
+            {
+                std::lock_guard guard(game.world->mainMutex());
+                const Creature* player = game.world->localPlayer;
+                if (!player) {
+                    gaveUp(step, "there is no player to walk");
+                    return Outcome::next;
+                }
+                x = double(player->entity.position.x) / blockUnit;
+                y = double(player->entity.position.y) / blockUnit;
+            }
+            const std::optional<GridPoint> cell = nearestPlaceCell(*game.world, x, y, step.text);
+            if (!cell) {
+                gaveUp(step, "no " + step.text + " within 1024 blocks");
+                return Outcome::next;
+            }
+            walkFrom = {double(cell->x) * 16.0 + 8.0, double(cell->y) * 16.0 + 8.0};
+            std::fprintf(out, "report walk-to %s %lld %lld\n", step.text.c_str(), (long long)walkFrom.first,
+                         (long long)walkFrom.second);
+            std::fflush(out);
+        }
+        return walk(step, window, game, walkFrom.first, walkFrom.second, double(step.within), true);
     case StepKind::approach:
         return approach(step, window, game);
     case StepKind::fight:

@@ -79,7 +79,8 @@ private:
     int32_t checkFrame = 0;
     int32_t stuckCount = 0;
     int64_t foe = 0;
-    std::pair<double, double> walkFrom{0, 0}; // walk-by: where the step began
+    // walk-by: where the step began; walk-to: the middle of the place's cell
+    std::pair<double, double> walkFrom{0, 0};
 };
 
 // The pushed events, one function each, as the window would send them.

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -325,3 +326,20 @@ TEST(StartMenuActions, CentringTheMapSetsTheViewTarget)
 }
 
 } // namespace
+
+// The generation thread follows the wanted world while a new world may be
+// entered from the main thread: the two must not switch the worlds (and
+// close and reopen their saves) over each other.
+TEST(WorldSwitchThreads, TwoThreadsFollowingTheWantedWorldTakeTurns)
+{
+    FrontEnd f;
+    for (const char16_t* seed : {u"77", u"78", u"79"}) {
+        f.makeWorld(std::u16string(u"Mine") + seed, seed);
+        std::thread other([&] { f.game->followWantedWorld(); });
+        f.game->followWantedWorld();
+        other.join();
+        std::lock_guard guard(f.rig.world.mainMutex());
+        EXPECT_EQ(f.rig.world.seed(), f.game->wantedWorldSeed);
+        EXPECT_EQ(f.rig.world.name(), f.game->wantedWorldName);
+    }
+}

@@ -1,0 +1,127 @@
+// start_survey: where a new character of each world seed starts, and how far
+// it has to go from there to the nearest village houses and camps; with
+// --creatures, also who stands round the start once its zones are made. A
+// scripted play of the real game picks its world with it.
+#include "core/records/creature.h"
+#include "tools/world_driver/headless_world.h"
+#include "world/world.h"
+#include "worldgen/cells/cell_kind.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool readNumber(const char* text, int32_t& value)
+{
+    const std::string_view s(text);
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+    return error == std::errc() && end == s.data() + s.size();
+}
+
+struct Nearest {
+    double distance = -1;
+    int32_t cx = 0, cy = 0;
+};
+
+// The nearest cell (by its middle) of the kinds within `radius` cells of the
+// start block.
+template <typename Wanted>
+Nearest nearestCell(const zarn::World& world, int32_t bx, int32_t by, int32_t radius, Wanted wanted)
+{
+    Nearest best;
+    const int32_t cx0 = int32_t(std::floor(bx / 16.0)), cy0 = int32_t(std::floor(by / 16.0));
+    for (int32_t cy = cy0 - radius; cy <= cy0 + radius; ++cy)
+        for (int32_t cx = cx0 - radius; cx <= cx0 + radius; ++cx) {
+            if (!wanted(world.cellKind(cx, cy)))
+                continue;
+            const double d = std::hypot(cx * 16.0 + 8.0 - bx, cy * 16.0 + 8.0 - by);
+            if (best.distance < 0 || d < best.distance)
+                best = {d, cx, cy};
+        }
+    return best;
+}
+
+void printNearest(const char* what, const Nearest& n)
+{
+    if (n.distance < 0)
+        std::printf("  %s none", what);
+    else
+        std::printf("  %s %.0f (cell %d %d)", what, n.distance, n.cx, n.cy);
+}
+
+bool isVendorClass(int32_t occupation)
+{
+    return occupation == 128 || occupation == 129 || occupation == 130 || occupation == 156;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int32_t first = 0, last = -1, radius = 64;
+    bool creatures = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--seeds") && i + 2 < argc && readNumber(argv[i + 1], first) &&
+            readNumber(argv[i + 2], last))
+            i += 2;
+        else if (!std::strcmp(argv[i], "--radius") && i + 1 < argc && readNumber(argv[++i], radius) && radius > 0 &&
+                 radius <= 1024)
+            continue;
+        else if (!std::strcmp(argv[i], "--creatures"))
+            creatures = true;
+        else {
+            std::fprintf(stderr, "usage: start_survey --seeds FIRST LAST [--radius CELLS] [--creatures]\n"
+                                 "  for each world seed: the start block, the nearest village house or centre\n"
+                                 "  cell and camp cell within the radius (64 cells); with --creatures, the\n"
+                                 "  characters, vendors and hostile creatures within 96 blocks of the start\n"
+                                 "  once the 3 x 3 zones round it are made (slow).\n");
+            return 2;
+        }
+    }
+    if (last < first) {
+        std::fprintf(stderr, "start_survey: --seeds FIRST LAST is needed\n");
+        return 2;
+    }
+    for (int32_t seed = first; seed <= last; ++seed) {
+        // The game seeds the world and then draws the start on the same
+        // thread; the driver does the same before it makes any zone.
+        zarn::HeadlessWorld headless(seed, 1);
+        zarn::World& world = headless.world();
+        const zarn::GridPoint start = world.findStartPosition();
+        const int32_t bx = start.x * 16 + 8, by = start.y * 16 + 32;
+        std::printf("seed %d start %d %d", seed, bx, by);
+        printNearest("village", nearestCell(world, bx, by, radius, [](zarn::CellKind k) {
+                         return zarn::isVillageHouseCellKind(k);
+                     }));
+        printNearest("camp", nearestCell(world, bx, by, radius, [](zarn::CellKind k) {
+                         return k == zarn::cellkind::Camp || k == zarn::cellkind::CampTent;
+                     }));
+        if (creatures) {
+            zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
+            headless.advance(16.0f); // the made zones' creatures come in with a frame
+            int32_t characters = 0, vendors = 0, hostile = 0;
+            std::lock_guard guard(world.mainMutex());
+            for (zarn::Creature* c : headless.nonPlayers()) {
+                const double d = std::hypot(double(c->entity.position.x - player->entity.position.x),
+                                            double(c->entity.position.y - player->entity.position.y)) /
+                                 65536.0;
+                if (d > 96.0)
+                    continue;
+                if (c->entity.kind == zarn::creature_kind::kCharacter)
+                    ++(isVendorClass(c->entity.classId) ? vendors : characters);
+                if (c->isHostileTo(*player)) {
+                    ++hostile;
+                    std::printf("  [hostile race %d level %d at %.0f]", int(c->entity.race), int(c->entity.level), d);
+                }
+            }
+            std::printf("  characters %d vendors %d hostile %d", characters, vendors, hostile);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    return 0;
+}
