@@ -280,6 +280,11 @@ public:
     ControlBindings bindings;
     std::mutex characterSaveLock; // around every characters-database call
     std::mutex musicLock;         // guards wantedMusic and wantedMusicVolume
+    // Held for a whole followWantedWorld: the front end's thread and the
+    // generation thread may both follow a new world, and each switch closes
+    // and opens the save files the other would still be writing. Taken
+    // before any world lock.
+    std::mutex worldSwitchLock;
     // Set to end the program; the main loop sees it.
     std::atomic<bool> quitFlag{false};
     quoral::Vector2f moveStick{0, 0};
@@ -522,7 +527,8 @@ public:
     // end's buttons make one (the developer setting DRAVENMOOR_START_WORLD).
     void enterNewWorld(int32_t seed);
     // Puts the world on the wanted seed and name when it is on others; a new
-    // character then starts at the new world's start. Worker thread.
+    // character then starts at the new world's start. Generation thread,
+    // or the main thread entering a new world.
     void followWantedWorld();
     // The 3 × 3 zones round the player are generated and meshed in the
     // wanted world.

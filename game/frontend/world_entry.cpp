@@ -10,6 +10,7 @@ namespace zarn {
 
 void Game::followWantedWorld()
 {
+    std::lock_guard switching(worldSwitchLock);
     keepHostOnWantedWorld();
     {
         std::lock_guard guard(world->mainMutex());

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -325,3 +326,23 @@ TEST(StartMenuActions, CentringTheMapSetsTheViewTarget)
 }
 
 } // namespace
+
+// The front end's new world enters it on the main thread while the
+// generation thread follows the wanted world too: the two must not switch
+// the worlds (and their save files) over each other.
+TEST(StartMenuActionsThreads, TwoThreadsFollowingANewWorldSwitchItOnce)
+{
+    FrontEnd f;
+    for (int round = 0; round < 6; ++round) {
+        const std::u16string seed = u"4" + std::u16string(1, char16_t(u'0' + round));
+        f.makeWorld(u"W" + seed, seed);
+        std::thread worker([&] { f.game->followWantedWorld(); });
+        f.game->followWantedWorld();
+        worker.join();
+        std::lock_guard guard(f.rig.world.mainMutex());
+        ASSERT_EQ(f.rig.world.seed(), 40 + round);
+        ASSERT_EQ(f.rig.world.name(), "W" + std::string(1, '4') + char('0' + round));
+        std::lock_guard host(f.game->host.world.mainMutex());
+        ASSERT_EQ(f.game->host.world.seed(), 40 + round);
+    }
+}
