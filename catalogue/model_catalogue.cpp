@@ -3,6 +3,16 @@
 #include "render/models/sprite.h"
 #include "render/models/sprite_manager.h"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+#include <tbb/task_group.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
 namespace zarn {
 
 namespace {
@@ -92,12 +102,54 @@ void SpriteManager::loadCatalogue(const std::string& folder)
     for (Sprite*& slot : slots)
         slot = new Sprite(graphics, false);
     const std::string base = folder.empty() ? std::string() : folder + "/";
-    for (const CatalogueRow& row : catalogueRows()) {
+    const std::span<const CatalogueRow> rows = catalogueRows();
+    // Reading and meshing thousands of models is most of start-up: the rows
+    // load on the parallel-loop workers with their buffers held, and this
+    // thread makes the buffers row by row as the rows come done, so the
+    // device sees them (and the log its lines) in the catalogue's order. A
+    // slot loaded twice loads here, in its turn, both times.
+    std::vector<int32_t> loadsOfSlot(size_t(slotCount), 0);
+    for (const CatalogueRow& row : rows)
+        ++loadsOfSlot[size_t(row.slot)];
+    const size_t count = rows.size();
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
+    for (size_t i = 0; i < count; ++i)
+        done[i].store(false, std::memory_order_relaxed);
+    auto parallel = [&](const CatalogueRow& row) { return loadsOfSlot[size_t(row.slot)] == 1; };
+    auto loadRow = [&](const CatalogueRow& row) {
         Sprite& sprite = *slots[size_t(row.slot)];
         applySteps(sprite, row.slot, true);
         sprite.load(base + row.baseName + ".zud", row.plain, row.noMesh);
+    };
+    tbb::task_group loading;
+    tbb::task_arena arena;
+    arena.execute([&] {
+        loading.run([&] {
+            tbb::parallel_for(tbb::blocked_range<size_t>(0, count, 8), [&](const tbb::blocked_range<size_t>& range) {
+                for (size_t i = range.begin(); i != range.end(); ++i) {
+                    if (parallel(rows[i])) {
+                        slots[size_t(rows[i].slot)]->holdBuffers();
+                        loadRow(rows[i]);
+                    }
+                    done[i].store(true, std::memory_order_release);
+                }
+            });
+        });
+    });
+    for (size_t i = 0; i < count; ++i) {
+        const CatalogueRow& row = rows[i];
+        Sprite& sprite = *slots[size_t(row.slot)];
+        if (parallel(row)) {
+            while (!done[i].load(std::memory_order_acquire))
+                std::this_thread::yield();
+            sprite.releaseHeldBuffers();
+            sprite.refreshBuffers();
+        } else {
+            loadRow(row);
+        }
         applySteps(sprite, row.slot, false);
     }
+    arena.execute([&] { loading.wait(); });
     fillIndexTable(decorationSprites, decorationKinds, decorationIndexRuns(), slots);
     fillIndexTable(objectSprites, objectTypes, objectIndexRuns(), slots);
     fillIndexTable(objectSprites2, objectTypes, objectIndex2Runs(), slots);

@@ -296,7 +296,11 @@ void Game::mapPass(uint32_t now, uint32_t& lastPrune)
         worldMap->pruneTiles();
         lastPrune = now;
     }
-    worldMap->updateTiles(view, zoom);
+    // The map's tiles wait behind the zones: while both have work the
+    // parallel-loop workers take the generation's and the meshing's first,
+    // so the land round the player is made before the map of it.
+    static thread_local tbb::task_arena arena(tbb::task_arena::automatic, 1, tbb::task_arena::priority::low);
+    arena.execute([&] { worldMap->updateTiles(view, zoom); });
 }
 
 void Game::mapLoop()

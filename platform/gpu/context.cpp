@@ -75,6 +75,8 @@ Context::Context(Device& device) : device_(device) {}
 
 Context::~Context()
 {
+    if (depthClearFramebuffer_)
+        glDeleteFramebuffers(1, &depthClearFramebuffer_);
     for (auto& [pair, program] : programs_)
         if (program)
             glDeleteProgram(program);
@@ -144,12 +146,31 @@ void Context::setRenderTarget(RenderTarget* target, DepthStencil* depth)
     depth_ = depth;
 }
 
+// Clears go through a framebuffer: a software rasterizer then only notes
+// them and clears each tile as it draws it, where clearing the texture
+// itself writes every sample at once. Scissor and write masks would limit a
+// framebuffer clear; Direct3D's ignores them, and every draw sets its own.
+bool Context::clearBound(uint32_t buffer, const float* value)
+{
+    if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    glDisable(GL_SCISSOR_TEST);
+    if (buffer == GL_COLOR)
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    else
+        glDepthMask(GL_TRUE);
+    glClearBufferfv(buffer, 0, value);
+    return true;
+}
+
 void Context::clearRenderTarget(RenderTarget* target, const float rgba[4])
 {
     if (!target)
         return;
     target->realise();
-    glClearTexImage(target->texture()->glName(), 0, GL_RGBA, GL_FLOAT, rgba);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->glName());
+    if (!clearBound(GL_COLOR, rgba))
+        glClearTexImage(target->texture()->glName(), 0, GL_RGBA, GL_FLOAT, rgba);
 }
 
 void Context::clearDepth(DepthStencil* depth, float value)
@@ -157,6 +178,26 @@ void Context::clearDepth(DepthStencil* depth, float value)
     if (!depth)
         return;
     depth->realise();
+    // Through the bound target when the depth buffer goes with it: the
+    // clear then joins that target's next drawing.
+    const bool withTarget = target_ && depth_ == depth && target_->width() == depth->width() &&
+                            target_->height() == depth->height() && target_->texture()->samples() == depth->samples();
+    if (withTarget) {
+        applyTarget();
+        if (clearBound(GL_DEPTH, &value))
+            return;
+    } else {
+        if (!depthClearFramebuffer_)
+            glCreateFramebuffers(1, &depthClearFramebuffer_);
+        glNamedFramebufferDrawBuffer(depthClearFramebuffer_, GL_NONE);
+        glNamedFramebufferTexture(depthClearFramebuffer_, GL_DEPTH_ATTACHMENT, depth->glName(), 0);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthClearFramebuffer_);
+        const bool cleared = clearBound(GL_DEPTH, &value);
+        // Not kept attached: a released depth buffer would live on in it.
+        glNamedFramebufferTexture(depthClearFramebuffer_, GL_DEPTH_ATTACHMENT, 0, 0);
+        if (cleared)
+            return;
+    }
     glClearTexImage(depth->glName(), 0, GL_DEPTH_COMPONENT, GL_FLOAT, &value);
 }
 

@@ -98,6 +98,9 @@ private:
     void applyInput();
     void applyStates();
     void applyBindings();
+    // Clears the bound draw framebuffer's `buffer`, or, when it is not
+    // complete, returns false.
+    bool clearBound(uint32_t buffer, const float* value);
 
     Device& device_;
     InputLayout* layout_ = nullptr;
@@ -118,6 +121,7 @@ private:
     RenderTarget* target_ = nullptr;
     DepthStencil* depth_ = nullptr;
     std::map<std::pair<Shader*, Shader*>, uint32_t> programs_; // 0: link failed
+    uint32_t depthClearFramebuffer_ = 0; // a depth buffer alone, for clearing it
     Stats stats_;
 };
 

@@ -59,15 +59,13 @@ void Sprite::load(const std::string& path, bool plainFlag, bool noMesh)
         return;
     ModelFileGrid grid;
     if (!readModelFile(in, grid)) {
-        std::printf("invalid model file %s\n", path.c_str());
-        std::fflush(stdout);
+        say("invalid model file " + path);
         return;
     }
     setVoxels(grid.sizeX, grid.sizeY, grid.sizeZ, grid.voxels.data(), true);
     std::vector<uint8_t>().swap(grid.voxels); // not held while meshing
     if (!noMesh && !buildMesh(0)) {
-        std::printf("model file %s has more than %d faces and is left empty\n", path.c_str(), maxMeshQuads);
-        std::fflush(stdout);
+        say("model file " + path + " has more than " + std::to_string(maxMeshQuads) + " faces and is left empty");
         clear();
         return;
     }
@@ -80,6 +78,8 @@ void Sprite::clear()
     sizeX = sizeY = sizeZ = 0;
     vertexBuffer.reset();
     indexBuffer.reset();
+    if (held)
+        held->meshed = false;
     vertexCount = triangleCount = 0;
     std::fill(std::begin(faceTriangles), std::end(faceTriangles), 0);
 }
@@ -225,6 +225,41 @@ void Sprite::drawAgainFacing(const quoral::Vector3f& eye)
         return;
     const FaceRange range = faceRange(groups);
     graphics->drawIndexedRange(vertexCount, range.first, range.count);
+}
+
+void Sprite::say(const std::string& line)
+{
+    if (held) {
+        held->log += line + "\n";
+        return;
+    }
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void Sprite::holdBuffers()
+{
+    if (!held)
+        held = std::make_unique<HeldMesh>();
+}
+
+void Sprite::releaseHeldBuffers()
+{
+    if (!held)
+        return;
+    const std::unique_ptr<HeldMesh> mesh = std::move(held);
+    if (!mesh->log.empty()) {
+        std::fputs(mesh->log.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    if (!mesh->meshed)
+        return;
+    std::unique_ptr<gfx::VertexBuffer> newVertices(graphics->createVertexBuffer(mesh->vertexBytes));
+    std::unique_ptr<gfx::IndexBuffer> newIndices(mesh->indices32.empty()
+                                                     ? graphics->createIndexBuffer16(mesh->indices16)
+                                                     : graphics->createIndexBuffer32(mesh->indices32));
+    vertexBuffer = std::move(newVertices);
+    indexBuffer = std::move(newIndices);
 }
 
 void Sprite::refreshBuffers()

@@ -65,6 +65,14 @@ public:
     // for a plain model and for any other colour index.
     const std::vector<quoral::Vector3i>& markerList(int32_t colour) const;
 
+    // While held, meshes are built as before but their device buffers wait
+    // (with what a load would log) for releaseHeldBuffers, which makes them
+    // in the order an unheld model would have. A model held on one thread
+    // can be loaded there while the thread that owns the device makes the
+    // buffers of the models before it.
+    void holdBuffers();
+    void releaseHeldBuffers();
+
     bool bindBuffers();
     void draw();
     void drawAgain();
@@ -129,6 +137,17 @@ private:
 
     void collectMarkers();
     void findFaceRanges();
+    void say(const std::string& line);
+
+    // The mesh built while the buffers are held, and the load's log lines.
+    struct HeldMesh {
+        bool meshed = false;
+        std::vector<uint8_t> vertexBytes;
+        std::vector<uint16_t> indices16;
+        std::vector<uint32_t> indices32;
+        std::string log;
+    };
+    std::unique_ptr<HeldMesh> held;
 
     std::map<int32_t, std::vector<quoral::Vector3i>> attachmentPoints;
     std::vector<quoral::Vector3i> markers[3];

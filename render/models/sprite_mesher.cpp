@@ -326,6 +326,21 @@ bool Sprite::buildMesh(int32_t margin)
     triangleCount = int32_t(n / 4 * 2);
     if (n == 0)
         return true;
+    if (held) {
+        findFaceRanges();
+        meshedSize[0] = float(sizeX);
+        meshedSize[1] = float(sizeY);
+        meshedSize[2] = float(sizeZ);
+        held->meshed = true;
+        held->vertexBytes = std::move(vertexBytes);
+        held->indices16.clear();
+        held->indices32.clear();
+        if (n < 65536)
+            held->indices16 = groupedQuadIndices<uint16_t>(faceTriangles);
+        else
+            held->indices32 = groupedQuadIndices<uint32_t>(faceTriangles);
+        return true;
+    }
     std::unique_ptr<gfx::VertexBuffer> newVertices(graphics->createVertexBuffer(vertexBytes));
     findFaceRanges();
     meshedSize[0] = float(sizeX);

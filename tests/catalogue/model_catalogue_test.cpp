@@ -1,3 +1,4 @@
+#include "catalogue/model_slot_table.h"
 #include "render/device/voxel_vertex.h"
 #include "render/models/model_file.h"
 #include "render/models/sprite.h"
@@ -11,6 +12,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <vector>
 
 namespace {
@@ -237,6 +239,61 @@ TEST_F(ModelCatalogue, SharedNamesGiveIndependentModels)
     eggs[0]->setVoxel(0, 0, 0, blue);
     EXPECT_FALSE(zarn::rgbEqual(eggs[1]->voxelAt(0, 0, 0), blue));
     EXPECT_NE(eggs[0], eggs[1]);
+}
+
+// The rows load on several threads: the device still gets every mesh, and
+// the log every line, in the catalogue's order, as one row after another
+// would give them (a slot loaded twice included).
+TEST_F(ModelCatalogue, MeshesAndLogLinesComeInRowOrder)
+{
+    const std::set<int32_t> stepped = {3506, 3512, 3513, 3616}; // meshes of their own
+    std::vector<zarn::CatalogueRow> written;
+    std::set<std::string> names;
+    int k = 0;
+    for (const zarn::CatalogueRow& row : zarn::catalogueRows()) {
+        const bool twice = row.slot == 1431;
+        if (stepped.count(row.slot) || !(twice || row.slot % 61 == 7 || row.slot == 3121))
+            continue;
+        if (!names.insert(row.baseName).second)
+            continue;
+        if (k % 9 == 4) {
+            files.write(std::string(row.baseName) + ".zud", {'n', 'o', 't'}); // too short for a header
+        } else {
+            const int32_t x = 1 + k % 5, y = 1 + k / 5 % 3, z = 1 + k % 2;
+            std::vector<uint8_t> voxels(size_t(x * y * z) * 3);
+            for (size_t i = 0; i < voxels.size(); ++i)
+                voxels[i] = uint8_t(30 + (k * 37 + int(i) * 11) % 200);
+            write(row.baseName, x, y, z, voxels);
+        }
+        ++k;
+    }
+    // Every row that reads one of those files, stepped ones aside.
+    for (const zarn::CatalogueRow& row : zarn::catalogueRows())
+        if (names.count(row.baseName) && !stepped.count(row.slot))
+            written.push_back(row);
+    ASSERT_GT(written.size(), 50u);
+
+    AllMeshGraphics g;
+    testing::internal::CaptureStdout();
+    { SpriteManager m(&g, folder()); }
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    AllMeshGraphics rg;
+    testing::internal::CaptureStdout();
+    for (const zarn::CatalogueRow& row : written) {
+        Sprite reference(&rg, false);
+        reference.load(folder() + "/" + row.baseName + ".zud", row.plain, row.noMesh);
+    }
+    const std::string referenceLog = testing::internal::GetCapturedStdout();
+
+    EXPECT_NE(referenceLog.find("invalid model file"), std::string::npos);
+    EXPECT_EQ(log, referenceLog);
+    ASSERT_EQ(g.meshes.size(), rg.meshes.size());
+    for (size_t i = 0; i < rg.meshes.size(); ++i) {
+        ASSERT_EQ(g.meshes[i].size(), rg.meshes[i].size()) << i;
+        EXPECT_EQ(0, std::memcmp(g.meshes[i].data(), rg.meshes[i].data(), rg.meshes[i].size() * sizeof(gfx::VoxelVertex)))
+            << i;
+    }
 }
 
 TEST_F(ModelCatalogue, AnEmptyFolderNameReadsBareFileNames)

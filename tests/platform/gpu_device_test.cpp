@@ -388,6 +388,59 @@ TEST(GpuDevice, ResizedSwapChainDrawsAtItsNewSize)
     EXPECT_EQ(rig.pixel(image, 18, 6), black);
 }
 
+// A draw that wrote no colour and no depth leaves GL's masks shut; the
+// clears that follow still clear all of both, whether the depth buffer goes
+// with the bound target, stands alone, or has a sample count the target
+// does not share.
+TEST(GpuDevice, ClearsIgnoreTheMasksOfTheDrawBeforeThem)
+{
+    enum class Depth { WithTarget, Alone, OtherSamples };
+    for (const Depth which : {Depth::WithTarget, Depth::Alone, Depth::OtherSamples}) {
+        SCOPED_TRACE(int(which));
+        GpuRig rig;
+        OPEN_RIG(rig, 16, 16);
+        Pipeline pipeline(rig);
+        auto& d = *rig.device;
+        auto& c = rig.context();
+        gpu::BlendDesc noColour;
+        noColour.writeMask = 0;
+        gpu::DepthStencilDesc noDepth;
+        noDepth.depthWrite = false;
+        gpu::BlendState* blend = d.createBlendState(noColour);
+        gpu::DepthStencilState* depthState = d.createDepthStencilState(noDepth);
+        c.setBlendState(blend);
+        c.setDepthStencilState(depthState);
+        // With the other sample count the target's framebuffer is left
+        // incomplete: the clears cannot go through it.
+        gpu::DepthStencil* other = d.createDepthStencil(16, 16, which == Depth::OtherSamples ? 4 : 1);
+        if (which == Depth::OtherSamples)
+            c.setRenderTarget(rig.swapChain->backBuffer(), other);
+        pipeline.draw(std::vector<Vertex>{vertex(-1, -1, 0.5f, red), vertex(-1, 1, 0.5f, red), vertex(1, 1, 0.5f, red),
+                                          vertex(1, -1, 0.5f, red)},
+                      std::vector<uint16_t>{0, 1, 2, 0, 2, 3});
+        ASSERT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), black) << "the draw wrote nothing";
+
+        gpu::DepthStencil* cleared = which == Depth::WithTarget ? rig.depth : other;
+        const float colour[4] = {0, 0, 1, 1};
+        c.clearRenderTarget(rig.swapChain->backBuffer(), colour);
+        c.clearDepth(cleared, 0.25f);
+        const auto image = rig.swapChain->readPixels();
+        for (int y = 0; y < 16; y += 5)
+            for (int x = 0; x < 16; x += 5)
+                EXPECT_EQ(rig.pixel(image, x, y), blue) << x << "," << y;
+        if (which != Depth::OtherSamples) {
+            for (const float value : c.readDepth(cleared))
+                ASSERT_EQ(value, 0.25f);
+            for (const float value : c.readDepth(which == Depth::WithTarget ? other : rig.depth))
+                ASSERT_NE(value, 0.25f) << "only the depth buffer asked for";
+        }
+        c.setRenderTarget(rig.swapChain->backBuffer(), rig.depth);
+        other->release();
+        blend->release();
+        depthState->release();
+    }
+}
+
 TEST(GpuDevice, DynamicBufferWrittenThroughADiscardMapIsDrawn)
 {
     GpuRig rig;

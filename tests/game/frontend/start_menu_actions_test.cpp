@@ -327,19 +327,22 @@ TEST(StartMenuActions, CentringTheMapSetsTheViewTarget)
 
 } // namespace
 
-// The generation thread follows the wanted world while a new world may be
-// entered from the main thread: the two must not switch the worlds (and
-// close and reopen their saves) over each other.
-TEST(WorldSwitchThreads, TwoThreadsFollowingTheWantedWorldTakeTurns)
+// The front end's new world enters it on the main thread while the
+// generation thread follows the wanted world too: the two must not switch
+// the worlds (and their save files) over each other.
+TEST(StartMenuActionsThreads, TwoThreadsFollowingANewWorldSwitchItOnce)
 {
     FrontEnd f;
-    for (const char16_t* seed : {u"77", u"78", u"79"}) {
-        f.makeWorld(std::u16string(u"Mine") + seed, seed);
-        std::thread other([&] { f.game->followWantedWorld(); });
+    for (int round = 0; round < 6; ++round) {
+        const std::u16string seed = u"4" + std::u16string(1, char16_t(u'0' + round));
+        f.makeWorld(u"W" + seed, seed);
+        std::thread worker([&] { f.game->followWantedWorld(); });
         f.game->followWantedWorld();
-        other.join();
+        worker.join();
         std::lock_guard guard(f.rig.world.mainMutex());
-        EXPECT_EQ(f.rig.world.seed(), f.game->wantedWorldSeed);
-        EXPECT_EQ(f.rig.world.name(), f.game->wantedWorldName);
+        ASSERT_EQ(f.rig.world.seed(), 40 + round);
+        ASSERT_EQ(f.rig.world.name(), "W" + std::string(1, '4') + char('0' + round));
+        std::lock_guard host(f.game->host.world.mainMutex());
+        ASSERT_EQ(f.game->host.world.seed(), 40 + round);
     }
 }
