@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Ten minutes of scripted play under AddressSanitizer, then the save read
 # back. The game (the sanitized test build, build/test) runs on a private X
-# server in out/soak/: a new character walks a square 256 blocks on a side
-# from its start, across the lands round it, fights what comes near, goes
-# back to the start menu through the system menu (which saves) and
-# continues, over and over. When the time is up it is asked to close as a
-# window would be; then it is started again and "Continue" must bring the
-# character back where it last stood. A summary follows: both exit codes,
-# the leaks reported, the positions.
+# server in out/soak/: a new character walks to the nearest village and on
+# to the nearest camp, fights there, walks a square 256 blocks on a side
+# across the lands round it, fights what comes near, goes back to the start
+# menu through the system menu (which saves) and continues, over and over.
+# When the time is up it is asked to close as a window would be; then it is
+# started again and "Continue" must bring the character back where it last
+# stood. A summary follows: both exit codes, the leaks reported, the
+# positions.
 #   SOAK_SECONDS=600   how long the play lasts
 #   SOAK_BUILD=0       use build/test as it is, without building
 set -uo pipefail
@@ -28,11 +29,13 @@ printf 'fullscreen 0\nantiAliasingSamples 1\nvsync 0\n' >options.cfg
 # The game makes the character and its world itself (DRAVENMOOR_START_WORLD);
 # the script is the round, played again from its top.
 cat >play.txt <<'SCRIPT'
+walk-to village limit 1500
+walk-to camp limit 1500
+fight limit 300
 walk-by 256 0 limit 1500
-fight limit 120
 walk-by 0 256 limit 1500
-walk-by -256 0 limit 1500
 fight limit 120
+walk-by -256 0 limit 1500
 walk-by 0 -256 limit 1500
 report position
 press O
