@@ -79,6 +79,7 @@ private:
     int32_t checkFrame = 0;
     int32_t stuckCount = 0;
     int64_t foe = 0;
+    bool foeSeen = false; // approach: the chosen creature was in sight once
     // walk-by: where the step began; walk-to: the middle of the place's cell
     std::pair<double, double> walkFrom{0, 0};
 };
