@@ -55,7 +55,9 @@ namespace zarn {
 //   fight [limit <frames>]         walks to the nearest creature hostile to
 //                                  the player, chosen as approach chooses,
 //                                  and holds the attack button until it
-//                                  dies (limit 1,800)
+//                                  dies (limit 1,800); one that it gets no
+//                                  nearer to nor hurts for 150 frames is
+//                                  left for the next nearest
 //   loot [limit <frames>]          walks to the nearest item lying within 16
 //                                  blocks that the player may take and
 //                                  presses the use key by it, until coins or

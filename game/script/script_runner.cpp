@@ -257,6 +257,7 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
         stuckCount = 0;
         foe = 0;
         foeSeen = false;
+        passedOver.clear();
         next = step.kind == StepKind::repeat ? 0 : next + 1;
     }
 }
@@ -546,14 +547,16 @@ bool inSight(const World& world, const Creature& player, const Creature& c)
 
 // The nearest creature of the kind asked for within 96 blocks that the
 // player sees, else the nearest one hidden; 0 none. World's lock held.
-int64_t nearestCreature(const World& world, const Creature& player, const std::string& whom)
+int64_t nearestCreature(const World& world, const Creature& player, const std::string& whom,
+                        const std::vector<int64_t>& passedOver = {})
 {
     int64_t nearest = 0;
     double best = 0;
     bool bestSeen = false;
     for (const auto& creature : world.creatures) {
         const Creature& c = *creature;
-        if (&c == &player || c.entity.health <= 0.0f)
+        if (&c == &player || c.entity.health <= 0.0f ||
+            std::find(passedOver.begin(), passedOver.end(), c.id) != passedOver.end())
             continue;
         const bool wanted = whom == "hostile" ? c.isHostileTo(player)
                             : whom == "vendor" ? c.entity.kind == creature_kind::kCharacter && isVendor(c)
@@ -637,15 +640,32 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
             const auto found = game.world->creaturesById.find(foe);
             foeGone = found == game.world->creaturesById.end() || found->second->entity.health <= 0.0f;
         }
-        if (!foeGone && !foe)
-            foe = nearestCreature(*game.world, *player, "hostile");
+        if (!foeGone && !foe) {
+            foe = nearestCreature(*game.world, *player, "hostile", passedOver);
+            progressFrame = stepFrame;
+            closest = foeHealth = INFINITY;
+        }
         if (foe && !foeGone) {
             const Creature* c = game.world->creaturesById.at(foe);
             foeX = double(c->entity.position.x) / blockUnit;
             foeY = double(c->entity.position.y) / blockUnit;
             distance = std::hypot(foeX - double(player->entity.position.x) / blockUnit,
                                   foeY - double(player->entity.position.y) / blockUnit);
+            // Getting nearer or hurting it is getting on; a foe on a ledge
+            // or across water may allow neither, and another is chosen.
+            if (distance < closest - 0.5 || c->entity.health < foeHealth) {
+                closest = std::min(closest, distance);
+                foeHealth = c->entity.health;
+                progressFrame = stepFrame;
+            } else if (stepFrame - progressFrame > 150) {
+                passedOver.push_back(foe);
+                foe = 0;
+            }
         }
+    }
+    if (!foe && attackHeld) {
+        script_events::button(window, SDL_BUTTON_LEFT, false, 0, 0);
+        attackHeld = false;
     }
     if (foeGone) {
         std::fprintf(out, "report fight won %lld\n", (long long)foe);
