@@ -39,20 +39,25 @@ namespace zarn {
 //                                  many blocks from where the player stood
 //                                  when the step began
 //   walk-to <place> [within <b>] [limit <frames>]
-//                                  walks as walk does to the middle of the
-//                                  nearest cell of the place within 1,024
+//                                  walks as walk does towards the middle of
+//                                  the nearest cell of the place within 1,024
 //                                  blocks, as the cell plan lays it out:
 //                                  village (a house or the village centre)
 //                                  or camp (a camp's centre or tents); stops
-//                                  within b blocks of it (8) or at the frame
-//                                  limit (1,800)
+//                                  within b blocks of the cell's square (8)
+//                                  or at the frame limit (1,800)
 //   approach <whom> [limit <frames>]
 //                                  walks up to the nearest character (whom:
-//                                  character, vendor or hostile) and turns
-//                                  until the crosshair is on it (limit 900)
+//                                  character, vendor or hostile) within 96
+//                                  blocks, one in sight before one hidden,
+//                                  and turns until the crosshair is on it
+//                                  (limit 900)
 //   fight [limit <frames>]         walks to the nearest creature hostile to
-//                                  the player and holds the attack button
-//                                  until one dies (limit 1,800)
+//                                  the player, chosen as approach chooses,
+//                                  and holds the attack button until it
+//                                  dies (limit 1,800); one that it gets no
+//                                  nearer to nor hurts for 150 frames is
+//                                  left for the next nearest
 //   loot [limit <frames>]          walks to the nearest item lying within 16
 //                                  blocks that the player may take and
 //                                  presses the use key by it, until coins or

@@ -138,21 +138,29 @@ std::optional<std::pair<int32_t, int32_t>> ScriptRunner::shownTextMiddle(Game& g
 
 namespace {
 
-bool speechPageShows(const SpeechWidget* widget)
+// The speaker and page count of a speech that shows a page: the player's
+// own dialogue box, else a character's bubble. The game keeps the pages;
+// the widgets only draw them.
+struct ShownSpeech {
+    int64_t speakerId = 0;
+    size_t pages = 0;
+};
+
+template <typename Pages>
+bool showsPage(const Pages& pages, int32_t pageIndex)
 {
-    return widget && !widget->pages.empty() && widget->pageIndex >= 0 &&
-           widget->pageIndex < int32_t(widget->pages.size());
+    return !pages.empty() && pageIndex >= 0 && size_t(pageIndex) < pages.size();
 }
 
-const SpeechWidget* shownSpeech(Game& game)
+std::optional<ShownSpeech> shownSpeech(Game& game)
 {
-    Interface& ui = game.interface.gui;
-    if (speechPageShows(ui.speechWidget))
-        return ui.speechWidget;
-    for (const SpeechWidget* bubble : ui.speechBubbles)
-        if (speechPageShows(bubble))
-            return bubble;
-    return nullptr;
+    const DialogueBox& box = game.overlays.dialogue;
+    if (showsPage(box.pages, box.pageIndex))
+        return ShownSpeech{box.speakerId, box.pages.size()};
+    for (const SpeechBubble& bubble : game.overlays.bubbles)
+        if (showsPage(bubble.pages, bubble.pageIndex))
+            return ShownSpeech{bubble.speakerId, bubble.pages.size()};
+    return std::nullopt;
 }
 
 // The window point of the middle of a cell of a grid's shown page, laid out
@@ -248,6 +256,8 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
         jumpUpAt = strafeUntil = -1;
         stuckCount = 0;
         foe = 0;
+        foeSeen = false;
+        passedOver.clear();
         next = step.kind == StepKind::repeat ? 0 : next + 1;
     }
 }
@@ -377,7 +387,26 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
                          (long long)walkFrom.second);
             std::fflush(out);
         }
-        return walk(step, window, game, walkFrom.first, walkFrom.second, double(step.within), true);
+        {
+            // A house fills its cell: the walk ends by the cell, not at its
+            // middle, which lies behind the walls.
+            double x = 0, y = 0;
+            {
+                std::lock_guard guard(game.world->mainMutex());
+                const Creature* player = game.world->localPlayer;
+                if (player) {
+                    x = double(player->entity.position.x) / blockUnit;
+                    y = double(player->entity.position.y) / blockUnit;
+                }
+            }
+            const double outX = std::max(std::abs(x - walkFrom.first) - 8.0, 0.0);
+            const double outY = std::max(std::abs(y - walkFrom.second) - 8.0, 0.0);
+            if (std::hypot(outX, outY) <= double(step.within)) {
+                releaseMovement(window);
+                return Outcome::next;
+            }
+        }
+        return walk(step, window, game, walkFrom.first, walkFrom.second, 0.0, true);
     case StepKind::approach:
         return approach(step, window, game);
     case StepKind::fight:
@@ -505,15 +534,29 @@ bool isVendor(const Creature& c)
     return occupation == 128 || occupation == 129 || occupation == 130 || occupation == 156;
 }
 
-// The nearest creature of the kind asked for, within 96 blocks; 0 none.
+// Whether a straight line from the player's eyes reaches the creature's
+// body: one it can walk straight up to, as a player picks the one it sees.
 // World's lock held.
-int64_t nearestCreature(const World& world, const Creature& player, const std::string& whom)
+bool inSight(const World& world, const Creature& player, const Creature& c)
+{
+    WorldPosition eye = player.entity.position, body = c.entity.position;
+    eye.z += 3 * 65536 / 2;
+    body.z += 65536;
+    return world.isLineClear(eye, body, false, 256.0f);
+}
+
+// The nearest creature of the kind asked for within 96 blocks that the
+// player sees, else the nearest one hidden; 0 none. World's lock held.
+int64_t nearestCreature(const World& world, const Creature& player, const std::string& whom,
+                        const std::vector<int64_t>& passedOver = {})
 {
     int64_t nearest = 0;
-    double best = 96.0;
+    double best = 0;
+    bool bestSeen = false;
     for (const auto& creature : world.creatures) {
         const Creature& c = *creature;
-        if (&c == &player || c.entity.health <= 0.0f)
+        if (&c == &player || c.entity.health <= 0.0f ||
+            std::find(passedOver.begin(), passedOver.end(), c.id) != passedOver.end())
             continue;
         const bool wanted = whom == "hostile" ? c.isHostileTo(player)
                             : whom == "vendor" ? c.entity.kind == creature_kind::kCharacter && isVendor(c)
@@ -523,8 +566,12 @@ int64_t nearestCreature(const World& world, const Creature& player, const std::s
         const double d = std::hypot(double(c.entity.position.x - player.entity.position.x),
                                     double(c.entity.position.y - player.entity.position.y)) /
                          blockUnit;
-        if (d < best) {
+        if (d >= 96.0)
+            continue;
+        const bool seen = inSight(world, player, c);
+        if (!nearest || (seen && !bestSeen) || (seen == bestSeen && d < best)) {
             best = d;
+            bestSeen = seen;
             nearest = c.id;
         }
     }
@@ -536,22 +583,33 @@ int64_t nearestCreature(const World& world, const Creature& player, const std::s
 ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window* window, Game& game)
 {
     double goalX = 0, goalY = 0, distance = 0;
-    bool hovered = false;
+    bool hovered = false, seen = false;
     {
         std::lock_guard guard(game.world->mainMutex());
         const Creature* player = game.world->localPlayer;
-        if (player && (!foe || !game.world->creaturesById.count(foe)))
+        // The world's creatures come in from the host a few at a time: until
+        // the one chosen is in sight, a nearer or visible newcomer may take
+        // its place, once a second or so.
+        const bool known = foe && game.world->creaturesById.count(foe);
+        if (player && (!known || (!foeSeen && stepFrame % 15 == 0))) {
             foe = nearestCreature(*game.world, *player, step.text);
+            foeSeen = false;
+        }
         if (player && foe) {
             const Creature& c = *game.world->creaturesById.at(foe);
             goalX = double(c.entity.position.x) / blockUnit;
             goalY = double(c.entity.position.y) / blockUnit;
             distance = std::hypot(goalX - double(player->entity.position.x) / blockUnit,
-                                  goalY - double(player->entity.position.y) / blockUnit);
+                                  goalY - double(player->entity.position.y) / blockUnit,
+                                  double(c.entity.position.z - player->entity.position.z) / blockUnit);
             hovered = game.hoveredCreatureId == foe;
+            seen = inSight(*game.world, *player, c);
+            foeSeen = foeSeen || seen;
         }
     }
-    if (hovered && distance < 4.0) {
+    // Near enough to talk to, with nothing between: a creature behind a
+    // wall may be the one the crosshair falls back on, but it cannot hear.
+    if (hovered && seen && distance < 4.0) {
         std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
         std::fflush(out);
         return Outcome::next;
@@ -583,20 +641,9 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
             foeGone = found == game.world->creaturesById.end() || found->second->entity.health <= 0.0f;
         }
         if (!foeGone && !foe) {
-            // The nearest creature that would fight the player, within reach
-            // of a walk.
-            double best = 64.0;
-            for (const auto& creature : game.world->creatures) {
-                if (creature.get() == player || creature->entity.health <= 0.0f || !creature->isHostileTo(*player))
-                    continue;
-                const double d = std::hypot(double(creature->entity.position.x - player->entity.position.x),
-                                            double(creature->entity.position.y - player->entity.position.y)) /
-                                 blockUnit;
-                if (d < best) {
-                    best = d;
-                    foe = creature->id;
-                }
-            }
+            foe = nearestCreature(*game.world, *player, "hostile", passedOver);
+            progressFrame = stepFrame;
+            closest = foeHealth = INFINITY;
         }
         if (foe && !foeGone) {
             const Creature* c = game.world->creaturesById.at(foe);
@@ -604,7 +651,21 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
             foeY = double(c->entity.position.y) / blockUnit;
             distance = std::hypot(foeX - double(player->entity.position.x) / blockUnit,
                                   foeY - double(player->entity.position.y) / blockUnit);
+            // Getting nearer or hurting it is getting on; a foe on a ledge
+            // or across water may allow neither, and another is chosen.
+            if (distance < closest - 0.5 || c->entity.health < foeHealth) {
+                closest = std::min(closest, distance);
+                foeHealth = c->entity.health;
+                progressFrame = stepFrame;
+            } else if (stepFrame - progressFrame > 150) {
+                passedOver.push_back(foe);
+                foe = 0;
+            }
         }
+    }
+    if (!foe && attackHeld) {
+        script_events::button(window, SDL_BUTTON_LEFT, false, 0, 0);
+        attackHeld = false;
     }
     if (foeGone) {
         std::fprintf(out, "report fight won %lld\n", (long long)foe);
@@ -713,8 +774,8 @@ void ScriptRunner::report(const std::string& what, Game& game)
         for (const std::string& stack : stacks)
             line += " " + stack;
     } else if (what == "speech") {
-        const SpeechWidget* shown = shownSpeech(game);
-        line += shown ? " shown " + std::to_string(shown->speakerId) + " " + std::to_string(shown->pages.size())
+        const std::optional<ShownSpeech> shown = shownSpeech(game);
+        line += shown ? " shown " + std::to_string(shown->speakerId) + " " + std::to_string(shown->pages)
                       : std::string(" none");
     } else if (what == "windows") {
         line += game.isAnyWindowOpen() ? " open" : " closed";

@@ -79,6 +79,13 @@ private:
     int32_t checkFrame = 0;
     int32_t stuckCount = 0;
     int64_t foe = 0;
+    bool foeSeen = false; // approach: the chosen creature was in sight once
+    // fight: foes given up on, and the last frame the chosen one was got
+    // nearer to or hurt
+    std::vector<int64_t> passedOver;
+    int32_t progressFrame = 0;
+    double closest = 0;
+    float foeHealth = 0;
     // walk-by: where the step began; walk-to: the middle of the place's cell
     std::pair<double, double> walkFrom{0, 0};
 };

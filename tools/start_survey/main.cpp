@@ -78,7 +78,8 @@ int main(int argc, char** argv)
                                  "  for each world seed: the start block, the nearest village house or centre\n"
                                  "  cell and camp cell within the radius (64 cells); with --creatures, the\n"
                                  "  characters, vendors and hostile creatures within 96 blocks of the start\n"
-                                 "  once the 3 x 3 zones round it are made (slow).\n");
+                                 "  once the 3 x 3 zones round it are made, and which of them a straight\n"
+                                 "  line from the start's eye height reaches (slow).\n");
             return 2;
         }
     }
@@ -103,7 +104,7 @@ int main(int argc, char** argv)
         if (creatures) {
             zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
             headless.advance(16.0f); // the made zones' creatures come in with a frame
-            int32_t characters = 0, vendors = 0, hostile = 0;
+            int32_t characters = 0, vendors = 0, hostile = 0, open = 0;
             std::lock_guard guard(world.mainMutex());
             for (zarn::Creature* c : headless.nonPlayers()) {
                 const double d = std::hypot(double(c->entity.position.x - player->entity.position.x),
@@ -111,14 +112,30 @@ int main(int argc, char** argv)
                                  65536.0;
                 if (d > 96.0)
                     continue;
-                if (c->entity.kind == zarn::creature_kind::kCharacter)
+                // Seen from the start at eye height: a straight walk may get there.
+                zarn::WorldPosition eye = player->entity.position, body = c->entity.position;
+                eye.z += 3 * 65536 / 2;
+                body.z += 65536;
+                const bool clear = world.isLineClear(eye, body, false, 256.0f);
+                if (c->entity.kind == zarn::creature_kind::kCharacter) {
                     ++(isVendorClass(c->entity.classId) ? vendors : characters);
+                    open += clear;
+                    std::printf("\n  [%s at %+.0f %+.0f %+.0f%s]", isVendorClass(c->entity.classId) ? "vendor" : "character",
+                                double(c->entity.position.x - player->entity.position.x) / 65536.0,
+                                double(c->entity.position.y - player->entity.position.y) / 65536.0,
+                                double(c->entity.position.z - player->entity.position.z) / 65536.0,
+                                clear ? " in sight" : "");
+                }
                 if (c->isHostileTo(*player)) {
                     ++hostile;
-                    std::printf("  [hostile race %d level %d at %.0f]", int(c->entity.race), int(c->entity.level), d);
+                    std::printf("\n  [hostile race %d at %+.0f %+.0f %+.0f%s]", int(c->entity.race),
+                                double(c->entity.position.x - player->entity.position.x) / 65536.0,
+                                double(c->entity.position.y - player->entity.position.y) / 65536.0,
+                                double(c->entity.position.z - player->entity.position.z) / 65536.0,
+                                clear ? " in sight" : "");
                 }
             }
-            std::printf("  characters %d vendors %d hostile %d", characters, vendors, hostile);
+            std::printf("\n  characters %d vendors %d (in sight %d) hostile %d", characters, vendors, open, hostile);
         }
         std::printf("\n");
         std::fflush(stdout);

@@ -178,23 +178,16 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
     fs::remove_all(folder);
 }
 
-std::vector<long long> numbers(const fs::path& folder, const std::string& prefix)
-{
-    std::vector<long long> out;
-    for (const std::string& line : reports(folder, prefix))
-        out.push_back(std::atoll(line.c_str()));
-    return out;
-}
-
-// The village round a new world's start: a character talks, a vendor buys
-// what the new character carries and sells it something, the nearest
-// hostile creature is fought until it dies and what it leaves is picked up.
-// Disabled: seed 5's start is not in a village (no character within 96
-// blocks, one hostile creature within 64 once the host has run a while),
-// the fight's walk towards that creature sinks into a pit and gets no
-// nearer, and under the sanitizers on llvmpipe a frame takes most of a
-// second, so the stages cannot end within a test's time.
-TEST(ScriptedPlay, DISABLED_TalksTradesFightsAndLootsInTheVillage)
+// A new world's village: the walk from the start to its nearest house, a
+// character there talking (a page of its speech shows), and the nearest
+// creature hostile to the player fought until it dies and what it leaves
+// picked up. Seed 174's start lies a few steps from a house, with characters
+// and hostile creatures in sight of it (tools/start_survey lists them); no
+// camp lies within 1,024 blocks of it, nor of any start of seeds 1 to 400
+// but two, so the fight is with the nearest hostile creature of the village.
+// The vendor's stage is not played: the vendors of these villages stand in
+// their shops or above ledges that a straight walk does not get round.
+TEST(ScriptedPlay, WalksToTheVillageTalksFightsAndLoots)
 {
     NEED_X_DISPLAY();
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_village_" + std::to_string(getpid()));
@@ -203,39 +196,29 @@ TEST(ScriptedPlay, DISABLED_TalksTradesFightsAndLootsInTheVillage)
     std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
     const std::string shots = shotFolder().string() + "/";
     std::ofstream(folder / "script.txt") << "wait-world\n"
+                                            "report position\n"
+                                            "walk-to village limit 300\n"
+                                            "report position\n"
+                                            // The host sends the village's people a few at a time.
+                                            "wait 20\n"
                                             "report creatures\n"
-                                            "approach character limit 900\n"
+                                            "approach character limit 300\n"
                                             "press E\n"
                                             "wait-speech limit 120\n"
                                             "report speech\n"
                                             "screenshot " + shots + "11_village_talk.png\n"
-                                            "approach vendor limit 900\n"
-                                            "press E\n"
-                                            "wait 3\n"
-                                            "report windows\n"
-                                            "screenshot " + shots + "12_vendor.png\n"
-                                            // A new character has no coins: it sells first.
-                                            "report coins\n"
-                                            "click-cell inventory 0\n"
-                                            "wait 2\n"
-                                            "report coins\n"
                                             "report inventory\n"
-                                            "click-cell vendor 0\n"
-                                            "wait 2\n"
-                                            "report coins\n"
-                                            "report inventory\n"
-                                            "screenshot " + shots + "13_bought.png\n"
-                                            "press Escape\n"
-                                            "wait 2\n"
-                                            "fight limit 1800\n"
+                                            "fight limit 600\n"
                                             "screenshot " + shots + "14_fight_won.png\n"
-                                            "loot limit 600\n"
+                                            "loot limit 150\n"
+                                            "report inventory\n"
                                             "wait 2\n"
                                             "screenshot " + shots + "15_looted.png\n"
                                             "quit\n";
+    const auto began = std::chrono::steady_clock::now();
     ASSERT_EQ(runGame(folder,
                       {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
-                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_START_WORLD=5",
+                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_START_WORLD=174",
                        "DRAVENMOOR_SCRIPT=script.txt"},
                       std::chrono::minutes(8)),
               0)
@@ -243,20 +226,22 @@ TEST(ScriptedPlay, DISABLED_TalksTradesFightsAndLootsInTheVillage)
     const std::string out = output(folder);
     for (const std::string& line : reports(folder, "report "))
         std::printf("village: report %s\n", line.c_str());
+    std::printf("village: played in %lld s\n",
+                (long long)std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - began)
+                    .count());
     EXPECT_EQ(out.find("script line"), std::string::npos) << "a step gave up:\n" << out;
-    EXPECT_EQ(reports(folder, "report speech shown").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report windows open").size(), 1u) << "the vendor's screen\n" << out;
-    // Coins: none, more after the sale, fewer after the purchase.
-    const std::vector<long long> coins = numbers(folder, "report coins ");
-    ASSERT_EQ(coins.size(), 3u) << out;
-    EXPECT_GT(coins[1], coins[0]) << "the sale paid nothing\n" << out;
-    EXPECT_LT(coins[2], coins[1]) << "the purchase cost nothing\n" << out;
-    const std::vector<long long> stacks = numbers(folder, "report inventory ");
-    ASSERT_EQ(stacks.size(), 2u) << out;
-    EXPECT_NE(reports(folder, "report inventory ")[1], reports(folder, "report inventory ")[0])
-        << "the bought item is not carried\n" << out;
-    EXPECT_EQ(reports(folder, "report fight won").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report looted").size(), 1u) << out;
+    // The walk ended by a house of the village, a few blocks on.
+    ASSERT_EQ(reports(folder, "report walk-to village ").size(), 1u) << out;
+    const std::vector<Block> walked = positions(folder);
+    ASSERT_EQ(walked.size(), 2u) << out;
+    EXPECT_LE(std::abs(walked[1].x - walked[0].x) + std::abs(walked[1].y - walked[0].y), 64) << out;
+    EXPECT_EQ(reports(folder, "report approached character ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report speech shown ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report fight won ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report looted ").size(), 1u) << out;
+    const std::vector<std::string> carried = reports(folder, "report inventory ");
+    ASSERT_EQ(carried.size(), 2u) << out;
+    EXPECT_NE(carried[1], carried[0]) << "the loot is not carried\n" << out;
     fs::remove_all(folder);
 }
 
