@@ -318,17 +318,25 @@ BENCHMARK(BM_GameContinueToFirstFrame)->Unit(benchmark::kMillisecond)->UseManual
 
 // The frame in play: a new character of the seed stands in its start
 // village, the camera behind it, the HUD shown; drawn with the game's own
-// multisampling (second argument 0) or with the given samples. The first hundred frames
-// are left out (the zones beyond the first still being made); the time is
-// the mean frame of the next three hundred.
+// multisampling (second argument 0) or with the given samples, and at the
+// game's own render distance (third argument 0) or the given one. On a
+// software rasterizer the frame's time follows the triangles drawn, which
+// follow the render distance. The first hundred frames are left out (the
+// zones beyond the first still being made); the time is the mean frame of
+// the next three hundred.
 void BM_GameVillageFrame(benchmark::State& state)
 {
     if (!haveDisplay(state))
         return;
     double frames = 0, seconds = 0, worst = 0;
     for (auto _ : state) {
-        const int64_t samples = state.range(1);
-        GameRun run("village", true, samples ? "antiAliasingSamples " + std::to_string(samples) + "\n" : "");
+        const int64_t samples = state.range(1), distance = state.range(2);
+        std::string settings;
+        if (samples)
+            settings += "antiAliasingSamples " + std::to_string(samples) + "\n";
+        if (distance)
+            settings += "renderDistance " + std::to_string(distance) + "\n";
+        GameRun run("village", true, settings);
         const fs::path shot = run.folder / "village.png";
         run.start({"DRAVENMOOR_START_WORLD=" + std::to_string(state.range(0)),
                    "DRAVENMOOR_SCREENSHOT=" + shot.string(), "DRAVENMOOR_SCREENSHOT_FRAME=20"});
@@ -351,14 +359,23 @@ void BM_GameVillageFrame(benchmark::State& state)
             state.counters["width"] = size->first;
             state.counters["height"] = size->second;
         }
-        keepShot(shot, "village_" + std::to_string(state.range(0)) + "_" + std::to_string(samples));
+        keepShot(shot, "village_" + std::to_string(state.range(0)) + "_" + std::to_string(samples) + "_" +
+                           std::to_string(distance));
     }
     if (seconds > 0)
         state.counters["fps"] = frames / seconds;
     // The mean frame of the slowest hundred.
     state.counters["slowest_hundred_ms"] = worst;
 }
-BENCHMARK(BM_GameVillageFrame)->Args({5, 0})->Args({5, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_GameVillageFrame)
+    ->Args({5, 0, 0})
+    ->Args({5, 1, 0})
+    ->Args({5, 0, 20})
+    ->Args({5, 1, 20})
+    ->Args({5, 1, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // The game's memory after the given seconds of play: a new character of
 // seed 5 walks the whole time (right and back in turns), jumping every

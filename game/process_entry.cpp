@@ -111,12 +111,25 @@ public:
         if (on)
             pressedAt = now();
     }
+    // The game notes its front end in the frame once a player exists; the
+    // first frames of a start come before that, with the front end up all
+    // the same.
+    static bool frontEndUp(const Game& game)
+    {
+        if (game.frontEndShown)
+            return true;
+        const Interface& ui = game.interface.gui;
+        for (const quoral::Node* root : {ui.startMenuRoot, ui.characterSelectionRoot, ui.characterCreationRoot})
+            if (root && root->isVisible())
+                return true;
+        return false;
+    }
     void framePresented(Game& game)
     {
         if (!on)
             return;
         const double at = now();
-        if (game.frontEndShown) {
+        if (frontEndUp(game)) {
             const quoral::Node* menu = game.interface.gui.startMenuRoot;
             if (!menuSeen && menu && menu->isVisible()) {
                 line("start-menu", at);
@@ -409,7 +422,7 @@ void GameProcess::windowProc(const platform::window::WindowEvent& event)
         break;
     case WindowEventType::MouseUp:
         SDL_CaptureMouse(SDL_FALSE);
-        if (game->frontEndShown)
+        if (ProcessTimingReport::frontEndUp(*game))
             timing.pressed();
         game->mouseButtonUp(event.code);
         break;

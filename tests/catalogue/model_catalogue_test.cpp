@@ -7,11 +7,13 @@
 #include "tests/render/models/temp_model_files.h"
 
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -273,11 +275,6 @@ TEST_F(ModelCatalogue, MeshesAndLogLinesComeInRowOrder)
             written.push_back(row);
     ASSERT_GT(written.size(), 50u);
 
-    AllMeshGraphics g;
-    testing::internal::CaptureStdout();
-    { SpriteManager m(&g, folder()); }
-    const std::string log = testing::internal::GetCapturedStdout();
-
     AllMeshGraphics rg;
     testing::internal::CaptureStdout();
     for (const zarn::CatalogueRow& row : written) {
@@ -287,12 +284,26 @@ TEST_F(ModelCatalogue, MeshesAndLogLinesComeInRowOrder)
     const std::string referenceLog = testing::internal::GetCapturedStdout();
 
     EXPECT_NE(referenceLog.find("invalid model file"), std::string::npos);
-    EXPECT_EQ(log, referenceLog);
-    ASSERT_EQ(g.meshes.size(), rg.meshes.size());
-    for (size_t i = 0; i < rg.meshes.size(); ++i) {
-        ASSERT_EQ(g.meshes[i].size(), rg.meshes[i].size()) << i;
-        EXPECT_EQ(0, std::memcmp(g.meshes[i].data(), rg.meshes[i].data(), rg.meshes[i].size() * sizeof(gfx::VoxelVertex)))
-            << i;
+
+    // On the workers, and with none at all: the loading thread then loads
+    // every row itself.
+    for (const bool workers : {true, false}) {
+        SCOPED_TRACE(workers ? "workers" : "no workers");
+        std::optional<tbb::global_control> alone;
+        if (!workers)
+            alone.emplace(tbb::global_control::max_allowed_parallelism, 1);
+        AllMeshGraphics g;
+        testing::internal::CaptureStdout();
+        { SpriteManager m(&g, folder()); }
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log, referenceLog);
+        ASSERT_EQ(g.meshes.size(), rg.meshes.size());
+        for (size_t i = 0; i < rg.meshes.size(); ++i) {
+            ASSERT_EQ(g.meshes[i].size(), rg.meshes[i].size()) << i;
+            EXPECT_EQ(0, std::memcmp(g.meshes[i].data(), rg.meshes[i].data(),
+                                     rg.meshes[i].size() * sizeof(gfx::VoxelVertex)))
+                << i;
+        }
     }
 }
 
