@@ -637,8 +637,16 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
             return Outcome::next;
         }
         if (foe) {
+            // A creature that leaves the player's world unhurt, far from its
+            // blows, went out of sight: it was not beaten, and another is
+            // looked for.
             const auto found = game.world->creaturesById.find(foe);
-            foeGone = found == game.world->creaturesById.end() || found->second->entity.health <= 0.0f;
+            const bool left = found == game.world->creaturesById.end();
+            foeGone = left ? attackHeld : found->second->entity.health <= 0.0f;
+            if (left && !foeGone) {
+                passedOver.push_back(foe);
+                foe = 0;
+            }
         }
         if (!foeGone && !foe) {
             foe = nearestCreature(*game.world, *player, "hostile", passedOver);
