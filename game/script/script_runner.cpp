@@ -255,6 +255,7 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
         foundText.reset();
         jumpUpAt = strafeUntil = -1;
         stuckCount = 0;
+        walkedFrom.reset();
         foe = 0;
         foeSeen = false;
         passedOver.clear();
@@ -477,6 +478,15 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
         speed = game.options.cameraSpeed;
     }
     const Steer steer = steerTowards(x, y, goalX, goalY, aimed, shown, within, speed);
+    // A walk to a fixed goal that crossed it since the last frame has got
+    // there, though it stands past it now.
+    const bool crossed = endOnArrival && walkedFrom &&
+                         passedWithin(walkedFrom->first, walkedFrom->second, x, y, goalX, goalY, within);
+    walkedFrom = std::make_pair(x, y);
+    if (crossed && !steer.arrived) {
+        releaseMovement(window);
+        return Outcome::next;
+    }
     if (steer.arrived) {
         releaseMovement(window);
         if (endOnArrival)

@@ -78,6 +78,8 @@ private:
     double checkX = 0, checkY = 0;
     int32_t checkFrame = 0;
     int32_t stuckCount = 0;
+    // walk: where the player stood at the last frame of the step
+    std::optional<std::pair<double, double>> walkedFrom;
     int64_t foe = 0;
     bool foeSeen = false; // approach: the chosen creature was in sight once
     // fight: foes given up on, and the last frame the chosen one was got

@@ -28,6 +28,16 @@ double yawDifference(double fromDegrees, double toDegrees)
     return d;
 }
 
+bool passedWithin(double fromX, double fromY, double toX, double toY, double goalX, double goalY, double within)
+{
+    const double sx = toX - fromX, sy = toY - fromY;
+    const double length2 = sx * sx + sy * sy;
+    // The point of the segment nearest the goal.
+    double t = length2 > 0.0 ? ((goalX - fromX) * sx + (goalY - fromY) * sy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(fromX + t * sx - goalX, fromY + t * sy - goalY) <= within;
+}
+
 Steer steerTowards(double x, double y, double goalX, double goalY, double aimedYaw, double shownYaw,
                    double within, int32_t cameraSpeed, int32_t maxTurnPixels)
 {

@@ -28,4 +28,10 @@ double yawDifference(double fromDegrees, double toDegrees);
 Steer steerTowards(double x, double y, double goalX, double goalY, double aimedYaw, double shownYaw,
                    double within, int32_t cameraSpeed, int32_t maxTurnPixels = 400);
 
+// Whether a player that went in a straight line from (fromX, fromY) to
+// (toX, toY) between two frames came within `within` blocks of the goal on
+// the way: at a low frame rate a walk can cross its goal between the frames
+// it is looked at.
+bool passedWithin(double fromX, double fromY, double toX, double toY, double goalX, double goalY, double within);
+
 } // namespace zarn

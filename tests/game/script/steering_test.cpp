@@ -79,3 +79,24 @@ TEST(ScriptSteering, SteppedTurnsBringTheCameraOntoTheGoal)
     EXPECT_NEAR(y, 0.8, 0.01);
     EXPECT_TRUE(steer.forward);
 }
+
+TEST(ScriptSteering, AWalkThatCrossedItsGoalBetweenFramesPassedIt)
+{
+    struct Case {
+        const char* what;
+        double fromX, fromY, toX, toY;
+        bool passed;
+    };
+    // The goal is (0, 10), reached within 1 block.
+    const Case cases[] = {
+        {"went straight through it", 0, 0, 0, 20, true},
+        {"stopped short of it", 0, 0, 0, 8.5, false},
+        {"ended within reach", 0, 0, 0, 9.2, true},
+        {"went by it 0.8 blocks aside", 0.8, 0, 0.8, 20, true},
+        {"went by it 1.5 blocks aside", 1.5, 0, 1.5, 20, false},
+        {"stood still far away", 3, 3, 3, 3, false},
+        {"stood still beside it", 0.5, 10, 0.5, 10, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(passedWithin(c.fromX, c.fromY, c.toX, c.toY, 0, 10, 1.0), c.passed) << c.what;
+}
