@@ -197,6 +197,17 @@ int playInTheVillage(const fs::path& folder, const std::string& script)
                    std::chrono::minutes(8));
 }
 
+// The village play's output, its reports shown; a step that gave up fails
+// the test.
+std::string villageOutput(const fs::path& folder)
+{
+    const std::string out = output(folder);
+    for (const std::string& line : reports(folder, "report "))
+        std::printf("village: report %s\n", line.c_str());
+    EXPECT_EQ(out.find("script line"), std::string::npos) << "a step gave up:\n" << out;
+    return out;
+}
+
 // A new world's village: the walk from the start to its nearest house and
 // up to a character there, face to face with nothing between.
 TEST(ScriptedPlay, WalksToTheVillageAndUpToACharacter)
@@ -216,10 +227,7 @@ TEST(ScriptedPlay, WalksToTheVillageAndUpToACharacter)
                                        "quit\n"),
               0)
         << output(folder);
-    const std::string out = output(folder);
-    for (const std::string& line : reports(folder, "report "))
-        std::printf("village: report %s\n", line.c_str());
-    EXPECT_EQ(out.find("script line"), std::string::npos) << "a step gave up:\n" << out;
+    const std::string out = villageOutput(folder);
     // The walk ended by a house of the village, a few blocks on.
     ASSERT_EQ(reports(folder, "report walk-to village ").size(), 1u) << out;
     const std::vector<Block> walked = positions(folder);
@@ -260,10 +268,7 @@ TEST(ScriptedPlay, DISABLED_TalksFightsAndLootsInTheVillage)
                                        "quit\n"),
               0)
         << output(folder);
-    const std::string out = output(folder);
-    for (const std::string& line : reports(folder, "report "))
-        std::printf("village: report %s\n", line.c_str());
-    EXPECT_EQ(out.find("script line"), std::string::npos) << "a step gave up:\n" << out;
+    const std::string out = villageOutput(folder);
     EXPECT_EQ(reports(folder, "report speech shown ").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report fight won ").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report looted ").size(), 1u) << out;
