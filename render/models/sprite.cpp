@@ -254,10 +254,15 @@ void Sprite::releaseHeldBuffers()
     }
     if (!mesh->meshed)
         return;
-    std::unique_ptr<gfx::VertexBuffer> newVertices(graphics->createVertexBuffer(mesh->vertexBytes));
-    std::unique_ptr<gfx::IndexBuffer> newIndices(mesh->indices32.empty()
-                                                     ? graphics->createIndexBuffer16(mesh->indices16)
-                                                     : graphics->createIndexBuffer32(mesh->indices32));
+    makeBuffers(mesh->vertexBytes, mesh->indices16, mesh->indices32);
+}
+
+void Sprite::makeBuffers(const std::vector<uint8_t>& vertexBytes, const std::vector<uint16_t>& indices16,
+                         const std::vector<uint32_t>& indices32)
+{
+    std::unique_ptr<gfx::VertexBuffer> newVertices(graphics->createVertexBuffer(vertexBytes));
+    std::unique_ptr<gfx::IndexBuffer> newIndices(indices32.empty() ? graphics->createIndexBuffer16(indices16)
+                                                                   : graphics->createIndexBuffer32(indices32));
     vertexBuffer = std::move(newVertices);
     indexBuffer = std::move(newIndices);
 }

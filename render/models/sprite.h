@@ -138,6 +138,9 @@ private:
     void collectMarkers();
     void findFaceRanges();
     void say(const std::string& line);
+    // The device buffers of a built mesh; 32-bit indices when there are any.
+    void makeBuffers(const std::vector<uint8_t>& vertexBytes, const std::vector<uint16_t>& indices16,
+                     const std::vector<uint32_t>& indices32);
 
     // The mesh built while the buffers are held, and the load's log lines.
     struct HeldMesh {

@@ -326,31 +326,24 @@ bool Sprite::buildMesh(int32_t margin)
     triangleCount = int32_t(n / 4 * 2);
     if (n == 0)
         return true;
-    if (held) {
-        findFaceRanges();
-        meshedSize[0] = float(sizeX);
-        meshedSize[1] = float(sizeY);
-        meshedSize[2] = float(sizeZ);
-        held->meshed = true;
-        held->vertexBytes = std::move(vertexBytes);
-        held->indices16.clear();
-        held->indices32.clear();
-        if (n < 65536)
-            held->indices16 = groupedQuadIndices<uint16_t>(faceTriangles);
-        else
-            held->indices32 = groupedQuadIndices<uint32_t>(faceTriangles);
-        return true;
-    }
-    std::unique_ptr<gfx::VertexBuffer> newVertices(graphics->createVertexBuffer(vertexBytes));
     findFaceRanges();
     meshedSize[0] = float(sizeX);
     meshedSize[1] = float(sizeY);
     meshedSize[2] = float(sizeZ);
-    std::unique_ptr<gfx::IndexBuffer> newIndices(
-        n < 65536 ? graphics->createIndexBuffer16(groupedQuadIndices<uint16_t>(faceTriangles))
-                  : graphics->createIndexBuffer32(groupedQuadIndices<uint32_t>(faceTriangles)));
-    vertexBuffer = std::move(newVertices);
-    indexBuffer = std::move(newIndices);
+    std::vector<uint16_t> indices16;
+    std::vector<uint32_t> indices32;
+    if (n < 65536)
+        indices16 = groupedQuadIndices<uint16_t>(faceTriangles);
+    else
+        indices32 = groupedQuadIndices<uint32_t>(faceTriangles);
+    if (held) {
+        held->meshed = true;
+        held->vertexBytes = std::move(vertexBytes);
+        held->indices16 = std::move(indices16);
+        held->indices32 = std::move(indices32);
+        return true;
+    }
+    makeBuffers(vertexBytes, indices16, indices32);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // --creatures, also who stands round the start once its zones are made. A
 // scripted play of the real game picks its world with it.
 #include "core/records/creature.h"
+#include "game/script/place_search.h"
 #include "tools/world_driver/headless_world.h"
 #include "world/world.h"
 #include "worldgen/cells/cell_kind.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -22,35 +24,13 @@ bool readNumber(const char* text, int32_t& value)
     return error == std::errc() && end == s.data() + s.size();
 }
 
-struct Nearest {
-    double distance = -1;
-    int32_t cx = 0, cy = 0;
-};
-
-// The nearest cell (by its middle) of the kinds within `radius` cells of the
-// start block.
-template <typename Wanted>
-Nearest nearestCell(const zarn::World& world, int32_t bx, int32_t by, int32_t radius, Wanted wanted)
+void printNearest(const char* what, const std::optional<zarn::GridPoint>& cell, int32_t bx, int32_t by)
 {
-    Nearest best;
-    const int32_t cx0 = int32_t(std::floor(bx / 16.0)), cy0 = int32_t(std::floor(by / 16.0));
-    for (int32_t cy = cy0 - radius; cy <= cy0 + radius; ++cy)
-        for (int32_t cx = cx0 - radius; cx <= cx0 + radius; ++cx) {
-            if (!wanted(world.cellKind(cx, cy)))
-                continue;
-            const double d = std::hypot(cx * 16.0 + 8.0 - bx, cy * 16.0 + 8.0 - by);
-            if (best.distance < 0 || d < best.distance)
-                best = {d, cx, cy};
-        }
-    return best;
-}
-
-void printNearest(const char* what, const Nearest& n)
-{
-    if (n.distance < 0)
+    if (!cell)
         std::printf("  %s none", what);
     else
-        std::printf("  %s %.0f (cell %d %d)", what, n.distance, n.cx, n.cy);
+        std::printf("  %s %.0f (cell %d %d)", what, std::hypot(cell->x * 16.0 + 8.0 - bx, cell->y * 16.0 + 8.0 - by),
+                    cell->x, cell->y);
 }
 
 bool isVendorClass(int32_t occupation)
@@ -95,12 +75,8 @@ int main(int argc, char** argv)
         const zarn::GridPoint start = world.findStartPosition();
         const int32_t bx = start.x * 16 + 8, by = start.y * 16 + 32;
         std::printf("seed %d start %d %d", seed, bx, by);
-        printNearest("village", nearestCell(world, bx, by, radius, [](zarn::CellKind k) {
-                         return zarn::isVillageHouseCellKind(k);
-                     }));
-        printNearest("camp", nearestCell(world, bx, by, radius, [](zarn::CellKind k) {
-                         return k == zarn::cellkind::Camp || k == zarn::cellkind::CampTent;
-                     }));
+        printNearest("village", zarn::nearestPlaceCell(world, bx, by, "village", radius), bx, by);
+        printNearest("camp", zarn::nearestPlaceCell(world, bx, by, "camp", radius), bx, by);
         if (creatures) {
             zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
             headless.advance(16.0f); // the made zones' creatures come in with a frame
