@@ -39,8 +39,11 @@ private:
         server_ = fork();
         if (server_ == 0) {
             close(pipeFds[0]);
+            // Without -noreset the server resets when its last client leaves,
+            // and a game started just after another one closed can find
+            // the display gone for that moment.
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
+                   "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeFds[1]);
