@@ -1,9 +1,9 @@
 #pragma once
 
 // Writers of the sound files the audio tests and fuzz seeds feed the engine:
-// RIFF wave files chunk by chunk and Ogg Vorbis through the reference encoder.
+// RIFF wave files chunk by chunk and Ogg Vorbis as the sound pack writes it.
 
-#include <vorbis/vorbisenc.h>
+#include "tools/sound_pack/sound_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,67 +81,10 @@ inline Bytes waveFile(uint32_t rate, double frequency, double amplitude, size_t 
 // A mono Ogg Vorbis file of a sine, of the given length in frames.
 inline Bytes oggSine(uint32_t rate, double frequency, double amplitude, size_t frames, float quality = 0.4f)
 {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    Bytes out;
-    if (vorbis_encode_init_vbr(&info, 1, long(rate), quality) != 0) {
-        vorbis_info_clear(&info);
-        return out;
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
-
-    auto writePage = [&](const ogg_page& page) {
-        out.insert(out.end(), page.header, page.header + page.header_len);
-        out.insert(out.end(), page.body, page.body + page.body_len);
-    };
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    ogg_page page;
-    while (ogg_stream_flush(&stream, &page) != 0)
-        writePage(page);
-
-    auto drain = [&] {
-        ogg_packet packet;
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            while (vorbis_bitrate_flushpacket(&dsp, &packet) == 1) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page) != 0)
-                    writePage(page);
-            }
-        }
-    };
-    const size_t step = 1024;
-    for (size_t start = 0; start < frames; start += step) {
-        const size_t count = std::min(step, frames - start);
-        float** buffer = vorbis_analysis_buffer(&dsp, int(count));
-        for (size_t i = 0; i < count; ++i)
-            buffer[0][i] = float(amplitude * std::sin(2.0 * M_PI * frequency * double(start + i) / rate));
-        vorbis_analysis_wrote(&dsp, int(count));
-        drain();
-    }
-    vorbis_analysis_wrote(&dsp, 0);
-    drain();
-    while (ogg_stream_flush(&stream, &page) != 0)
-        writePage(page);
-
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
+    std::vector<float> samples(frames);
+    for (size_t i = 0; i < frames; ++i)
+        samples[i] = float(amplitude * std::sin(2.0 * M_PI * frequency * double(i) / rate));
+    return sound_pack::vorbisFile(samples, 1, rate, quality);
 }
 
 inline bool writeFile(const std::string& path, const Bytes& bytes)

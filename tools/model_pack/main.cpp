@@ -8,33 +8,12 @@
 #include "contact_sheet.h"
 #include "recipes.h"
 #include "render/models/model_file.h"
+#include "tools/pack_file.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
-
-namespace {
-
-// Writes only when the bytes differ, so a rebuild leaves unchanged files
-// and their times alone.
-bool writeIfChanged(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
-{
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::vector<uint8_t> old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (old == bytes)
-                return true;
-        }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {

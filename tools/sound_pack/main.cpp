@@ -7,6 +7,7 @@
 #include "composer.h"
 #include "sound_files.h"
 #include "sound_recipe.h"
+#include "tools/pack_file.h"
 
 #include <algorithm>
 #include <atomic>
@@ -35,23 +36,6 @@ bool readText(const fs::path& path, std::string& text)
     all << in.rdbuf();
     text = all.str();
     return true;
-}
-
-// Writes only when the bytes differ, so a rebuild leaves unchanged files and
-// their times alone.
-bool writeIfChanged(const fs::path& path, const sound_pack::Bytes& bytes)
-{
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            const sound_pack::Bytes old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (old == bytes)
-                return true;
-        }
-    }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return bool(out);
 }
 
 } // namespace
