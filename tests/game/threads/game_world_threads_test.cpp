@@ -15,14 +15,10 @@
 namespace {
 
 // The game's six workers on a world without a device: the chunk thread
-// meshes into recorded buffers. The main thread walks the player and runs
-// frames while another thread saves the character; the race detector
-// watches (tools/tsan.sh), and the game must end without a deadlock.
-TEST(GameWorldThreads, PlayerWalksWhileTheWorkersRunAndTheCharacterIsSaved)
+// meshes into recorded buffers.
+void startWithRecordedMeshes(GameRig& rig, RecordingGraphics& graphics)
 {
     gfx::installRenderAttachments();
-    RecordingGraphics graphics;
-    GameRig rig;
     zarn::GameSetup setup;
     setup.threadBody = [&graphics](zarn::Game& game, zarn::ThreadSlot slot) {
         if (slot != zarn::ThreadSlot::chunk)
@@ -33,6 +29,16 @@ TEST(GameWorldThreads, PlayerWalksWhileTheWorkersRunAndTheCharacterIsSaved)
     zarn::Options options;
     options.renderDistance = 0;
     rig.start(options, setup, true);
+}
+
+// The main thread walks the player and runs frames while another thread
+// saves the character; the race detector watches (tools/tsan.sh), and the
+// game must end without a deadlock.
+TEST(GameWorldThreads, PlayerWalksWhileTheWorkersRunAndTheCharacterIsSaved)
+{
+    RecordingGraphics graphics;
+    GameRig rig;
+    startWithRecordedMeshes(rig, graphics);
     zarn::Game& game = *rig.game;
     {
         std::lock_guard guard(rig.world.mainMutex());
@@ -72,19 +78,9 @@ TEST(GameWorldThreads, PlayerWalksWhileTheWorkersRunAndTheCharacterIsSaved)
 // character waiting for it starts at the new world's start.
 TEST(GameWorldThreads, TheWorkersFollowANewWorldAskedForDuringFrames)
 {
-    gfx::installRenderAttachments();
     RecordingGraphics graphics;
     GameRig rig;
-    zarn::GameSetup setup;
-    setup.threadBody = [&graphics](zarn::Game& game, zarn::ThreadSlot slot) {
-        if (slot != zarn::ThreadSlot::chunk)
-            return false;
-        game.chunkLoop(&graphics);
-        return true;
-    };
-    zarn::Options options;
-    options.renderDistance = 0;
-    rig.start(options, setup, true);
+    startWithRecordedMeshes(rig, graphics);
     zarn::Game& game = *rig.game;
     for (int frame = 0; frame < 10; ++frame)
         game.update(16.0);
