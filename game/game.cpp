@@ -467,7 +467,7 @@ float Game::smoothTowardsVector2(quoral::Vector2f& value, const quoral::Vector2f
     return f;
 }
 
-bool Game::compareInventoryOrder(const ItemStack& a, const ItemStack& b) const
+std::optional<bool> Game::emptyOrSelectedFirst(const ItemStack& a, const ItemStack& b) const
 {
     const bool aEmpty = a.count <= 0 || a.item.type == 0, bEmpty = b.count <= 0 || b.item.type == 0;
     if (aEmpty != bEmpty)
@@ -478,6 +478,13 @@ bool Game::compareInventoryOrder(const ItemStack& a, const ItemStack& b) const
     const bool bHere = b.item.cellX == interface.selectedCellX && b.item.cellY == interface.selectedCellY;
     if (aHere != bHere)
         return aHere;
+    return std::nullopt;
+}
+
+bool Game::compareInventoryOrder(const ItemStack& a, const ItemStack& b) const
+{
+    if (const std::optional<bool> first = emptyOrSelectedFirst(a, b))
+        return *first;
     if (a.item.type != b.item.type)
         return a.item.type < b.item.type;
     return a.item.subtype < b.item.subtype;
@@ -485,15 +492,8 @@ bool Game::compareInventoryOrder(const ItemStack& a, const ItemStack& b) const
 
 bool Game::compareCraftingOrder(const ItemStack& a, const ItemStack& b) const
 {
-    const bool aEmpty = a.count <= 0 || a.item.type == 0, bEmpty = b.count <= 0 || b.item.type == 0;
-    if (aEmpty != bEmpty)
-        return bEmpty;
-    if (aEmpty)
-        return false;
-    const bool aHere = a.item.cellX == interface.selectedCellX && a.item.cellY == interface.selectedCellY;
-    const bool bHere = b.item.cellX == interface.selectedCellX && b.item.cellY == interface.selectedCellY;
-    if (aHere != bHere)
-        return aHere;
+    if (const std::optional<bool> first = emptyOrSelectedFirst(a, b))
+        return *first;
     const Creature* player = world->localPlayer;
     if (!player)
         return false;

@@ -39,6 +39,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,6 +197,9 @@ public:
     // Usable-item lists: filled before empty, the selected cell's first, what
     // the local player can use first, then the most powerful for it first.
     bool compareCraftingOrder(const ItemStack& a, const ItemStack& b) const;
+    // What both orders put first: filled before empty, then the selected
+    // cell's items; nothing when that does not tell the two apart.
+    std::optional<bool> emptyOrSelectedFirst(const ItemStack& a, const ItemStack& b) const;
     static void appendItemKey(const Item& item, std::vector<int32_t>& key);
 
     // ---- Keyboard, mouse and pad (game/input/) -----------------------------
