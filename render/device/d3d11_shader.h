@@ -80,6 +80,11 @@ private:
     bool changeScalar(float& cached, float value);
 
     platform::gpu::Shader* voxelVertexShader_ = nullptr;
+    platform::gpu::Shader* voxelVertexNoPointLights_ = nullptr;
+    // Whether the point-light buffer as uploaded switches any light on; the
+    // voxel programs without point lights stand in while none is.
+    bool pointLightsOn_ = false;
+    platform::gpu::Shader* voxelVertexForLights() const;
     platform::gpu::Shader* litPixelShader_ = nullptr;
     platform::gpu::Shader* skyPixelShader_ = nullptr;
     platform::gpu::Shader* cloudPixelShader_ = nullptr;
