@@ -96,7 +96,8 @@ TEST(WorldView, ACreatureStandsOnASoftDarkShadow)
 // eye or standing on columns out of view, and each model its faces turned
 // away. The picture must stay what drawing every face gives, from the eye
 // level, from above and from below the ground looking up, with fewer
-// triangles asked.
+// triangles asked; each group's own planes and heights leave out more than
+// the zone's bounds alone.
 TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
 {
     auto view = gfx::OffscreenWorldView::open(320, 180);
@@ -113,7 +114,7 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
                 for (gfx::ChunkBuffer* slab : zone->chunk->buffers)
                     f(*slab);
     };
-    uint64_t modelTrianglesLeftOut = 0;
+    uint64_t modelTrianglesLeftOut = 0, groupTrianglesLeftOut = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dz << " " << c.yaw << " " << c.pitch);
         gfx::ViewCamera camera;
@@ -141,6 +142,17 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
         EXPECT_TRUE(grouped == whole) << "the pictures differ";
         EXPECT_LT(groupedTriangles, wholeTriangles);
 
+        // Without each group's own planes and heights, only the zone's
+        // bounds tell which way its faces may look.
+        eachSlab([](gfx::ChunkBuffer& slab) { slab.groupExtentsKnown = false; });
+        const uint64_t beforeZoneOnly = view->trianglesAsked();
+        const std::vector<uint8_t> zoneOnly = view->draw(camera, 43200000.0);
+        const uint64_t zoneOnlyTriangles = view->trianglesAsked() - beforeZoneOnly;
+        eachSlab([](gfx::ChunkBuffer& slab) { slab.groupExtentsKnown = true; });
+        EXPECT_TRUE(grouped == zoneOnly) << "the pictures differ with the zones' bounds alone";
+        EXPECT_LE(groupedTriangles, zoneOnlyTriangles);
+        groupTrianglesLeftOut += zoneOnlyTriangles - groupedTriangles;
+
         // The decorations' and objects' models likewise.
         auto& renderer = view->renderer();
         renderer.leaveOutFacesTurnedAway = false;
@@ -153,6 +165,7 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
         modelTrianglesLeftOut += wholeModelTriangles - groupedTriangles;
     }
     EXPECT_GT(modelTrianglesLeftOut, 0u) << "some model faces were turned away";
+    EXPECT_GT(groupTrianglesLeftOut, 0u) << "some groups' own faces were turned away";
 }
 
 } // namespace
