@@ -60,9 +60,9 @@ D3D11Shader::D3D11Shader(gpu::Device& device, gpu::Context& context) : device_(d
 
 D3D11Shader::~D3D11Shader()
 {
-    gpu::Resource* held[] = {voxelVertexShader_, voxelVertexNoPointLights_, litPixelShader_, skyPixelShader_, cloudPixelShader_,
-                             waterPixelShader_,  effectVertexShader_, effectPixelShader_, voxelLayout_,
-                             effectLayout_};
+    gpu::Resource* held[] = {voxelVertexShader_, voxelVertexNoPointLights_, litPixelShader_, skyPixelShader_,
+                             cloudPixelShader_,  waterPixelShader_, effectVertexShader_, effectPixelShader_,
+                             voxelLayout_,       effectLayout_};
     for (gpu::Resource* r : held)
         if (r)
             r->release();

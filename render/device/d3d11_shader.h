@@ -22,7 +22,8 @@ enum class ConstantBuffer {
     Count
 };
 
-// The renderer's shader set: the seven programs, the voxel and effect input
+// The renderer's shader set: the seven programs (the voxel vertex program
+// twice, with and without the point lights), the voxel and effect input
 // layouts, the constant buffers, and the last value written to each buffer,
 // so that setting an unchanged value costs no upload. Render thread only.
 class D3D11Shader {
