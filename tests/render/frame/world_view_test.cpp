@@ -107,7 +107,8 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
     struct Case {
         float dz, yaw, pitch;
     };
-    const Case cases[] = {{2.0f, 30.0f, -5.0f}, {40.0f, 200.0f, -60.0f}, {-12.0f, 120.0f, 50.0f}};
+    const Case cases[] = {{2.0f, 30.0f, -5.0f},   {40.0f, 200.0f, -60.0f}, {-12.0f, 120.0f, 50.0f},
+                          {1.5f, 290.0f, 8.0f},  {25.0f, 45.0f, -20.0f}};
     auto eachSlab = [&](auto&& f) {
         for (const auto& [key, zone] : view->world().zoneStore().zones)
             if (zone && zone->chunk)
