@@ -323,12 +323,15 @@ BENCHMARK(BM_GameContinueToFirstFrame)->Unit(benchmark::kMillisecond)->UseManual
 // software rasterizer the frame's time follows the triangles drawn, which
 // follow the render distance. The first hundred frames are left out (the
 // zones beyond the first still being made); the time is the mean frame of
-// the next three hundred.
+// the next three hundred. Beside it, per frame of those: the triangles
+// asked of the device, the main thread's processor time (which draws them:
+// a software rasterizer shades their vertices and bins them there), and
+// the time spent in present, waiting for the rasterizer's threads.
 void BM_GameVillageFrame(benchmark::State& state)
 {
     if (!haveDisplay(state))
         return;
-    double frames = 0, seconds = 0, worst = 0;
+    double frames = 0, seconds = 0, worst = 0, triangles = 0, mainCpu = 0, present = 0;
     for (auto _ : state) {
         const int64_t samples = state.range(1), distance = state.range(2);
         std::string settings;
@@ -355,6 +358,16 @@ void BM_GameVillageFrame(benchmark::State& state)
         seconds += ms / 1000.0;
         for (size_t i = 1; i < 4; ++i)
             worst = std::max(worst, hundreds[i] / 100.0);
+        auto meanOf = [&](const std::string& what, double per) {
+            const std::vector<double> values = run.timings(what);
+            double sum = 0;
+            for (size_t i = 1; i < 4 && i < values.size(); ++i)
+                sum += values[i] / per;
+            return values.size() >= 4 ? sum / 3.0 : 0.0;
+        };
+        triangles += meanOf("frame-triangles", 1.0);
+        mainCpu += meanOf("hundred-frames-main-cpu", 100.0);
+        present += meanOf("hundred-frames-present", 100.0);
         if (const auto size = pngSize(shot)) {
             state.counters["width"] = size->first;
             state.counters["height"] = size->second;
@@ -366,6 +379,9 @@ void BM_GameVillageFrame(benchmark::State& state)
         state.counters["fps"] = frames / seconds;
     // The mean frame of the slowest hundred.
     state.counters["slowest_hundred_ms"] = worst;
+    state.counters["triangles"] = benchmark::Counter(triangles, benchmark::Counter::kAvgIterations);
+    state.counters["main_cpu_ms"] = benchmark::Counter(mainCpu, benchmark::Counter::kAvgIterations);
+    state.counters["present_ms"] = benchmark::Counter(present, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GameVillageFrame)
     ->Args({5, 0, 0})

@@ -33,6 +33,7 @@
 #include <png.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <climits>
 #include <cstdlib>
@@ -124,6 +125,19 @@ public:
                 return true;
         return false;
     }
+    // Where a frame's time went: in the game's update (which draws the
+    // frame) and in present (which waits for the rasterizer), and the
+    // draws and triangles the device was asked for.
+    void frameParts(double updateMs, double presentMs, const platform::gpu::Context::Stats& stats)
+    {
+        if (!on)
+            return;
+        partUpdateMs += updateMs;
+        partPresentMs += presentMs;
+        partDraws += stats.draws - lastStats.draws;
+        partTriangles += (stats.indicesRequested - lastStats.indicesRequested) / 3;
+        lastStats = stats;
+    }
     void framePresented(Game& game)
     {
         if (!on)
@@ -150,15 +164,34 @@ public:
                 worldDrawn = true;
                 frames = 0;
                 hundredStart = at;
+                startParts();
             }
         } else if (++frames == 100) {
             line("hundred-frames", at - hundredStart);
+            line("hundred-frames-update", partUpdateMs);
+            line("hundred-frames-present", partPresentMs);
+            line("hundred-frames-main-cpu", threadCpuMs() - partCpuStart);
+            line("frame-draws", double(partDraws) / 100.0);
+            line("frame-triangles", double(partTriangles) / 100.0);
             frames = 0;
             hundredStart = at;
+            startParts();
         }
     }
 
 private:
+    void startParts()
+    {
+        partUpdateMs = partPresentMs = 0;
+        partDraws = partTriangles = 0;
+        partCpuStart = threadCpuMs();
+    }
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+    }
     static double now()
     {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -175,6 +208,9 @@ private:
     std::optional<double> pressedAt;
     uint32_t frames = 0;
     double hundredStart = 0;
+    double partUpdateMs = 0, partPresentMs = 0, partCpuStart = 0;
+    uint64_t partDraws = 0, partTriangles = 0;
+    platform::gpu::Context::Stats lastStats;
 };
 
 // The process: what start-up makes, the window procedure, the frame and the
@@ -459,6 +495,7 @@ void GameProcess::renderFrame()
     const double elapsedNs = double(std::chrono::duration_cast<std::chrono::nanoseconds>(counter - previousCounter).count());
     previousCounter = counter;
     game->update(elapsedNs / 1e9 * 1000.0);
+    const auto updated = std::chrono::steady_clock::now();
 
     const bool foreground = (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_INPUT_FOCUS) != 0;
     display->followOptions(options, game->options, foreground, game.get());
@@ -481,7 +518,10 @@ void GameProcess::renderFrame()
     const auto spent = std::chrono::steady_clock::now() - start;
     if (minTimeStep > 0 && spent < std::chrono::milliseconds(minTimeStep))
         std::this_thread::sleep_for(std::chrono::milliseconds(minTimeStep) - spent);
+    const auto presenting = std::chrono::steady_clock::now();
     display->swapChain->present(options.vsync != 0);
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    timing.frameParts(ms(updated - counter), ms(std::chrono::steady_clock::now() - presenting), context.stats());
     timing.framePresented(*game);
 }
 

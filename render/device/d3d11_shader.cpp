@@ -60,9 +60,9 @@ D3D11Shader::D3D11Shader(gpu::Device& device, gpu::Context& context) : device_(d
 
 D3D11Shader::~D3D11Shader()
 {
-    gpu::Resource* held[] = {voxelVertexShader_, litPixelShader_, skyPixelShader_, cloudPixelShader_,
-                             waterPixelShader_,  effectVertexShader_, effectPixelShader_, voxelLayout_,
-                             effectLayout_};
+    gpu::Resource* held[] = {voxelVertexShader_, voxelVertexNoPointLights_, litPixelShader_, skyPixelShader_,
+                             cloudPixelShader_,  waterPixelShader_, effectVertexShader_, effectPixelShader_,
+                             voxelLayout_,       effectLayout_};
     for (gpu::Resource* r : held)
         if (r)
             r->release();
@@ -85,6 +85,7 @@ void D3D11Shader::createResources()
     voxelLayout_ = device_.createInputLayout(voxel, 2);
     effectLayout_ = device_.createInputLayout(effect, 3);
     voxelVertexShader_ = device_.createVertexShader(shader_programs::voxelVertex());
+    voxelVertexNoPointLights_ = device_.createVertexShader(shader_programs::voxelVertex(false));
     litPixelShader_ = device_.createPixelShader(shader_programs::litPixel());
     skyPixelShader_ = device_.createPixelShader(shader_programs::skyPixel());
     cloudPixelShader_ = device_.createPixelShader(shader_programs::cloudPixel());
@@ -113,9 +114,14 @@ void D3D11Shader::resetCaches()
     fogGradientTranslation_ = -10000;
 }
 
+gpu::Shader* D3D11Shader::voxelVertexForLights() const
+{
+    return pointLightsOn_ ? voxelVertexShader_ : voxelVertexNoPointLights_;
+}
+
 void D3D11Shader::useVoxelPair(gpu::Shader* pixel)
 {
-    context_.setVertexShader(voxelVertexShader_);
+    context_.setVertexShader(voxelVertexForLights());
     context_.setPixelShader(pixel);
     context_.setInputLayout(voxelLayout_);
     context_.setPrimitiveTopology(gpu::Topology::TriangleList);
@@ -276,6 +282,13 @@ void D3D11Shader::setPointLights(const quoral::Vector4f positions[16], const quo
         data[10 + i] = colours[i];
     }
     upload(ConstantBuffer::PointLights, data);
+    // The programs' own test: a radius above 0 lights.
+    pointLightsOn_ = false;
+    for (int i = 0; i < 10; ++i)
+        pointLightsOn_ = pointLightsOn_ || positions[i].w > 0.0f;
+    gpu::Shader* const bound = context_.vertexShader();
+    if (bound == voxelVertexShader_ || bound == voxelVertexNoPointLights_)
+        context_.setVertexShader(voxelVertexForLights());
 }
 
 void D3D11Shader::setSkyColors(const quoral::Vector4f& sky1, const quoral::Vector4f& sky2,

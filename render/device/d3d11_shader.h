@@ -22,7 +22,8 @@ enum class ConstantBuffer {
     Count
 };
 
-// The renderer's shader set: the seven programs, the voxel and effect input
+// The renderer's shader set: the seven programs (the voxel vertex program
+// twice, with and without the point lights), the voxel and effect input
 // layouts, the constant buffers, and the last value written to each buffer,
 // so that setting an unchanged value costs no upload. Render thread only.
 class D3D11Shader {
@@ -80,6 +81,11 @@ private:
     bool changeScalar(float& cached, float value);
 
     platform::gpu::Shader* voxelVertexShader_ = nullptr;
+    platform::gpu::Shader* voxelVertexNoPointLights_ = nullptr;
+    // Whether the point-light buffer as uploaded switches any light on; the
+    // voxel programs without point lights stand in while none is.
+    bool pointLightsOn_ = false;
+    platform::gpu::Shader* voxelVertexForLights() const;
     platform::gpu::Shader* litPixelShader_ = nullptr;
     platform::gpu::Shader* skyPixelShader_ = nullptr;
     platform::gpu::Shader* cloudPixelShader_ = nullptr;

@@ -77,11 +77,32 @@ std::string pixelProgram(const char* body)
 
 } // namespace
 
-std::string voxelVertex()
+std::string voxelVertex(bool pointLights)
 {
     std::string outputs = voxelInterface;
     for (size_t at; (at = outputs.find("VARYING")) != std::string::npos;)
         outputs.replace(at, 7, "out");
+    // The point lights' sum, or nothing: with every radius at 0 or below
+    // (or not a number) the loop adds exactly nothing, and a software
+    // rasterizer's vertex stage would still pay for all ten lights.
+    const char* const points = pointLights ? R"(
+    vec3 points = vec3(0.0);
+    for (int i = 0; i < 10; ++i) {
+        float r = pointLightPositions[i].w;
+        if (r > 0.0) {
+            vec3 d = wp.xyz - pointLightPositions[i].xyz;
+            float dd = dot(d, d);
+            float a = 1.0 - min(dd / (r * r), 1.0);
+            // At the light itself the direction is undefined: the lower bound.
+            float facing = -4.0 * dot(nw, d / sqrt(dd));
+            float q = facing >= 0.3 ? min(facing, 1.0) : 0.3;
+            points += q * a * a * pointLightColors[i].rgb;
+        }
+    }
+    vec3 light = sat(base + points);
+)" : R"(
+    vec3 light = sat(base);
+)";
     return std::string("#version 450 core\n") + guards + outputs + R"(
 layout(location = 0) in vec4 POSITION;
 layout(location = 1) in vec4 COLOR;
@@ -129,21 +150,7 @@ void main()
     vec3 direct = sat(f * lightFrontColor.rgb + h * lightBackColor.rgb);
     vec3 base = direct * (COLOR.a * materialColor.a) + h * ambientColor.rgb;
 
-    vec3 points = vec3(0.0);
-    for (int i = 0; i < 10; ++i) {
-        float r = pointLightPositions[i].w;
-        if (r > 0.0) {
-            vec3 d = wp.xyz - pointLightPositions[i].xyz;
-            float dd = dot(d, d);
-            float a = 1.0 - min(dd / (r * r), 1.0);
-            // At the light itself the direction is undefined: the lower bound.
-            float facing = -4.0 * dot(nw, d / sqrt(dd));
-            float q = facing >= 0.3 ? min(facing, 1.0) : 0.3;
-            points += q * a * a * pointLightColors[i].rgb;
-        }
-    }
-    vec3 light = sat(base + points);
-
+)" + points + R"(
     vec3 c = 2.0 * COLOR.rgb;
     float lum = dot(luminance, c);
     float s = clamp(1.0 + 0.5 * (ambientColor.a - light.g), 1.0, 2.0);

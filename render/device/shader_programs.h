@@ -8,7 +8,9 @@
 // COLOR 1, TEXCOORD 2); the effect texture is unit 0.
 namespace gfx::shader_programs {
 
-std::string voxelVertex();
+// Without point lights when `pointLights` is false: the same colours for
+// a buffer whose ten radii are all 0 or below.
+std::string voxelVertex(bool pointLights = true);
 std::string litPixel();
 std::string skyPixel();
 std::string waterPixel();

@@ -84,12 +84,26 @@ bool outsideFrustum(const std::array<quoral::Vector4f, 6>& planes, const float l
     return false;
 }
 
+// Whether a group of faces that look along `face` may have one turned
+// toward the eye, given in the slab's own units: a face is seen from its
+// front only when the eye lies beyond its plane. The planes are whole
+// blocks; a block's margin keeps rounding in the eye's position from
+// leaving out a face seen nearly edge on. An eye that is not a number keeps
+// every group.
+bool groupMayFaceEye(int face, const float eye[3], const int16_t planes[2])
+{
+    constexpr float margin = 1.0f;
+    const float e = eye[face / 2];
+    return face % 2 == 0 ? !(e >= float(planes[1]) + margin) : !(e <= float(planes[0]) - margin);
+}
+
 // List 0 by its groups, leaving out those whose faces are all turned away
 // from the eye (the rasterizer would drop them) or whose columns lie wholly
 // outside the view (the clipper would), neighbouring groups drawn at once;
 // whole when the slab has no groups. False when nothing was drawn.
 bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& chunk, const quoral::Vector3f& eye,
-                    const std::array<quoral::Vector4f, 6>& planes, int64_t originOffsetX, int64_t originOffsetY)
+                    const std::array<quoral::Vector4f, 6>& planes, int64_t originOffsetX, int64_t originOffsetY,
+                    const quoral::Vector3f& slabOrigin)
 {
     constexpr int across = ChunkBuffer::blocksAcross;
     int32_t grouped = 0;
@@ -103,17 +117,22 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
     // Each block's box a block wider all round than the faces on its columns.
     const float x0 = float(chunk.boundsMin.x + originOffsetX) / 65536.0f;
     const float y0 = float(chunk.boundsMin.y + originOffsetY) / 65536.0f;
-    const float z0 = float(chunk.boundsMin.z) / 65536.0f - 1.0f;
-    const float z1 = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
+    const float zoneLow = float(chunk.boundsMin.z) / 65536.0f - 1.0f;
+    const float zoneHigh = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
+    const bool extents = slab.groupExtentsKnown;
     bool shown[across * across];
     for (int b = 0; b < across * across; ++b) {
         const float bx = x0 + float(ChunkBuffer::blockColumns * (b % across));
         const float by = y0 + float(ChunkBuffer::blockColumns * (b / across));
+        const float z0 = extents ? std::max(zoneLow, slabOrigin.z + float(slab.groupHeights[b][0]) - 1.0f) : zoneLow;
+        const float z1 =
+            extents ? std::min(zoneHigh, slabOrigin.z + float(slab.groupHeights[b][1]) + 1.0f) : zoneHigh;
         const float lo[3] = {bx - 1.0f, by - 1.0f, z0};
         const float hi[3] = {bx + float(ChunkBuffer::blockColumns) + 2.0f, by + float(ChunkBuffer::blockColumns) + 2.0f,
                              z1};
         shown[b] = !outsideFrustum(planes, lo, hi);
     }
+    const float eyeInSlab[3] = {eye.x - slabOrigin.x, eye.y - slabOrigin.y, eye.z - slabOrigin.z};
     bool drawn = false;
     int32_t first = 0, runStart = 0, runLength = 0;
     auto flush = [&] {
@@ -128,7 +147,7 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
             const int32_t n = slab.faceBlockTriangles[face][b];
             if (n == 0)
                 continue;
-            if (facing && shown[b]) {
+            if (facing && shown[b] && (!extents || groupMayFaceEye(face, eyeInSlab, slab.groupPlanes[face][b]))) {
                 if (runLength == 0)
                     runStart = first;
                 runLength += n;
@@ -142,12 +161,20 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
     return drawn;
 }
 
+// Where the slab's own origin lies in render space.
+quoral::Vector3f slabOrigin(const zarn::Zone& zone, const ChunkBuffer& slab, int64_t originOffsetX,
+                            int64_t originOffsetY)
+{
+    return {float(int64_t{zone.zoneX} * 64 * 65536 + originOffsetX) / 65536.0f,
+            float(int64_t{zone.zoneY} * 64 * 65536 + originOffsetY) / 65536.0f, float(slab.baseHeight)};
+}
+
 quoral::Matrix slabWorldMatrix(const zarn::Zone& zone, const ChunkBuffer& slab, int64_t originOffsetX,
                                int64_t originOffsetY)
 {
+    const quoral::Vector3f o = slabOrigin(zone, slab, originOffsetX, originOffsetY);
     quoral::Matrix m;
-    m.translate(float(int64_t{zone.zoneX} * 64 * 65536 + originOffsetX) / 65536.0f,
-                float(int64_t{zone.zoneY} * 64 * 65536 + originOffsetY) / 65536.0f, float(slab.baseHeight));
+    m.translate(o.x, o.y, o.z);
     return m;
 }
 
@@ -172,7 +199,8 @@ void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f
                     continue;
                 setWorldMatrix(m);
                 const bool drawn = list == 0
-                    ? drawSolidFaces(graphics, *slab, chunk, eye, frustumPlanes, originOffsetX, originOffsetY)
+                    ? drawSolidFaces(graphics, *slab, chunk, eye, frustumPlanes, originOffsetX, originOffsetY,
+                                     slabOrigin(*zone, *slab, originOffsetX, originOffsetY))
                     : drawList(graphics, *slab, list);
                 if (drawn)
                     afterDraw();

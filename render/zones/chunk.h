@@ -33,6 +33,15 @@ public:
     static constexpr int blocksAcross = 4;
     static constexpr int blockColumns = 16;
     int32_t faceBlockTriangles[6][blocksAcross * blocksAcross] = {};
+    // For the same groups, in the slab's own block units (its vertices'
+    // coordinates): the lowest and highest plane the group's faces lie in
+    // along the axis they look along, and the lowest and highest height its
+    // faces reach. A frame leaves out a group whose every face is turned
+    // away from the eye, which the zone's bounds alone cannot tell near the
+    // eye or for faces above or below it. Read only when `groupExtentsKnown`.
+    int16_t groupPlanes[6][blocksAcross * blocksAcross][2] = {};
+    int16_t groupHeights[blocksAcross * blocksAcross][2] = {};
+    bool groupExtentsKnown = false;
     int32_t baseHeight = 0;                   // block height of local z = 0
 };
 

@@ -266,6 +266,23 @@ void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int
         slab.vertices.push_back(v);
     }
     const int block = (x - x0_) / 16 + 4 * ((y - y0_) / 16);
+    if (list == 0) {
+        // The plane the face lies in, and the heights it spans, in the
+        // slab's own units as its corners above.
+        const int32_t local[3] = {x - x0_, y - y0_, z - base};
+        const auto plane = int16_t(local[face / 2] + (face % 2));
+        const bool first = slab.solidFaces[face][block].empty();
+        int16_t* planes = slab.groupPlanes[face][block];
+        planes[0] = first ? plane : std::min(planes[0], plane);
+        planes[1] = first ? plane : std::max(planes[1], plane);
+        bool groupEmpty = true;
+        for (const auto& byFace : slab.solidFaces)
+            groupEmpty = groupEmpty && byFace[block].empty();
+        int16_t* heights = slab.groupHeights[block];
+        const auto low = int16_t(local[2]), high = int16_t(local[2] + 1);
+        heights[0] = groupEmpty ? low : std::min(heights[0], low);
+        heights[1] = groupEmpty ? high : std::max(heights[1], high);
+    }
     emitQuad(list == 0 ? slab.solidFaces[face][block] : slab.indices[list], slab.vertices);
 }
 

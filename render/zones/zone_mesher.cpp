@@ -28,6 +28,8 @@ struct BuiltSlab {
     uint32_t vertexCount = 0;
     int32_t triangleCounts[6] = {};
     int32_t faceBlockTriangles[6][SlabLists::blocks] = {};
+    int16_t groupPlanes[6][SlabLists::blocks][2] = {};
+    int16_t groupHeights[SlabLists::blocks][2] = {};
     int32_t baseHeight = 0;
 };
 
@@ -60,6 +62,8 @@ std::vector<BuiltSlab> makeBuffers(Graphics& graphics, const std::vector<SlabLis
         out.vertexBuffer = graphics.createVertexBuffer(bytes);
         out.vertexCount = uint32_t(slab.vertices.size());
         std::memcpy(out.faceBlockTriangles, slab.faceBlockTriangles, sizeof slab.faceBlockTriangles);
+        std::memcpy(out.groupPlanes, slab.groupPlanes, sizeof slab.groupPlanes);
+        std::memcpy(out.groupHeights, slab.groupHeights, sizeof slab.groupHeights);
         for (int list = 0; list < 6; ++list) {
             const std::vector<uint32_t>& indices = slab.indices[list];
             if (indices.empty())
@@ -144,6 +148,11 @@ void attach(Chunk& chunk, std::vector<BuiltSlab>& built, int32_t x0, int32_t y0,
         std::memcpy(buffer->triangleCounts, slab.triangleCounts, sizeof slab.triangleCounts);
         static_assert(sizeof buffer->faceBlockTriangles == sizeof slab.faceBlockTriangles);
         std::memcpy(buffer->faceBlockTriangles, slab.faceBlockTriangles, sizeof slab.faceBlockTriangles);
+        static_assert(sizeof buffer->groupPlanes == sizeof slab.groupPlanes);
+        static_assert(sizeof buffer->groupHeights == sizeof slab.groupHeights);
+        std::memcpy(buffer->groupPlanes, slab.groupPlanes, sizeof slab.groupPlanes);
+        std::memcpy(buffer->groupHeights, slab.groupHeights, sizeof slab.groupHeights);
+        buffer->groupExtentsKnown = true;
         buffer->baseHeight = slab.baseHeight;
         chunk.newBuffers.push_back(buffer);
         chunk.triangleCount += slab.triangleCounts[0] + 2 * slab.triangleCounts[1] + slab.triangleCounts[3];

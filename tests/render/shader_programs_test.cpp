@@ -13,8 +13,9 @@ using quoral::Vector4f;
 using Rgba = std::array<uint8_t, 4>;
 
 // One full-frame +z quad of grey vertices, drawn with no culling; the
-// setup configures the shader set first.
-Rgba drawQuad(RenderRig& rig, float grey, uint8_t light, const std::function<void(gfx::D3D11Shader&)>& setup)
+// setup configures the shader set first. The whole picture.
+std::vector<uint8_t> drawQuadPicture(RenderRig& rig, float grey, uint8_t light,
+                                     const std::function<void(gfx::D3D11Shader&)>& setup)
 {
     gpu::RasterizerDesc none;
     none.cull = gpu::CullMode::None;
@@ -52,10 +53,16 @@ Rgba drawQuad(RenderRig& rig, float grey, uint8_t light, const std::function<voi
     vb->bind();
     ib->bind();
     rig.graphics->drawIndexed(4, 2);
-    const Rgba seen = rig.pixel(rig.swapChain->readPixels(), 8, 8);
+    std::vector<uint8_t> seen = rig.swapChain->readPixels();
     rig.context().setRasterizerState(nullptr);
     state->release();
     return seen;
+}
+
+// Its centre pixel.
+Rgba drawQuad(RenderRig& rig, float grey, uint8_t light, const std::function<void(gfx::D3D11Shader&)>& setup)
+{
+    return rig.pixel(drawQuadPicture(rig, grey, light, setup), 8, 8);
 }
 
 int brightness(const Rgba& c)
@@ -104,6 +111,59 @@ TEST(ShaderPrograms, PointLightsAddWithinTheirRadiusOnly)
     EXPECT_EQ(brightness(drawQuad(rig, 0.3f, 0, withLight(0))), 0);
     EXPECT_EQ(brightness(drawQuad(rig, 0.3f, 0, withLight(3))), 0);
     EXPECT_GT(brightness(drawQuad(rig, 0.3f, 0, withLight(4))), 10);
+}
+
+// With every light's radius at 0 or below the programs without the lights'
+// sum stand in; a light that is on but reaches no vertex adds exactly
+// nothing, so both pictures must agree to the byte, whatever else is set.
+// Switching a light on and off again goes back to the same picture.
+TEST(ShaderPrograms, NoPointLightOnDrawsWhatLightsThatReachNothingDraw)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 16, 16);
+    auto lights = [](float radius, float x) {
+        return [=](gfx::D3D11Shader& s) {
+            Vector4f positions[16], colours[16];
+            positions[3] = {x, 2, 1, radius};
+            colours[3] = {1, 0.5f, 0.25f, 0};
+            positions[12] = {2, 2, 1, 50}; // only the first ten reach the programs
+            colours[12] = {1, 1, 1, 0};
+            s.setPointLights(positions, colours);
+        };
+    };
+    const std::function<void(gfx::D3D11Shader&)> settings[] = {
+        [](gfx::D3D11Shader&) {},
+        [](gfx::D3D11Shader& s) { s.setGlow(0.4f); },
+        [](gfx::D3D11Shader& s) { s.setGlow(-1); },
+        [](gfx::D3D11Shader& s) { s.setWhite(0.3f); },
+        [](gfx::D3D11Shader& s) {
+            s.setMaterialColor({0.9f, 0.6f, 0.3f, 0.7f});
+            s.setLight({0.8f, 0.7f, 0.6f, 1}, {0.2f, 0.3f, 0.4f, 1}, Vector3f(1, -2, 3), {0.3f, 0.2f, 0.1f, 0.6f});
+        },
+    };
+    for (size_t i = 0; i < std::size(settings); ++i) {
+        for (uint8_t light : {uint8_t(0), uint8_t(140), uint8_t(255)}) {
+            SCOPED_TRACE(testing::Message() << "setting " << i << " light byte " << int(light));
+            auto with = [&](auto pointLights) {
+                return [&, pointLights](gfx::D3D11Shader& s) {
+                    settings[i](s);
+                    pointLights(s);
+                };
+            };
+            const auto off = drawQuadPicture(rig, 0.45f, light, with(lights(0, 2)));
+            const auto unreached = drawQuadPicture(rig, 0.45f, light, with(lights(1, 1000)));
+            const auto negative = drawQuadPicture(rig, 0.45f, light, with(lights(-5, 2)));
+            EXPECT_EQ(off, unreached);
+            EXPECT_EQ(off, negative);
+            // A full light byte already saturates the light: a point light
+            // shows only below it.
+            if (light == 0)
+                EXPECT_NE(off, drawQuadPicture(rig, 0.45f, light, with(lights(4, 2))));
+            else
+                drawQuadPicture(rig, 0.45f, light, with(lights(4, 2)));
+            EXPECT_EQ(drawQuadPicture(rig, 0.45f, light, with(lights(0, 2))), off);
+        }
+    }
 }
 
 TEST(ShaderPrograms, FullFogShowsTheSkyBackground)

@@ -96,7 +96,8 @@ TEST(WorldView, ACreatureStandsOnASoftDarkShadow)
 // eye or standing on columns out of view, and each model its faces turned
 // away. The picture must stay what drawing every face gives, from the eye
 // level, from above and from below the ground looking up, with fewer
-// triangles asked.
+// triangles asked; each group's own planes and heights leave out more than
+// the zone's bounds alone.
 TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
 {
     auto view = gfx::OffscreenWorldView::open(320, 180);
@@ -106,14 +107,15 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
     struct Case {
         float dz, yaw, pitch;
     };
-    const Case cases[] = {{2.0f, 30.0f, -5.0f}, {40.0f, 200.0f, -60.0f}, {-12.0f, 120.0f, 50.0f}};
+    const Case cases[] = {{2.0f, 30.0f, -5.0f},   {40.0f, 200.0f, -60.0f}, {-12.0f, 120.0f, 50.0f},
+                          {1.5f, 290.0f, 8.0f},  {25.0f, 45.0f, -20.0f}};
     auto eachSlab = [&](auto&& f) {
         for (const auto& [key, zone] : view->world().zoneStore().zones)
             if (zone && zone->chunk)
                 for (gfx::ChunkBuffer* slab : zone->chunk->buffers)
                     f(*slab);
     };
-    uint64_t modelTrianglesLeftOut = 0;
+    uint64_t modelTrianglesLeftOut = 0, groupTrianglesLeftOut = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dz << " " << c.yaw << " " << c.pitch);
         gfx::ViewCamera camera;
@@ -141,6 +143,17 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
         EXPECT_TRUE(grouped == whole) << "the pictures differ";
         EXPECT_LT(groupedTriangles, wholeTriangles);
 
+        // Without each group's own planes and heights, only the zone's
+        // bounds tell which way its faces may look.
+        eachSlab([](gfx::ChunkBuffer& slab) { slab.groupExtentsKnown = false; });
+        const uint64_t beforeZoneOnly = view->trianglesAsked();
+        const std::vector<uint8_t> zoneOnly = view->draw(camera, 43200000.0);
+        const uint64_t zoneOnlyTriangles = view->trianglesAsked() - beforeZoneOnly;
+        eachSlab([](gfx::ChunkBuffer& slab) { slab.groupExtentsKnown = true; });
+        EXPECT_TRUE(grouped == zoneOnly) << "the pictures differ with the zones' bounds alone";
+        EXPECT_LE(groupedTriangles, zoneOnlyTriangles);
+        groupTrianglesLeftOut += zoneOnlyTriangles - groupedTriangles;
+
         // The decorations' and objects' models likewise.
         auto& renderer = view->renderer();
         renderer.leaveOutFacesTurnedAway = false;
@@ -153,6 +166,7 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
         modelTrianglesLeftOut += wholeModelTriangles - groupedTriangles;
     }
     EXPECT_GT(modelTrianglesLeftOut, 0u) << "some model faces were turned away";
+    EXPECT_GT(groupTrianglesLeftOut, 0u) << "some groups' own faces were turned away";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -148,6 +149,71 @@ TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
         zone.chunk->boundsMax = {72 * 65536, 65 * 65536, 40 * 65536};
         // The render origin 7 blocks east: the zone starts at render x 0.
         w.renderer.originOffsetX = -7 * 65536;
+        w.renderer.frustumPlanes[0] = c.plane;
+        w.renderer.viewMatrix.rotateZ(30.0f);
+        w.renderer.viewMatrix.translate(-c.eye[0], -c.eye[1], -c.eye[2]);
+        w.renderer.drawTerrain({0.7f, 0.7f, 0.3f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0.3f, 0.3f, 0.7f, 1});
+        CallLog expected = {"mode 0", "white", "lights off", "world", "bind vertices", "bind list 0"};
+        expected.insert(expected.end(), c.draws.begin(), c.draws.end());
+        if (!c.draws.empty())
+            expected.push_back("after");
+        EXPECT_EQ(w.log, expected);
+    }
+}
+
+// The same with each group's extent known, in the slab's own units (its
+// base 10 blocks up): a group is left out when every plane its faces lie in
+// is turned away from the eye, with a block to spare, or when the heights
+// its faces span lie outside the view, even where the zone's bounds keep
+// that way of looking. The groups: +x faces on the columns at x 0–15
+// (planes 3–16), bottoms at y 16–31 (plane 12), tops at x 0–15 (planes
+// 5–8) and at x 32–47 (plane 3).
+TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
+{
+    const float nan = std::nanf("");
+    struct Case {
+        float eye[3]; // blocks
+        quoral::Vector4f plane; // the left plane; zero keeps everything
+        bool known;
+        CallLog draws;
+    };
+    const quoral::Vector4f none(0, 0, 0, 0);
+    const Case cases[] = {
+        {{30, 30, 20}, none, true, {"draw 0+18"}},
+        {{1, 30, 20}, none, true, {"draw 3+15"}},          // beside the +x planes
+        {{1, 30, 20}, none, false, {"draw 0+18"}},         // the zone's bounds keep them
+        {{30, 30, 14}, none, true, {"draw 0+7", "draw 12+6"}}, // level with the lowest tops there
+        {{30, 30, 14.5f}, none, true, {"draw 0+18"}},      // within the spare block
+        {{30, 30, 24}, none, true, {"draw 0+3", "draw 7+11"}}, // above the bottoms
+        {{nan, 30, 20}, none, true, {"draw 0+18"}},
+        // Only z ≥ 16 in view: the low tops at x 32–47 are out.
+        {{30, 30, 20}, quoral::Vector4f(0, 0, 1, -16), true, {"draw 0+12"}},
+        {{30, 30, 20}, quoral::Vector4f(0, 0, 1, -16), false, {"draw 0+18"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eye[0] << ", " << c.eye[1] << ", " << c.eye[2] << " plane "
+                                        << c.plane.w << (c.known ? "" : " unknown"));
+        PassWorld w;
+        zarn::Zone& zone = w.visibleZone(0, {0});
+        gfx::ChunkBuffer& slab = *zone.chunk->buffers.front();
+        slab.baseHeight = 10;
+        slab.groupExtentsKnown = c.known;
+        auto group = [&](int face, int b, int32_t n, int16_t lowPlane, int16_t highPlane, int16_t low, int16_t high) {
+            slab.faceBlockTriangles[face][b] = n;
+            slab.groupPlanes[face][b][0] = lowPlane;
+            slab.groupPlanes[face][b][1] = highPlane;
+            slab.groupHeights[b][0] = std::min(slab.groupHeights[b][0], low);
+            slab.groupHeights[b][1] = std::max(slab.groupHeights[b][1], high);
+        };
+        for (auto& h : slab.groupHeights)
+            h[0] = 1000, h[1] = -1000;
+        group(1, 0, 3, 3, 16, 4, 8);
+        group(4, 4, 4, 12, 12, 12, 13);
+        group(5, 0, 5, 5, 8, 4, 8);
+        group(5, 2, 6, 3, 3, 2, 3);
+        slab.triangleCounts[0] = 18;
+        zone.chunk->boundsMin = {0, 0, 10 * 65536};
+        zone.chunk->boundsMax = {65 * 65536, 65 * 65536, 40 * 65536};
         w.renderer.frustumPlanes[0] = c.plane;
         w.renderer.viewMatrix.rotateZ(30.0f);
         w.renderer.viewMatrix.translate(-c.eye[0], -c.eye[1], -c.eye[2]);

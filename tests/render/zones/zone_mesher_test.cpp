@@ -153,7 +153,8 @@ TEST(ZoneMesher, CutsTheExposedRangeIntoSlabsOf250Layers)
 // The solid list comes in groups, by the way the faces look (−x, +x, −y,
 // +y, −z, +z) and then by the 16 × 16 columns they stand on, whose counts
 // the slab keeps: every triangle of a group has that group's face code and
-// lies on its columns, and the groups cover the list.
+// lies on its columns, and the groups cover the list. The slab keeps, per
+// group, the range of planes its faces lie in and of heights they span.
 TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
 {
     HandWorld w;
@@ -167,13 +168,21 @@ TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
     for (const SlabView& slab : slabs) {
         ASSERT_TRUE(slab.list(0));
         const std::vector<uint32_t>& indices = slab.list(0)->indices;
+        ASSERT_TRUE(slab.buffer->groupExtentsKnown);
         int32_t first = 0;
+        // Per group, the lowest and highest height its vertices reach.
+        int lowest[16], highest[16];
+        std::fill(std::begin(lowest), std::end(lowest), 1000);
+        std::fill(std::begin(highest), std::end(highest), -1000);
         for (int face = 0; face < 6; ++face) {
             int32_t ofFace = 0;
             for (int b = 0; b < 16; ++b) {
                 const int32_t n = slab.buffer->faceBlockTriangles[face][b];
                 ofFace += n;
                 const int x0 = 16 * (b % 4), y0 = 16 * (b / 4);
+                // The planes the group's faces lie in, along the axis they
+                // look along: the slab must keep exactly that range.
+                int planeLow = 1000, planeHigh = -1000;
                 for (int32_t t = first; t < first + n; ++t)
                     for (int corner = 0; corner < 3; ++corner) {
                         const gfx::VoxelVertex& v = slab.vertices()[indices[size_t(3 * t + corner)]];
@@ -182,12 +191,31 @@ TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
                         ASSERT_LE(v.x, x0 + 16);
                         ASSERT_GE(v.y, y0);
                         ASSERT_LE(v.y, y0 + 16);
+                        const int along[3] = {v.x, v.y, v.z};
+                        planeLow = std::min(planeLow, along[face / 2]);
+                        planeHigh = std::max(planeHigh, along[face / 2]);
+                        lowest[b] = std::min(lowest[b], int(v.z));
+                        highest[b] = std::max(highest[b], int(v.z));
                     }
+                if (n > 0) {
+                    EXPECT_EQ(slab.buffer->groupPlanes[face][b][0], planeLow) << "face " << face << " block " << b;
+                    EXPECT_EQ(slab.buffer->groupPlanes[face][b][1], planeHigh) << "face " << face << " block " << b;
+                }
                 first += n;
             }
             facesSeen += ofFace > 0;
         }
         EXPECT_EQ(first, slab.buffer->triangleCounts[0]);
+        for (int b = 0; b < 16; ++b)
+            if (highest[b] >= lowest[b]) {
+                // The blocks' heights: a block's top and bottom faces have
+                // their corners at one of its two ends.
+                const int low = slab.buffer->groupHeights[b][0], high = slab.buffer->groupHeights[b][1];
+                EXPECT_LE(low, lowest[b]) << "block " << b;
+                EXPECT_GE(low, lowest[b] - 1) << "block " << b;
+                EXPECT_GE(high, highest[b]) << "block " << b;
+                EXPECT_LE(high, highest[b] + 1) << "block " << b;
+            }
     }
     EXPECT_GE(facesSeen, 6) << "every way a face can look is in the random neighbourhood";
 }
