@@ -208,6 +208,11 @@ WorldPosition Zone::takeSpawnPosition(int32_t x, int32_t y, int32_t kind)
     }
     const SpawnKey key{x, y, kind};
     auto it = remainingSpawnPositions.find(key);
+    if (it == remainingSpawnPositions.end()) {
+        auto all = spawnPositions.find(key);
+        if (all != spawnPositions.end())
+            it = remainingSpawnPositions.emplace(key, all->second).first;
+    }
     if (it != remainingSpawnPositions.end()) {
         std::vector<WorldPosition>& remaining = it->second;
         if (remaining.empty()) {

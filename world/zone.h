@@ -170,8 +170,16 @@ public:
     uint8_t needsHostData = 1;
     uint8_t groundItemsChanged = 0;
     uint8_t objectsChanged = 0;
+    // Registered by generation and not changed after its population pass.
     SpawnPositionMap spawnPositions;
+    // What takeSpawnPosition has left to draw from, for the keys drawn from
+    // since the last refill; any other key draws from a fresh copy of its
+    // spawnPositions array, made when first drawn from. Refilling empties
+    // this map: a zone holds thousands of spots and draws from a handful of
+    // keys, so a whole copy would double what its spots take for nothing.
     SpawnPositionMap remainingSpawnPositions;
+    // Every key as registered again.
+    void refillSpawnPositions() { remainingSpawnPositions.clear(); }
     // Made by the view library's factory; null in headless programs.
     gfx::Chunk* chunk = nullptr;
     std::map<int32_t, Item> objectItems; // keyed by index into objects

@@ -2,6 +2,7 @@
 
 #include "core/records/creature.h"
 #include "platform/clock/millisecond_clock.h"
+#include "platform/memory/heap.h"
 #include "render/map/world_map.h"
 #include "render/models/sprite_manager.h"
 #include "render/zones/chunk.h"
@@ -179,8 +180,18 @@ ZoneList Game::chunkPass(gfx::Graphics* graphics)
 
 void Game::chunkLoop(gfx::Graphics* graphics)
 {
-    while (running)
+    // Unloaded zones, replaced slabs and the scratch of generation and
+    // meshing leave free pages all over the heap, which the allocator keeps
+    // unless asked: a few hundred megabytes after minutes of walking.
+    constexpr uint32_t trimInterval = 10000; // ms
+    uint32_t lastTrim = workerClock()();
+    while (running) {
         chunkPass(graphics);
+        if (const uint32_t now = workerClock()(); uint32_t(now - lastTrim) > trimInterval) {
+            platform::memory::returnFreePages();
+            lastTrim = now;
+        }
+    }
     while (!generationEnded)
         sleepFor(1);
     world->unloadAllZones();

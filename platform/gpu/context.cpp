@@ -75,6 +75,8 @@ Context::Context(Device& device) : device_(device) {}
 
 Context::~Context()
 {
+    if (batchFence_)
+        glDeleteSync(static_cast<GLsync>(batchFence_));
     if (depthClearFramebuffer_)
         glDeleteFramebuffers(1, &depthClearFramebuffer_);
     for (auto& [pair, program] : programs_)
@@ -368,6 +370,29 @@ void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t base
     glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indexCount),
                              indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(offset), baseVertex);
+    limitQueuedDraws(indexCount);
+}
+
+void Context::limitQueuedDraws(uint32_t indexCount)
+{
+    // A software rasterizer (Mesa's llvmpipe) bins every queued triangle
+    // into memory of its own until its threads have drawn it, and takes new
+    // memory rather than waiting while they are behind: a far view queued
+    // whole held over half a gigabyte. A fence after each batch, and a wait
+    // for the one before it, keep one batch drawing while the next is
+    // queued. A GPU is far ahead of these waits.
+    indicesSinceFence_ += indexCount;
+    if (indicesSinceFence_ < indicesInFlight)
+        return;
+    indicesSinceFence_ = 0;
+    GLsync fresh = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (batchFence_) {
+        const auto previous = static_cast<GLsync>(batchFence_);
+        constexpr GLuint64 patience = 2'000'000'000; // ns; a fence never signalled must not hang the frame
+        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, patience);
+        glDeleteSync(previous);
+    }
+    batchFence_ = fresh;
 }
 
 void Context::finish()

@@ -76,6 +76,10 @@ public:
     // presentation does on a window.
     void finish();
 
+    // Draws queued at most this many indices ahead of the rasterizer (see
+    // drawIndexed).
+    static constexpr uint64_t indicesInFlight = 256 * 1024;
+
     // For tests and tools: read back what the GPU holds. Pixel rows come top
     // row first, as Direct3D numbers them; depth rows likewise, for a depth
     // buffer drawn together with an unflipped target.
@@ -101,6 +105,7 @@ private:
     // Clears the bound draw framebuffer's `buffer`, or, when it is not
     // complete, returns false.
     bool clearBound(uint32_t buffer, const float* value);
+    void limitQueuedDraws(uint32_t indexCount);
 
     Device& device_;
     InputLayout* layout_ = nullptr;
@@ -123,6 +128,10 @@ private:
     std::map<std::pair<Shader*, Shader*>, uint32_t> programs_; // 0: link failed
     uint32_t depthClearFramebuffer_ = 0; // a depth buffer alone, for clearing it
     Stats stats_;
+    // The fence after the last full batch of indicesInFlight, not yet waited
+    // for (a GLsync), and the indices drawn since it.
+    void* batchFence_ = nullptr;
+    uint64_t indicesSinceFence_ = 0;
 };
 
 } // namespace platform::gpu

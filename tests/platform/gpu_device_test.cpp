@@ -468,4 +468,27 @@ TEST(GpuDevice, DynamicBufferWrittenThroughADiscardMapIsDrawn)
     ib->release();
 }
 
+// Past a batch of queued indices a draw waits for the batch before: the
+// draws still land whole and in order, and nothing waits for ever.
+TEST(GpuDevice, DrawsQueuedPastManyBatchesLandWholeAndInOrder)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 16, 16);
+    Pipeline pipeline(rig);
+    auto& c = rig.context();
+    // One screen-filling quad drawn over itself, more indices per draw than
+    // a batch holds.
+    std::vector<uint16_t> indices;
+    while (indices.size() <= gpu::Context::indicesInFlight)
+        indices.insert(indices.end(), {0, 1, 2, 0, 2, 3});
+    for (Rgba colour : {red, green, blue}) {
+        c.clearDepth(rig.depth, 1.0f);
+        pipeline.draw({vertex(-1, -1, 0.5f, colour), vertex(-1, 1, 0.5f, colour), vertex(1, 1, 0.5f, colour),
+                       vertex(1, -1, 0.5f, colour)},
+                      indices);
+    }
+    rig.swapChain->present(false);
+    EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), blue);
+}
+
 } // namespace

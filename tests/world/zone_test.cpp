@@ -7,6 +7,7 @@
 
 #include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
+#include "world/render_attachments.h"
 #include "world/world.h"
 #include "worldgen/cells/block_sample.h"
 
@@ -49,7 +50,11 @@ struct CountingCreature : ZoneCreature {
 
 TEST(Zone, NewZoneState)
 {
+    // Headless, whatever a test run before this one installed.
+    const RenderAttachments saved = renderAttachments();
+    renderAttachments() = {};
     Zone zone(nullptr, 3, -2);
+    renderAttachments() = saved;
     EXPECT_EQ(zone.fields.size(), 4096u);
     EXPECT_EQ(zone.needsHostData, 1);
     EXPECT_EQ(zone.groundItemsChanged, 0);
@@ -250,6 +255,34 @@ TEST(Zone, TakeSpawnPositionDrawsWithoutRepetition)
     for (int i = 0; i < 5; ++i)
         seen.insert(zone.takeSpawnPosition(0, 0, 1).x);
     EXPECT_EQ(seen.size(), 5u);
+}
+
+// A refill copies a key only when it is drawn from; the draws must be
+// those of a whole copy, through exhausted keys, missing keys and a second
+// refill half-way.
+TEST(Zone, RefilledSpawnPositionsDrawAsAWholeCopy)
+{
+    SpawnPositionMap registered;
+    for (int kind = 0; kind < 3; ++kind)
+        for (int i = 0; i <= 3 * kind; ++i)
+            registered[SpawnKey{1, 2, kind}].push_back(WorldPosition{i * unit, kind * unit, 0});
+    Zone copied(nullptr, 0, 0), lazy(nullptr, 0, 0);
+    copied.spawnPositions = lazy.spawnPositions = registered;
+    copied.remainingSpawnPositions = registered;
+    lazy.refillSpawnPositions();
+    auto draws = [](Zone& zone, bool wholeCopy) {
+        zarn::srand(17);
+        std::vector<WorldPosition> seen;
+        for (int round = 0; round < 40; ++round) {
+            if (round == 25 && wholeCopy)
+                zone.remainingSpawnPositions = zone.spawnPositions;
+            else if (round == 25)
+                zone.refillSpawnPositions();
+            seen.push_back(zone.takeSpawnPosition(1, 2, round % 4)); // kind 3: no positions
+        }
+        return seen;
+    };
+    EXPECT_EQ(draws(lazy, false), draws(copied, true));
 }
 
 TEST(Zone, TakeSpawnPositionKindsAndPreference)

@@ -87,7 +87,10 @@ void registerSpawnPositions(const World&, Zone& zone)
             registerColumn(zone, x, y);
         }
     }
-    zone.remainingSpawnPositions = zone.spawnPositions;
+    // The arrays grew a spot at a time and are kept as long as the zone.
+    for (auto& [key, spots] : zone.spawnPositions)
+        spots.shrink_to_fit();
+    zone.refillSpawnPositions();
 }
 
 WorldPosition Zone::nearestSpawnPosition(int32_t cx, int32_t cy, int32_t kind)

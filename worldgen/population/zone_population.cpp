@@ -54,7 +54,7 @@ void runZonePopulationPass(World& world, Zone& zone, const ZoneGenerationContext
     placeCellTreasures(world, zone, context);
     decorateZoneSurface(zone);
     context.land->populateZone(zone);
-    zone.remainingSpawnPositions = zone.spawnPositions;
+    zone.refillSpawnPositions();
     populateCells(world, zone, context);
     strengthenMarkedLandCreatures(zone, *context.land);
 }

@@ -156,6 +156,10 @@ void Zone::generate()
     tagGroundItemLands(*world, *this);
     rebuildObjectIndex();
     markObjectBlocks();
+    // The columns grew a block at a time; what they hold now is kept as
+    // long as the zone is.
+    for (Field& column : fields)
+        column.blocks.shrink_to_fit();
     context.land = nullptr;
     land.reset();
 }

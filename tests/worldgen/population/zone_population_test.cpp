@@ -85,7 +85,8 @@ TEST(ZonePopulation, SpotsAreRegisteredByTheGroundUnderThem)
                 EXPECT_EQ(zone.spawnPositionCount(8, 12, kind), 64) << c.what;
             }
         }
-        EXPECT_EQ(zone.remainingSpawnPositions, zone.spawnPositions) << c.what;
+        // Every key is drawn from as registered.
+        EXPECT_TRUE(zone.remainingSpawnPositions.empty()) << c.what;
     }
 
     // A river bed under water, and no open-ground spot at or below the sea.
