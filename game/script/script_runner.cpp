@@ -260,6 +260,7 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
         forgetWay();
         foe = 0;
         foeSeen = false;
+        usedAt = -1;
         passedOver.clear();
         next = step.kind == StepKind::repeat ? 0 : next + 1;
     }
@@ -634,6 +635,9 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
         }
     }
     const Steer toward = steerTowards(x, y, targetX, targetY, aimed, shown, 0.0, speed);
+    if (getenv("WALK_DEBUG") && stepFrame % 5 == 0)
+        std::fprintf(out, "debug walk f%d at %.1f %.1f goal %.1f %.1f target %.1f %.1f way %zu/%zu reaches %d nowaycount %d yaw %.0f/%.0f fwd %d turn %d\n",
+                     stepFrame, x, y, goalX, goalY, targetX, targetY, wayAt, way.size(), int(wayReaches), noWayCount, aimed, shown, int(toward.forward), toward.turnPixels);
     if (toward.turnPixels != 0)
         script_events::motion(window, toward.turnPixels, 0);
     if (toward.forward != forwardHeld) {
@@ -748,16 +752,51 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
                                   goalY - double(player->entity.position.y) / blockUnit,
                                   double(c.entity.position.z - player->entity.position.z) / blockUnit);
             hovered = game.hoveredCreatureId == foe;
+            if (getenv("WALK_DEBUG") && stepFrame % 10 == 0)
+                std::fprintf(out, "debug foe %lld race %d kind %d class %d at %.1f %.1f %.1f player %.1f %.1f %.1f hovered %d seen %d\n",
+                             (long long)foe, int(c.entity.race), int(c.entity.kind), int(c.entity.classId), goalX, goalY,
+                             double(c.entity.position.z) / blockUnit, double(player->entity.position.x) / blockUnit,
+                             double(player->entity.position.y) / blockUnit, double(player->entity.position.z) / blockUnit,
+                             int(hovered), int(inSight(*game.world, *player, c)));
             seen = inSight(*game.world, *player, c);
             foeSeen = foeSeen || seen;
         }
     }
+    // Used: what it says shows, or the window it keeps (a vendor's).
+    if (step.use && usedAt >= 0 && foe) {
+        const std::optional<ShownSpeech> speech = shownSpeech(game);
+        const DialogueBox& box = game.overlays.dialogue;
+        const bool answered = game.isAnyWindowOpen() || (speech && speech->speakerId == foe) ||
+                              showsPage(box.pages, box.pageIndex);
+        if (answered) {
+            std::fprintf(out, "report used %s %lld\n", step.text.c_str(), (long long)foe);
+            std::fflush(out);
+            return Outcome::next;
+        }
+    }
+    if (useHeld && stepFrame > usedAt) {
+        script_events::key(window, SDL_SCANCODE_E, false);
+        useHeld = false;
+    }
     // Near enough to talk to, with nothing between: a creature behind a
     // wall may be the one the crosshair falls back on, but it cannot hear.
     if (hovered && seen && distance < 4.0) {
-        std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
-        std::fflush(out);
-        return Outcome::next;
+        if (!step.use) {
+            std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
+            std::fflush(out);
+            return Outcome::next;
+        }
+        releaseMovement(window);
+        if (usedAt < 0 || stepFrame - usedAt >= 20) {
+            if (usedAt < 0) {
+                std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
+                std::fflush(out);
+            }
+            script_events::key(window, SDL_SCANCODE_E, true);
+            useHeld = true;
+            usedAt = stepFrame;
+        }
+        return Outcome::stay;
     }
     if (stepFrame >= step.frames) {
         gaveUp(step, foe ? "the " + step.text + " was not reached" : "no " + step.text + " near");

@@ -100,6 +100,7 @@ private:
     int32_t noWayCount = 0;
     int64_t foe = 0;
     bool foeSeen = false; // approach: the chosen creature was in sight once
+    int32_t usedAt = -1;  // approach use: the step frame the use key went down
     // fight: foes given up on, and the last frame the chosen one was got
     // nearer to or hurt
     std::vector<int64_t> passedOver;
