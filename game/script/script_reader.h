@@ -24,8 +24,9 @@ namespace zarn {
 //                                  the left button goes down, then up
 //   rightclick <x> <y>             the same with the right button
 //   click-text <text>              clicks the middle of a shown text of the
-//                                  interface that reads exactly so (waits
-//                                  for it up to 150 frames)
+//                                  interface that reads exactly so, once it
+//                                  was seen twice at the same point (waits
+//                                  for that up to 150 frames)
 //   wait-text <text>               waits until such a text shows (150 frames)
 //   turn <dx> <dy>                 the mouse moves by that many pixels
 //   walk <x> <y> [within <b>] [limit <frames>]
@@ -62,9 +63,11 @@ namespace zarn {
 //                                  (limit 900); one no way on foot leads to
 //                                  is left for the next nearest. With use,
 //                                  it then presses the use key, again every
-//                                  20 frames and after walking up anew when
+//                                  6 frames and after walking up anew when
 //                                  the creature wandered off, until its
-//                                  speech shows or a window opens
+//                                  speech shows or a window opens (a
+//                                  character that opens one instead of
+//                                  speaking has it closed and is left)
 //   fight [limit <frames>]         walks to the nearest creature hostile to
 //                                  the player, chosen as approach chooses,
 //                                  and holds the attack button until it

@@ -254,6 +254,7 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
         releaseHeld(window);
         stepFrame = 0;
         foundText.reset();
+        sightedText.reset();
         jumpUpAt = strafeUntil = -1;
         stuckCount = 0;
         walkedFrom.reset();
@@ -339,13 +340,19 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
     case StepKind::clickText:
     case StepKind::waitText: {
         if (!foundText) {
-            foundText = shownTextMiddle(game, step.text);
-            if (!foundText) {
+            // A screen that has just opened may still be moving into place:
+            // the text is clicked once it was seen at the same point twice.
+            const std::optional<std::pair<int32_t, int32_t>> seen = shownTextMiddle(game, step.text);
+            const bool settled = seen && (step.kind == StepKind::waitText || seen == sightedText);
+            if (seen)
+                sightedText = seen;
+            if (!settled) {
                 if (stepFrame < step.frames)
                     return Outcome::stay;
                 gaveUp(step, "\"" + step.text + "\" did not show");
                 return Outcome::next;
             }
+            foundText = seen;
             if (step.kind == StepKind::waitText)
                 return Outcome::next;
             stepFrame = 0;
@@ -640,9 +647,15 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
                      stepFrame, x, y, goalX, goalY, targetX, targetY, wayAt, way.size(), int(wayReaches), noWayCount, aimed, shown, int(toward.forward), toward.turnPixels);
     if (toward.turnPixels != 0)
         script_events::motion(window, toward.turnPixels, 0);
-    if (toward.forward != forwardHeld) {
-        script_events::key(window, SDL_SCANCODE_W, toward.forward);
-        forwardHeld = toward.forward;
+    // At a low frame rate a frame's walk is blocks long: nearer the target
+    // than that, the key is held every other frame only, so that the walk
+    // does not run far past a corner of the way into what lies beyond.
+    const double lastStep = before ? std::hypot(x - before->first, y - before->second) : 0.0;
+    const bool slowly = std::hypot(targetX - x, targetY - y) < lastStep && stepFrame % 2 == 1;
+    const bool hold = toward.forward && !slowly;
+    if (hold != forwardHeld) {
+        script_events::key(window, SDL_SCANCODE_W, hold);
+        forwardHeld = hold;
     }
     // Not getting on while walking: the way is searched again, with a jump,
     // and after a few of them a step to the side as well.
@@ -766,9 +779,21 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
     if (step.use && usedAt >= 0 && foe) {
         const std::optional<ShownSpeech> speech = shownSpeech(game);
         const DialogueBox& box = game.overlays.dialogue;
-        const bool answered = game.isAnyWindowOpen() || (speech && speech->speakerId == foe) ||
-                              showsPage(box.pages, box.pageIndex);
-        if (answered) {
+        const bool spoke = (speech && speech->speakerId == foe) || showsPage(box.pages, box.pageIndex);
+        const bool windowOpen = game.isAnyWindowOpen();
+        // A character that keeps a window rather than speaking (one that
+        // shows the map) is not the one to talk to: its window is closed
+        // and the next nearest is walked up to.
+        if (windowOpen && !spoke && step.text == "character") {
+            script_events::key(window, SDL_SCANCODE_ESCAPE, true);
+            script_events::key(window, SDL_SCANCODE_ESCAPE, false);
+            passedOver.push_back(foe);
+            foe = 0;
+            usedAt = -1;
+            forgetWay();
+            return Outcome::stay;
+        }
+        if (spoke || (windowOpen && step.text != "character")) {
             std::fprintf(out, "report used %s %lld\n", step.text.c_str(), (long long)foe);
             std::fflush(out);
             return Outcome::next;
@@ -787,7 +812,7 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
             return Outcome::next;
         }
         releaseMovement(window);
-        if (usedAt < 0 || stepFrame - usedAt >= 20) {
+        if (usedAt < 0 || stepFrame - usedAt >= 6) {
             if (usedAt < 0) {
                 std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
                 std::fflush(out);

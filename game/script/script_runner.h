@@ -76,6 +76,7 @@ private:
     std::string screenshot;
     // Closed-loop state of the current step.
     std::optional<std::pair<int32_t, int32_t>> foundText;
+    std::optional<std::pair<int32_t, int32_t>> sightedText; // click-text: where it was last seen
     bool forwardHeld = false;
     bool attackHeld = false;
     bool useHeld = false;
