@@ -782,11 +782,9 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
         const bool spoke = (speech && speech->speakerId == foe) || showsPage(box.pages, box.pageIndex);
         const bool windowOpen = game.isAnyWindowOpen();
         // A character that keeps a window rather than speaking (one that
-        // shows the map) is not the one to talk to: its window is closed
-        // and the next nearest is walked up to.
+        // shows the map) is not the one to talk to: the next nearest is
+        // walked up to, and the first step closes the window.
         if (windowOpen && !spoke && step.text == "character") {
-            script_events::key(window, SDL_SCANCODE_ESCAPE, true);
-            script_events::key(window, SDL_SCANCODE_ESCAPE, false);
             passedOver.push_back(foe);
             foe = 0;
             usedAt = -1;

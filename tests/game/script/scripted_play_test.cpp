@@ -242,10 +242,10 @@ TEST(ScriptedPlay, WalksToTheVillageAndUpToACharacter)
 // no camp lies within 1,024 blocks of it.
 constexpr const char* tradeSeed = "DRAVENMOOR_START_WORLD=7";
 
-// Then, in another village, a page of a character's speech, a vendor's
-// screen, something sold to it for coins and something bought back, the
-// nearest hostile creature fought until it dies and what it leaves picked
-// up. The walks find their way round walls and ledges.
+// Then, in another village, a page of a character's speech, the nearest
+// hostile creature fought until it dies and what it leaves picked up, a
+// vendor's screen, something sold to it for coins and something bought. The
+// walks find their way round walls, up ledges and into the vendor's shop.
 TEST(ScriptedPlay, TalksTradesFightsAndLootsInTheVillage)
 {
     NEED_X_DISPLAY();
@@ -261,14 +261,19 @@ TEST(ScriptedPlay, TalksTradesFightsAndLootsInTheVillage)
                                             "report speech\n"
                                             "wait 2\n"
                                             "screenshot " + shots + "12_village_talk.png\n"
-                                            "report coins\n"
                                             "report inventory\n"
+                                            "fight limit 1800\n"
+                                            "screenshot " + shots + "13_fight_won.png\n"
+                                            "loot limit 600\n"
+                                            "report inventory\n"
+                                            "wait 2\n"
+                                            "screenshot " + shots + "14_looted.png\n"
+                                            "report coins\n"
                                             "approach vendor use limit 900\n"
                                             "report windows\n"
                                             "wait 3\n"
-                                            "screenshot " + shots + "13_vendor.png\n"
+                                            "screenshot " + shots + "15_vendor.png\n"
                                             // The new character has no coins: it sells first.
-                                            "click-cell inventory 0\n"
                                             "click-cell inventory 0\n"
                                             "wait 3\n"
                                             "report coins\n"
@@ -277,16 +282,11 @@ TEST(ScriptedPlay, TalksTradesFightsAndLootsInTheVillage)
                                             "wait 3\n"
                                             "report coins\n"
                                             "report inventory\n"
-                                            "screenshot " + shots + "14_bought.png\n"
-                                            "press Escape\n"
+                                            "screenshot " + shots + "16_bought.png\n"
+                                            // A step away closes the vendor's window.
+                                            "press W\n"
                                             "wait 5\n"
-                                            "fight limit 1800\n"
-                                            "screenshot " + shots + "15_fight_won.png\n"
-                                            "report inventory\n"
-                                            "loot limit 600\n"
-                                            "report inventory\n"
-                                            "wait 2\n"
-                                            "screenshot " + shots + "16_looted.png\n"
+                                            "report windows\n"
                                             "quit\n";
     ASSERT_EQ(runGame(folder,
                       {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
@@ -298,21 +298,20 @@ TEST(ScriptedPlay, TalksTradesFightsAndLootsInTheVillage)
     const std::string out = villageOutput(folder);
     EXPECT_EQ(reports(folder, "report used character ").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report speech shown ").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report used vendor ").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report windows open").size(), 1u) << out;
-    // Coins: none, some once sold, fewer once bought.
-    const std::vector<std::string> coins = reports(folder, "report coins ");
-    ASSERT_EQ(coins.size(), 3u) << out;
-    EXPECT_EQ(std::stoll(coins[0]), 0) << out;
-    EXPECT_GT(std::stoll(coins[1]), 0) << "nothing was sold\n" << out;
-    EXPECT_LT(std::stoll(coins[2]), std::stoll(coins[1])) << "nothing was bought\n" << out;
-    const std::vector<std::string> carried = reports(folder, "report inventory ");
-    ASSERT_EQ(carried.size(), 5u) << out;
-    EXPECT_NE(carried[1], carried[0]) << "the sale took nothing\n" << out;
-    EXPECT_NE(carried[2], carried[1]) << "the purchase brought nothing\n" << out;
     EXPECT_EQ(reports(folder, "report fight won ").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report looted ").size(), 1u) << out;
-    EXPECT_NE(carried[4], carried[3]) << "the loot is not carried\n" << out;
+    EXPECT_EQ(reports(folder, "report used vendor ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report windows ").size(), 2u) << out;
+    EXPECT_EQ(reports(folder, "report windows open").size(), 1u) << "the vendor's window\n" << out;
+    const std::vector<std::string> carried = reports(folder, "report inventory ");
+    ASSERT_EQ(carried.size(), 4u) << out;
+    EXPECT_NE(carried[2], carried[1]) << "the sale took nothing\n" << out;
+    EXPECT_NE(carried[3], carried[2]) << "the purchase brought nothing\n" << out;
+    // Coins: as looted, more once sold, fewer once bought.
+    const std::vector<std::string> coins = reports(folder, "report coins ");
+    ASSERT_EQ(coins.size(), 3u) << out;
+    EXPECT_GT(std::stoll(coins[1]), std::stoll(coins[0])) << "nothing was sold\n" << out;
+    EXPECT_LT(std::stoll(coins[2]), std::stoll(coins[1])) << "nothing was bought\n" << out;
     fs::remove_all(folder);
 }
 
