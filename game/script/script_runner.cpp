@@ -642,11 +642,13 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
         }
     }
     const Steer toward = steerTowards(x, y, targetX, targetY, aimed, shown, 0.0, speed);
-    if (getenv("WALK_DEBUG") && stepFrame % 5 == 0)
-        std::fprintf(out, "debug walk f%d at %.1f %.1f goal %.1f %.1f target %.1f %.1f way %zu/%zu reaches %d nowaycount %d yaw %.0f/%.0f fwd %d turn %d\n",
-                     stepFrame, x, y, goalX, goalY, targetX, targetY, wayAt, way.size(), int(wayReaches), noWayCount, aimed, shown, int(toward.forward), toward.turnPixels);
-    if (toward.turnPixels != 0)
-        script_events::motion(window, toward.turnPixels, 0);
+    // An open window keeps the mouse from turning the camera: a step
+    // forward closes it, as a player's walking away would.
+    if (!forwardHeld && game.isAnyWindowOpen()) {
+        script_events::key(window, SDL_SCANCODE_W, true);
+        forwardHeld = true;
+        return Outcome::stay;
+    }
     // At a low frame rate a frame's walk is blocks long: nearer the target
     // than that, the key is held every other frame only, so that the walk
     // does not run far past a corner of the way into what lies beyond.
@@ -765,12 +767,6 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
                                   goalY - double(player->entity.position.y) / blockUnit,
                                   double(c.entity.position.z - player->entity.position.z) / blockUnit);
             hovered = game.hoveredCreatureId == foe;
-            if (getenv("WALK_DEBUG") && stepFrame % 10 == 0)
-                std::fprintf(out, "debug foe %lld race %d kind %d class %d at %.1f %.1f %.1f player %.1f %.1f %.1f hovered %d seen %d\n",
-                             (long long)foe, int(c.entity.race), int(c.entity.kind), int(c.entity.classId), goalX, goalY,
-                             double(c.entity.position.z) / blockUnit, double(player->entity.position.x) / blockUnit,
-                             double(player->entity.position.y) / blockUnit, double(player->entity.position.z) / blockUnit,
-                             int(hovered), int(inSight(*game.world, *player, c)));
             seen = inSight(*game.world, *player, c);
             foeSeen = foeSeen || seen;
         }
