@@ -642,13 +642,6 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
         }
     }
     const Steer toward = steerTowards(x, y, targetX, targetY, aimed, shown, 0.0, speed);
-    // An open window keeps the mouse from turning the camera: a step
-    // forward closes it, as a player's walking away would.
-    if (!forwardHeld && game.isAnyWindowOpen()) {
-        script_events::key(window, SDL_SCANCODE_W, true);
-        forwardHeld = true;
-        return Outcome::stay;
-    }
     // At a low frame rate a frame's walk is blocks long: nearer the target
     // than that, the key is held every other frame only, so that the walk
     // does not run far past a corner of the way into what lies beyond.
@@ -779,8 +772,12 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
         const bool windowOpen = game.isAnyWindowOpen();
         // A character that keeps a window rather than speaking (one that
         // shows the map) is not the one to talk to: the next nearest is
-        // walked up to, and the first step closes the window.
+        // walked up to. The window keeps the mouse from turning the camera;
+        // a step forward closes it, as a player's walking away would.
         if (windowOpen && !spoke && step.text == "character") {
+            if (!forwardHeld)
+                script_events::key(window, SDL_SCANCODE_W, true);
+            forwardHeld = true;
             passedOver.push_back(foe);
             foe = 0;
             usedAt = -1;
