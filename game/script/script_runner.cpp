@@ -498,7 +498,10 @@ double halfWidthOf(const Creature& c) { return std::max(c.bodySize()[0], c.bodyS
 double feetOf(const Creature& c) { return double(c.entity.position.z) / blockUnit - c.bodySize()[2] * 0.5; }
 
 // The search keeps to the loaded land round the player; this much of it.
+// It holds the world's lock while it runs, so it is kept short: a way
+// round most houses and ledges takes a few thousand places.
 constexpr int32_t wayRadius = 48;
+constexpr int32_t wayCells = 12000;
 // Steps of the way looked ahead of for one walked straight to.
 constexpr size_t wayLookAhead = 8;
 
@@ -527,6 +530,7 @@ bool ScriptRunner::searchWay(Game& game, double goalX, double goalY, double with
     PathLimits limits;
     limits.clearance = clearanceOf(*player);
     limits.radius = wayRadius;
+    limits.maxCells = wayCells;
     const FoundPath found = findPath(passage, *from, goalX, goalY, within, limits);
     way = found.cells;
     wayAt = 0;
