@@ -646,6 +646,8 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
         }
     }
     const Steer toward = steerTowards(x, y, targetX, targetY, aimed, shown, 0.0, speed);
+    if (toward.turnPixels != 0)
+        script_events::motion(window, toward.turnPixels, 0);
     // At a low frame rate a frame's walk is blocks long: nearer the target
     // than that, the key is held every other frame only, so that the walk
     // does not run far past a corner of the way into what lies beyond.
