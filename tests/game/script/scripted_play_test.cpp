@@ -249,10 +249,8 @@ constexpr const char* tradeSeed = "DRAVENMOOR_START_WORLD=7";
 // Disabled until it passes run after run: played by hand on eight heavily
 // loaded cores it talked (a character that showed the map instead was left
 // for the next one), walked into the vendor's shop up a three-block ledge,
-// sold an item for 2 coins and bought one for 1; the fight and the loot were
-// not reached in the time there was. And in three of five runs the camera
-// never turned from the start: the mouse motions the script pushes did not
-// turn it (its keys did act), so no walk got under way.
+// sold an item for 2 coins and bought one for 1; run whole, it talked (a page
+// of speech shown) and then was still fighting when its ten minutes ran out.
 TEST(ScriptedPlay, DISABLED_TalksTradesFightsAndLootsInTheVillage)
 {
     NEED_X_DISPLAY();
