@@ -208,7 +208,8 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
             return "approach takes character, vendor or hostile";
         step.text = std::string(w[1]);
         step.frames = 900;
-        return readOptions(w, 2, step, false);
+        step.use = w.size() > 2 && w[2] == "use";
+        return readOptions(w, step.use ? 3 : 2, step, false);
     case StepKind::fight:
         step.frames = 1800;
         return readOptions(w, 1, step, false);

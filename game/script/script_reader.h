@@ -24,16 +24,25 @@ namespace zarn {
 //                                  the left button goes down, then up
 //   rightclick <x> <y>             the same with the right button
 //   click-text <text>              clicks the middle of a shown text of the
-//                                  interface that reads exactly so (waits
-//                                  for it up to 150 frames)
+//                                  interface that reads exactly so, once it
+//                                  was seen twice at the same point (waits
+//                                  for that up to 150 frames)
 //   wait-text <text>               waits until such a text shows (150 frames)
 //   turn <dx> <dy>                 the mouse moves by that many pixels
 //   walk <x> <y> [within <b>] [limit <frames>]
 //                                  turns the camera with mouse moves and
 //                                  holds W towards the block column (x, y),
-//                                  jumping when the player does not get on,
 //                                  until within b blocks (2) or the frame
-//                                  limit (1,800)
+//                                  limit (1,800). It follows the way a path
+//                                  search over the loaded blocks within 48
+//                                  each way finds (round walls, up one-block
+//                                  steps, never into water), searched again
+//                                  when the player gets stuck (it also
+//                                  jumps), strays or reaches the end of a
+//                                  way that stopped short of the goal; when
+//                                  three searches find nothing nearer on
+//                                  foot it gives up. approach, fight and
+//                                  loot walk the same way
 //   walk-by <dx> <dy> [within <b>] [limit <frames>]
 //                                  the same towards the block column that
 //                                  many blocks from where the player stood
@@ -46,12 +55,19 @@ namespace zarn {
 //                                  or camp (a camp's centre or tents); stops
 //                                  within b blocks of the cell's square (8)
 //                                  or at the frame limit (1,800)
-//   approach <whom> [limit <frames>]
+//   approach <whom> [use] [limit <frames>]
 //                                  walks up to the nearest character (whom:
 //                                  character, vendor or hostile) within 96
 //                                  blocks, one in sight before one hidden,
 //                                  and turns until the crosshair is on it
-//                                  (limit 900)
+//                                  (limit 900); one no way on foot leads to
+//                                  is left for the next nearest. With use,
+//                                  it then presses the use key, again every
+//                                  6 frames and after walking up anew when
+//                                  the creature wandered off, until its
+//                                  speech shows or a window opens (a
+//                                  character that opens one instead of
+//                                  speaking has it closed and is left)
 //   fight [limit <frames>]         walks to the nearest creature hostile to
 //                                  the player, chosen as approach chooses,
 //                                  and holds the attack button until it
@@ -93,6 +109,7 @@ struct ScriptStep {
     int32_t x = 0, y = 0;    // window point, motion or block column
     int32_t frames = 0;      // wait, or the closed loop's limit
     int32_t within = 2;      // walk: blocks
+    bool use = false;        // approach: then the use key
     bool operator==(const ScriptStep&) const = default;
 };
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <tuple>
 
 namespace zarn {
 
@@ -253,11 +254,14 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
         releaseHeld(window);
         stepFrame = 0;
         foundText.reset();
+        sightedText.reset();
         jumpUpAt = strafeUntil = -1;
         stuckCount = 0;
         walkedFrom.reset();
+        forgetWay();
         foe = 0;
         foeSeen = false;
+        usedAt = -1;
         passedOver.clear();
         next = step.kind == StepKind::repeat ? 0 : next + 1;
     }
@@ -336,13 +340,19 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
     case StepKind::clickText:
     case StepKind::waitText: {
         if (!foundText) {
-            foundText = shownTextMiddle(game, step.text);
-            if (!foundText) {
+            // A screen that has just opened may still be moving into place:
+            // the text is clicked once it was seen at the same point twice.
+            const std::optional<std::pair<int32_t, int32_t>> seen = shownTextMiddle(game, step.text);
+            const bool settled = seen && (step.kind == StepKind::waitText || seen == sightedText);
+            if (seen)
+                sightedText = seen;
+            if (!settled) {
                 if (stepFrame < step.frames)
                     return Outcome::stay;
                 gaveUp(step, "\"" + step.text + "\" did not show");
                 return Outcome::next;
             }
+            foundText = seen;
             if (step.kind == StepKind::waitText)
                 return Outcome::next;
             stepFrame = 0;
@@ -407,7 +417,7 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
                 return Outcome::next;
             }
         }
-        return walk(step, window, game, walkFrom.first, walkFrom.second, 0.0, true);
+        return walk(step, window, game, walkFrom.first, walkFrom.second, 0.0, true, 8.0 + double(step.within));
     case StepKind::approach:
         return approach(step, window, game);
     case StepKind::fight:
@@ -457,8 +467,87 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
     return Outcome::next;
 }
 
+namespace {
+
+// What walking meets in a block of the player's world; a zone not loaded is
+// unknown ground. World's lock held while it is used.
+BlockPassageAt passageIn(const World& world)
+{
+    return [&world, lastZx = INT32_MIN, lastZy = INT32_MIN, lastZone = (const Zone*)nullptr](
+               int32_t x, int32_t y, int32_t z) mutable {
+        const int32_t zx = blockToZone(x), zy = blockToZone(y);
+        if (zx != lastZx || zy != lastZy) {
+            lastZx = zx;
+            lastZy = zy;
+            lastZone = world.findZone(zx, zy);
+        }
+        if (!lastZone)
+            return BlockPassage::unknown;
+        const Block b = lastZone->getBlock(x, y, z);
+        if (b.type == BlockType::water || b.type == BlockType::lava)
+            return BlockPassage::liquid;
+        if (b.isFilled() || b.hasFlag(BlockFlag::objectBlock))
+            return BlockPassage::solid;
+        return BlockPassage::open;
+    };
+}
+
+// The blocks of headroom the player's body needs, and half its width.
+int32_t clearanceOf(const Creature& c) { return std::max(2, int32_t(std::ceil(c.bodySize()[2] - 0.05f))); }
+double halfWidthOf(const Creature& c) { return std::max(c.bodySize()[0], c.bodySize()[1]) * 0.5; }
+double feetOf(const Creature& c) { return double(c.entity.position.z) / blockUnit - c.bodySize()[2] * 0.5; }
+
+// The search keeps to the loaded land round the player; this much of it.
+// It holds the world's lock while it runs, so it is kept short: a way
+// round most houses and ledges takes a few thousand places.
+constexpr int32_t wayRadius = 48;
+constexpr int32_t wayCells = 12000;
+// Steps of the way looked ahead of for one walked straight to.
+constexpr size_t wayLookAhead = 8;
+
+} // namespace
+
+void ScriptRunner::forgetWay()
+{
+    way.clear();
+    wayAt = 0;
+    waySearched = wayReaches = searchAgain = noWay = false;
+    noWayCount = 0;
+}
+
+bool ScriptRunner::searchWay(Game& game, double goalX, double goalY, double within)
+{
+    std::lock_guard guard(game.world->mainMutex());
+    const Creature* player = game.world->localPlayer;
+    if (!player)
+        return false;
+    const BlockPassageAt passage = passageIn(*game.world);
+    const auto px = int32_t(std::floor(double(player->entity.position.x) / blockUnit));
+    const auto py = int32_t(std::floor(double(player->entity.position.y) / blockUnit));
+    const std::optional<PathCell> from = standingCell(passage, px, py, feetOf(*player), clearanceOf(*player));
+    if (!from)
+        return false; // in the air: searched once it lands
+    PathLimits limits;
+    limits.clearance = clearanceOf(*player);
+    limits.radius = wayRadius;
+    limits.maxCells = wayCells;
+    const FoundPath found = findPath(passage, *from, goalX, goalY, within, limits);
+    way = found.cells;
+    wayAt = 0;
+    wayReaches = found.reachesGoal;
+    waySearched = true;
+    wayGoalX = goalX;
+    wayGoalY = goalY;
+    wayFrame = stepFrame;
+    // Nothing nearer on foot, three times over (the land round may still be
+    // coming in): there is no way.
+    noWayCount = way.empty() && !found.reachesGoal ? noWayCount + 1 : 0;
+    noWay = noWayCount >= 3;
+    return true;
+}
+
 ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* window, Game& game, double goalX,
-                                         double goalY, double within, bool endOnArrival)
+                                         double goalY, double within, bool endOnArrival, double searchWithin)
 {
     double x = 0, y = 0, aimed = 0, shown = 0;
     int32_t speed = 0;
@@ -480,8 +569,8 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
     const Steer steer = steerTowards(x, y, goalX, goalY, aimed, shown, within, speed);
     // A walk to a fixed goal that crossed it since the last frame has got
     // there, though it stands past it now.
-    const bool crossed = endOnArrival && walkedFrom &&
-                         passedWithin(walkedFrom->first, walkedFrom->second, x, y, goalX, goalY, within);
+    const std::optional<std::pair<double, double>> before = walkedFrom;
+    const bool crossed = endOnArrival && before && passedWithin(before->first, before->second, x, y, goalX, goalY, within);
     walkedFrom = std::make_pair(x, y);
     if (crossed && !steer.arrived) {
         releaseMovement(window);
@@ -497,20 +586,80 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
             script_events::motion(window, face.turnPixels, 0);
         return Outcome::stay;
     }
+    auto where = [&] {
+        return std::to_string(int64_t(std::floor(goalX))) + " " + std::to_string(int64_t(std::floor(goalY))) +
+               " stopped at " + std::to_string(int64_t(std::floor(x))) + " " + std::to_string(int64_t(std::floor(y)));
+    };
     if (stepFrame >= step.frames) {
-        gaveUp(step, "walk to " + std::to_string(int64_t(std::floor(goalX))) + " " +
-                         std::to_string(int64_t(std::floor(goalY))) + " stopped at " +
-                         std::to_string(int64_t(std::floor(x))) + " " + std::to_string(int64_t(std::floor(y))));
+        gaveUp(step, "walk to " + where());
         return Outcome::next;
     }
-    if (steer.turnPixels != 0)
-        script_events::motion(window, steer.turnPixels, 0);
-    if (steer.forward != forwardHeld) {
-        script_events::key(window, SDL_SCANCODE_W, steer.forward);
-        forwardHeld = steer.forward;
+
+    // The way there: searched again when the goal moved, the player strayed
+    // from it, got stuck, or came to the end of a way that stopped short.
+    auto middle = [](const PathCell& c) { return std::make_pair(c.x + 0.5, c.y + 0.5); };
+    auto apart = [&](const PathCell& c) { return std::hypot(c.x + 0.5 - x, c.y + 0.5 - y); };
+    const size_t ahead = std::min(way.size(), wayAt + wayLookAhead + 2);
+    for (size_t i = wayAt; i < ahead; ++i) {
+        const auto [cx, cy] = middle(way[i]);
+        if (apart(way[i]) < 0.7 || (before && passedWithin(before->first, before->second, x, y, cx, cy, 0.5)))
+            wayAt = i + 1;
     }
-    // Not getting on while walking: a jump, and after a few of them a step
-    // to the side as well, round whatever stands in the way.
+    bool strayed = wayAt < way.size();
+    for (size_t i = wayAt; i < ahead; ++i)
+        strayed = strayed && apart(way[i]) > 3.0;
+    const int32_t sinceSearch = stepFrame - wayFrame;
+    const bool goalMoved = std::hypot(goalX - wayGoalX, goalY - wayGoalY) > 1.5;
+    const bool wayEnded = waySearched && wayAt >= way.size();
+    if (!waySearched || ((searchAgain || strayed || goalMoved || (wayEnded && !wayReaches)) && sinceSearch >= 10) ||
+        sinceSearch >= 150) {
+        if (searchWay(game, goalX, goalY, searchWithin >= 0.0 ? searchWithin : within))
+            searchAgain = false;
+        if (noWay) {
+            releaseMovement(window);
+            if (endOnArrival) {
+                gaveUp(step, "no way on foot to " + where());
+                return Outcome::next;
+            }
+            return Outcome::stay;
+        }
+    }
+
+    // Towards the farthest cell of the way ahead that is walked to in a
+    // straight line, else the next, else the goal itself.
+    double targetX = goalX, targetY = goalY;
+    if (wayAt < way.size()) {
+        std::tie(targetX, targetY) = middle(way[wayAt]);
+        std::lock_guard guard(game.world->mainMutex());
+        if (const Creature* player = game.world->localPlayer) {
+            const BlockPassageAt passage = passageIn(*game.world);
+            const size_t last = std::min(way.size(), wayAt + wayLookAhead) - 1;
+            for (size_t i = last; i > wayAt; --i) {
+                bool level = true;
+                for (size_t k = wayAt; k <= i; ++k)
+                    level = level && way[k].z == way[i].z;
+                if (level && isStraightWalk(passage, x, y, way[i], halfWidthOf(*player), clearanceOf(*player))) {
+                    std::tie(targetX, targetY) = middle(way[i]);
+                    break;
+                }
+            }
+        }
+    }
+    const Steer toward = steerTowards(x, y, targetX, targetY, aimed, shown, 0.0, speed);
+    if (toward.turnPixels != 0)
+        script_events::motion(window, toward.turnPixels, 0);
+    // At a low frame rate a frame's walk is blocks long: nearer the target
+    // than that, the key is held every other frame only, so that the walk
+    // does not run far past a corner of the way into what lies beyond.
+    const double lastStep = before ? std::hypot(x - before->first, y - before->second) : 0.0;
+    const bool slowly = std::hypot(targetX - x, targetY - y) < lastStep && stepFrame % 2 == 1;
+    const bool hold = toward.forward && !slowly;
+    if (hold != forwardHeld) {
+        script_events::key(window, SDL_SCANCODE_W, hold);
+        forwardHeld = hold;
+    }
+    // Not getting on while walking: the way is searched again, with a jump,
+    // and after a few of them a step to the side as well.
     if (stepFrame == jumpUpAt) {
         script_events::key(window, SDL_SCANCODE_SPACE, false);
         jumpUpAt = -1;
@@ -525,6 +674,7 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
         checkY = y;
         checkFrame = stepFrame;
         if (stuck && jumpUpAt < 0) {
+            searchAgain = true;
             script_events::key(window, SDL_SCANCODE_SPACE, true);
             jumpUpAt = stepFrame + 4;
             if (++stuckCount % 3 == 0 && strafeUntil < 0) {
@@ -602,7 +752,10 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
         // its place, once a second or so.
         const bool known = foe && game.world->creaturesById.count(foe);
         if (player && (!known || (!foeSeen && stepFrame % 15 == 0))) {
-            foe = nearestCreature(*game.world, *player, step.text);
+            const int64_t chosen = nearestCreature(*game.world, *player, step.text, passedOver);
+            if (chosen != foe)
+                forgetWay();
+            foe = chosen;
             foeSeen = false;
         }
         if (player && foe) {
@@ -617,12 +770,55 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
             foeSeen = foeSeen || seen;
         }
     }
+    // Used: what it says shows, or the window it keeps (a vendor's).
+    if (step.use && usedAt >= 0 && foe) {
+        const std::optional<ShownSpeech> speech = shownSpeech(game);
+        const DialogueBox& box = game.overlays.dialogue;
+        const bool spoke = (speech && speech->speakerId == foe) || showsPage(box.pages, box.pageIndex);
+        const bool windowOpen = game.isAnyWindowOpen();
+        // A character that keeps a window rather than speaking (one that
+        // shows the map) is not the one to talk to: the next nearest is
+        // walked up to. The window keeps the mouse from turning the camera;
+        // a step forward closes it, as a player's walking away would.
+        if (windowOpen && !spoke && step.text == "character") {
+            if (!forwardHeld)
+                script_events::key(window, SDL_SCANCODE_W, true);
+            forwardHeld = true;
+            passedOver.push_back(foe);
+            foe = 0;
+            usedAt = -1;
+            forgetWay();
+            return Outcome::stay;
+        }
+        if (spoke || (windowOpen && step.text != "character")) {
+            std::fprintf(out, "report used %s %lld\n", step.text.c_str(), (long long)foe);
+            std::fflush(out);
+            return Outcome::next;
+        }
+    }
+    if (useHeld && stepFrame > usedAt) {
+        script_events::key(window, SDL_SCANCODE_E, false);
+        useHeld = false;
+    }
     // Near enough to talk to, with nothing between: a creature behind a
     // wall may be the one the crosshair falls back on, but it cannot hear.
     if (hovered && seen && distance < 4.0) {
-        std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
-        std::fflush(out);
-        return Outcome::next;
+        if (!step.use) {
+            std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
+            std::fflush(out);
+            return Outcome::next;
+        }
+        releaseMovement(window);
+        if (usedAt < 0 || stepFrame - usedAt >= 6) {
+            if (usedAt < 0) {
+                std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
+                std::fflush(out);
+            }
+            script_events::key(window, SDL_SCANCODE_E, true);
+            useHeld = true;
+            usedAt = stepFrame;
+        }
+        return Outcome::stay;
     }
     if (stepFrame >= step.frames) {
         gaveUp(step, foe ? "the " + step.text + " was not reached" : "no " + step.text + " near");
@@ -630,8 +826,14 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
     }
     if (!foe)
         return Outcome::stay;
-    // Up to it, then only turning until the crosshair is on it.
+    // Up to it, then only turning until the crosshair is on it. One that no
+    // way on foot leads to is left for the next nearest.
     walk(step, window, game, goalX, goalY, 2.0, false);
+    if (noWay) {
+        passedOver.push_back(foe);
+        foe = 0;
+        forgetWay();
+    }
     return Outcome::stay;
 }
 
@@ -660,6 +862,7 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
         }
         if (!foeGone && !foe) {
             foe = nearestCreature(*game.world, *player, "hostile", passedOver);
+            forgetWay();
             progressFrame = stepFrame;
             closest = foeHealth = INFINITY;
         }
@@ -698,6 +901,11 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
         return Outcome::stay;
     // Closer than 2.5 blocks the player stands and strikes, still facing it.
     walk(step, window, game, foeX, foeY, 2.5, false);
+    if (noWay) {
+        passedOver.push_back(foe);
+        foe = 0;
+        forgetWay();
+    }
     const bool strike = distance < 3.0;
     if (strike != attackHeld) {
         script_events::button(window, SDL_BUTTON_LEFT, strike, 0, 0);
@@ -757,6 +965,10 @@ ScriptRunner::Outcome ScriptRunner::loot(const ScriptStep& step, SDL_Window* win
     if (!found)
         return Outcome::stay; // what a death leaves may still be falling
     walk(step, window, game, goalX, goalY, 0.8, false);
+    if (noWay) {
+        gaveUp(step, "no way on foot to the loot");
+        return Outcome::next;
+    }
     // By it, the use key is pressed again and again, as a player would.
     if (distance < 1.8 && stepFrame % 6 == 0 && !useHeld) {
         script_events::key(window, SDL_SCANCODE_E, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/vector.h"
+#include "game/script/path_search.h"
 #include "game/script/script_reader.h"
 
 #include <SDL.h>
@@ -44,8 +45,14 @@ private:
     Outcome run(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver);
     Outcome clickAt(const ScriptStep& step, SDL_Window* window, InputDriver& driver, int32_t x, int32_t y,
                     uint8_t button);
+    // Walks the way the path search finds, searched again when the player
+    // gets stuck, strays, comes to the end of a way that stopped short or the
+    // goal moves. `searchWithin` (when not below 0) is how near the way must
+    // come, if not `within`. Sets noWay when no step on foot gets nearer.
     Outcome walk(const ScriptStep& step, SDL_Window* window, Game& game, double goalX, double goalY, double within,
-                 bool endOnArrival);
+                 bool endOnArrival, double searchWithin = -1.0);
+    bool searchWay(Game& game, double goalX, double goalY, double within);
+    void forgetWay();
     Outcome approach(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome fight(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome loot(const ScriptStep& step, SDL_Window* window, Game& game);
@@ -69,6 +76,7 @@ private:
     std::string screenshot;
     // Closed-loop state of the current step.
     std::optional<std::pair<int32_t, int32_t>> foundText;
+    std::optional<std::pair<int32_t, int32_t>> sightedText; // click-text: where it was last seen
     bool forwardHeld = false;
     bool attackHeld = false;
     bool useHeld = false;
@@ -80,8 +88,20 @@ private:
     int32_t stuckCount = 0;
     // walk: where the player stood at the last frame of the step
     std::optional<std::pair<double, double>> walkedFrom;
+    // walk: the way being followed, the next of its cells, what it was
+    // searched for and when
+    std::vector<PathCell> way;
+    size_t wayAt = 0;
+    bool waySearched = false;
+    bool wayReaches = false;
+    bool searchAgain = false;
+    bool noWay = false;
+    double wayGoalX = 0, wayGoalY = 0;
+    int32_t wayFrame = 0;
+    int32_t noWayCount = 0;
     int64_t foe = 0;
     bool foeSeen = false; // approach: the chosen creature was in sight once
+    int32_t usedAt = -1;  // approach use: the step frame the use key went down
     // fight: foes given up on, and the last frame the chosen one was got
     // nearer to or hurt
     std::vector<int64_t> passedOver;

@@ -23,6 +23,7 @@ TEST(ScriptReader, ReadsEachStepWithItsValuesAndDefaults)
         StepKind kind;
         std::string text;
         int32_t x, y, frames, within;
+        bool use = false;
     };
     const Case cases[] = {
         {"wait 30", StepKind::wait, "", 0, 0, 30, 2},
@@ -45,6 +46,8 @@ TEST(ScriptReader, ReadsEachStepWithItsValuesAndDefaults)
         {"walk-to camp limit 600 within 0", StepKind::walkTo, "camp", 0, 0, 600, 0},
         {"approach vendor", StepKind::approach, "vendor", 0, 0, 900, 2},
         {"approach hostile limit 40", StepKind::approach, "hostile", 0, 0, 40, 2},
+        {"approach vendor use limit 40", StepKind::approach, "vendor", 0, 0, 40, 2, true},
+        {"approach character use", StepKind::approach, "character", 0, 0, 900, 2, true},
         {"fight", StepKind::fight, "", 0, 0, 1800, 2},
         {"fight limit 60", StepKind::fight, "", 0, 0, 60, 2},
         {"loot", StepKind::loot, "", 0, 0, 600, 2},
@@ -66,6 +69,7 @@ TEST(ScriptReader, ReadsEachStepWithItsValuesAndDefaults)
         EXPECT_EQ(step.y, c.y) << c.line;
         EXPECT_EQ(step.frames, c.frames) << c.line;
         EXPECT_EQ(step.within, c.within) << c.line;
+        EXPECT_EQ(step.use, c.use) << c.line;
     }
 }
 
@@ -121,6 +125,8 @@ TEST(ScriptReader, RefusesTheFirstBadLineByItsNumberAndKeepsNoSteps)
         {"approach", "approach takes"},
         {"approach dragon", "approach takes"},
         {"approach vendor within 2", "unknown option \"within\""},
+        {"approach vendor limit 40 use", "\"use\" needs a number"},
+        {"fight use", "\"use\" needs a number"},
         {"fight limit 0", "the limit is"},
         {"loot within 2", "unknown option \"within\""},
         {"click-cell chest 0", "click-cell takes inventory or vendor"},

@@ -237,44 +237,86 @@ TEST(ScriptedPlay, WalksToTheVillageAndUpToACharacter)
     fs::remove_all(folder);
 }
 
-// Then a page of the character's speech, the nearest hostile creature fought
-// until it dies and what it leaves picked up. Disabled: over four runs on
-// eight busy cores the speech showed three times, the fight was won once
-// (the chosen creature stood on a ledge or across water the straight walk
-// does not get round; creatures out of range leave the player's world) and
-// the loot was picked up once. The vendor's stage is left out: the vendors
-// of these villages stand in their shops or above ledges, where a straight
-// walk does not reach them.
-TEST(ScriptedPlay, DISABLED_TalksFightsAndLootsInTheVillage)
+// Seed 7's start lies by a village with characters, a vendor and a hostile
+// creature on land round it (tools/start_survey --seeds 7 7 --creatures);
+// no camp lies within 1,024 blocks of it.
+constexpr const char* tradeSeed = "DRAVENMOOR_START_WORLD=7";
+
+// Then, in another village, a page of a character's speech, the nearest
+// hostile creature fought until it dies and what it leaves picked up, a
+// vendor's screen, something sold to it for coins and something bought. The
+// walks find their way round walls, up ledges and into the vendor's shop.
+// Disabled until it passes run after run: played by hand on eight heavily
+// loaded cores it talked (a character that showed the map instead was left
+// for the next one), walked into the vendor's shop up a three-block ledge,
+// sold an item for 2 coins and bought one for 1; run whole, it talked (a page
+// of speech shown) and then was still fighting when its ten minutes ran out.
+TEST(ScriptedPlay, DISABLED_TalksTradesFightsAndLootsInTheVillage)
 {
     NEED_X_DISPLAY();
-    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_village_" + std::to_string(getpid()));
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_trade_" + std::to_string(getpid()));
     const std::string shots = shotFolder().string() + "/";
-    ASSERT_EQ(playInTheVillage(folder, "wait-world\n"
-                                       "walk-to village limit 300\n"
-                                       "wait 20\n"
-                                       "approach character limit 300\n"
-                                       "press E\n"
-                                       "wait-speech limit 120\n"
-                                       "report speech\n"
-                                       "screenshot " + shots + "12_village_talk.png\n"
-                                       "report inventory\n"
-                                       "fight limit 600\n"
-                                       "screenshot " + shots + "14_fight_won.png\n"
-                                       "loot limit 150\n"
-                                       "report inventory\n"
-                                       "wait 2\n"
-                                       "screenshot " + shots + "15_looted.png\n"
-                                       "quit\n"),
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance 30\n";
+    std::ofstream(folder / "script.txt") << "wait-world\n"
+                                            "walk-to village limit 600\n"
+                                            "wait 20\n"
+                                            "approach character use limit 900\n"
+                                            "report speech\n"
+                                            "wait 2\n"
+                                            "screenshot " + shots + "12_village_talk.png\n"
+                                            "report inventory\n"
+                                            "fight limit 1800\n"
+                                            "screenshot " + shots + "13_fight_won.png\n"
+                                            "loot limit 600\n"
+                                            "report inventory\n"
+                                            "wait 2\n"
+                                            "screenshot " + shots + "14_looted.png\n"
+                                            "report coins\n"
+                                            "approach vendor use limit 900\n"
+                                            "report windows\n"
+                                            "wait 3\n"
+                                            "screenshot " + shots + "15_vendor.png\n"
+                                            // The new character has no coins: it sells first.
+                                            "click-cell inventory 0\n"
+                                            "wait 3\n"
+                                            "report coins\n"
+                                            "report inventory\n"
+                                            "click-cell vendor 0\n"
+                                            "wait 3\n"
+                                            "report coins\n"
+                                            "report inventory\n"
+                                            "screenshot " + shots + "16_bought.png\n"
+                                            // A step away closes the vendor's window.
+                                            "press W\n"
+                                            "wait 5\n"
+                                            "report windows\n"
+                                            "quit\n";
+    ASSERT_EQ(runGame(folder,
+                      {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
+                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", tradeSeed,
+                       "DRAVENMOOR_SCRIPT=script.txt"},
+                      std::chrono::minutes(10)),
               0)
         << output(folder);
     const std::string out = villageOutput(folder);
+    EXPECT_EQ(reports(folder, "report used character ").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report speech shown ").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report fight won ").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report looted ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report used vendor ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report windows ").size(), 2u) << out;
+    EXPECT_EQ(reports(folder, "report windows open").size(), 1u) << "the vendor's window\n" << out;
     const std::vector<std::string> carried = reports(folder, "report inventory ");
-    ASSERT_EQ(carried.size(), 2u) << out;
-    EXPECT_NE(carried[1], carried[0]) << "the loot is not carried\n" << out;
+    ASSERT_EQ(carried.size(), 4u) << out;
+    EXPECT_NE(carried[2], carried[1]) << "the sale took nothing\n" << out;
+    EXPECT_NE(carried[3], carried[2]) << "the purchase brought nothing\n" << out;
+    // Coins: as looted, more once sold, fewer once bought.
+    const std::vector<std::string> coins = reports(folder, "report coins ");
+    ASSERT_EQ(coins.size(), 3u) << out;
+    EXPECT_GT(std::stoll(coins[1]), std::stoll(coins[0])) << "nothing was sold\n" << out;
+    EXPECT_LT(std::stoll(coins[2]), std::stoll(coins[1])) << "nothing was bought\n" << out;
     fs::remove_all(folder);
 }
 
