@@ -139,6 +139,17 @@ std::optional<std::pair<int32_t, int32_t>> ScriptRunner::shownTextMiddle(Game& g
 
 namespace {
 
+// Where the local player stands, in blocks; nothing while there is none.
+std::optional<std::pair<double, double>> playerSpot(Game& game)
+{
+    std::lock_guard guard(game.world->mainMutex());
+    const Creature* player = game.world->localPlayer;
+    if (!player)
+        return std::nullopt;
+    return std::make_pair(double(player->entity.position.x) / blockUnit,
+                          double(player->entity.position.y) / blockUnit);
+}
+
 // The speaker and page count of a speech that shows a page: the player's
 // own dialogue box, else a character's bubble. The game keeps the pages;
 // the widgets only draw them.
@@ -377,18 +388,12 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
                     double(step.within), true);
     case StepKind::walkTo:
         if (stepFrame == 0) {
-            double x = 0, y = 0;
-            {
-                std::lock_guard guard(game.world->mainMutex());
-                const Creature* player = game.world->localPlayer;
-                if (!player) {
-                    gaveUp(step, "there is no player to walk");
-                    return Outcome::next;
-                }
-                x = double(player->entity.position.x) / blockUnit;
-                y = double(player->entity.position.y) / blockUnit;
+            const std::optional<std::pair<double, double>> at = playerSpot(game);
+            if (!at) {
+                gaveUp(step, "there is no player to walk");
+                return Outcome::next;
             }
-            const std::optional<GridPoint> cell = nearestPlaceCell(*game.world, x, y, step.text);
+            const std::optional<GridPoint> cell = nearestPlaceCell(*game.world, at->first, at->second, step.text);
             if (!cell) {
                 gaveUp(step, "no " + step.text + " within 1024 blocks");
                 return Outcome::next;
@@ -398,20 +403,11 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
                          (long long)walkFrom.second);
             std::fflush(out);
         }
-        {
-            // A house fills its cell: the walk ends by the cell, not at its
-            // middle, which lies behind the walls.
-            double x = 0, y = 0;
-            {
-                std::lock_guard guard(game.world->mainMutex());
-                const Creature* player = game.world->localPlayer;
-                if (player) {
-                    x = double(player->entity.position.x) / blockUnit;
-                    y = double(player->entity.position.y) / blockUnit;
-                }
-            }
-            const double outX = std::max(std::abs(x - walkFrom.first) - 8.0, 0.0);
-            const double outY = std::max(std::abs(y - walkFrom.second) - 8.0, 0.0);
+        // A house fills its cell: the walk ends by the cell, not at its
+        // middle, which lies behind the walls.
+        if (const std::optional<std::pair<double, double>> at = playerSpot(game)) {
+            const double outX = std::max(std::abs(at->first - walkFrom.first) - 8.0, 0.0);
+            const double outY = std::max(std::abs(at->second - walkFrom.second) - 8.0, 0.0);
             if (std::hypot(outX, outY) <= double(step.within)) {
                 releaseMovement(window);
                 return Outcome::next;
