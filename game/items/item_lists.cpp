@@ -5,6 +5,7 @@
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
 #include "game/game.h"
+#include "game/play/vendor_occupations.h"
 #include "interface/screens/inventory/formula_details_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "interface/lands/land_title.h"
@@ -309,9 +310,9 @@ void Game::refreshTradeLists()
                 partner = creature.get();
         if (partner) {
             switch (tradeVendorKind) {
-            case 129: world->fillWeaponVendorStock(tradeBags, *partner); break;
-            case 130: world->fillVendorStock(tradeBags, *partner); break;
-            case 156: world->fillIngredientVendorStock(tradeBags, partner->id); break;
+            case vendor_occupation::kWeapons: world->fillWeaponVendorStock(tradeBags, *partner); break;
+            case vendor_occupation::kArmor: world->fillVendorStock(tradeBags, *partner); break;
+            case vendor_occupation::kIngredients: world->fillIngredientVendorStock(tradeBags, partner->id); break;
             default: world->fillGeneralVendorStock(tradeBags, partner->id); break;
             }
         }

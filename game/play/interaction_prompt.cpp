@@ -5,6 +5,7 @@
 #include "core/records/creature.h"
 #include "core/rules/creature_classification.h"
 #include "core/rules/item_rules.h"
+#include "game/play/vendor_occupations.h"
 #include "interface/screens/screen_widgets.h"
 #include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
@@ -202,7 +203,7 @@ bool Game::updateInteraction(ControlOutput& out)
             toCreature(u"Talk");
             if (press) {
                 const int32_t occupation = ce.classId;
-                if (occupation == 128 || occupation == 129 || occupation == 130 || occupation == 156) {
+                if (vendor_occupation::opensVendorScreen(occupation)) {
                     // The vendor screen beside the inventory; its lists follow
                     // the partner.
                     frameScreens.anyOtherWindow = true;

@@ -14,7 +14,7 @@ constexpr int32_t maxFrames = 10'000'000;
 constexpr int32_t maxWindowPoint = 16'384;
 constexpr int32_t maxMotion = 10'000;
 
-constexpr std::array reportSubjects{"position", "coins", "inventory", "speech", "windows", "creatures"};
+constexpr std::array reportSubjects{"position", "coins", "inventory", "speech", "windows", "creatures", "foes"};
 
 struct StepName {
     const char* word;
@@ -26,7 +26,7 @@ constexpr StepName stepNames[] = {
     {"press", StepKind::press},       {"type", StepKind::type},            {"point", StepKind::point},
     {"click", StepKind::click},       {"rightclick", StepKind::rightClick}, {"click-text", StepKind::clickText},
     {"wait-text", StepKind::waitText}, {"turn", StepKind::turn},           {"walk", StepKind::walk}, {"walk-by", StepKind::walkBy}, {"walk-to", StepKind::walkTo},
-    {"fight", StepKind::fight},       {"loot", StepKind::loot},           {"click-cell", StepKind::clickCell},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
+    {"fight", StepKind::fight},       {"loot", StepKind::loot},           {"click-cell", StepKind::clickCell},       {"click-tab", StepKind::clickTab},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
     {"report", StepKind::report},     {"quit", StepKind::quit},            {"repeat", StepKind::repeat},
 };
 
@@ -205,7 +205,7 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
         return readOptions(w, 2, step, true);
     case StepKind::approach:
         if (w.size() < 2 || !isApproachSubject(w[1]))
-            return "approach takes character, vendor or hostile";
+            return "approach takes character, vendor, armor-vendor or hostile";
         step.text = std::string(w[1]);
         step.frames = 900;
         step.use = w.size() > 2 && w[2] == "use";
@@ -217,12 +217,14 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
         step.frames = 600;
         return readOptions(w, 1, step, false);
     case StepKind::clickCell:
+    case StepKind::clickTab:
         if (auto bad = count(2))
             return bad;
         if (!isCellGrid(w[1]))
-            return "click-cell takes inventory or vendor";
+            return std::string(w[0]) + " takes inventory or vendor";
         if (!readNumber(w[2], 0, 10'000, step.x))
-            return "a cell is a number from 0 to 10000";
+            return step.kind == StepKind::clickCell ? "a cell is a number from 0 to 10000"
+                                                    : "a tab is a number from 0 to 10000";
         step.text = std::string(w[1]);
         return std::nullopt;
     case StepKind::waitSpeech:
@@ -259,7 +261,7 @@ bool isWalkPlace(std::string_view place) { return place == "village" || place ==
 
 bool isApproachSubject(std::string_view whom)
 {
-    return whom == "character" || whom == "vendor" || whom == "hostile";
+    return whom == "character" || whom == "vendor" || whom == "armor-vendor" || whom == "hostile";
 }
 
 bool isCellGrid(std::string_view grid) { return grid == "inventory" || grid == "vendor"; }

@@ -57,7 +57,9 @@ namespace zarn {
 //                                  or at the frame limit (1,800)
 //   approach <whom> [use] [limit <frames>]
 //                                  walks up to the nearest character (whom:
-//                                  character, vendor or hostile) within 96
+//                                  character, vendor, armor-vendor (whose
+//                                  plainest wares cost a coin) or hostile)
+//                                  within 96
 //                                  blocks, one in sight before one hidden,
 //                                  and turns until the crosshair is on it
 //                                  (limit 900); one no way on foot leads to
@@ -80,6 +82,8 @@ namespace zarn {
 //                                  an item come into the inventory (600)
 //   click-cell <grid> <n>          clicks the n-th cell (from 0) of the shown
 //                                  page of a grid: inventory or vendor
+//   click-tab <grid> <n>           clicks the n-th tab button (from 0) of a
+//                                  grid's screen (the vendor's 1: buy-back)
 //   wait-speech [limit <frames>]   until a page of speech shows (600)
 //   wait-world [limit <frames>]    until the land round the player is made
 //                                  and drawn, so that it can walk (1,800)
@@ -87,7 +91,7 @@ namespace zarn {
 //                                  the next step waits for the next frame
 //   report <what>                  writes "report <what> …" to standard
 //                                  output: position, coins, inventory,
-//                                  speech, windows, creatures
+//                                  speech, windows, creatures, foes
 //   quit                           the window closes, as if the player had
 //                                  closed it
 //   repeat                         the script starts again from its top
@@ -99,7 +103,7 @@ namespace zarn {
 // and the script goes on with the next step.
 enum class StepKind {
     wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, walkBy, walkTo, approach, fight,
-    loot, clickCell, waitSpeech, waitWorld, screenshot, report, quit, repeat
+    loot, clickCell, clickTab, waitSpeech, waitWorld, screenshot, report, quit, repeat
 };
 
 struct ScriptStep {
@@ -129,7 +133,7 @@ bool isReportSubject(std::string_view what);
 bool isWalkPlace(std::string_view place);
 // Whom an approach step may walk up to.
 bool isApproachSubject(std::string_view whom);
-// Which grid a click-cell step may click in.
+// Which grid a click-cell or click-tab step may click in.
 bool isCellGrid(std::string_view grid);
 
 ReadScript readScript(std::string_view text);

@@ -3,6 +3,7 @@
 #include "core/records/creature.h"
 #include "game/game.h"
 #include "game/input/input_driver.h"
+#include "game/play/vendor_occupations.h"
 #include "game/script/place_search.h"
 #include "game/script/steering.h"
 #include "interface/dialogue/dialogue_widgets.h"
@@ -95,6 +96,13 @@ void close(SDL_Window*)
 } // namespace script_events
 
 namespace {
+
+// Doors, gates and hatches that open and close; closed while their open
+// state is set, as the Use prompt reads it.
+bool isClosedDoor(const ZoneObject& o)
+{
+    return (o.kind == 3 || o.kind == 4 || o.kind == 5 || o.kind == 105) && o.openState != 0;
+}
 
 constexpr int32_t instantStepsPerFrame = 256;
 constexpr double blockUnit = 65536.0;
@@ -196,6 +204,20 @@ std::optional<std::pair<int32_t, int32_t>> cellMiddle(Game& game, const std::str
                           int32_t(y + float(widget->cellHeight / 2) * s));
 }
 
+// The window point of the middle of a tab button of a grid's screen.
+std::optional<std::pair<int32_t, int32_t>> tabMiddle(Game& game, const std::string& grid, int32_t tab)
+{
+    const InventoryWidget* widget =
+        grid == "vendor" ? game.interface.gui.vendorWidget : game.interface.gui.inventoryWidget;
+    if (!widget || !widget->node || !widget->node->isVisible() || widget->node->isHidden() ||
+        size_t(tab) >= widget->tabs.size() || !widget->tabs[size_t(tab)]->widget)
+        return std::nullopt;
+    const quoral::Widget& button = *widget->tabs[size_t(tab)]->widget;
+    const quoral::Vector2f p = button.getAbsolutePosition();
+    const float s = widget->tabs[size_t(tab)]->getWorldMatrix().m[0];
+    return std::make_pair(int32_t(p.x + button.getWidth() * s / 2), int32_t(p.y + button.getHeight() * s / 2));
+}
+
 // Coins and the count of every carried stack. World's lock held.
 int64_t carried(const Creature& player)
 {
@@ -272,7 +294,7 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
         forgetWay();
         foe = 0;
         foeSeen = false;
-        usedAt = -1;
+        usedAt = doorOpenedAt = -1;
         passedOver.clear();
         next = step.kind == StepKind::repeat ? 0 : next + 1;
     }
@@ -296,7 +318,9 @@ void ScriptRunner::releaseMovement(SDL_Window* window)
         script_events::key(window, SDL_SCANCODE_SPACE, false);
     if (strafeUntil >= 0)
         script_events::key(window, SDL_SCANCODE_D, false);
-    forwardHeld = false;
+    if (walkKeyHeld)
+        script_events::key(window, SDL_SCANCODE_LCTRL, false);
+    forwardHeld = walkKeyHeld = false;
     jumpUpAt = strafeUntil = -1;
 }
 
@@ -421,10 +445,13 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
     case StepKind::loot:
         return loot(step, window, game);
     case StepKind::clickCell:
+    case StepKind::clickTab:
         if (stepFrame == 0) {
-            foundText = cellMiddle(game, step.text, step.x);
+            const bool cell = step.kind == StepKind::clickCell;
+            foundText = cell ? cellMiddle(game, step.text, step.x) : tabMiddle(game, step.text, step.x);
             if (!foundText) {
-                gaveUp(step, "the " + step.text + " grid does not show cell " + std::to_string(step.x));
+                gaveUp(step, "the " + step.text + (cell ? " grid does not show cell " : " screen shows no tab ") +
+                                 std::to_string(step.x));
                 return Outcome::next;
             }
         }
@@ -558,9 +585,23 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
         }
         x = double(player->entity.position.x) / blockUnit;
         y = double(player->entity.position.y) / blockUnit;
+        const ZoneObject* hovered =
+            game.hoveredObject.index >= 0 ? game.world->getZoneObject(game.hoveredObject) : nullptr;
+        closedDoorAhead = hovered && isClosedDoor(*hovered);
         aimed = game.cameraTargetAngles[2];
         shown = game.cameraAngles[2];
         speed = game.options.cameraSpeed;
+    }
+    // A closed door in front, under the crosshair, is opened as a player
+    // opens it: the way found goes on through its doorway.
+    if (doorOpenedAt >= 0 && stepFrame > doorOpenedAt) {
+        script_events::key(window, SDL_SCANCODE_E, false);
+        useHeld = false;
+        doorOpenedAt = -1;
+    } else if (closedDoorAhead && !useHeld && stepFrame % 10 == 0) {
+        script_events::key(window, SDL_SCANCODE_E, true);
+        useHeld = true;
+        doorOpenedAt = stepFrame;
     }
     const Steer steer = steerTowards(x, y, goalX, goalY, aimed, shown, within, speed);
     // A walk to a fixed goal that crossed it since the last frame has got
@@ -648,6 +689,14 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
     // than that, the key is held every other frame only, so that the walk
     // does not run far past a corner of the way into what lies beyond.
     const double lastStep = before ? std::hypot(x - before->first, y - before->second) : 0.0;
+    // Frames so long that a run covers most of a block each are walked
+    // through (the walk key held), so that the turns of the way are kept and
+    // a run does not carry the player over an edge beside it.
+    const bool walkSlowly = lastStep > 0.8 || (walkKeyHeld && lastStep > 0.3);
+    if (walkSlowly != walkKeyHeld) {
+        script_events::key(window, SDL_SCANCODE_LCTRL, walkSlowly);
+        walkKeyHeld = walkSlowly;
+    }
     const bool slowly = std::hypot(targetX - x, targetY - y) < lastStep && stepFrame % 2 == 1;
     const bool hold = toward.forward && !slowly;
     if (hold != forwardHeld) {
@@ -684,10 +733,19 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
 
 namespace {
 
-bool isVendor(const Creature& c)
+bool isVendor(const Creature& c) { return vendor_occupation::opensVendorScreen(c.entity.classId); }
+
+// Whether the creature is one of those a step asks for: character, vendor,
+// armor-vendor or hostile.
+bool isWanted(const Creature& c, const Creature& player, const std::string& whom)
 {
-    const int32_t occupation = c.entity.classId;
-    return occupation == 128 || occupation == 129 || occupation == 130 || occupation == 156;
+    if (whom == "hostile")
+        return c.isHostileTo(player);
+    if (c.entity.kind != creature_kind::kCharacter)
+        return false;
+    if (whom == "armor-vendor")
+        return c.entity.classId == vendor_occupation::kArmor;
+    return (whom == "vendor") == isVendor(c);
 }
 
 // Whether a straight line from the player's eyes reaches the creature's
@@ -702,22 +760,22 @@ bool inSight(const World& world, const Creature& player, const Creature& c)
 }
 
 // The nearest creature of the kind asked for within 96 blocks that the
-// player sees, else the nearest one hidden; 0 none. World's lock held.
+// player sees, else the nearest one hidden; 0 none. Of hostile ones, those
+// of the lowest level come first, as a player picks the fight it can win.
+// World's lock held.
 int64_t nearestCreature(const World& world, const Creature& player, const std::string& whom,
                         const std::vector<int64_t>& passedOver = {})
 {
     int64_t nearest = 0;
     double best = 0;
     bool bestSeen = false;
+    int32_t bestLevel = 0;
     for (const auto& creature : world.creatures) {
         const Creature& c = *creature;
         if (&c == &player || c.entity.health <= 0.0f ||
             std::find(passedOver.begin(), passedOver.end(), c.id) != passedOver.end())
             continue;
-        const bool wanted = whom == "hostile" ? c.isHostileTo(player)
-                            : whom == "vendor" ? c.entity.kind == creature_kind::kCharacter && isVendor(c)
-                                               : c.entity.kind == creature_kind::kCharacter && !isVendor(c);
-        if (!wanted)
+        if (!isWanted(c, player, whom))
             continue;
         const double d = std::hypot(double(c.entity.position.x - player.entity.position.x),
                                     double(c.entity.position.y - player.entity.position.y)) /
@@ -725,9 +783,12 @@ int64_t nearestCreature(const World& world, const Creature& player, const std::s
         if (d >= 96.0)
             continue;
         const bool seen = inSight(world, player, c);
-        if (!nearest || (seen && !bestSeen) || (seen == bestSeen && d < best)) {
+        const int32_t level = whom == "hostile" ? c.entity.level : 0;
+        if (!nearest || level < bestLevel ||
+            (level == bestLevel && ((seen && !bestSeen) || (seen == bestSeen && d < best)))) {
             best = d;
             bestSeen = seen;
+            bestLevel = level;
             nearest = c.id;
         }
     }
@@ -842,6 +903,14 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
         const Creature* player = game.world->localPlayer;
         if (!player) {
             gaveUp(step, "there is no player to fight");
+            return Outcome::next;
+        }
+        if (player->entity.health <= 0.0f) {
+            releaseMovement(window);
+            if (attackHeld)
+                script_events::button(window, SDL_BUTTON_LEFT, false, 0, 0);
+            attackHeld = false;
+            gaveUp(step, "the player died");
             return Outcome::next;
         }
         if (foe) {
@@ -1019,6 +1088,29 @@ void ScriptRunner::report(const std::string& what, Game& game)
             hostile += creature->isHostileTo(*player);
         }
         line += " " + std::to_string(near) + " hostile " + std::to_string(hostile);
+    } else if (what == "foes" && player) {
+        // Each hostile creature within 64 blocks, nearest first, as
+        // race:level:health/most:distance, so a fight's odds can be read.
+        std::vector<std::pair<double, std::string>> foes;
+        for (const auto& creature : game.world->creatures) {
+            const Creature& c = *creature;
+            if (&c == player || !c.isHostileTo(*player))
+                continue;
+            const double d = std::hypot(double(c.entity.position.x - player->entity.position.x),
+                                        double(c.entity.position.y - player->entity.position.y)) /
+                             blockUnit;
+            if (d <= 64.0)
+                foes.emplace_back(d, std::to_string(c.entity.race) + ":" + std::to_string(c.entity.level) + ":" +
+                                         std::to_string(std::lround(c.entity.health)) + "/" +
+                                         std::to_string(std::lround(c.maxHitPoints())) + ":" +
+                                         std::to_string(std::lround(d)));
+        }
+        std::sort(foes.begin(), foes.end());
+        line += " " + std::to_string(foes.size()) + " player " + std::to_string(player->entity.level) + ":" +
+                std::to_string(std::lround(player->entity.health)) + "/" +
+                std::to_string(std::lround(player->maxHitPoints()));
+        for (const auto& foe : foes)
+            line += " " + foe.second;
     } else {
         line += " none";
     }

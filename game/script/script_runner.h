@@ -78,6 +78,7 @@ private:
     std::optional<std::pair<int32_t, int32_t>> foundText;
     std::optional<std::pair<int32_t, int32_t>> sightedText; // click-text: where it was last seen
     bool forwardHeld = false;
+    bool walkKeyHeld = false; // walk: the walk key, held while frames are long
     bool attackHeld = false;
     bool useHeld = false;
     int64_t carriedAtStart = 0; // loot: coins and items when the step began
@@ -102,6 +103,8 @@ private:
     int64_t foe = 0;
     bool foeSeen = false; // approach: the chosen creature was in sight once
     int32_t usedAt = -1;  // approach use: the step frame the use key went down
+    bool closedDoorAhead = false; // walk: the crosshair is on a closed door
+    int32_t doorOpenedAt = -1;    // walk: the step frame the use key went down for it
     // fight: foes given up on, and the last frame the chosen one was got
     // nearer to or hurt
     std::vector<int64_t> passedOver;

@@ -3,6 +3,7 @@
 // --creatures, also who stands round the start once its zones are made. A
 // scripted play of the real game picks its world with it.
 #include "core/records/creature.h"
+#include "game/play/vendor_occupations.h"
 #include "game/script/place_search.h"
 #include "tools/world_driver/headless_world.h"
 #include "world/world.h"
@@ -33,17 +34,12 @@ void printNearest(const char* what, const std::optional<zarn::GridPoint>& cell, 
                     cell->x, cell->y);
 }
 
-bool isVendorClass(int32_t occupation)
-{
-    return occupation == 128 || occupation == 129 || occupation == 130 || occupation == 156;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     int32_t first = 0, last = -1, radius = 64;
-    bool creatures = false;
+    bool creatures = false, campFoes = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seeds") && i + 2 < argc && readNumber(argv[i + 1], first) &&
             readNumber(argv[i + 2], last))
@@ -53,13 +49,16 @@ int main(int argc, char** argv)
             continue;
         else if (!std::strcmp(argv[i], "--creatures"))
             creatures = true;
+        else if (!std::strcmp(argv[i], "--camp-foes"))
+            campFoes = true;
         else {
-            std::fprintf(stderr, "usage: start_survey --seeds FIRST LAST [--radius CELLS] [--creatures]\n"
+            std::fprintf(stderr, "usage: start_survey --seeds FIRST LAST [--radius CELLS] [--creatures] [--camp-foes]\n"
                                  "  for each world seed: the start block, the nearest village house or centre\n"
                                  "  cell and camp cell within the radius (64 cells); with --creatures, the\n"
                                  "  characters, vendors and hostile creatures within 96 blocks of the start\n"
                                  "  once the 3 x 3 zones round it are made, and which of them a straight\n"
-                                 "  line from the start's eye height reaches (slow).\n");
+                                 "  line from the start's eye height reaches (slow); with --camp-foes, the\n"
+                                 "  hostile creatures within 64 blocks of the camp as race:level (slow).\n");
             return 2;
         }
     }
@@ -76,7 +75,21 @@ int main(int argc, char** argv)
         const int32_t bx = start.x * 16 + 8, by = start.y * 16 + 32;
         std::printf("seed %d start %d %d", seed, bx, by);
         printNearest("village", zarn::nearestPlaceCell(world, bx, by, "village", radius), bx, by);
-        printNearest("camp", zarn::nearestPlaceCell(world, bx, by, "camp", radius), bx, by);
+        const std::optional<zarn::GridPoint> camp = zarn::nearestPlaceCell(world, bx, by, "camp", radius);
+        printNearest("camp", camp, bx, by);
+        if (campFoes && camp) {
+            // A second player stands at the camp, so that its zones are made
+            // and peopled as a visit makes them.
+            const double cx = camp->x * 16.0 + 8.0, cy = camp->y * 16.0 + 8.0;
+            zarn::Creature* visitor = headless.addPlayer(cx, cy);
+            headless.advance(16.0f);
+            std::lock_guard guard(world.mainMutex());
+            std::printf("\n  camp foes");
+            for (zarn::Creature* c : headless.nonPlayers())
+                if (c->isHostileTo(*visitor) &&
+                    std::hypot(double(c->entity.position.x) / 65536.0 - cx, double(c->entity.position.y) / 65536.0 - cy) <= 64.0)
+                    std::printf(" %d:%d", int(c->entity.race), int(c->entity.level));
+        }
         if (creatures) {
             zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
             headless.advance(16.0f); // the made zones' creatures come in with a frame
@@ -94,9 +107,11 @@ int main(int argc, char** argv)
                 body.z += 65536;
                 const bool clear = world.isLineClear(eye, body, false, 256.0f);
                 if (c->entity.kind == zarn::creature_kind::kCharacter) {
-                    ++(isVendorClass(c->entity.classId) ? vendors : characters);
+                    const bool vendor = zarn::vendor_occupation::opensVendorScreen(c->entity.classId);
+                    ++(vendor ? vendors : characters);
                     open += clear;
-                    std::printf("\n  [%s at %+.0f %+.0f %+.0f%s]", isVendorClass(c->entity.classId) ? "vendor" : "character",
+                    std::printf("\n  [%s %d at %+.0f %+.0f %+.0f%s]", vendor ? "vendor" : "character",
+                                int(c->entity.classId),
                                 double(c->entity.position.x - player->entity.position.x) / 65536.0,
                                 double(c->entity.position.y - player->entity.position.y) / 65536.0,
                                 double(c->entity.position.z - player->entity.position.z) / 65536.0,

@@ -65,19 +65,68 @@ std::vector<Block> positions(const fs::path& folder)
 }
 
 // Runs the game once with the script in the folder (its settings and saves
-// stay there between runs); the exit code.
-int play(const fs::path& folder, const std::string& script)
+// stay there between runs), in the world of the seed given, if any, made
+// without the menus; the exit code.
+int playWorld(const fs::path& folder, const char* startWorld, std::chrono::minutes limit)
 {
-    std::ofstream(folder / "script.txt") << script;
-    return runGame(folder,
-                   {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
-                    "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_SCRIPT=script.txt"},
-                   std::chrono::minutes(6));
+    std::vector<std::string> environment{"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1",
+                                         "SDL_VIDEODRIVER=x11",         "SDL_AUDIODRIVER=dummy",
+                                         "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_SCRIPT=script.txt",
+                                         // the player's moves and the frame times, for a failure's story
+                                         "DRAVENMOOR_REPORT_ACTIONS=1"};
+    if (startWorld)
+        environment.push_back(startWorld);
+    return runGame(folder, environment, limit);
 }
 
+// What the game printed, for a failure's message: its reports, the frame
+// time of each hundred frames, and where the player last stood, without
+// every step and key change between.
 std::string output(const fs::path& folder)
 {
-    return readAll(folder / "stdout.txt") + readAll(folder / "stderr.txt");
+    std::string kept, lastPosition;
+    std::istringstream in(readAll(folder / "stdout.txt"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("position ", 0) == 0)
+            lastPosition = line;
+        else if (line.rfind("actions ", 0) != 0 &&
+                 (line.rfind("timing ", 0) != 0 || line.rfind("timing hundred-frames ", 0) == 0))
+            kept += line + "\n";
+    }
+    return kept + "last " + lastPosition + "\n" + readAll(folder / "stderr.txt");
+}
+
+// The play's output, its reports shown under the label; a step that gave up
+// fails the test.
+std::string playOutput(const fs::path& folder, const char* label)
+{
+    const std::string out = output(folder);
+    for (const std::string& line : reports(folder, "report "))
+        std::printf("%s: report %s\n", label, line.c_str());
+    EXPECT_EQ(out.find("script line"), std::string::npos) << "a step gave up:\n" << out;
+    return out;
+}
+
+// Starts the game again in the folder: "Continue" must bring the character
+// back where it stood, with what it carried.
+void expectContinueBringsBack(const fs::path& folder, const std::string& screenshot, const Block& stood,
+                              const std::vector<std::string>& carried)
+{
+    std::ofstream(folder / "script.txt") << "wait-text Continue\n"
+                                            "click-text Continue\n"
+                                            "wait-world\n"
+                                            "report position\n"
+                                            "report inventory\n"
+                                            "screenshot " + screenshot + "\n"
+                                            "quit\n";
+    ASSERT_EQ(playWorld(folder, nullptr, std::chrono::minutes(6)), 0) << output(folder);
+    const std::string out = playOutput(folder, "continued");
+    const std::vector<Block> back = positions(folder);
+    ASSERT_EQ(back.size(), 1u) << out;
+    EXPECT_EQ(back[0].x, stood.x) << out;
+    EXPECT_EQ(back[0].y, stood.y) << out;
+    EXPECT_LE(std::abs(back[0].z - stood.z), 1) << out;
+    EXPECT_EQ(reports(folder, "report inventory "), carried) << "what it carried was not kept\n" << out;
 }
 
 // Window points of the creation screen's choices at 1920 × 1080: the arrows
@@ -144,11 +193,9 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
                               "click-text Exit\n"
                               "wait 20\n"
                               "quit\n";
-    ASSERT_EQ(play(folder, first), 0) << output(folder);
-    const std::string firstOutput = output(folder);
-    for (const std::string& line : reports(folder, "report "))
-        std::printf("first run: report %s\n", line.c_str());
-    EXPECT_EQ(firstOutput.find("script line"), std::string::npos) << "a step gave up:\n" << firstOutput;
+    std::ofstream(folder / "script.txt") << first;
+    ASSERT_EQ(playWorld(folder, nullptr, std::chrono::minutes(6)), 0) << output(folder);
+    const std::string firstOutput = playOutput(folder, "first run");
     const std::vector<Block> walked = positions(folder);
     ASSERT_EQ(walked.size(), 3u) << firstOutput;
     const long long dx = walked[1].x - walked[0].x, dy = walked[1].y - walked[0].y;
@@ -157,55 +204,26 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
     ASSERT_EQ(carried.size(), 1u) << firstOutput;
     EXPECT_NE(carried[0].rfind("0", 0), 0u) << "a new character carries its class's kit";
 
-    const std::string second = "wait-text Continue\n"
-                               "click-text Continue\n"
-                               "wait-world\n"
-                               "report position\n"
-                               "report inventory\n"
-                               "screenshot " + shots + "10_continued.png\n"
-                               "quit\n";
-    ASSERT_EQ(play(folder, second), 0) << output(folder);
-    const std::string secondOutput = output(folder);
-    for (const std::string& line : reports(folder, "report "))
-        std::printf("second run: report %s\n", line.c_str());
-    EXPECT_EQ(secondOutput.find("script line"), std::string::npos) << "a step gave up:\n" << secondOutput;
-    const std::vector<Block> back = positions(folder);
-    ASSERT_EQ(back.size(), 1u) << secondOutput;
-    EXPECT_EQ(back[0].x, walked[2].x) << secondOutput;
-    EXPECT_EQ(back[0].y, walked[2].y) << secondOutput;
-    EXPECT_LE(std::abs(back[0].z - walked[2].z), 1) << secondOutput;
-    EXPECT_EQ(reports(folder, "report inventory "), carried) << secondOutput;
+    expectContinueBringsBack(folder, shots + "10_continued.png", walked[2], carried);
     fs::remove_all(folder);
 }
 
 // Seed 174's start lies a few steps from a house, with characters and
-// hostile creatures in sight of it (tools/start_survey lists them). No camp
-// lies within 1,024 blocks of it, nor of any start of seeds 1 to 400 but two,
-// so a fight would be with the nearest hostile creature of the village.
+// hostile creatures in sight of it (tools/start_survey lists them).
 constexpr const char* villageSeed = "DRAVENMOOR_START_WORLD=174";
 
-int playInTheVillage(const fs::path& folder, const std::string& script)
+// The options of a play in a village: the render distance is a player's
+// setting, kept short so that the walks go at a pace a software renderer
+// keeps up with. (At 10 the frame's triangle budget is small enough that a
+// dense zone round the camera shortens the view to nothing: pictures taken
+// there show only the sky.)
+void startInAVillage(const fs::path& folder, const std::string& script, int renderDistance = 10)
 {
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance "
+                                          << renderDistance << "\n";
     std::ofstream(folder / "script.txt") << script;
-    return runGame(folder,
-                   {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
-                    "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", villageSeed,
-                    "DRAVENMOOR_SCRIPT=script.txt"},
-                   std::chrono::minutes(8));
-}
-
-// The village play's output, its reports shown; a step that gave up fails
-// the test.
-std::string villageOutput(const fs::path& folder)
-{
-    const std::string out = output(folder);
-    for (const std::string& line : reports(folder, "report "))
-        std::printf("village: report %s\n", line.c_str());
-    EXPECT_EQ(out.find("script line"), std::string::npos) << "a step gave up:\n" << out;
-    return out;
 }
 
 // A new world's village: the walk from the start to its nearest house and
@@ -215,19 +233,18 @@ TEST(ScriptedPlay, WalksToTheVillageAndUpToACharacter)
     NEED_X_DISPLAY();
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_village_" + std::to_string(getpid()));
     const std::string shots = shotFolder().string() + "/";
-    ASSERT_EQ(playInTheVillage(folder, "wait-world\n"
-                                       "report position\n"
-                                       "walk-to village limit 300\n"
-                                       "report position\n"
-                                       // The host sends the village's people a few at a time.
-                                       "wait 20\n"
-                                       "report creatures\n"
-                                       "approach character limit 300\n"
-                                       "screenshot " + shots + "11_village_character.png\n"
-                                       "quit\n"),
-              0)
-        << output(folder);
-    const std::string out = villageOutput(folder);
+    startInAVillage(folder, "wait-world\n"
+                            "report position\n"
+                            "walk-to village limit 300\n"
+                            "report position\n"
+                            // The host sends the village's people a few at a time.
+                            "wait 20\n"
+                            "report creatures\n"
+                            "approach character limit 300\n"
+                            "screenshot " + shots + "11_village_character.png\n"
+                            "quit\n");
+    ASSERT_EQ(playWorld(folder, villageSeed, std::chrono::minutes(8)), 0) << output(folder);
+    const std::string out = playOutput(folder, "village");
     // The walk ended by a house of the village, a few blocks on.
     ASSERT_EQ(reports(folder, "report walk-to village ").size(), 1u) << out;
     const std::vector<Block> walked = positions(folder);
@@ -237,82 +254,119 @@ TEST(ScriptedPlay, WalksToTheVillageAndUpToACharacter)
     fs::remove_all(folder);
 }
 
-// Seed 7's start lies by a village with characters, a vendor and a hostile
-// creature on land round it (tools/start_survey --seeds 7 7 --creatures);
-// no camp lies within 1,024 blocks of it.
+// Seed 1423's start lies in a village, and a camp lies 1,021 blocks away
+// across an island's beaches, with a hostile bush of level 0 by it. Of the
+// few camps within 1,024 blocks of any start of seeds 1 to 30,000 most are
+// kept by creatures of level 1 to 3 that kill a new character; few are as
+// near (tools/start_survey --camp-foes).
+constexpr const char* campSeed = "DRAVENMOOR_START_WORLD=1423";
+
+// A page of a villager's speech; then the camp, where the weakest hostile
+// creature is fought until it dies and what it leaves is picked up; the map;
+// the system menu's way to the start menu (which saves), and "Continue"
+// bringing the character back where it stood with what it carried.
+TEST(ScriptedPlay, TalksInAVillageThenFightsAtACampAndLoots)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_camp_" + std::to_string(getpid()));
+    const std::string shots = shotFolder().string() + "/";
+    startInAVillage(folder, "wait-world\n"
+                            "walk-to village limit 6000\n"
+                            "wait 20\n"
+                            "approach character use limit 3000\n"
+                            "report speech\n"
+                            "wait 2\n"
+                            "screenshot " + shots + "12_village_talk.png\n"
+                            "walk-to camp within 40 limit 9000\n"
+                            "report foes\n"
+                            "screenshot " + shots + "13_camp.png\n"
+                            "fight limit 3000\n"
+                            "report foes\n"
+                            "screenshot " + shots + "14_fight_won.png\n"
+                            "loot limit 900\n"
+                            "wait 2\n"
+                            "screenshot " + shots + "15_looted.png\n"
+                            "press M\n"
+                            "wait 3\n"
+                            "screenshot " + shots + "16_camp_map.png\n"
+                            "press M\n"
+                            "wait 2\n"
+                            "report position\n"
+                            "report inventory\n"
+                            "press O\n"
+                            "wait 2\n"
+                            "click-text Start Menu\n"
+                            "wait-text Continue\n"
+                            "click-text Exit\n"
+                            "wait 20\n"
+                            "quit\n",
+                    20);
+    ASSERT_EQ(playWorld(folder, campSeed, std::chrono::minutes(15)), 0) << output(folder);
+    const std::string out = playOutput(folder, "village");
+    EXPECT_EQ(reports(folder, "report used character ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report speech shown ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report walk-to camp ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report fight won ").size(), 1u) << out;
+    EXPECT_EQ(reports(folder, "report looted ").size(), 1u) << out;
+    const std::vector<Block> played = positions(folder);
+    const std::vector<std::string> carried = reports(folder, "report inventory ");
+    ASSERT_EQ(played.size(), 1u) << out;
+    ASSERT_EQ(carried.size(), 1u) << out;
+
+    expectContinueBringsBack(folder, shots + "17_camp_continued.png", played[0], carried);
+    fs::remove_all(folder);
+}
+
+// Seed 7's start lies by a village with an armour vendor in its shop
+// (tools/start_survey --seeds 7 7 --creatures).
 constexpr const char* tradeSeed = "DRAVENMOOR_START_WORLD=7";
 
-// Then, in another village, a page of a character's speech, the nearest
-// hostile creature fought until it dies and what it leaves picked up, a
-// vendor's screen, something sold to it for coins and something bought. The
-// walks find their way round walls, up ledges and into the vendor's shop.
-// Disabled until it passes run after run: played by hand on eight heavily
-// loaded cores it talked (a character that showed the map instead was left
-// for the next one), walked into the vendor's shop up a three-block ledge,
-// sold an item for 2 coins and bought one for 1; run whole, it talked (a page
-// of speech shown) and then was still fighting when its ten minutes ran out.
-TEST(ScriptedPlay, DISABLED_TalksTradesFightsAndLootsInTheVillage)
+// A vendor's screen, something sold to it for coins and bought back. The
+// walk finds its way into the vendor's shop up a three-block ledge, opening
+// its door.
+TEST(ScriptedPlay, SellsToAVendorAndBuys)
 {
     NEED_X_DISPLAY();
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_trade_" + std::to_string(getpid()));
     const std::string shots = shotFolder().string() + "/";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance 30\n";
-    std::ofstream(folder / "script.txt") << "wait-world\n"
-                                            "walk-to village limit 600\n"
-                                            "wait 20\n"
-                                            "approach character use limit 900\n"
-                                            "report speech\n"
-                                            "wait 2\n"
-                                            "screenshot " + shots + "12_village_talk.png\n"
-                                            "report inventory\n"
-                                            "fight limit 1800\n"
-                                            "screenshot " + shots + "13_fight_won.png\n"
-                                            "loot limit 600\n"
-                                            "report inventory\n"
-                                            "wait 2\n"
-                                            "screenshot " + shots + "14_looted.png\n"
-                                            "report coins\n"
-                                            "approach vendor use limit 900\n"
-                                            "report windows\n"
-                                            "wait 3\n"
-                                            "screenshot " + shots + "15_vendor.png\n"
-                                            // The new character has no coins: it sells first.
-                                            "click-cell inventory 0\n"
-                                            "wait 3\n"
-                                            "report coins\n"
-                                            "report inventory\n"
-                                            "click-cell vendor 0\n"
-                                            "wait 3\n"
-                                            "report coins\n"
-                                            "report inventory\n"
-                                            "screenshot " + shots + "16_bought.png\n"
-                                            // A step away closes the vendor's window.
-                                            "press W\n"
-                                            "wait 5\n"
-                                            "report windows\n"
-                                            "quit\n";
-    ASSERT_EQ(runGame(folder,
-                      {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
-                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0", tradeSeed,
-                       "DRAVENMOOR_SCRIPT=script.txt"},
-                      std::chrono::minutes(10)),
-              0)
-        << output(folder);
-    const std::string out = villageOutput(folder);
-    EXPECT_EQ(reports(folder, "report used character ").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report speech shown ").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report fight won ").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report looted ").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report used vendor ").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report windows ").size(), 2u) << out;
-    EXPECT_EQ(reports(folder, "report windows open").size(), 1u) << "the vendor's window\n" << out;
+    startInAVillage(folder, "wait-world\n"
+                            "walk-to village limit 6000\n"
+                            "wait 20\n"
+                            "report coins\n"
+                            "approach armor-vendor use limit 3000\n"
+                            "report windows\n"
+                            "wait 3\n"
+                            "screenshot " + shots + "18_vendor.png\n"
+                            // The new character has no coins: it sells first.
+                            "click-cell inventory 0\n"
+                            "wait 3\n"
+                            "report coins\n"
+                            "report inventory\n"
+                            // Its wares cost ten coins and more: what was
+                            // sold is bought back on the buy-back tab.
+                            "click-tab vendor 1\n"
+                            "wait 2\n"
+                            "click-cell vendor 0\n"
+                            "wait 3\n"
+                            "report coins\n"
+                            "report inventory\n"
+                            "screenshot " + shots + "19_bought.png\n"
+                            // A step away closes the vendor's window.
+                            "press W\n"
+                            "wait 5\n"
+                            "report windows\n"
+                            "quit\n");
+    ASSERT_EQ(playWorld(folder, tradeSeed, std::chrono::minutes(10)), 0) << output(folder);
+    const std::string out = playOutput(folder, "village");
+    EXPECT_EQ(reports(folder, "report used armor-vendor ").size(), 1u) << out;
+    const std::vector<std::string> windows = reports(folder, "report windows ");
+    ASSERT_EQ(windows.size(), 2u) << out;
+    EXPECT_EQ(windows[0], "open") << "the vendor's window\n" << out;
+    EXPECT_EQ(windows[1], "closed") << "the step away\n" << out;
     const std::vector<std::string> carried = reports(folder, "report inventory ");
-    ASSERT_EQ(carried.size(), 4u) << out;
-    EXPECT_NE(carried[2], carried[1]) << "the sale took nothing\n" << out;
-    EXPECT_NE(carried[3], carried[2]) << "the purchase brought nothing\n" << out;
-    // Coins: as looted, more once sold, fewer once bought.
+    ASSERT_EQ(carried.size(), 2u) << out;
+    EXPECT_NE(carried[1], carried[0]) << "the purchase brought nothing\n" << out;
+    // Coins: none, some once sold, fewer once bought.
     const std::vector<std::string> coins = reports(folder, "report coins ");
     ASSERT_EQ(coins.size(), 3u) << out;
     EXPECT_GT(std::stoll(coins[1]), std::stoll(coins[0])) << "nothing was sold\n" << out;
