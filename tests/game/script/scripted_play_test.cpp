@@ -254,8 +254,8 @@ TEST(ScriptedPlay, WalksToTheVillageAndUpToACharacter)
     fs::remove_all(folder);
 }
 
-// Seed 1423's start lies in a village, and a camp lies 1,021 blocks away
-// across an island's beaches, with a hostile bush of level 0 by it. Of the
+// Seed 1423's start lies in a village on an island, and a camp lies 1,021
+// blocks away on another, with a hostile cobweb scrub of level 0 by it. Of the
 // few camps within 1,024 blocks of any start of seeds 1 to 30,000 most are
 // kept by creatures of level 1 to 3 that kill a new character; few are as
 // near (tools/start_survey --camp-foes).
