@@ -99,6 +99,9 @@ bool isUtf8Text(std::string_view text)
 // The key names SDL knows, with '_' for the blank some of them hold.
 bool isKeyName(std::string_view word)
 {
+    // SDL reads the name up to its first NUL; a word with one is not a name.
+    if (word.find('\0') != std::string_view::npos)
+        return false;
     std::string name(word);
     for (char& c : name)
         if (c == '_')

@@ -134,6 +134,8 @@ TEST(ScriptReader, RefusesTheFirstBadLineByItsNumberAndKeepsNoSteps)
         {"click-cell chest 0", "click-cell takes inventory or vendor"},
         {"click-cell vendor", "click-cell takes 2 words"},
         {"click-cell vendor -1", "a cell is a number"},
+        {"click-tab chest 1", "click-tab takes inventory or vendor"},
+        {"click-tab vendor x", "a tab is a number"},
         {"wait-speech limit", "needs a number"},
         {"report health", "nothing to report called \"health\""},
         {"quit now", "quit takes 0 words"},
@@ -145,5 +147,8 @@ TEST(ScriptReader, RefusesTheFirstBadLineByItsNumberAndKeepsNoSteps)
         EXPECT_NE(read.error->reason.find(c.reason), std::string::npos) << c.line << ": " << read.error->reason;
         EXPECT_TRUE(read.steps.empty()) << c.line;
     }
+    // SDL would read a key name only up to a NUL inside it.
+    const std::string nulInName("press Left\0Up\n", 14);
+    EXPECT_TRUE(readScript(nulInName).error);
     EXPECT_EQ(describe({7, "unknown step \"jump\""}), "script line 7: unknown step \"jump\"");
 }
