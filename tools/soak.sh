@@ -3,7 +3,7 @@
 # back. The game (the sanitized test build, build/test) runs on a private X
 # server in out/soak/: a new character of a world that has a village and a
 # camp within a walk walks to the village, on to the camp, fights there,
-# goes back to the start menu through the system menu (which saves) and
+# is revived if it fell, goes back to the start menu through the system menu (which saves) and
 # continues, over and over; the position before the save and after
 # "Continue" are written down each round. When the time is up the harness
 # waits for the next moment the character stands still, then asks the game
@@ -32,18 +32,24 @@ cd "$folder"
 printf 'fullscreen 0\nresolutionX 1280\nresolutionY 720\nrenderDistance %s\nantiAliasingSamples 1\nvsync 0\n' "${SOAK_RENDER_DISTANCE:-10}" >options.cfg
 
 # The game makes the character and its world itself (DRAVENMOOR_START_WORLD);
-# the script is the round, played again from its top. Every "report
-# position" follows a few still frames and is followed by more, so that a
-# close asked for right after one finds the character where it was
-# reported; "report coins" marks a round's end.
+# the script is the round, played again from its top. In world 780 the
+# village lies 171 blocks north of the start and the camp 425 south: the
+# walk goes back south past the start before it heads for the camp (the
+# straight way from the village runs into hills the walk stalls in). The
+# camp's creatures (several of 450-850 health) mostly beat a new
+# character; E then revives it at a respawn point, and does nothing with
+# nothing at hand. A short walk after it saves a place of no account. Every "report position" follows a few still frames and
+# is followed by more, so that a close asked for right after one finds the
+# character where it was reported; "report coins" marks a round's end.
 cat >play.txt <<'SCRIPT'
-walk-to village limit 1500
-wait 5
-report position
-report inventory
-wait 40
-walk-to camp limit 2500
-fight limit 300
+walk-to village limit 900
+walk-by 0 -200 limit 600
+walk-to camp limit 1200
+fight limit 200
+press E
+wait 20
+wait-world
+walk-by 24 0 limit 300
 wait 5
 report position
 report inventory
@@ -99,13 +105,18 @@ DRAVENMOOR_START_WORLD=$seed DRAVENMOOR_SCRIPT=play.txt DRAVENMOOR_REPORT_ACTION
   xvfb-run -a -s "-screen 0 1280x720x24" "${preload[@]}" "$game" >play.out 2>play.err &
 runner=$!
 stills() { grep -c '^report position ' play.out; }
+ends() { grep -c '^report coins ' play.out; }
+# When each round ended, in seconds of play.
+: >rounds.txt
 waited=0
 while [ "$waited" -lt "$seconds" ] && kill -0 "$runner" 2>/dev/null; do
   sleep 5
   waited=$((waited + 5))
+  [ "$(ends)" -gt "$(wc -l <rounds.txt)" ] && echo "$waited" >>rounds.txt
 done
 # Only the game this run started: the child of its own xvfb-run.
 game_pid=$(pgrep -P "$runner" -x dravenmoor || true)
+hung=0
 if [ -n "$game_pid" ]; then
   # The close waits for the character to stand still (at most five more
   # minutes), so that the save has a known place to be compared with.
@@ -116,11 +127,18 @@ if [ -n "$game_pid" ]; then
     sleep 1
   done
   kill -TERM "$game_pid" 2>/dev/null
+  # A game that has not closed three minutes later hangs.
+  for _ in $(seq 180); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 1
+  done
+  kill -0 "$game_pid" 2>/dev/null && { hung=1; kill -KILL "$game_pid"; }
 fi
 wait "$runner"
 play_code=$?
 
-DRAVENMOOR_SCRIPT=back.txt xvfb-run -a -s "-screen 0 1280x720x24" "${preload[@]}" "$game" >back.out 2>back.err
+DRAVENMOOR_SCRIPT=back.txt xvfb-run -a -s "-screen 0 1280x720x24" \
+  timeout -k 30 600 "${preload[@]}" "$game" >back.out 2>back.err
 back_code=$?
 
 # A leak counts when its allocation passes through the game's own code; one
@@ -159,8 +177,9 @@ last_inventory=$(grep '^report inventory ' play.out | tail -1 | cut -d' ' -f3-)
 restored=$(grep '^report position ' back.out | tail -1 | cut -d' ' -f3-)
 restored_inventory=$(grep '^report inventory ' back.out | tail -1 | cut -d' ' -f3-)
 echo "soak: ${seconds} s of play of world $seed in $folder"
-echo "  play: exit $play_code, $rounds full rounds ($reloads_bad not back in place after Continue)," \
-     "$(grep -c 'script line' play.out) steps given up, $(grep -c '^report fight won' play.out) fights won"
+echo "  play: exit $play_code$([ "$hung" = 1 ] && echo ' (hung at the close, killed)'), $rounds full rounds ($reloads_bad not back in place after Continue)," \
+     "$(grep -c 'script line' play.out) steps given up, $(grep -c '^report fight won' play.out) fights won;" \
+     "rounds ended after $(paste -sd' ' rounds.txt | sed 's/ /, /g') s"
 echo "  play: $(leaks_of play.err) leaks in the game's code, $(all_leaks_of play.err) leak reports in all," \
      "$(others_of play.err) other sanitizer errors"
 echo "  back: exit $back_code; $(leaks_of back.err) leaks in the game's code, $(all_leaks_of back.err) in all," \
@@ -168,7 +187,7 @@ echo "  back: exit $back_code; $(leaks_of back.err) leaks in the game's code, $(
 echo "  last position played: ${last:-none} (standing still: ${last_still:-none})"
 echo "  position restored:    ${restored:-none}"
 echo "  inventory: last played ${last_inventory:-none}; restored ${restored_inventory:-none}"
-if clean "$play_code" play.err && clean "$back_code" back.err && [ "$rounds" -ge 2 ] && [ "$reloads_bad" = 0 ] &&
+if [ "$hung" = 0 ] && clean "$play_code" play.err && clean "$back_code" back.err && [ "$rounds" -ge 2 ] && [ "$reloads_bad" = 0 ] &&
    same_place "$last" "$restored" && [ -n "$restored_inventory" ] &&
    [ "$last_inventory" = "$restored_inventory" ]; then
   echo "soak: passed"
