@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Ten minutes of scripted play under AddressSanitizer, then the save read
 # back. The game (the sanitized test build, build/test) runs on a private X
-# server in out/soak/: a new character of a world that has a village and a
-# camp within a walk walks to the village, on to the camp, fights there,
-# is revived if it fell, goes back to the start menu through the system menu (which saves) and
-# continues, over and over; the position before the save and after
-# "Continue" are written down each round. When the time is up the harness
-# waits for the next moment the character stands still, then asks the game
-# to close as a window would be; it is started again and "Continue" must
-# bring the character back to that column with the same things. A summary
-# follows: both exit codes, the rounds, the leaks, the positions.
+# server in out/soak/: a new character of a world with a camp within a walk
+# walks to the camp, fights there, is revived if it fell (back by the
+# start), walks a little, goes back to the start menu through the system
+# menu (which saves) and continues, over and over; the position before the
+# save and after "Continue" is written down each round. When the time is up
+# the harness waits for the next moment the character stands still, then
+# asks the game to close as a window would be; it is started again and
+# "Continue" must bring the character back to that column with the same
+# things. A summary follows: both exit codes, the rounds, the leaks, the
+# positions.
 #   SOAK_SECONDS=600   how long the play lasts (the last round step may
 #                      take it a little past)
 #   SOAK_SEED=780      the world; its start must have a camp within the
 #                      walk-to reach (tools/start_survey finds them)
+#   SOAK_RENDER_DISTANCE=10  the options' view distance (percent)
 #   SOAK_BUILD=0       use build/test as it is, without building
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -29,21 +31,23 @@ folder=$PWD/out/soak
 rm -rf "$folder"
 mkdir -p "$folder"
 cd "$folder"
+# A near view (10 of 100 keeps the fewest zones round the player that the
+# game allows): under the sanitizers on the software rasterizer a frame of
+# the usual view (1.2 million triangles) took half a second, and a walk to
+# the camp most of the ten minutes.
 printf 'fullscreen 0\nresolutionX 1280\nresolutionY 720\nrenderDistance %s\nantiAliasingSamples 1\nvsync 0\n' "${SOAK_RENDER_DISTANCE:-10}" >options.cfg
 
 # The game makes the character and its world itself (DRAVENMOOR_START_WORLD);
-# the script is the round, played again from its top. In world 780 the
-# village lies 171 blocks north of the start and the camp 425 south: the
-# walk goes back south past the start before it heads for the camp (the
-# straight way from the village runs into hills the walk stalls in). The
-# camp's creatures (several of 450-850 health) mostly beat a new
-# character; E then revives it at a respawn point, and does nothing with
-# nothing at hand. A short walk after it saves a place of no account. Every "report position" follows a few still frames and
-# is followed by more, so that a close asked for right after one finds the
+# the script is the round, played again from its top. In world 780 the camp
+# lies 425 blocks south of the start, over hills (the village, 171 north, is
+# left out: with it a round took four to six minutes under the sanitizers,
+# too long for two in ten). The camp's creatures (several of 450-850 health)
+# mostly beat a new character; E then revives it at a respawn point, and
+# does nothing with nothing at hand. A short walk after it saves a place of
+# no account. Every "report position" follows a few still frames and is
+# followed by more, so that a close asked for right after one finds the
 # character where it was reported; "report coins" marks a round's end.
 cat >play.txt <<'SCRIPT'
-walk-to village limit 900
-walk-by 0 -200 limit 600
 walk-to camp limit 1200
 fight limit 200
 press E
