@@ -41,14 +41,17 @@ printf 'fullscreen 0\nresolutionX 1280\nresolutionY 720\nrenderDistance %s\nanti
 # the script is the round, played again from its top. In world 780 the camp
 # lies 425 blocks south of the start, over hills (the village, 171 north, is
 # left out: with it a round took four to six minutes under the sanitizers,
-# too long for two in ten). The camp's creatures (several of 450-850 health)
-# mostly beat a new character; E then revives it at a respawn point, and
-# does nothing with nothing at hand. A short walk after it saves a place of
-# no account. Every "report position" follows a few still frames and is
-# followed by more, so that a close asked for right after one finds the
-# character where it was reported; "report coins" marks a round's end.
+# too long for two in ten). The walk ends 48 blocks short of the camp's
+# middle, which it seldom reaches (it spent its whole limit 30 to 50 short),
+# and the fight walks on to the nearest creature. The camp's creatures
+# (several of 450-850 health) mostly beat a new character; E then revives it
+# at a respawn point, and does nothing with nothing at hand. A short walk
+# after it saves a place of no account. Every "report position" follows a
+# few still frames and is followed by more, so that a close asked for right
+# after one finds the character where it was reported; "report coins" marks
+# a round's end.
 cat >play.txt <<'SCRIPT'
-walk-to camp limit 1200
+walk-to camp within 48 limit 1200
 fight limit 200
 press E
 wait 20
