@@ -45,6 +45,11 @@ bool operator==(const ZoneObject& a, const ZoneObject& b)
            a.item.equals(b.item) && a.objectTail == b.objectTail;
 }
 
+bool isClosedDoor(const ZoneObject& o)
+{
+    return (o.kind == 3 || o.kind == 4 || o.kind == 5 || o.kind == 105) && o.openState != 0;
+}
+
 bool zoneObjectListsEqual(const std::vector<ZoneObject>& a, const std::vector<ZoneObject>& b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());

@@ -52,6 +52,10 @@ static_assert(offsetof(ZoneObject, objectTail) == 216);
 
 bool zoneObjectListsEqual(const std::vector<ZoneObject>& a, const std::vector<ZoneObject>& b);
 
+// A door, big door, iron door or hatch standing closed (its open state set):
+// what a walker has to open to pass.
+bool isClosedDoor(const ZoneObject& o);
+
 // An item lying on a zone's ground. Position and angle are set by whoever
 // fills the record; a new one has them at zero.
 struct GroundItem {

@@ -97,13 +97,6 @@ void close(SDL_Window*)
 
 namespace {
 
-// Doors, gates and hatches that open and close; closed while their open
-// state is set, as the Use prompt reads it.
-bool isClosedDoor(const ZoneObject& o)
-{
-    return (o.kind == 3 || o.kind == 4 || o.kind == 5 || o.kind == 105) && o.openState != 0;
-}
-
 constexpr int32_t instantStepsPerFrame = 256;
 constexpr double blockUnit = 65536.0;
 

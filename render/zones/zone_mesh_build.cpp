@@ -30,6 +30,14 @@ int32_t columnTop(const zarn::Field& column)
     return column.baseHeight + column.blockCount();
 }
 
+constexpr int16_t emptyRange[2] = {std::numeric_limits<int16_t>::max(), std::numeric_limits<int16_t>::min()};
+
+void widenRange(int16_t range[2], int16_t low, int16_t high)
+{
+    range[0] = std::min(range[0], low);
+    range[1] = std::max(range[1], high);
+}
+
 } // namespace
 
 ZoneMeshBuild::ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& neighbourhood,
@@ -106,6 +114,15 @@ int32_t ZoneMeshBuild::lowestBaseAround(const ColumnAndSides& columns)
         if (side)
             low = std::min(low, side->baseHeight);
     return low;
+}
+
+SlabLists::SlabLists()
+{
+    for (auto& byFace : groupPlanes)
+        for (auto& range : byFace)
+            std::copy(std::begin(emptyRange), std::end(emptyRange), range);
+    for (auto& range : groupHeights)
+        std::copy(std::begin(emptyRange), std::end(emptyRange), range);
 }
 
 void ZoneMeshBuild::build()
@@ -271,17 +288,8 @@ void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int
         // slab's own units as its corners above.
         const int32_t local[3] = {x - x0_, y - y0_, z - base};
         const auto plane = int16_t(local[face / 2] + (face % 2));
-        const bool first = slab.solidFaces[face][block].empty();
-        int16_t* planes = slab.groupPlanes[face][block];
-        planes[0] = first ? plane : std::min(planes[0], plane);
-        planes[1] = first ? plane : std::max(planes[1], plane);
-        bool groupEmpty = true;
-        for (const auto& byFace : slab.solidFaces)
-            groupEmpty = groupEmpty && byFace[block].empty();
-        int16_t* heights = slab.groupHeights[block];
-        const auto low = int16_t(local[2]), high = int16_t(local[2] + 1);
-        heights[0] = groupEmpty ? low : std::min(heights[0], low);
-        heights[1] = groupEmpty ? high : std::max(heights[1], high);
+        widenRange(slab.groupPlanes[face][block], plane, plane);
+        widenRange(slab.groupHeights[block], int16_t(local[2]), int16_t(local[2] + 1));
     }
     emitQuad(list == 0 ? slab.solidFaces[face][block] : slab.indices[list], slab.vertices);
 }

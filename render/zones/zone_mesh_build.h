@@ -26,10 +26,12 @@ struct SlabLists {
     std::vector<uint32_t> indices[6];
     std::vector<uint32_t> solidFaces[6][blocks];
     int32_t faceBlockTriangles[6][blocks] = {};
-    // Per group, as ChunkBuffer keeps them; meaningful where a group has
-    // faces.
-    int16_t groupPlanes[6][blocks][2] = {};
-    int16_t groupHeights[blocks][2] = {};
+    // Per group, as ChunkBuffer keeps them; a group without faces keeps an
+    // empty range (its low end above its high end).
+    int16_t groupPlanes[6][blocks][2];
+    int16_t groupHeights[blocks][2];
+
+    SlabLists();
 };
 
 // The faces of one zone from a neighbourhood whose sunlight is filled in G:

@@ -37,8 +37,6 @@ bool isSmallOrObject(const Creature& c)
     return c.entity.kind == creature_kind::kSmallCreature || c.entity.kind == creature_kind::kObject;
 }
 
-bool isDoorKind(uint32_t kind) { return kind == 3 || kind == 4 || kind == 5 || kind == 105; }
-
 } // namespace
 
 CreatureAI::CreatureAI(World& owner) : clock(platform::clock::millisecondClock), world(owner), copies_(owner) {}
@@ -258,7 +256,7 @@ void CreatureAI::openDoors(Creature& c)
                 continue;
             for (size_t i = 0; i < zone->objects.size(); ++i) {
                 const ZoneObject& o = zone->objects[i];
-                if (!isDoorKind(o.kind) || o.openState == 0)
+                if (!isClosedDoor(o))
                     continue;
                 quoral::Vector3f s = objectSize(o);
                 if (o.orientation & 1)
