@@ -863,6 +863,16 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
             if (usedAt < 0) {
                 std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
                 std::fflush(out);
+                unansweredUses = 0;
+            }
+            // One that twenty presses get no answer from is left for the
+            // next nearest, as a player would turn to another.
+            if (++unansweredUses > 20) {
+                passedOver.push_back(foe);
+                foe = 0;
+                usedAt = -1;
+                forgetWay();
+                return Outcome::stay;
             }
             script_events::key(window, SDL_SCANCODE_E, true);
             useHeld = true;
