@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,6 +166,91 @@ TEST_F(EnetTransport, TwoPeersDiallingEachOtherAtOnceLoseNothing)
         EXPECT_EQ(atAnn[i], "to Ann " + std::to_string(i));
     }
     EXPECT_TRUE(rig.settle([&] { return host().isConnected(rig.id(1)) && ann.isConnected(rig.id(0)); }));
+}
+
+TEST_F(EnetTransport, AFriendWhoseGameStartsLaterIsSeenAndReached)
+{
+    rig.open({"Host", "Ann"}, 10000, 300);
+    rig.befriend(0, {1});
+    rig.befriend(1, {0});
+    // Ann's game is not running yet: her port is known, nobody answers.
+    const uint16_t annPort = rig.ends[1]->port();
+    rig.ends[1].reset();
+    send(host(), rig.id(1), "invitation 1", 0);
+    // Asked and dialled more than once, and each dial given up.
+    const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < quiet) {
+        EXPECT_FALSE(host().isPlayingThisGame(rig.id(1)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_GE(host().refusedConnections(), 1u) << "an unanswered dial is given up";
+
+    auto ann = rig.restart(1, annPort, {0});
+    ASSERT_TRUE(ann);
+    ann->setSessionRequestHandler([&](PeerId p) { ann->acceptSession(p); });
+    EXPECT_TRUE(rig.settle([&] { return host().isPlayingThisGame(rig.id(1)); }));
+    // The host asks again, as it does every few seconds, and is heard.
+    send(host(), rig.id(1), "invitation 2", 0);
+    std::vector<Read> reads;
+    ASSERT_TRUE(rig.settle([&] {
+        ann->runCallbacks();
+        for (Read& r : drain(*ann, 0))
+            reads.push_back(r);
+        return !reads.empty();
+    }));
+    EXPECT_EQ(reads.back(), (Read{rig.id(0), "invitation 2"}));
+}
+
+TEST_F(EnetTransport, AFriendWhoseGameRestartedIsHeardWithoutWaitingForTheOldLink)
+{
+    // A long timeout: the old link does not end on its own within the test.
+    open(60000);
+    auto& ann = *rig.ends[1];
+    ann.setSessionRequestHandler([&ann](PeerId p) { ann.acceptSession(p); });
+    send(ann, rig.id(0), "first run", 1);
+    ASSERT_TRUE(hostSettles([&] { return drain(host(), 1).size() == 1; }));
+    send(host(), rig.id(1), "to the first run", 0);
+    ASSERT_TRUE(rig.settle([&] { return drain(ann, 0).size() == 1; }));
+
+    // Her game crashed and started again, on another port; the first run's
+    // link still looks alive to the host.
+    auto again = rig.restart(1, 0, {0});
+    ASSERT_TRUE(again);
+    again->setSessionRequestHandler([&](PeerId p) { again->acceptSession(p); });
+    send(*again, rig.id(0), "second run", 1);
+    std::vector<Read> atHost;
+    ASSERT_TRUE(hostSettles([&] {
+        for (Read& r : drain(host(), 1))
+            atHost.push_back(r);
+        return !atHost.empty();
+    }));
+    EXPECT_EQ(atHost.front(), (Read{rig.id(1), "second run"}));
+    EXPECT_EQ(requests, (std::vector<PeerId>{rig.id(1), rig.id(1)})) << "a new session, accepted again";
+    send(host(), rig.id(1), "to the second run", 0);
+    std::vector<Read> atAnn;
+    ASSERT_TRUE(rig.settle([&] {
+        again->runCallbacks();
+        for (Read& r : drain(*again, 0))
+            atAnn.push_back(r);
+        return !atAnn.empty();
+    }));
+    EXPECT_EQ(atAnn.front(), (Read{rig.id(0), "to the second run"}));
+    EXPECT_TRUE(drain(ann, 0).empty()) << "nothing more on the dead run's link";
+}
+
+TEST_F(EnetTransport, TwoListedKeysSharingOneIdNameNobody)
+{
+    open();
+    // Cy's key listed under Ann's id, as two keys whose hashes begin alike
+    // would be: neither may speak as that id.
+    platform::online::Friend twin = rig.entryOf(2);
+    twin.id = rig.id(1);
+    host().setFriends({rig.entryOf(1), twin});
+    EXPECT_EQ(host().personaName(rig.id(1)), "");
+    EXPECT_FALSE(host().sendPacket(rig.id(1), "x", 1, 0));
+    send(*rig.ends[1], rig.id(0), "from Ann", 1);
+    EXPECT_TRUE(hostSettles([&] { return host().refusedConnections() == 1; }));
+    EXPECT_FALSE(host().isConnected(rig.id(1)));
 }
 
 } // namespace
