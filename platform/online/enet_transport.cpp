@@ -33,6 +33,10 @@ constexpr int enetChannelCount = 3;
 // Room for several large messages in flight from one peer at once.
 constexpr size_t enetWaitingData = size_t{4} << 20;
 
+// The transport whose service thread this is: ENet's datagram hook has no
+// room for a pointer of ours.
+thread_local EnetTransport* servicing = nullptr;
+
 bool sendOn(ENetPeer* peer, int channel, const uint8_t* data, size_t size)
 {
     ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
@@ -108,6 +112,7 @@ bool EnetTransport::start(std::string& error)
     // A peer can make us hold no more than the game ever sends.
     host->maximumPacketSize = maxPacketSize + SealedLink::overhead;
     host->maximumWaitingData = enetWaitingData;
+    host->intercept = [](ENetHost* h, ENetEvent* e) { return interceptDatagram(h, e); };
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     port_ = bound.port;
@@ -305,8 +310,45 @@ bool EnetTransport::readPacket(void* buffer, uint32_t capacity, uint32_t& size, 
 
 // ---- The service thread ----------------------------------------------------
 
+int EnetTransport::interceptDatagram(void*, void*)
+{
+    return servicing && !servicing->admitDatagram() ? 1 : 0;
+}
+
+bool EnetTransport::admitDatagram()
+{
+    auto* host = static_cast<ENetHost*>(host_);
+    if (host->receivedDataLength < 2)
+        return false;
+    const unsigned header = unsigned{host->receivedData[0]} << 8 | host->receivedData[1];
+    const unsigned peerId = header & ~unsigned{ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK};
+    // Only a connection attempt names no slot; ENet checks that anything
+    // naming one comes from that slot's address.
+    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return true;
+    const enet_uint32 from = host->receivedAddress.host;
+    size_t fromAddress = 0;
+    size_t all = 0;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer* peer = &host->peers[i];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED)
+            continue;
+        auto link = links_.find(peer);
+        if (link != links_.end() && link->second->proven)
+            continue;
+        ++all;
+        if (peer->address.host == from)
+            ++fromAddress;
+    }
+    if (gate_.admit(from, enet_time_get(), fromAddress, all))
+        return true;
+    ++attemptsRefused_;
+    return false;
+}
+
 void EnetTransport::serviceLoop()
 {
+    servicing = this;
     auto* host = static_cast<ENetHost*>(host_);
     while (running_.load()) {
         sendQueued();

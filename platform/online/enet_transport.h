@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/online/connection_gate.h"
 #include "platform/online/handshake.h"
 #include "platform/online/identity.h"
 #include "platform/online/sealed_link.h"
@@ -77,6 +78,8 @@ public:
     // Packets on proven links that did not open: altered, forged, replayed
     // or out of order.
     uint64_t droppedPackets() const { return dropped_.load(); }
+    // Connection attempts turned away before ENet gave them a slot.
+    uint64_t refusedAttempts() const { return attemptsRefused_.load(); }
 
     PeerId localId() const override { return localId_; }
     int friendCount() const override;
@@ -118,6 +121,8 @@ private:
     void serviceLoop();
     void sendQueued();
     void handleEvent(void* event);
+    bool admitDatagram();
+    static int interceptDatagram(void* host, void* event);
     void dial(PeerId target);
     void probePresence();
     void connected(void* peer);
@@ -168,10 +173,12 @@ private:
     std::set<PeerId> connecting_;
     std::map<PeerId, uint32_t> lastProbe_;
     std::vector<void*> gone_; // links reset without an event to come
+    ConnectionGate gate_;
 
     const handshake::Instance instance_ = handshake::freshInstance();
     std::atomic<uint64_t> refused_{0};
     std::atomic<uint64_t> dropped_{0};
+    std::atomic<uint64_t> attemptsRefused_{0};
     std::atomic<bool> running_{true};
     std::thread service_;
 };

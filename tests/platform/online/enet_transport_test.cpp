@@ -253,4 +253,72 @@ TEST_F(EnetTransport, TwoListedKeysSharingOneIdNameNobody)
     EXPECT_FALSE(host().isConnected(rig.id(1)));
 }
 
+TEST_F(EnetTransport, AConnectionFloodFromAnotherAddressLeavesAFriendItsSlot)
+{
+    open();
+    // A stranger on 127.0.0.2 dials the host over and over and never speaks,
+    // and sprays datagrams that look like attempts and datagrams of noise.
+    enet_initialize();
+    ENetAddress from{};
+    enet_address_set_host(&from, "127.0.0.2");
+    ENetHost* flood = enet_host_create(&from, 64, 3, 0, 0);
+    ASSERT_NE(flood, nullptr);
+    ENetAddress target{};
+    enet_address_set_host(&target, "127.0.0.1");
+    target.port = host().port();
+    ENetSocket noise = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress noiseFrom{};
+    enet_address_set_host(&noiseFrom, "127.0.0.3");
+    enet_socket_bind(noise, &noiseFrom);
+    size_t mostHeld = 0;
+    bool annHeard = false;
+    uint32_t seed = 7;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto flooding = [&] {
+        size_t held = 0;
+        for (size_t i = 0; i < flood->peerCount; ++i) {
+            ENetPeer& peer = flood->peers[i];
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED)
+                enet_host_connect(flood, &target, 3, 0);
+            else if (peer.state == ENET_PEER_STATE_CONNECTED)
+                ++held;
+        }
+        mostHeld = std::max(mostHeld, held);
+        ENetEvent event;
+        while (enet_host_service(flood, &event, 0) > 0)
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        for (int i = 0; i < 200; ++i) {
+            uint8_t bytes[48];
+            for (uint8_t& b : bytes)
+                b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+            if (i % 2 == 0) { // names no slot, as an attempt does
+                bytes[0] |= 0x0F;
+                bytes[1] = 0xFF;
+            }
+            ENetBuffer buffer{bytes, sizeof bytes};
+            enet_socket_send(noise, &target, &buffer, 1);
+        }
+    };
+    // Ann dials once the flood is on.
+    for (int i = 0; i < 20; ++i) {
+        flooding();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    send(*rig.ends[1], rig.id(0), "from Ann", 1);
+    while (std::chrono::steady_clock::now() < end || !annHeard) {
+        flooding();
+        host().runCallbacks();
+        annHeard = annHeard || !drain(host(), 1).empty();
+        if (std::chrono::steady_clock::now() > end + std::chrono::seconds(10))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(annHeard);
+    EXPECT_LE(mostHeld, platform::online::ConnectionGate::Limits{}.unprovenPerAddress);
+    EXPECT_GT(host().refusedAttempts(), 0u);
+    enet_socket_destroy(noise);
+    enet_host_destroy(flood);
+}
+
 } // namespace
