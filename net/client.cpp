@@ -176,9 +176,13 @@ void Client::handleCreatureUpdate(ByteBuffer& message)
         return;
     if (world_.localPlayer && id == world_.localPlayer->id)
         return;
-    updatedSinceListEnd.insert(id);
     Creature* creature = world_.getCreature(id);
     const bool created = creature == nullptr;
+    if (created && world_.creatures.size() >= maxCreaturesFromHost) {
+        ++refusedFromHost_;
+        return;
+    }
+    updatedSinceListEnd.insert(id);
     if (created) {
         creature = new Creature(id);
         world_.addCreature(creature);
@@ -257,6 +261,10 @@ void Client::handleMessage(uint64_t sender, ByteBuffer& message)
         std::u16string text;
         if (!message.readInt64(senderCreature) || !readChatText(message, text))
             break;
+        if (++chatThisUpdate_ > chatLinesPerUpdate) {
+            ++refusedFromHost_;
+            break;
+        }
         if (hooks_.queueChatMessage)
             hooks_.queueChatMessage({senderCreature, std::move(text)});
         break;
@@ -324,6 +332,7 @@ void Client::update()
         backlog_.clear();
     }
     std::lock_guard worldLock(world_.mainMutex());
+    chatThisUpdate_ = 0;
     for (ReceivedPacket& packet : messages) {
         packet.message->cursor = 0;
         handleMessage(packet.sender, *packet.message);

@@ -421,4 +421,27 @@ TEST_F(ClientMessages, TheReceiveQueueIsBoundedPerPeer)
     EXPECT_FALSE(b->client->enqueueReceived(44, big));
 }
 
+TEST_F(ClientMessages, AHostFloodingCreaturesAndChatIsHeldToAFigure)
+{
+    boOnAnnsHost();
+    auto fromAnnsHost = [&](const ByteBuffer& message) {
+        a->transport->sendPacket(boId, message.data.data(), static_cast<uint32_t>(message.size()), hostChannel);
+    };
+    EntityData state;
+    state.position = {0, 0, 10 * 65536};
+    const size_t chatBefore = b->chat.size();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int64_t id = 0; id < 1000; ++id)
+            fromAnnsHost(creatureUpdateMessage(1000 + frame * 1000 + id, state, state, true));
+        for (int i = 0; i < 100; ++i)
+            fromAnnsHost(chatMessage(1, u"spam"));
+        now += 16;
+        b->frame();
+        EXPECT_LE(b->world->creatures.size(), Client::maxCreaturesFromHost);
+        EXPECT_LE(b->chat.size() - chatBefore, Client::chatLinesPerUpdate * size_t(frame + 1));
+    }
+    EXPECT_GT(b->client->refusedFromHost(), 0u);
+    EXPECT_TRUE(b->client->isHost(annId)) << "Bo still plays on Ann's host";
+}
+
 } // namespace
