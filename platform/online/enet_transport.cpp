@@ -333,8 +333,9 @@ bool EnetTransport::admitDatagram()
         ENetPeer* peer = &host->peers[i];
         if (peer->state == ENET_PEER_STATE_DISCONNECTED)
             continue;
+        // Our own dials are not strangers' attempts.
         auto link = links_.find(peer);
-        if (link != links_.end() && link->second->proven)
+        if (link != links_.end() && (link->second->proven || link->second->outgoing))
             continue;
         ++all;
         if (peer->address.host == from)

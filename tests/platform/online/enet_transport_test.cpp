@@ -321,4 +321,30 @@ TEST_F(EnetTransport, AConnectionFloodFromAnotherAddressLeavesAFriendItsSlot)
     enet_host_destroy(flood);
 }
 
+TEST_F(EnetTransport, PacketsHeldBeforeAcceptanceEndWithTheirSession)
+{
+    rig.open({"Host", "Ann"});
+    rig.befriend(0, {1});
+    rig.befriend(1, {0});
+    std::vector<PeerId> asked;
+    host().setSessionRequestHandler([&](PeerId p) { asked.push_back(p); }); // not accepted yet
+    send(*rig.ends[1], rig.id(0), "first session", 1);
+    ASSERT_TRUE(hostSettles([&] { return asked.size() == 1; }));
+    // Ann leaves before the host took her up; she comes back.
+    rig.ends[1].reset();
+    ASSERT_TRUE(rig.settle([&] { return !host().isConnected(rig.id(1)); }));
+    auto again = rig.restart(1, 0, {0});
+    ASSERT_TRUE(again);
+    send(*again, rig.id(0), "second session", 1);
+    ASSERT_TRUE(hostSettles([&] { return asked.size() == 2; })) << "asked again for the new session";
+    host().acceptSession(rig.id(1));
+    std::vector<Read> reads;
+    ASSERT_TRUE(rig.settle([&] {
+        for (Read& r : drain(host(), 1))
+            reads.push_back(r);
+        return !reads.empty();
+    }));
+    EXPECT_EQ(reads, (std::vector<Read>{{rig.id(1), "second session"}}));
+}
+
 } // namespace
