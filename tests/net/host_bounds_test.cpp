@@ -13,16 +13,10 @@ namespace {
 using namespace zarn;
 using nettest::friendId;
 using nettest::HostFixture;
+using nettest::playerAt;
 using nettest::secondFriendId;
 using nettest::strangerId;
 
-EntityData standingAt(int64_t blockX)
-{
-    EntityData e;
-    e.kind = creature_kind::kPlayer;
-    e.position = {blockX * 65536, 0, 10 * 65536};
-    return e;
-}
 
 template <typename T>
 size_t heldFrom(const std::vector<Host::Inbound<T>>& list, int64_t sender)
@@ -37,9 +31,9 @@ protected:
     void SetUp() override
     {
         ann = joined(*friendPeer);
-        appears(*friendPeer, ann, standingAt(0));
+        appears(*friendPeer, ann, playerAt(0));
         bo = joined(*secondFriendPeer);
-        appears(*secondFriendPeer, bo, standingAt(2));
+        appears(*secondFriendPeer, bo, playerAt(2));
         receivedIds(*friendPeer);
         receivedIds(*secondFriendPeer);
     }
@@ -98,7 +92,7 @@ TEST_F(HostBounds, AChatFloodHoldsAFewLinesAndTheHonestLineStillGoesOut)
             peerSends(*friendPeer, chatRequestMessage(u"spam spam spam spam"));
         if (t == 1)
             peerSends(*secondFriendPeer, chatRequestMessage(u"hello"));
-        peerSends(*secondFriendPeer, creatureUpdateMessage(bo, standingAt(2), standingAt(2 + t), false));
+        peerSends(*secondFriendPeer, creatureUpdateMessage(bo, playerAt(2), playerAt(2 + t), false));
         tick();
         {
             std::lock_guard lock(host->connectionsLock);

@@ -11,16 +11,10 @@ using namespace zarn;
 using nettest::friendId;
 using nettest::hostId;
 using nettest::HostFixture;
+using nettest::playerAt;
 using nettest::secondFriendId;
 using nettest::strangerId;
 
-EntityData playerAt(int64_t blockX)
-{
-    EntityData e;
-    e.kind = creature_kind::kPlayer;
-    e.position = {blockX * 65536, 0, 10 * 65536};
-    return e;
-}
 
 using HostJoin = HostFixture;
 

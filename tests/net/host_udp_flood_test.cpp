@@ -4,6 +4,7 @@
 #include "net/host.h"
 #include "net/messages.h"
 #include "net/payloads.h"
+#include "tests/net/host_fixture.h"
 #include "tests/platform/online/transport_rigs.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,8 @@ namespace {
 
 using namespace zarn;
 using namespace transporttest;
+using nettest::playerAt;
 
-EntityData floodPlayerAt(int64_t blockX)
-{
-    EntityData e;
-    e.kind = creature_kind::kPlayer;
-    e.position = {blockX * 65536, 0, 10 * 65536};
-    return e;
-}
 
 TEST(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
 {
@@ -58,8 +53,8 @@ TEST(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
         return creatureOf(1) != 0 && creatureOf(2) != 0;
     }));
     const int64_t ann = creatureOf(1), bo = creatureOf(2);
-    sendFrom(1, creatureUpdateMessage(ann, EntityData{}, floodPlayerAt(0), true));
-    sendFrom(2, creatureUpdateMessage(bo, EntityData{}, floodPlayerAt(1), true));
+    sendFrom(1, creatureUpdateMessage(ann, EntityData{}, playerAt(0), true));
+    sendFrom(2, creatureUpdateMessage(bo, EntityData{}, playerAt(1), true));
 
     HitRecord blow;
     blow.attackerId = ann;
@@ -78,7 +73,7 @@ TEST(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
     };
     int64_t lagging = 0;
     for (int64_t step = 2; step < 40; ++step) {
-        sendFrom(2, creatureUpdateMessage(bo, floodPlayerAt(step - 1), floodPlayerAt(step), false));
+        sendFrom(2, creatureUpdateMessage(bo, playerAt(step - 1), playerAt(step), false));
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         tick();
         if (boAt() < step - 2)
