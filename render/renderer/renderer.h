@@ -36,6 +36,8 @@ inline constexpr int32_t passZoneLights = 2; // give each instance the point lig
 // Leave out each model's faces turned away from the eye of viewMatrix: only
 // for lists drawn with that view and in modes that cull back faces.
 inline constexpr int32_t passFacingEye = 4;
+// The same for the eye of the world map's own view: its overlay's lists.
+inline constexpr int32_t passFacingMapEye = 8;
 
 // The drawing core of the game world. It holds the frame's state (camera,
 // matrices, view distances, eased colours), the lists the scene collection
