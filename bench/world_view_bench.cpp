@@ -92,8 +92,8 @@ VillageWorld& villageAt(int32_t distance)
 
 void BM_VillageFrame(benchmark::State& state)
 {
-    const int32_t distance = int32_t(state.range(0));
-    const bool above = state.range(1) != 0, culled = state.range(2) != 0;
+    const bool culled = state.range(0) != 0, above = state.range(1) != 0;
+    const int32_t distance = int32_t(state.range(2));
     VillageWorld& village = villageAt(distance);
     if (!village.view) {
         state.SkipWithError("no offscreen OpenGL 4.5 context");
@@ -122,9 +122,10 @@ void BM_VillageFrame(benchmark::State& state)
 
 } // namespace
 
-// Render distance, from above (1) or at eye level (0), culled (1) or whole (0).
+// Culled (1) or whole (0), from above (1) or at eye level (0), render
+// distance: the world of each distance made once.
 BENCHMARK(BM_VillageFrame)
-    ->ArgsProduct({{10, 20, 30, 50}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}, {10, 20, 30, 50}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
