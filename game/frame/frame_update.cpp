@@ -11,6 +11,8 @@
 #include "lands/land.h"
 #include "platform/clock/millisecond_clock.h"
 #include "platform/online/identity.h"
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
 #include "render/device/d3d11_renderer.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -392,8 +394,11 @@ void Game::runFrame(double dt)
         a.hoveredGroundItem = hoveredGroundItem;
         a.mapAnchor = mapPlacement;
         a.mapScale = options.mapScale * mapScale;
-        a.flags = (interface.worldMapOpen ? 2 : 0) | (keyStates[17] ? 16 : 0) |
-                  (frameScreens.rootHidden || frontEnd ? 32 : 0) | (frameScreens.startMenu ? 64 : 0);
+        // F4 hides the scene library's root, the whole interface: the map
+        // overlay and the HUD models go with it.
+        const bool rootHidden = frameScreens.rootHidden || (engine && engine->root && !engine->root->isVisible());
+        a.flags = (interface.worldMapOpen ? 2 : 0) | (keyStates[17] ? 16 : 0) | (rootHidden || frontEnd ? 32 : 0) |
+                  (frameScreens.startMenu ? 64 : 0);
         renderer->drawFrame(a);
     }
 
