@@ -263,7 +263,7 @@ TEST(InteractionPrompt, ATreasureChestOpensOncePerCharacter)
     ZoneObject& chest = rig.hoveredObject(22);
     Item treasure;
     treasure.type = 1;
-    treasure.subtype = 5;
+    treasure.subtype = 4; // a soup, which the dictionary names
     rig.world.findZone(0, 0)->objectItems[rig.hoveredRef.index] = treasure;
     (void)chest;
     rig.frame(true);
