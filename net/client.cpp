@@ -71,7 +71,6 @@ void Client::join(uint64_t hostId)
     lastSent = EntityData{};
     sendFullState = true;
     hostSteamId = 0;
-    hostDay_.reset();
     updatedSinceListEnd.clear();
     outHits.clear();
     outSounds.clear();
@@ -208,11 +207,10 @@ void Client::handleWorldClock(ByteBuffer& message)
     int32_t timeOfDay = 0;
     if (!message.readInt32(day) || !message.readInt32(timeOfDay))
         return;
-    // Another host's calendar says nothing about this player's day: only
-    // the day of the host it plays on moving on starts a new one.
-    if (hostDay_ && day > *hostDay_)
+    // Any other day than the world's is a new one, a host's day behind it
+    // (a host started again) too.
+    if (day != world_.worldState.dayCount.value())
         world_.resetDailyState();
-    hostDay_ = day;
     world_.worldState.dayCount = day;
     world_.worldState.timeOfDay = static_cast<float>(timeOfDay);
 }

@@ -143,10 +143,6 @@ private:
     std::optional<uint32_t> lastSend_;
     std::vector<uint8_t> lastInventory_; // the last inventory message sent
     std::optional<uint32_t> lastZoneRequests_;
-    // The last day the current host's clock gave; unset until its first
-    // clock after a join, so only that host's own day advancing resets the
-    // daily state.
-    std::optional<int32_t> hostDay_;
     size_t chatThisUpdate_ = 0;
     uint64_t refusedFromHost_ = 0;
 };

@@ -60,6 +60,9 @@ void World::applySavedZoneState(Zone& zone) const
     zone.blockEdits = saved.blockEdits;
     for (const BlockEdit& edit : zone.blockEdits)
         zone.setBlock(edit.x, edit.y, edit.z, edit.newBlock);
+    // The saved list may hold other objects than generation placed.
+    if (saved.stateFlags & objectsSaved)
+        zone.rebuildObjectIndex();
     zone.defeatedTargets = saved.stateValue;
     zone.activatedActivators = saved.counters;
 }

@@ -427,7 +427,7 @@ void Game::openTreasureChest(Creature& player, const CellPair& cell, const Item&
     if (item.type == 30)
         resolveFor(treasure, player, item);
     SpeechScript script;
-    script.pushItem(item);
+    script.pushText("define_item").pushItem(item);
     const bool the = item.type == 23 || item.type == 24 ||
                      (((item.type >= 3 && item.type <= 9) || item.type == 26) && item.rarity > 2);
     script.pushText(the ? "you_received_the_item" : "you_received_an_item");

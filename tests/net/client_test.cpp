@@ -324,32 +324,34 @@ TEST_F(ClientMessages, AnotherVersionIsAnsweredAndNotRecorded)
     }
 }
 
-TEST_F(ClientMessages, OnlyTheSameHostsNewDayResetsTheDailyState)
+TEST_F(ClientMessages, AHostDayOtherThanTheWorldsResetsTheDailyState)
 {
     bothOnTheirOwnHosts();
     auto questDone = [&] { return b->world->worldState.deadCreatures.count(4242) != 0; };
-    b->world->worldState.deadCreatures.insert(4242);
-    {
+    auto hostDayIs = [&](int32_t day) {
         std::lock_guard lock(a->host->world.mainMutex());
-        a->host->world.worldState.dayCount = b->world->worldState.dayCount.value() + 5;
-    }
+        a->host->world.worldState.dayCount = day;
+    };
+    const int32_t today = b->world->worldState.dayCount.value();
+    // Ann's calendar ahead of Bo's world, then behind it (as after her host
+    // started again), then on the same day.
+    const struct {
+        const char* what;
+        int32_t hostDay;
+        bool newDay;
+    } cases[] = {{"ahead", today + 5, true}, {"behind", today + 2, true}, {"the same", today + 2, false}};
     b->client->join(annId);
-    step(8);
-    // Ann's calendar is ahead of Bo's: joining her is not a new day.
-    EXPECT_EQ(b->world->worldState.dayCount.value(), a->host->world.worldState.dayCount.value());
-    EXPECT_TRUE(questDone());
-    // Her day moving on is one.
-    {
-        std::lock_guard lock(a->host->world.mainMutex());
-        a->host->world.worldState.dayCount += 1;
+    for (const auto& c : cases) {
+        b->world->worldState.deadCreatures.insert(4242);
+        hostDayIs(c.hostDay);
+        step(8);
+        EXPECT_EQ(questDone(), !c.newDay) << c.what;
+        EXPECT_EQ(b->world->worldState.dayCount.value(), c.hostDay) << c.what;
     }
-    step(1);
-    EXPECT_FALSE(questDone());
-    EXPECT_EQ(b->world->worldState.dayCount.value(), a->host->world.worldState.dayCount.value());
 
     // The reset comes before the new day is set.
     b->world->worldState.deadCreatures.insert(4242);
-    ByteBuffer clock = worldClockMessage(b->world->worldState.dayCount.value() + 1, 1234.0f);
+    ByteBuffer clock = worldClockMessage(b->world->worldState.dayCount.value() - 1, 1234.0f);
     clock.cursor = 0;
     b->client->handleMessage(annId, clock);
     EXPECT_FALSE(questDone());

@@ -263,7 +263,7 @@ TEST(InteractionPrompt, ATreasureChestOpensOncePerCharacter)
     ZoneObject& chest = rig.hoveredObject(22);
     Item treasure;
     treasure.type = 1;
-    treasure.subtype = 5;
+    treasure.subtype = 4; // a soup, which the dictionary names
     rig.world.findZone(0, 0)->objectItems[rig.hoveredRef.index] = treasure;
     (void)chest;
     rig.frame(true);
@@ -272,6 +272,14 @@ TEST(InteractionPrompt, ATreasureChestOpensOncePerCharacter)
     EXPECT_TRUE(rig.player().player->knownCells.contains({1, 1}));
     EXPECT_EQ(rig.player().entity.action, 124);
     EXPECT_EQ(rig.game->successTimer, 60000);
+    // The player is told what was found, by its name.
+    std::u16string told;
+    for (const SpeechPage& page : rig.game->overlays.dialogue.pages)
+        for (const SpeechWord& word : page.words)
+            told += word.word + u" ";
+    const std::u16string name = rig.game->speech.itemName(treasure);
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(told.find(name), std::u16string::npos) << std::string(told.begin(), told.end());
 
     rig.frame(true);
     EXPECT_TRUE(rig.shown) << "the chest still answers";
