@@ -88,7 +88,7 @@ def harvest_documents(documents, ids):
         with open(path, encoding="utf-8") as f:
             text = f.read()
         for number, lines in parts(text):
-            where = "doc:" + number
+            where = "doc"
             subsystem = number.split(".")[0]
             if number == "8.103":
                 # The name-key tables: every quoted CamelCase word up to the
@@ -119,7 +119,7 @@ def harvest_documents(documents, ids):
                     add(ids, q, where)
     # Fixed keys the name operations ask for by name.
     for key in ("realmname", "Lands", "Ocean", "Material"):
-        add(ids, key, "doc:8.112-8.115")
+        add(ids, key, "doc")
 
 
 TABLE_FILES = ("speech_codes", "name_key_tables", "variable_binding", "item_names")
