@@ -226,6 +226,7 @@ private:
     bool failing(const char* step) const { return developer.failStep == step; }
     int fail(const std::string& reason, const std::string& message, bool messageBox);
     void tell(const std::string& text) const;
+    bool holdSaveFolder();
     static void noteUnreadFriendLines(const platform::online::Identity& identity);
     void tellSaveProblems();
     void windowProc(const platform::window::WindowEvent& event);
@@ -304,6 +305,21 @@ void GameProcess::tellSaveProblems()
         tell(text);
 }
 
+// One game per save folder: a second one would write over the first's
+// saves, and read them while they are written.
+bool GameProcess::holdSaveFolder()
+{
+    std::string why;
+    bool anotherGame = false;
+    saveLock = platform::FolderLock::take(saveFolder, why, anotherGame);
+    if (!saveLock)
+        fail(why,
+             anotherGame ? "Dravenmoor is already running with this save folder: it cannot be started twice."
+                         : "The save folder \"" + std::string(saveFolder) + "\" cannot be used.",
+             true);
+    return saveLock != nullptr;
+}
+
 int GameProcess::run()
 {
     log.line("Start");
@@ -320,15 +336,11 @@ int GameProcess::run()
     if (!splash)
         diagnosticLine("logo.bmp: no splash (" + logo + " cannot be shown)");
 
-    std::string why;
-    bool anotherGame = false;
-    if (!(saveLock = platform::FolderLock::take(saveFolder, why, anotherGame)))
-        return fail(why,
-                    anotherGame ? "Dravenmoor is already running with this save folder: it cannot be started twice."
-                                : "The save folder \"" + std::string(saveFolder) + "\" cannot be used.",
-                    true);
+    if (!holdSaveFolder())
+        return 1;
 
     log.line("SteamAPI_Init");
+    std::string why;
     if (!failing("identity"))
         identity = platform::online::Identity::open(saveFolder, why);
     else

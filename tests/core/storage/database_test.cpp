@@ -54,6 +54,21 @@ protected:
         return out;
     }
 
+    // A second connection to the file that holds the lock the statement
+    // takes, until released.
+    sqlite3* lockedBy(const char* begin)
+    {
+        sqlite3* other = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, begin, nullptr, nullptr, nullptr), SQLITE_OK);
+        return other;
+    }
+    static void release(sqlite3* other)
+    {
+        EXPECT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
+
     fs::path folder;
     std::string path;
 };
@@ -165,15 +180,12 @@ TEST_F(DatabaseTest, FailedWritesAreReportedAndKeepTheOldValue)
 
     // Another connection holds the write lock: the SELECT still runs, but
     // neither the UPDATE nor the INSERT can complete.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* other = lockedBy("BEGIN IMMEDIATE;");
     EXPECT_FALSE(db.put("0", beta));
     EXPECT_FALSE(db.put("1", beta));
     EXPECT_FALSE(db.rename("0", "2"));
     EXPECT_FALSE(db.remove("0"));
-    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
+    release(other);
 
     ByteBuffer out;
     ASSERT_TRUE(db.get("0", out));
@@ -194,15 +206,12 @@ TEST_F(DatabaseTest, AReadThatFailsIsNeverTakenForAMissingKey)
     ASSERT_TRUE(db.open(path));
     ASSERT_TRUE(db.put("0", alpha));
     // Another game writing: its exclusive lock keeps every reader out.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* other = lockedBy("BEGIN EXCLUSIVE;");
     ByteBuffer out;
     EXPECT_EQ(db.read("0", out), Database::Read::failed);
     EXPECT_EQ(db.read("1", out), Database::Read::failed) << "an unread key is not known to be free";
     EXPECT_NE(db.lastError(), "");
-    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    release(other);
     EXPECT_EQ(db.read("1", out), Database::Read::absent);
     EXPECT_EQ(db.read("0", out), Database::Read::found);
     EXPECT_EQ(out.data, alpha);
