@@ -3,6 +3,7 @@
 #include "core/math/smoothing.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
+#include "core/storage/save_notices.h"
 #include "game/audio.h"
 #include "interface/screens/creation/character_style_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
@@ -246,11 +247,25 @@ void Game::musicLoop()
 void Game::loadSavedCharacters()
 {
     std::lock_guard guard(characterSaveLock);
-    if (!charactersDatabase.open())
+    unreadableCharacters.clear();
+    if (!charactersDatabase.open()) {
+        noteSaveProblem(std::string("The saved characters ") + CharacterStore::defaultPath +
+                        " cannot be opened: " + charactersDatabase.file().lastError() + ".");
         return;
+    }
+    noteDamagedFile(charactersDatabase.file(), CharacterStore::defaultPath);
     int32_t count = 0;
-    if (!charactersDatabase.loadCount(count))
+    const Database::Read countRead = charactersDatabase.loadCount(count);
+    if (countRead == Database::Read::absent)
         return;
+    if (countRead == Database::Read::failed) {
+        // An unknown count would make a new character's slot 0, over the
+        // first one saved.
+        charactersDatabase.refuseWrites();
+        noteSaveProblem(std::string("The saved characters in ") + CharacterStore::defaultPath +
+                        " could not be read: nothing is saved over them.");
+        return;
+    }
     if (count > maxStoredCharacters) {
         diagnosticLine("characters: the save claims " + std::to_string(count) + "; reading at most " +
                        std::to_string(maxStoredCharacters));
@@ -258,11 +273,26 @@ void Game::loadSavedCharacters()
     }
     for (int32_t i = 0; i < count; ++i) {
         auto character = std::make_unique<Creature>(0);
+        const CharacterStore::Load loaded = charactersDatabase.load(i, *character);
         // Indices past the last stored one hold nothing: the count was wrong.
-        if (charactersDatabase.load(i, *character) == CharacterStore::Load::missing)
+        if (loaded == CharacterStore::Load::missing)
             break;
+        if (loaded != CharacterStore::Load::loaded)
+            keepUnreadableCharacter(i, loaded, *character);
         characters.push_back(std::move(character));
     }
+}
+
+// It keeps its row, so that the others keep their indices and it is seen.
+void Game::keepUnreadableCharacter(int32_t index, CharacterStore::Load why, Creature& row)
+{
+    unreadableCharacters.insert(index);
+    setEntityName(row.entity.name, "(unreadable)");
+    const std::string kept = why == CharacterStore::Load::damaged
+                                 ? ", and a copy is kept as \"" + CharacterStore::damagedKeyOf(index) + "\""
+                                 : "";
+    noteSaveProblem("Character " + std::to_string(index + 1) + " could not be read: it stays as it was in " +
+                    CharacterStore::defaultPath + kept + ".");
 }
 
 bool Game::loadCharacter(int32_t index, Creature& character)
@@ -314,17 +344,19 @@ void Game::loadSelectedCharacter()
     int32_t slot = -1;
     {
         std::lock_guard guard(characterSaveLock);
-        if (!charactersDatabase.loadSlot(slot))
+        if (charactersDatabase.loadSlot(slot) != Database::Read::found)
             return;
     }
     // A stored slot past the list names no character: saving under it
-    // would write over another one.
-    if (slot < 0 || size_t(slot) >= characters.size())
+    // would write over another one. Nor is a character that did not load
+    // played, or its place would be saved over.
+    if (slot < 0 || size_t(slot) >= characters.size() || unreadableCharacters.count(slot))
         return;
-    characterSlot = slot;
     {
         std::lock_guard guard(world->mainMutex());
-        loadCharacter(characterSlot, *world->localPlayer);
+        if (!loadCharacter(slot, *world->localPlayer))
+            return;
+        characterSlot = slot;
         world->indexKnownSpecialCells();
     }
     grantStartingRecipes(0);

@@ -345,6 +345,12 @@ public:
     std::vector<std::pair<int32_t, int32_t>> zoneRequests;
     int32_t characterSlot = -1;
     CharacterStore charactersDatabase;
+    // The saved characters that did not load, by index: shown and kept, but
+    // never played nor saved over.
+    std::set<int32_t> unreadableCharacters;
+    // The slot whose last save failed (-1 for none): continuing it must not
+    // load the older save over what the player has done since.
+    std::atomic<int32_t> failedSaveSlot{-1};
     int32_t windowWidth = 0;
     int32_t windowHeight = 0;
     uint32_t frames = 0;      // frames run since the game began
@@ -483,8 +489,14 @@ public:
     static std::function<uint32_t()>& workerClock();
 
     // Stores the local player under the character slot; nothing for a
-    // negative slot.
+    // negative slot. A failed save is told to the player.
     void saveCharacter();
+    // The save problems met since the last call (on any thread), told to the
+    // player on the main thread: in the chat box in light red while they
+    // play; in the front end, where the chat box is hidden, they are
+    // returned for a message box.
+    std::vector<std::string> tellSaveProblems();
+    static constexpr float saveProblemColour[3] = {1.0f, 0.6f, 0.6f};
     // Stores the world record of the entry under the index in the worlds
     // database, with a fresh thumbnail when it describes the running world.
     void saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld);
@@ -492,8 +504,17 @@ public:
     static std::vector<uint8_t> worldRecord(const WorldInfo& info);
     // The entry a stored record describes; null when it is damaged.
     static std::unique_ptr<WorldInfo> readWorldRecord(const std::vector<uint8_t>& record);
-    // Opens "Save/worlds.db" and reads the world list back.
+    // Opens "Save/worlds.db" and reads the world list back. A record that
+    // does not read is kept aside under "<index>.damaged" and the list is
+    // stored again without it; a list that cannot be read at all is never
+    // written over this session. The player is told of either.
     void loadWorlds(const std::string& path = "Save/worlds.db");
+    // The world list's writes, which stop once it could not be read; a
+    // failed one is told to the player.
+    void storeInWorldList(const std::string& key, const std::vector<uint8_t>& value);
+    void storeWorldCount(int32_t count);
+    void removeFromWorldList(const std::string& key);
+    bool worldListRefused = false;
     // The character slot after the character at the index was deleted.
     void characterDeleted(int32_t index);
     // The thumbnail source for the running world; null while the world map
@@ -513,6 +534,10 @@ public:
     void createCharacter();
     // Shows the world list once a character is chosen or made.
     void showWorldSelection();
+    // The start menu's "Continue": the selected character, loaded again,
+    // in the world it was saved in; after a failed save, the character as
+    // it stands, with a word to the player.
+    void continuePlaying();
     void deleteCharacter();
     void selectWorld();
     // Refuses a name that could name a file outside the save folder.
@@ -623,7 +648,12 @@ private:
     void runThread(ThreadSlot slot);
     void createLocalPlayer();
     void loadSavedCharacters();
+    void keepUnreadableCharacter(int32_t index, CharacterStore::Load why, Creature& row);
     void loadSelectedCharacter();
+    bool keepWorldRecordAside(int32_t index, const std::vector<uint8_t>& record, const std::string& path);
+    void rewriteWorldList(int32_t storedCount);
+    void refuseWorldListWrites(const std::string& path);
+    static void noteDamagedFile(const Database& file, const std::string& path);
 
     // Worker loops.
     void musicLoop();

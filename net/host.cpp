@@ -731,14 +731,12 @@ std::vector<std::pair<int32_t, int32_t>> Host::zonesToGenerate(
     return order;
 }
 
-void Host::saveWorldState()
+bool Host::saveWorldState()
 {
-    WorldState copy;
-    {
-        std::lock_guard worldLock(world.mainMutex());
-        copy = world.worldState;
-    }
-    world.saveState(copy);
+    // The zones round the players may stay loaded for the whole session:
+    // their changes go into every save, not only into the one after they
+    // unload.
+    return world.saveState(world.stateWithLoadedZones());
 }
 
 bool Host::generationPass()

@@ -188,8 +188,9 @@ public:
     static std::vector<std::pair<int32_t, int32_t>> zonesToGenerate(
         const std::set<std::pair<int32_t, int32_t>>& missing,
         const std::vector<std::pair<int32_t, int32_t>>& positions);
-    // Copies the world state under the world lock and stores the copy.
-    void saveWorldState();
+    // Copies the world state, with the loaded zones' changes, under the
+    // world's locks and stores the copy; false when nothing was stored.
+    bool saveWorldState();
 
     uint64_t ownId() const { return ownId_; }
     // Records and chat lines refused for going past the bounds above.

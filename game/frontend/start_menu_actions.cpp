@@ -1,5 +1,6 @@
 #include "core/records/creature.h"
 #include "core/storage/byte_buffer.h"
+#include "core/storage/save_notices.h"
 #include "game/diagnostics.h"
 #include "game/frontend/front_end_rules.h"
 #include "game/game.h"
@@ -35,12 +36,6 @@ void hideWidget(quoral::Widget* widget)
 std::u16string editText(quoral::Node* field)
 {
     return field ? field->getText(u"edit", true) : std::u16string();
-}
-
-std::vector<uint8_t> int32Bytes(int32_t value)
-{
-    const uint32_t v = uint32_t(value);
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
 }
 
 } // namespace
@@ -95,8 +90,12 @@ void Game::showDeleteWorld()
 void Game::selectCharacter()
 {
     Interface& ui = interface.gui;
-    show(ui.characterSelectionRoot, false);
     const int32_t row = ui.selectedCharacter;
+    if (unreadableCharacters.count(row)) {
+        noteSaveProblem("This character's save cannot be read. It is kept as it was, and nothing is saved over it.");
+        return;
+    }
+    show(ui.characterSelectionRoot, false);
     {
         std::lock_guard guard(world->mainMutex());
         characterSlot = row;
@@ -228,6 +227,12 @@ void Game::deleteCharacter()
     if (i < 0 || size_t(i) >= characters.size())
         return;
     characters.erase(characters.begin() + i);
+    // The rows after it move up a place, and so do their marks.
+    std::set<int32_t> unreadable;
+    for (int32_t k : unreadableCharacters)
+        if (k != i)
+            unreadable.insert(k > i ? k - 1 : k);
+    unreadableCharacters = std::move(unreadable);
     const int32_t n = int32_t(characters.size());
     {
         std::lock_guard saves(characterSaveLock);
@@ -275,7 +280,7 @@ void Game::createWorld()
     }
     show(ui.newWorldRoot, false);
     resetCamera(false);
-    worldsDatabase.put("num", int32Bytes(int32_t(worlds.size()) + 1));
+    storeWorldCount(int32_t(worlds.size()) + 1);
     auto info = std::make_unique<WorldInfo>();
     info->name = name;
     info->seed = parseWorldSeed(editText(ui.worldSeedLabel));
@@ -305,11 +310,11 @@ void Game::deleteWorld()
     }
     worlds.erase(worlds.begin() + selectedWorld);
     selectedWorld = -1;
-    worldsDatabase.put("num", int32Bytes(int32_t(worlds.size())));
+    storeWorldCount(int32_t(worlds.size()));
     for (size_t k = 0; k < worlds.size(); ++k)
         saveWorldInfo(int32_t(k), worlds[k].get(), true);
     // The last record is one past the list now.
-    worldsDatabase.remove(std::to_string(worlds.size()));
+    removeFromWorldList(std::to_string(worlds.size()));
     if (frontEndHooks.rebuildWorldList)
         frontEndHooks.rebuildWorldList(*this);
 }
@@ -351,6 +356,42 @@ void Game::returnToMenu()
     noteFrontEndScreens();
     if (!ui.startMenuRoot)
         frontEndShown = true;
+}
+
+void Game::continuePlaying()
+{
+    Interface& ui = interface.gui;
+    Creature* player = world ? world->localPlayer : nullptr;
+    bool play;
+    if (player && characterSlot >= 0 && failedSaveSlot == characterSlot) {
+        // The save is older than what the player did: loading it would take
+        // that back without a word.
+        noteSaveProblem("Your last save failed: you go on from where you stopped, which is not saved yet.");
+        play = true;
+    } else {
+        play = player && loadCharacter(characterSlot, *player);
+    }
+    if (play) {
+        // The saved position means something only in the world it was
+        // saved in: continue there.
+        int32_t seed = 0;
+        std::string name;
+        {
+            std::lock_guard guard(world->mainMutex());
+            if (const PlayerRecord* record = player->player.get()) {
+                seed = record->worldSeed;
+                name = record->worldName;
+            }
+        }
+        if (!name.empty())
+            startWorld(seed, name);
+    }
+    if (ui.startMenuRoot)
+        ui.startMenuRoot->setVisible(false);
+    cameraDistance = 8.0f;
+    cameraTargetDistance = 8.0f;
+    if (world)
+        world->indexKnownSpecialCells();
 }
 
 void Game::centreMapOn(int32_t x, int32_t y)

@@ -63,26 +63,7 @@ bool carryOutStartMenuChoice(Game& game)
         game.requestQuit();
         return true;
     case 3:
-        if (game.world && game.world->localPlayer && game.loadCharacter(game.characterSlot, *game.world->localPlayer)) {
-            // The saved position means something only in the world it was
-            // saved in: continue there.
-            int32_t seed = 0;
-            std::string name;
-            {
-                std::lock_guard guard(game.world->mainMutex());
-                if (const PlayerRecord* record = game.world->localPlayer->player.get()) {
-                    seed = record->worldSeed;
-                    name = record->worldName;
-                }
-            }
-            if (!name.empty())
-                game.startWorld(seed, name);
-        }
-        ui.startMenuRoot->setVisible(false);
-        game.cameraDistance = 8.0f;
-        game.cameraTargetDistance = 8.0f;
-        if (game.world)
-            game.world->indexKnownSpecialCells();
+        game.continuePlaying();
         return true;
     default:
         return false;

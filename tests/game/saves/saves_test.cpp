@@ -101,7 +101,7 @@ TEST(CharacterSave, DeletingACharacterRenumbersTheSlot)
         rig.game.reset();
         ASSERT_TRUE(store.open());
         int32_t stored = 99;
-        ASSERT_TRUE(store.loadSlot(stored));
+        ASSERT_EQ(store.loadSlot(stored), zarn::Database::Read::found);
         EXPECT_EQ(stored, c.after);
     }
 }
