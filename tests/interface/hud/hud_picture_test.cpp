@@ -1,5 +1,6 @@
 #include "../../quoral/d3d11/engine_rig.h"
 #include "../gui_content_fixture.h"
+#include "tests/interface/drawn_interface.h"
 
 #include "core/records/creature.h"
 #include "interface/hud/hud_frame.h"
@@ -107,48 +108,35 @@ TEST(HudPicture, TheHudOverTheWorldAtTwoGuiScales)
 // over the banner, hides it; nothing of the name shows through the panel.
 TEST(HudPicture, TheLocationBannerDoesNotShowThroughAnOpenScreen)
 {
-    constexpr int width = 1920, height = 1080;
-    EngineRig rig;
-    ASSERT_TRUE(rig.open(width, height)) << "no offscreen OpenGL 4.5 context, or the programs fail";
-    zarn::Interface ui{nullptr};
-    testing::internal::CaptureStdout();
-    const bool built = ui.build(*rig.engine, {});
-    const std::string output = testing::internal::GetCapturedStdout();
-    ASSERT_TRUE(built) << output;
-    ui.startMenuRoot->setVisible(false);
-    ui.speechWidget->node->setVisible(false);
-    ui.previewWidget->node->setVisible(false);
+    DrawnInterface d;
+    if (!d.open())
+        return;
+    zarn::Interface& ui = d.ui;
     ui.locationNode->setText(u"name", u"The Misty Shallows of Morrowdeep", true);
     ui.locationNode->setSequence(u"location", 0);
     for (int frame = 0; frame < 50; ++frame)
-        rig.engine->advance(20); // grown in and held
+        d.rig.engine->advance(20); // grown in and held
     ui.inventoryWidget->node->setVisible(true);
-    ui.relayout(width, height);
-    rig.engine->refreshLayout();
-    rig.engine->setViewport(0, 0, width, height, true);
+    d.layOut();
     auto draw = [&](bool banner) {
         ui.locationNode->setVisible(banner);
-        const float black[4] = {0, 0, 0, 1};
-        rig.gpu.context().clearRenderTarget(rig.gpu.swapChain->backBuffer(), black);
-        rig.engine->beginFrame();
-        rig.engine->render();
-        return rig.gpu.context().readPixels(rig.gpu.swapChain->backBuffer());
+        return d.draw();
     };
     draw(true); // the screens' first frame settles their layout
     const auto without = draw(false), with = draw(true);
     quoral::Vector2f lower, upper;
     ui.inventoryWidget->node->getBounds(lower, upper);
     // The banner stands across the screen's middle (the window's third).
-    ASSERT_LT(lower.y, height / 3.0f);
-    ASSERT_GT(upper.y, height / 3.0f);
+    ASSERT_LT(lower.y, DrawnInterface::height / 3.0f);
+    ASSERT_GT(upper.y, DrawnInterface::height / 3.0f);
     int showing = 0, outside = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Pixel a = rig.gpu.pixel(with, x, y), b = rig.gpu.pixel(without, x, y);
-            int d = 0;
+    for (int y = 0; y < DrawnInterface::height; ++y)
+        for (int x = 0; x < DrawnInterface::width; ++x) {
+            const Pixel a = d.pixel(with, x, y), b = d.pixel(without, x, y);
+            int most = 0;
             for (size_t c = 0; c < 3; ++c)
-                d = std::max(d, std::abs(int(a[c]) - int(b[c])));
-            if (d <= 6)
+                most = std::max(most, std::abs(int(a[c]) - int(b[c])));
+            if (most <= 6)
                 continue;
             const bool under = x > lower.x + 2 && x < upper.x - 2 && y > lower.y + 2 && y < upper.y - 2;
             (under ? showing : outside) += 1;

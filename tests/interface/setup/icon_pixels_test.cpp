@@ -1,12 +1,8 @@
 // The menu bar's and the item screens' icons as a player sees them: the real
 // interface drawn offscreen, once with its icons and once without, so that
 // the pixels that differ are the icons' own.
-#include "../../quoral/d3d11/engine_rig.h"
-#include "../gui_content_fixture.h"
+#include "tests/interface/drawn_interface.h"
 #include "tests/platform/png_picture.h"
-
-#include "interface/interface.h"
-#include "interface/screens/screen_widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +17,7 @@ using quoral::Vector2f;
 
 // The game's window: the item screens' tabs stand above their screens,
 // which hang above the middle.
-constexpr int width = 1920, height = 1080;
+constexpr int width = DrawnInterface::width, height = DrawnInterface::height;
 
 // A button of the picture: the box its icon is fitted into, in window
 // pixels, and the icon node drawn there.
@@ -32,36 +28,19 @@ struct IconBox {
     int pixels = 0; // icon pixels found inside
 };
 
-struct DrawnInterface {
-    EngineRig rig;
-    zarn::Interface ui{nullptr};
+// In play with the menu bar, the inventory and the trader open.
+struct IconPicture : DrawnInterface {
     std::vector<IconBox> boxes;
 
-    bool open()
+    bool openWithIcons()
     {
-        if (!rig.open(width, height)) {
-            ADD_FAILURE() << "no offscreen OpenGL 4.5 context, or the programs fail";
+        if (!open())
             return false;
-        }
-        testing::internal::CaptureStdout();
-        const bool built = ui.build(*rig.engine, {});
-        const std::string output = testing::internal::GetCapturedStdout();
-        if (!built) {
-            ADD_FAILURE() << output;
-            return false;
-        }
-        // In play with the menu bar, the inventory and the trader open.
-        ui.startMenuRoot->setVisible(false);
-        ui.speechWidget->node->setVisible(false);
-        ui.previewWidget->node->setVisible(false);
         for (quoral::Node* button : ui.menuButtons)
             button->setVisible(true);
         ui.inventoryWidget->node->setVisible(true);
         ui.vendorWidget->node->setVisible(true);
-        ui.relayout(width, height);
-        rig.engine->refreshLayout();
-        rig.engine->setViewport(0, 0, width, height, true);
-
+        layOut();
         auto add = [this](const std::string& label, quoral::Node* element) {
             quoral::Node* background = element->find(u"background");
             IconBox box{label, background ? background->find(u"icon") : nullptr, {}, {}, 0};
@@ -81,16 +60,12 @@ struct DrawnInterface {
         return true;
     }
 
-    std::vector<uint8_t> draw(bool icons)
+    std::vector<uint8_t> drawIcons(bool icons)
     {
         for (const IconBox& box : boxes)
             if (box.icon)
                 box.icon->setVisible(icons);
-        const float black[4] = {0, 0, 0, 1};
-        rig.gpu.context().clearRenderTarget(rig.gpu.swapChain->backBuffer(), black);
-        rig.engine->beginFrame();
-        rig.engine->render();
-        return rig.gpu.context().readPixels(rig.gpu.swapChain->backBuffer());
+        return draw();
     }
 };
 
@@ -107,22 +82,22 @@ bool differs(const Pixel& a, const Pixel& b)
 // a row below the buttons, none across the item grid.
 TEST(IconPixels, EachIconIsDrawnInsideItsOwnButton)
 {
-    DrawnInterface d;
-    if (!d.open())
+    IconPicture d;
+    if (!d.openWithIcons())
         return;
     ASSERT_EQ(d.boxes.size(), 6u + 6u + 2u);
     for (const IconBox& box : d.boxes)
         ASSERT_NE(box.icon, nullptr) << box.label << " has no icon";
 
-    d.draw(false); // the screens' first frame settles their layout
-    const std::vector<uint8_t> with = d.draw(true), without = d.draw(false);
+    d.drawIcons(false); // the screens' first frame settles their layout
+    const std::vector<uint8_t> with = d.drawIcons(true), without = d.drawIcons(false);
     const std::string path = "interface_icons.png";
     EXPECT_TRUE(writePngPicture(path, with, width, height)) << path;
     std::printf("the interface with its icons written to %s\n", path.c_str());
     int stray = 0, strayX = -1, strayY = -1;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            if (!differs(d.rig.gpu.pixel(with, x, y), d.rig.gpu.pixel(without, x, y)))
+            if (!differs(d.pixel(with, x, y), d.pixel(without, x, y)))
                 continue;
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
             auto inside = [&](const IconBox& b) {
