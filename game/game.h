@@ -517,9 +517,9 @@ public:
     bool worldListRefused = false;
     // The character slot after the character at the index was deleted.
     void characterDeleted(int32_t index);
-    // The thumbnail source for the running world; null while the world map
-    // has none.
-    const Sprite* runningWorldThumbnail() const;
+    // A new thumbnail of the running world: the world map's tiles round the
+    // player at the map's zoom level; null while the map has none there.
+    std::unique_ptr<Sprite> runningWorldThumbnail() const;
     Database worldsDatabase;
 
     // ---- The start menu's actions and the friends list (game/frontend/) ----

@@ -333,6 +333,10 @@ void Game::toggleWorldList()
 void Game::returnToMenu()
 {
     saveCharacter();
+    // The world list's row of the world just left shows the land round the
+    // player.
+    if (selectedWorld >= 0 && size_t(selectedWorld) < worlds.size())
+        saveWorldInfo(selectedWorld, worlds[size_t(selectedWorld)].get(), true);
     for (size_t k = 0; k < characters.size(); ++k)
         loadCharacter(int32_t(k), *characters[k]);
     Interface& ui = interface.gui;

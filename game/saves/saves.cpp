@@ -6,6 +6,7 @@
 #include "core/storage/kept_aside.h"
 #include "core/storage/save_notices.h"
 #include "game/diagnostics.h"
+#include "render/map/world_map.h"
 #include "render/models/sprite.h"
 #include "world/world.h"
 
@@ -135,9 +136,10 @@ std::unique_ptr<WorldInfo> Game::readWorldRecord(const std::vector<uint8_t>& rec
     return info;
 }
 
-const Sprite* Game::runningWorldThumbnail() const
+std::unique_ptr<Sprite> Game::runningWorldThumbnail() const
 {
-    return nullptr;
+    const Creature* player = world->localPlayer;
+    return worldMap && player ? worldMap->thumbnail(player->entity.position, mapZoom) : nullptr;
 }
 
 void Game::saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld)
@@ -147,9 +149,9 @@ void Game::saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld)
     std::unique_lock<std::recursive_mutex> guard;
     if (lockWorld)
         guard = std::unique_lock(world->mainMutex());
-    const Sprite* model = runningWorldThumbnail();
-    if (info->name == world->name() && info->seed == world->seed() && model)
-        info->thumbnail = std::make_unique<Sprite>(*model);
+    if (info->name == world->name() && info->seed == world->seed())
+        if (std::unique_ptr<Sprite> model = runningWorldThumbnail())
+            info->thumbnail = std::move(model);
     const std::vector<uint8_t> record = worldRecord(*info);
     if (guard.owns_lock())
         guard.unlock();

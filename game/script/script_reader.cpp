@@ -14,7 +14,7 @@ constexpr int32_t maxFrames = 10'000'000;
 constexpr int32_t maxWindowPoint = 16'384;
 constexpr int32_t maxMotion = 10'000;
 
-constexpr std::array reportSubjects{"position", "coins", "inventory", "speech", "windows", "creatures", "foes"};
+constexpr std::array reportSubjects{"position", "coins", "inventory", "speech", "windows", "creatures", "foes", "worlds"};
 
 struct StepName {
     const char* word;

@@ -91,7 +91,9 @@ namespace zarn {
 //                                  the next step waits for the next frame
 //   report <what>                  writes "report <what> …" to standard
 //                                  output: position, coins, inventory,
-//                                  speech, windows, creatures, foes
+//                                  speech, windows, creatures, foes,
+//                                  worlds (each saved world's row of the
+//                                  world list with its model's size)
 //   quit                           the window closes, as if the player had
 //                                  closed it
 //   repeat                         the script starts again from its top

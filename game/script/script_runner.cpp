@@ -9,11 +9,13 @@
 #include "interface/dialogue/dialogue_widgets.h"
 #include "interface/interface.h"
 #include "interface/screens/inventory/inventory_widget.h"
+#include "interface/selection/preview_rows.h"
 #include "interface/widgets/drawn_texts.h"
 #include "platform/window/event_translation.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 #include "quoral/shapes/text_shape.h"
+#include "render/models/sprite.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -1048,6 +1050,28 @@ ScriptRunner::Outcome ScriptRunner::loot(const ScriptStep& step, SDL_Window* win
     return Outcome::stay;
 }
 
+namespace {
+
+// Each saved world's row of the world list as name:model, the model its
+// voxel sizes XxYxZ and its triangles, or "none".
+std::string worldRowsLine(const Interface& ui)
+{
+    std::string line;
+    for (quoral::Node* row : ui.worldRows) {
+        const auto* widget = row ? dynamic_cast<const WorldPreviewWidget*>(row->widget) : nullptr;
+        if (!widget || !widget->world)
+            continue;
+        line += " " + widget->world->name + ":";
+        const Sprite* model = widget->world->thumbnail.get();
+        line += model ? std::to_string(model->getSizeX()) + "x" + std::to_string(model->getSizeY()) + "x" +
+                            std::to_string(model->getSizeZ()) + "/" + std::to_string(model->getTriangleCount())
+                      : std::string("none");
+    }
+    return line;
+}
+
+} // namespace
+
 void ScriptRunner::report(const std::string& what, Game& game)
 {
     std::string line = "report " + what;
@@ -1077,6 +1101,8 @@ void ScriptRunner::report(const std::string& what, Game& game)
                       : std::string(" none");
     } else if (what == "windows") {
         line += game.isAnyWindowOpen() ? " open" : " closed";
+    } else if (what == "worlds") {
+        line += worldRowsLine(game.interface.gui);
     } else if (what == "creatures" && player) {
         int32_t hostile = 0, near = 0;
         for (const auto& creature : game.world->creatures) {
