@@ -469,18 +469,6 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
     case StepKind::loot:
         return loot(step, window, game);
     case StepKind::clickCell:
-    case StepKind::pointMarker:
-        if (const std::optional<ShownMarker> marker = shownMarker(game)) {
-            driver.pointAt(marker->x, marker->y);
-            std::fprintf(out, "report marker %d %d\n", marker->blockX, marker->blockY);
-            std::fflush(out);
-            return Outcome::next;
-        }
-        if (stepFrame >= step.frames) {
-            gaveUp(step, "the map shows no marker");
-            return Outcome::next;
-        }
-        return Outcome::stay;
     case StepKind::clickTab:
         if (stepFrame == 0) {
             const bool cell = step.kind == StepKind::clickCell;
@@ -513,6 +501,18 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
             return Outcome::stay;
         }
         return Outcome::next;
+    case StepKind::pointMarker:
+        if (const std::optional<ShownMarker> marker = shownMarker(game)) {
+            driver.pointAt(marker->x, marker->y);
+            std::fprintf(out, "report marker %d %d\n", marker->blockX, marker->blockY);
+            std::fflush(out);
+            return Outcome::next;
+        }
+        if (stepFrame >= step.frames) {
+            gaveUp(step, "the map shows no marker");
+            return Outcome::next;
+        }
+        return Outcome::stay;
     case StepKind::report:
         report(step.text, game);
         return Outcome::next;
