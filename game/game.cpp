@@ -8,7 +8,9 @@
 #include "interface/screens/creation/character_style_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "game/diagnostics.h"
+#include "interface/dialogue/dialogue_widgets.h"
 #include "interface/menus/front_end.h"
+#include "interface/widgets/chat_widget.h"
 #include "platform/clock/millisecond_clock.h"
 #include "quoral/core/engine.h"
 #include "platform/online/identity.h"
@@ -65,7 +67,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
            const Options& givenOptions, const DisplayModeList& displayModes, GameSetup givenSetup)
     : world(world), worldMap(worldMap), renderer(renderer), engine(engine), audio(audio),
       setup(std::move(givenSetup)), keyNames((traceStep("key names"), KeyNameTable())),
-      speech((traceStep("speech"), platform::contentPath("dict_en.xml"))), interface((traceStep("interface"), *this)),
+      speech((traceStep("speech"), platform::contentPath("dict_en.xml"))), interface((traceStep("interface"), this)),
       peers(setup.peers, setup.identity),
       host((traceStep("host"), world ? world->spriteManager : nullptr), peers.transport(), "Save",
            setup.networkThreads),
@@ -99,27 +101,28 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
 
     diagnosticLine("create iface");
     // Land titles and the front end's lists read the game while they are built.
-    interface.gui.speech = &speech;
-    frontEndHooks.rebuildCharacterList = [](Game& game) { game.interface.gui.rebuildCharacterList(); };
-    frontEndHooks.rebuildWorldList = [](Game& game) { game.interface.gui.rebuildWorldList(); };
+    interface.speech = &speech;
+    frontEndHooks.rebuildCharacterList = [](Game& game) { game.interface.rebuildCharacterList(); };
+    frontEndHooks.rebuildWorldList = [](Game& game) { game.interface.rebuildWorldList(); };
     frontEndHooks.resetStyleAndPreview = [](Game& game) {
-        if (CharacterStyleWidget* style = game.interface.gui.characterStyleWidget) {
+        if (CharacterStyleWidget* style = game.interface.characterStyleWidget) {
             style->resetChoices();
             style->applyToPreview(); // outfits the character
         } else {
             game.outfitNewCharacter();
         }
     };
-    interface.init(displayModes);
-    interface.scale = options.guiScale;
-    interface.gui.guiScale = options.guiScale;
+    // An interface whose scene files are incomplete has printed what is
+    // missing; the game then asks to quit instead of running without its
+    // screens. A game without a scene engine has none to build.
+    if (engine && !interface.init(displayModes))
+        requestQuit(1);
+    interface.guiScale = options.guiScale;
     noteFrontEndScreens();
-    // The HUD follows the player once a frame, after the camera has moved;
-    // the pad cursor's points are gathered anew (nothing adds any before).
+    // The HUD follows the player once a frame, after the camera has moved.
     frameHooks.updateInterface = [](Game& game, double elapsedMs) {
         game.deliverScreenCalls();
-        game.interface.gui.screenPoints.clear();
-        game.interface.gui.update(float(elapsedMs));
+        game.interface.update(float(elapsedMs));
         game.updateInventoryPanel();
     };
     // Name tags over the creatures the frame found, then the speech bubbles.
@@ -127,11 +130,11 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
         game.drawNameTags(candidates);
         game.drawSpeechBubbles(elapsedMs);
     };
-    interface.gui.windowCalls.refreshCraftingLists = [this] { refreshCraftingLists(); };
-    interface.gui.windowCalls.refreshFriendList = [this] { refreshFriendList(); };
+    interface.windowCalls.refreshCraftingLists = [this] { refreshCraftingLists(); };
+    interface.windowCalls.refreshFriendList = [this] { refreshFriendList(); };
     // An item screen just shown looks at the player's own items, scrolled
     // within what they now hold.
-    interface.gui.windowCalls.itemScreenShown = [this](InventoryWidget& screen) {
+    interface.windowCalls.itemScreenShown = [this](InventoryWidget& screen) {
         pointItemScreens();
         screen.updateScrollLimits();
         screen.placeScrollButton();
@@ -376,9 +379,18 @@ void Game::resize(int32_t width, int32_t height)
 
 // ---- Settings hand-over and small operations ------------------------------------
 
+void Game::addChatMessage(const std::u16string& text, float red, float green, float blue)
+{
+    if (interface.chatWidget)
+        interface.chatWidget->addMessage(text, red, green, blue);
+    if (chatListener)
+        chatListener(text, {red, green, blue});
+}
+
 void Game::answerQuestion(Creature* creature, const std::string& key)
 {
-    interface.questionPages.clear();
+    if (interface.questionWidget)
+        interface.questionWidget->answers.clear();
     if (!creature)
         return;
     Creature* player = world->localPlayer;
@@ -440,11 +452,11 @@ void Game::showGiftMessages(const Item& item, int32_t count, const Creature* cre
     const Creature* player = world->localPlayer;
     if (creature == player) {
         if (item.type == 22)
-            interface.addChatMessage(u"You receive ", 1.0f, 0.8f, 0.3f);
+            addChatMessage(u"You receive ", 1.0f, 0.8f, 0.3f);
         else
-            interface.addChatMessage(u"You receive ", 0.5f, 1.0f, 1.0f);
+            addChatMessage(u"You receive ", 0.5f, 1.0f, 1.0f);
     } else {
-        interface.addChatMessage(widen(creature->entity.name) + u" receives ", 0.5f, 1.0f, 1.0f);
+        addChatMessage(widen(creature->entity.name) + u" receives ", 0.5f, 1.0f, 1.0f);
     }
     std::u16string line;
     const int type = item.type;
@@ -466,8 +478,8 @@ void Game::showGiftMessages(const Item& item, int32_t count, const Creature* cre
             line += u"\u00b1";
     }
     const quoral::Vector4f colour = nameColor(item, cellX, cellY);
-    interface.addChatMessage(line, colour.x, colour.y, colour.z);
-    interface.addChatMessage(u".\n", 0.5f, 1.0f, 1.0f);
+    addChatMessage(line, colour.x, colour.y, colour.z);
+    addChatMessage(u".\n", 0.5f, 1.0f, 1.0f);
 }
 
 // ---- Easing and orderings ----------------------------------------------------------
@@ -506,8 +518,13 @@ std::optional<bool> Game::emptyOrSelectedFirst(const ItemStack& a, const ItemSta
         return bEmpty;
     if (aEmpty)
         return false;
-    const bool aHere = a.item.cellX == interface.selectedCellX && a.item.cellY == interface.selectedCellY;
-    const bool bHere = b.item.cellX == interface.selectedCellX && b.item.cellY == interface.selectedCellY;
+    // Without an inventory screen no land is selected.
+    const InventoryWidget* screen = interface.inventoryWidget;
+    if (!screen)
+        return std::nullopt;
+    const auto [cellX, cellY] = screen->shownBiomeCell;
+    const bool aHere = a.item.cellX == cellX && a.item.cellY == cellY;
+    const bool bHere = b.item.cellX == cellX && b.item.cellY == cellY;
     if (aHere != bHere)
         return aHere;
     return std::nullopt;

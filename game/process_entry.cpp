@@ -121,7 +121,7 @@ public:
     {
         if (game.frontEndShown)
             return true;
-        const Interface& ui = game.interface.gui;
+        const Interface& ui = game.interface;
         for (const quoral::Node* root : {ui.startMenuRoot, ui.characterSelectionRoot, ui.characterCreationRoot})
             if (root && root->isVisible())
                 return true;
@@ -146,7 +146,7 @@ public:
             return;
         const double at = now();
         if (frontEndUp(game)) {
-            const quoral::Node* menu = game.interface.gui.startMenuRoot;
+            const quoral::Node* menu = game.interface.startMenuRoot;
             if (!menuSeen && menu && menu->isVisible()) {
                 line("start-menu", at);
                 menuSeen = true;

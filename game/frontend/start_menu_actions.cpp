@@ -50,18 +50,15 @@ void Game::resetCamera(bool yawZero)
 
 void Game::noteFrontEndScreens()
 {
-    const Interface& ui = interface.gui;
+    const Interface& ui = interface;
     if (!ui.startMenuRoot)
         return;
-    frameScreens.startMenu = shown(ui.startMenuRoot);
-    frameScreens.characterSelection = shown(ui.characterSelectionRoot);
-    frameScreens.characterCreation = shown(ui.characterCreationRoot);
-    frontEndShown = frameScreens.frontEnd();
+    frontEndShown = isFrontEndShown();
 }
 
 void Game::goBack()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     const std::pair<quoral::Node*, quoral::Node*> steps[] = {
         {ui.newWorldRoot, ui.worldSelectionRoot},
         {ui.worldSelectionRoot, ui.characterSelectionRoot},
@@ -79,17 +76,17 @@ void Game::goBack()
 
 void Game::showDeleteCharacter()
 {
-    show(interface.gui.characterDeleteButton, true);
+    show(interface.characterDeleteButton, true);
 }
 
 void Game::showDeleteWorld()
 {
-    show(interface.gui.worldDeleteButton, true);
+    show(interface.worldDeleteButton, true);
 }
 
 void Game::selectCharacter()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     const int32_t row = ui.selectedCharacter;
     if (unreadableCharacters.count(row)) {
         noteSaveProblem("This character's save cannot be read. It is kept as it was, and nothing is saved over it.");
@@ -159,7 +156,7 @@ void Game::placeAtStart(Creature& player)
 
 void Game::createCharacter()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     show(ui.characterCreationRoot, false);
     const int32_t count = int32_t(characters.size());
     {
@@ -215,14 +212,14 @@ void Game::createCharacter()
 // character would stand in the start menu's world, which no one plays in.
 void Game::showWorldSelection()
 {
-    show(interface.gui.worldSelectionRoot, true);
+    show(interface.worldSelectionRoot, true);
     if (frontEndHooks.rebuildWorldList)
         frontEndHooks.rebuildWorldList(*this);
 }
 
 void Game::deleteCharacter()
 {
-    const int32_t i = interface.gui.selectedCharacter;
+    const int32_t i = interface.selectedCharacter;
     // The selection may name a row that another delete already took away.
     if (i < 0 || size_t(i) >= characters.size())
         return;
@@ -242,19 +239,19 @@ void Game::deleteCharacter()
             charactersDatabase.rename(k + 1, k);
     }
     characterDeleted(i);
-    interface.gui.selectedCharacter = -1;
+    interface.selectedCharacter = -1;
     if (frontEndHooks.rebuildCharacterList)
         frontEndHooks.rebuildCharacterList(*this);
 }
 
 void Game::selectWorld()
 {
-    show(interface.gui.worldSelectionRoot, false);
+    show(interface.worldSelectionRoot, false);
     resetCamera(false);
     if (selectedWorld >= 0 && size_t(selectedWorld) < worlds.size())
         enterChosenWorld(worlds[size_t(selectedWorld)]->seed, worlds[size_t(selectedWorld)]->name);
     else
-        show(interface.gui.newWorldRoot, true);
+        show(interface.newWorldRoot, true);
     noteFrontEndScreens();
 }
 
@@ -269,13 +266,13 @@ void Game::enterChosenWorld(int32_t seed, const std::string& name)
 
 void Game::createWorld()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     const std::string name = narrowText(editText(ui.worldNameLabel));
     std::string why;
     // The name becomes part of file names, which "Delete World" removes.
     if (!isAcceptableWorldName(name, &why)) {
         diagnosticLine("world name refused: " + why);
-        interface.addChatMessage(u"That world name cannot be used.\n", 1.0f, 0.5f, 0.2f);
+        addChatMessage(u"That world name cannot be used.\n", 1.0f, 0.5f, 0.2f);
         return;
     }
     show(ui.newWorldRoot, false);
@@ -321,7 +318,7 @@ void Game::deleteWorld()
 
 void Game::toggleWorldList()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     const bool wasOnline = ui.showOnlineWorlds;
     ui.showOnlineWorlds = !wasOnline;
     if (ui.worldListToggleButton)
@@ -339,12 +336,10 @@ void Game::returnToMenu()
         saveWorldInfo(selectedWorld, worlds[size_t(selectedWorld)].get(), true);
     for (size_t k = 0; k < characters.size(); ++k)
         loadCharacter(int32_t(k), *characters[k]);
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     show(ui.startMenuRoot, true);
     ui.menuBarOpen = false;
     ui.worldMapOpen = false;
-    interface.menuBarOpen = false;
-    interface.worldMapOpen = false;
     hideWidget(ui.inventoryWidget);
     hideWidget(ui.craftingWidget);
     hideWidget(ui.vendorWidget);
@@ -352,11 +347,7 @@ void Game::returnToMenu()
     hideWidget(ui.multiplayerWidget);
     hideWidget(ui.speechWidget);
     hideWidget(ui.questionWidget);
-    frameScreens.inventoryWindow = false;
-    frameScreens.craftingWindow = false;
-    frameScreens.anyOtherWindow = false;
-    frameScreens.multiplayerWindow = false;
-    frameScreens.speechWindow = false;
+    overlays.dialogue.clear();
     noteFrontEndScreens();
     if (!ui.startMenuRoot)
         frontEndShown = true;
@@ -364,7 +355,7 @@ void Game::returnToMenu()
 
 void Game::continuePlaying()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     Creature* player = world ? world->localPlayer : nullptr;
     bool play;
     if (player && characterSlot >= 0 && failedSaveSlot == characterSlot) {

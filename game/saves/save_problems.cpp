@@ -9,7 +9,7 @@ namespace zarn {
 std::vector<std::string> Game::tellSaveProblems()
 {
     std::vector<std::string> lines = takeSaveProblems();
-    if (lines.empty() || frontEndVisible(interface.gui))
+    if (lines.empty() || frontEndVisible(interface))
         return lines;
     for (const std::string& line : lines)
         interface.addChatMessage(platform::window::utf16FromUtf8(line) + u"\n", saveProblemColour[0],

@@ -18,16 +18,6 @@ quoral::Node* nodeOf(quoral::Widget* widget)
     return widget ? widget->node : nullptr;
 }
 
-bool isShown(const quoral::Node* node)
-{
-    return node && node->isVisible();
-}
-
-bool isShown(quoral::Widget* widget)
-{
-    return isShown(nodeOf(widget));
-}
-
 void setShown(quoral::Widget* widget, bool shown)
 {
     if (quoral::Node* node = nodeOf(widget))
@@ -51,6 +41,16 @@ void call(const std::function<void()>& hook)
 }
 
 } // namespace interface_windows
+
+bool isShown(const quoral::Node* node)
+{
+    return node && node->isVisible();
+}
+
+bool isShown(const quoral::Widget* widget)
+{
+    return widget && isShown(widget->node);
+}
 
 using namespace interface_windows;
 

@@ -15,8 +15,6 @@ namespace zarn {
 
 namespace front_end {
 
-bool isShown(const quoral::Node* node) { return node && node->isVisible(); }
-
 void show(quoral::Node* node, bool visible)
 {
     if (node && node->isVisible() != visible)
@@ -46,7 +44,7 @@ void followFrontEnd(Interface& ui)
 
 bool carryOutStartMenuChoice(Game& game)
 {
-    Interface& ui = game.interface.gui;
+    Interface& ui = game.interface;
     StartMenuWidget* menu = ui.startMenuWidget;
     if (!menu || !isShown(ui.startMenuRoot) || !isShown(menu->node))
         return false;

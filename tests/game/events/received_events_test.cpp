@@ -1,5 +1,7 @@
 // What the host's events and the world's own tick do on the player's side.
+#include "tests/game/chat_log.h"
 #include "tests/game/effects/effects_rig.h"
+#include "tests/game/question_box.h"
 
 #include "core/random/crt_random.h"
 #include "core/rules/item_rules.h"
@@ -8,6 +10,7 @@ namespace zarn {
 namespace {
 
 struct EventsRig : EffectsRig {
+    ChatLog said{*game};
     WorldUpdate& received() { return game->receivedEvents; }
     WorldUpdate& batch() { return world.worldUpdate; }
     void apply()
@@ -181,10 +184,10 @@ TEST(ReceivedEvents, ChatShowsOneMessageAFrameWithItsSendersName)
     rig.game->chatQueue = {{7, u"one"}, {-1, u"two"}, {404, u"three"}};
     std::vector<std::u16string> lines;
     for (int32_t frame = 0; frame < 3; ++frame) {
-        rig.game->interface.chatLines.clear();
+        rig.said.lines().clear();
         rig.apply();
         std::u16string line;
-        for (const ChatLine& part : rig.game->interface.chatLines)
+        for (const ChatLog::Line& part : rig.said.lines())
             line += part.text;
         lines.push_back(line);
     }
@@ -207,8 +210,8 @@ TEST(ReceivedEvents, AFeatOfThePlayerShowsItsText)
     EXPECT_EQ(t.size, 30.0f);
     EXPECT_EQ(t.lifetime, 3000);
     EXPECT_EQ(t.colour, quoral::Vector4f(0.7f, 0.2f, 1.0f, 1.0f));
-    ASSERT_FALSE(rig.game->interface.chatLines.empty());
-    EXPECT_EQ(rig.game->interface.chatLines.back().text, u"FEAT!\n");
+    ASSERT_FALSE(rig.said.lines().empty());
+    EXPECT_EQ(rig.said.lines().back().text, u"FEAT!\n");
 }
 
 // ---- The second group: bursts, sounds, pick-ups ---------------------------------
@@ -240,11 +243,11 @@ TEST(TickEvents, AOneTimePickUpCountsOnceAtItsPlace)
     rig.batch().itemPickups = {pickup(rig.player().id, potion, 2), pickup(rig.player().id, potion, 2)};
     rig.game->applyTickEvents();
     EXPECT_EQ(rig.player().inventory.count(potion), 1);
-    rig.game->interface.chatLines.clear();
+    rig.said.lines().clear();
     rig.batch().itemPickups = {pickup(rig.player().id, potion, 2)};
     rig.game->applyTickEvents();
     EXPECT_EQ(rig.player().inventory.count(potion), 1);
-    EXPECT_TRUE(rig.game->interface.chatLines.empty()) << "no message either";
+    EXPECT_TRUE(rig.said.lines().empty()) << "no message either";
     rig.batch().itemPickups = {pickup(rig.player().id, potion, 0)};
     rig.game->applyTickEvents();
     EXPECT_EQ(rig.player().inventory.count(potion), 2) << "an ordinary pick-up at the same place";
@@ -384,6 +387,7 @@ TEST(TickEvents, APickUpLeavesTheInventorySortedWithoutGaps)
 TEST(ReceivedEvents, AGreetingCharacterSpeaksItsWordsOverItAndTheHostHearsOfTheTalk)
 {
     EventsRig rig;
+    QuestionBox question(*rig.game);
     Creature& receptionist = rig.add(7);
     receptionist.entity.classId = 155;
     rig.received().greetings = {7, 404};
@@ -396,10 +400,10 @@ TEST(ReceivedEvents, AGreetingCharacterSpeaksItsWordsOverItAndTheHostHearsOfTheT
     EXPECT_FALSE(bubble.pages.front().words.empty());
     // Its two questions wait in the question box, asked by the character.
     std::vector<std::string> asked;
-    for (const SpeechPage& page : rig.game->interface.questionPages)
+    for (const SpeechPage& page : question.box->answers)
         asked.push_back(page.choice);
     EXPECT_EQ(asked, (std::vector<std::string>{"change_specialization?", "goodbye?"}));
-    EXPECT_EQ(rig.game->overlays.questionAskerId, 7);
+    EXPECT_EQ(question.box->askerId, 7);
     ASSERT_EQ(rig.player().interactions.size(), 1u) << "the greeter that does not exist is skipped";
     EXPECT_EQ(rig.player().interactions.back().kind, Interaction::talk);
     EXPECT_EQ(rig.player().interactions.back().targetCreatureId, 7);

@@ -218,12 +218,12 @@ TEST(ItemLists, TheInventoryOpensOnTheLandThePlayerStandsIn)
     for (const std::pair<int32_t, int32_t> land : {std::pair{2, 0}, std::pair{-9, 3}}) {
         inv.bags[0] = {{1, land.first == 2 ? west : east}, {1, land.first == 2 ? east : west}};
         r.player().entity.currentLand = {land.first, land.second};
-        r.game().interface.gui.toggleInventory();
+        r.game().interface.toggleInventory();
         ASSERT_TRUE(r.inventory->node->isVisible());
         EXPECT_EQ(r.inventory->shownBiomeCell, land);
         ASSERT_EQ(inv.bags[0].size(), 2u);
         EXPECT_EQ(std::pair(inv.bags[0][0].item.cellX, inv.bags[0][0].item.cellY), land);
-        r.game().interface.gui.toggleInventory();
+        r.game().interface.toggleInventory();
         EXPECT_FALSE(r.inventory->node->isVisible());
     }
 }

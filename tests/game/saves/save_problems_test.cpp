@@ -79,7 +79,7 @@ std::string allProblems()
 
 void playANewCharacter(zarn::Game& game)
 {
-    game.interface.gui.selectedCharacter = int32_t(game.characters.size());
+    game.interface.selectedCharacter = int32_t(game.characters.size());
     game.selectCharacter();
     game.createCharacter();
 }
@@ -100,7 +100,7 @@ TEST(SaveProblems, DamagedSavesAreKeptNamedAndNeverWrittenOver)
          [] { storeCharacters(2, 1, {{"1", junk}}); },
          [](zarn::Game& game) {
              EXPECT_EQ(game.characterSlot, -1) << "a character that does not read is not played";
-             game.interface.gui.selectedCharacter = 1;
+             game.interface.selectedCharacter = 1;
              game.selectCharacter();
              EXPECT_EQ(game.characterSlot, -1);
              game.saveCharacter();

@@ -313,7 +313,7 @@ TEST(ContinueAfterRestart, BringsBackTheWholeCharacter)
         auto engine = std::make_unique<quoral::Engine>();
         rig.startOnEngine(*engine);
         zarn::Game& game = *rig.game;
-        zarn::Interface& ui = game.interface.gui;
+        zarn::Interface& ui = game.interface;
         ui.startMenuRoot->setVisible(false);
         ui.characterSelectionRoot->setVisible(true);
         ui.selectedCharacter = 0;
@@ -362,7 +362,7 @@ TEST(ContinueAfterRestart, BringsBackTheWholeCharacter)
     zarn::Game& game = *rig.game;
     ASSERT_EQ(game.characterSlot, 0);
     ASSERT_EQ(game.characters.size(), 1u);
-    zarn::StartMenuWidget* menu = game.interface.gui.startMenuWidget;
+    zarn::StartMenuWidget* menu = game.interface.startMenuWidget;
     ASSERT_TRUE(menu);
     menu->hoveredItem = 3; // "Continue"
     ASSERT_TRUE(zarn::carryOutStartMenuChoice(game));

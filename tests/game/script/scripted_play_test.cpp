@@ -378,6 +378,62 @@ TEST(ScriptedPlay, TalksInAVillageThenFightsAtACampAndLoots)
     fs::remove_all(folder);
 }
 
+// The game asks its own interface: a click on an item of the open inventory
+// swings no weapon; the Use prompt answers one character and then another;
+// the open map hides the player panel, and a marker is pointed at after the
+// mouse has moved.
+TEST(ScriptedPlay, ClicksInTheInventoryTalksTwiceAndPointsAtTheMap)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_interface_" + std::to_string(getpid()));
+    const std::string shots = shotFolder().string() + "/";
+    startInAVillage(folder, "wait-world\n"
+                            "walk-to village limit 6000\n"
+                            "wait 20\n"
+                            "press B\n"
+                            "wait 3\n"
+                            "report windows\n"
+                            "click-cell inventory 0\n"
+                            "wait 2\n"
+                            "report action\n"
+                            "screenshot " + shots + "20_inventory_click.png\n"
+                            "press B\n"
+                            "wait 2\n"
+                            "approach character use limit 3000\n"
+                            "approach character use limit 3000\n"
+                            "press M\n"
+                            "wait 3\n"
+                            "report hud\n"
+                            "point 200 200\n"
+                            "wait 2\n"
+                            "point-marker\n"
+                            "wait 3\n"
+                            "report map-hover\n"
+                            "screenshot " + shots + "21_map_pointed.png\n"
+                            "press M\n"
+                            "wait 3\n"
+                            "report hud\n"
+                            "quit\n",
+                    20);
+    ASSERT_EQ(playWorld(folder, campSeed, std::chrono::minutes(12)), 0) << output(folder);
+    const std::string out = playOutput(folder, "interface");
+    EXPECT_EQ(reports(folder, "report windows "), std::vector<std::string>{"open"}) << out;
+    EXPECT_EQ(reports(folder, "report action "), std::vector<std::string>{"0"}) << "the click swung\n" << out;
+    const std::vector<std::string> used = reports(folder, "report used character ");
+    ASSERT_EQ(used.size(), 2u) << out;
+    EXPECT_NE(used[0], used[1]) << "two characters answered\n" << out;
+    EXPECT_EQ(reports(folder, "report hud "), (std::vector<std::string>{"hidden", "shown"})) << out;
+    const std::vector<std::string> marker = reports(folder, "report marker ");
+    const std::vector<std::string> hovered = reports(folder, "report map-hover ");
+    ASSERT_EQ(marker.size(), 1u) << out;
+    ASSERT_EQ(hovered.size(), 1u) << out;
+    long long mx = 0, my = 0, hx = 0, hy = 0;
+    ASSERT_EQ(std::sscanf(marker[0].c_str(), "%lld %lld", &mx, &my), 2);
+    ASSERT_EQ(std::sscanf(hovered[0].c_str(), "%lld %lld", &hx, &hy), 2);
+    EXPECT_LE(std::abs(hx - mx) + std::abs(hy - my), 1) << "the pointed marker was not hovered\n" << out;
+    fs::remove_all(folder);
+}
+
 // Seed 7's start lies by a village with an armour vendor in its shop
 // (tools/start_survey --seeds 7 7 --creatures).
 constexpr const char* tradeSeed = "DRAVENMOOR_START_WORLD=7";
