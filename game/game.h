@@ -492,6 +492,9 @@ public:
     static std::vector<uint8_t> worldRecord(const WorldInfo& info);
     // The entry a stored record describes; null when it is damaged.
     static std::unique_ptr<WorldInfo> readWorldRecord(const std::vector<uint8_t>& record);
+    // The worlds of an open world list, in order, up to the first missing or
+    // damaged entry.
+    static std::vector<std::unique_ptr<WorldInfo>> readWorldList(Database& db);
     // Opens "Save/worlds.db" and reads the world list back.
     void loadWorlds(const std::string& path = "Save/worlds.db");
     // The character slot after the character at the index was deleted.

@@ -152,12 +152,17 @@ void Game::saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld)
 void Game::loadWorlds(const std::string& path)
 {
     worlds.clear();
-    if (!worldsDatabase.open(path))
-        return;
+    if (worldsDatabase.open(path))
+        worlds = readWorldList(worldsDatabase);
+}
+
+std::vector<std::unique_ptr<WorldInfo>> Game::readWorldList(Database& db)
+{
+    std::vector<std::unique_ptr<WorldInfo>> list;
     ByteBuffer countBytes;
     int32_t count = 0;
-    if (!worldsDatabase.get("num", countBytes) || !countBytes.readInt32(count) || count <= 0)
-        return;
+    if (!db.get("num", countBytes) || !countBytes.readInt32(count) || count <= 0)
+        return list;
     if (count > maxStoredWorlds) {
         diagnosticLine("worlds: the save claims " + std::to_string(count) + "; reading at most " +
                        std::to_string(maxStoredWorlds));
@@ -165,15 +170,16 @@ void Game::loadWorlds(const std::string& path)
     }
     for (int32_t i = 0; i < count; ++i) {
         ByteBuffer bytes;
-        if (!worldsDatabase.get(std::to_string(i), bytes))
+        if (!db.get(std::to_string(i), bytes))
             break;
         auto info = readWorldRecord(bytes.data);
         if (!info) {
             diagnosticLine("worlds: entry " + std::to_string(i) + " is damaged");
             break;
         }
-        worlds.push_back(std::move(info));
+        list.push_back(std::move(info));
     }
+    return list;
 }
 
 void Game::characterDeleted(int32_t index)
