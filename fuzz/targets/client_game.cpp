@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/host_promises.h"
 #include "fuzz/peer_program.h"
-#include "game/audio.h"
+#include "game/silent_audio.h"
 #include "game/game.h"
 #include "world/world.h"
 
@@ -23,18 +23,6 @@ namespace {
 
 constexpr uint64_t hostileHost = 0x0110000100000777ull;
 constexpr uint64_t anotherFriend = 0x0110000100000778ull;
-
-class SilentAudio : public zarn::Audio {
-public:
-    void releaseFinishedSounds() override {}
-    bool playMusic(const std::string&, const std::string&, bool) override { return true; }
-    void update() override {}
-    void stopMusic() override {}
-    bool isMusicPlaying() override { return false; }
-    void setMusicVolume(float, float) override {}
-    void playSound(int32_t, float, float) override {}
-    int32_t loadSound(const std::string&) override { return 0; }
-};
 
 // The game reads and writes its settings and saves beside the working
 // folder: for the time of an input that is an empty folder of the
@@ -74,7 +62,7 @@ zarn::GameSetup quietSetup()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     GameFolder folder;
-    SilentAudio audio;
+    zarn::SilentAudio audio;
     zarn::World world;
     zarn::Game game(&world, nullptr, nullptr, nullptr, &audio, zarn::Options{},
                     zarn::DisplayModeList{{1280, 720, {60}}}, quietSetup());
