@@ -11,8 +11,9 @@ WorldPosition heldPosition(const WorldPosition& p)
     return {held(p.x), held(p.y), held(p.z)};
 }
 
-std::array<float, 3> heldVector(const std::array<float, 3>& v, float most)
+std::array<float, 3> heldVector(const std::array<float, 3>& v)
 {
+    constexpr double most = fastestHeldSpeed;
     std::array<float, 3> out{};
     double squared = 0.0;
     for (int i = 0; i < 3; ++i) {
@@ -20,8 +21,8 @@ std::array<float, 3> heldVector(const std::array<float, 3>& v, float most)
         squared += double(out[i]) * double(out[i]);
     }
     // In double: the square of a finite float may overflow a float.
-    if (squared > double(most) * double(most)) {
-        const double scale = double(most) / std::sqrt(squared);
+    if (squared > most * most) {
+        const double scale = most / std::sqrt(squared);
         for (float& c : out)
             c = float(double(c) * scale);
     }

@@ -20,9 +20,9 @@ inline constexpr float fastestHeldSpeed = 1000.0f; // blocks per second
 // Each coordinate clamped to the world's block range.
 WorldPosition heldPosition(const WorldPosition& p);
 
-// A non-finite component becomes 0; then a vector longer than `most` is
-// shortened to `most` along its own direction.
-std::array<float, 3> heldVector(const std::array<float, 3>& v, float most = fastestHeldSpeed);
+// A non-finite component becomes 0; then a vector longer than the fastest
+// held speed is shortened to it along its own direction.
+std::array<float, 3> heldVector(const std::array<float, 3>& v);
 
 // `v`, or `fallback` when `v` is not finite.
 float finiteOr(float v, float fallback);

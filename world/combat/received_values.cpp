@@ -14,9 +14,9 @@ constexpr float largestProjectile = 80.0f; // blocks, half edge
 constexpr int32_t longestProjectileLife = 20000; // ms
 constexpr float fastestProjectile = 300.0f; // blocks per second
 
-void holdVector(float (&v)[3], float most = fastestHeldSpeed)
+void holdVector(float (&v)[3])
 {
-    const std::array<float, 3> held = heldVector({v[0], v[1], v[2]}, most);
+    const std::array<float, 3> held = heldVector({v[0], v[1], v[2]});
     std::copy(held.begin(), held.end(), v);
 }
 
