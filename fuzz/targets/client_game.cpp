@@ -62,11 +62,12 @@ zarn::GameSetup quietSetup()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     GameFolder folder;
+    // The client's clock reads it until the game is gone.
+    uint32_t now = 50000;
     zarn::SilentAudio audio;
     zarn::World world;
     zarn::Game game(&world, nullptr, nullptr, nullptr, &audio, zarn::Options{},
                     zarn::DisplayModeList{{1280, 720, {60}}}, quietSetup());
-    uint32_t now = 50000;
     game.client.clock = [&now] { return now; };
     {
         std::lock_guard lock(world.mainMutex());
