@@ -186,7 +186,7 @@ void Client::handleCreatureUpdate(ByteBuffer& message)
         creature = new Creature(id);
         world_.addCreature(creature);
     }
-    readCreatureDelta(delta, creature->entity);
+    applyReceivedDelta(delta, creature->entity);
     resetDisplayBlend(*creature, created);
 }
 

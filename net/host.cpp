@@ -267,7 +267,7 @@ void Host::applyCreatureUpdate(HostConnection& connection, ByteBuffer& message)
     }
     const int64_t carrier = creature->carrierId();
     const int64_t link = creature->linkId();
-    readCreatureDelta(delta, creature->entity);
+    applyReceivedDelta(delta, creature->entity);
     // What a player's own state may not claim: to be anything but a player,
     // bound to other creatures, or another user.
     creature->entity.kind = creature_kind::kPlayer;

@@ -9,6 +9,7 @@
 #include "render/models/sprite.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "speech/speech_script.h"
+#include "world/combat/received_values.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -131,6 +132,7 @@ void applyAbsorbedHit(Creature& player, const HitEvent& hit, std::vector<StatusE
 
 void Game::applyReceivedEvents()
 {
+    holdReceivedEventValues(receivedEvents);
     WorldUpdate& in = receivedEvents;
     WorldUpdate& out = world->worldUpdate;
     Creature* player = world->localPlayer;

@@ -1,5 +1,6 @@
 // Two players' processes without their games: each plays through its client
 // on its own host or on the other's, over the in-memory network.
+#include "core/math/held_values.h"
 #include "tests/net/client_fixture.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,32 @@ TEST_F(ClientMessages, OnlyInvitationsAndLeavesCountFromAFriendWhoIsNotTheHost)
     b->client->handleMessage(cyId, leave);
     EXPECT_FALSE(b->client->isInvitedBy(cyId));
     EXPECT_EQ(b->client->hostSteamId, annId);
+}
+
+// A host's creature state that the world cannot hold is held before the
+// game's frames move and show the creature.
+TEST_F(ClientMessages, AHostsCreatureStateIsHeldBeforeTheFramesMoveIt)
+{
+    boOnAnnsHost();
+    EntityData wild;
+    wild.kind = creature_kind::kHostile;
+    wild.position = {std::numeric_limits<int64_t>::min(), 0, 10 * 65536};
+    wild.velocity = {-std::numeric_limits<float>::infinity(), 0.0f, 1e30f};
+    wild.acceleration = {0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f};
+    ByteBuffer update = creatureUpdateMessage(555, EntityData{}, wild, true);
+    update.cursor = 0;
+    {
+        std::lock_guard lock(b->world->mainMutex());
+        b->client->handleMessage(annId, update);
+    }
+    const Creature* seen = b->seen(555);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->entity.position.x, lowestHeldCoordinate);
+    EXPECT_EQ(seen->entity.velocity, (Vec3f{0.0f, 0.0f, fastestHeldSpeed}));
+    EXPECT_EQ(seen->entity.acceleration, (Vec3f{0.0f, 0.0f, 0.0f}));
+    for (int i = 0; i < 4; ++i)
+        b->world->update(16.0f);
+    b->world->updateDisplayStates(16.0f);
 }
 
 TEST_F(ClientMessages, ARepeatedInvitationShowsOneLineAndRefreshesItsTime)

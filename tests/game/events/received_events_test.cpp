@@ -3,6 +3,7 @@
 #include "tests/game/effects/effects_rig.h"
 #include "tests/game/question_box.h"
 
+#include "core/math/held_values.h"
 #include "core/random/crt_random.h"
 #include "core/rules/item_rules.h"
 
@@ -348,6 +349,35 @@ TEST(TickEvents, AHostsBurstCannotFillMoreThanTheDebrisCap)
     rig.batch().particleBursts = {flood, flood};
     rig.game->applyTickEvents();
     EXPECT_EQ(rig.game->debrisParticles.size(), maxDebrisParticles);
+}
+
+// A host's numbers the world cannot hold are held before the game applies
+// them: the burst once sent the debris out of the 64-bit range, a NaN hit
+// took the player's health with it.
+TEST(ReceivedEvents, AHostsValuesAreHeldBeforeTheGameAppliesThem)
+{
+    EventsRig rig;
+    Creature& me = rig.player();
+    const float health = me.entity.health;
+    ParticleBurst wild;
+    wild.count = 3;
+    wild.velocity[0] = 1.08e31f;
+    wild.spread = -1e31f;
+    wild.position = me.entity.position;
+    rig.received().particleBursts = {wild};
+    HitEvent poisoned = rig.hitOnMe(std::numeric_limits<float>::quiet_NaN(), hit_kind::normal);
+    HitEvent pushed = rig.hitOnMe(0.0f, hit_kind::blocked);
+    pushed.impulse[2] = 1e30f;
+    rig.received().hits = {poisoned, pushed};
+    rig.apply();
+    rig.game->applyTickEvents();
+    EXPECT_EQ(me.entity.health, health);
+    EXPECT_LE(me.entity.velocity[2], fastestHeldSpeed);
+    ASSERT_EQ(rig.game->debrisParticles.size(), 3u);
+    for (int i = 0; i < 10; ++i)
+        updateDebris(rig.game->debrisParticles, rig.world, 16);
+    for (const Particle& p : rig.game->debrisParticles)
+        EXPECT_LE(std::fabs(p.velocity.x), 3 * fastestHeldSpeed);
 }
 
 TEST(TickEvents, AnExplosionNearThePlayerRaisesTheDanger)
