@@ -55,6 +55,7 @@ void holdReceivedState(EntityData& received, const EntityData& lastGood)
     received.velocity = heldVector(received.velocity);
     received.acceleration = heldVector(received.acceleration);
     received.pushVelocity = heldVector(received.pushVelocity);
+    received.appearance.scale = heldBodySize(received.appearance.scale);
 }
 
 void applyReceivedDelta(ByteBuffer& delta, EntityData& state)

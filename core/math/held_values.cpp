@@ -29,6 +29,14 @@ std::array<float, 3> heldVector(const std::array<float, 3>& v)
     return out;
 }
 
+std::array<float, 3> heldBodySize(const std::array<float, 3>& size)
+{
+    std::array<float, 3> held{};
+    for (size_t i = 0; i < 3; ++i)
+        held[i] = std::clamp(finiteOr(size[i], smallestHeldBodySize), smallestHeldBodySize, largestHeldBodySize);
+    return held;
+}
+
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 bool allFinite(std::initializer_list<float> values)

@@ -16,6 +16,11 @@ namespace zarn {
 inline constexpr int64_t lowestHeldCoordinate = int64_t{INT32_MIN} * fixedOne;
 inline constexpr int64_t highestHeldCoordinate = int64_t{INT32_MAX} * fixedOne + (fixedOne - 1);
 inline constexpr float fastestHeldSpeed = 1000.0f; // blocks per second
+// A body's size in blocks along each axis: the largest kinds grow to 8 blocks
+// wide; a larger box would make every collision walk over its blocks, and a
+// size of 0 divides a hit's push.
+inline constexpr float smallestHeldBodySize = 1.0f / 16.0f;
+inline constexpr float largestHeldBodySize = 32.0f;
 
 // Each coordinate clamped to the world's block range.
 WorldPosition heldPosition(const WorldPosition& p);
@@ -23,6 +28,10 @@ WorldPosition heldPosition(const WorldPosition& p);
 // A non-finite component becomes 0; then a vector longer than the fastest
 // held speed is shortened to it along its own direction.
 std::array<float, 3> heldVector(const std::array<float, 3>& v);
+
+// Each component held to the body sizes above (a non-finite one is the
+// smallest).
+std::array<float, 3> heldBodySize(const std::array<float, 3>& size);
 
 // `v`, or `fallback` when `v` is not finite.
 float finiteOr(float v, float fallback);

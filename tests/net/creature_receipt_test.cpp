@@ -63,6 +63,11 @@ TEST(ReceivedCreatureState, ValuesTheWorldCannotHoldAreHeldAndTheRestKept)
         {"a push of the largest float is the fastest",
          [](EntityData& e) { e.pushVelocity = {-std::numeric_limits<float>::max(), 0.0f, 0.0f}; },
          [](const EntityData& e) { EXPECT_EQ(e.pushVelocity, (Vec3f{-fastestHeldSpeed, 0.0f, 0.0f})); }},
+        {"a body of a finite but huge or of no size is held to the sizes a body can have",
+         [](EntityData& e) { e.appearance.scale = {3e37f, 0.0f, -5.0f}; },
+         [](const EntityData& e) {
+             EXPECT_EQ(e.appearance.scale, (Vec3f{largestHeldBodySize, smallestHeldBodySize, smallestHeldBodySize}));
+         }},
         {"positions stay within the world's blocks",
          [](EntityData& e) {
              e.position = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), 9};
