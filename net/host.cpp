@@ -267,7 +267,9 @@ void Host::applyCreatureUpdate(HostConnection& connection, ByteBuffer& message)
     }
     const int64_t carrier = creature->carrierId();
     const int64_t link = creature->linkId();
+    const EntityData before = creature->entity;
     applyReceivedDelta(delta, creature->entity);
+    vouchClaimedMove(connection.place, created ? nullptr : &before, creature->entity, clock());
     // What a player's own state may not claim: to be anything but a player,
     // bound to other creatures, or another user.
     creature->entity.kind = creature_kind::kPlayer;
@@ -387,10 +389,11 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
         Inventory inventory;
         if (!connection || !readInventory(message, inventory))
             break;
-        connection->inventory = inventory;
-        std::lock_guard worldLock(world.mainMutex());
-        if (Creature* creature = world.getCreature(connection->creatureId))
-            creature->inventory = std::move(inventory);
+        // Laid on the creature after this tick's requests: the client takes
+        // a thrown item out of its own copy before it sends the request,
+        // and the request is checked against the copy that still held it.
+        connection->inventory = std::move(inventory);
+        connection->inventoryToLay = true;
         break;
     }
     case MessageVersionMismatch:
@@ -399,6 +402,23 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
     default:
         break;
     }
+}
+
+void Host::dropOutOfReach(WorldUpdate& events, const VouchedPlace& place) const
+{
+    // A player reports only what it can have seen: what it is sent about,
+    // around where the host believes it to be.
+    auto outOfReach = [&](const WorldPosition& at) {
+        return !place.known || fixedIsFartherThan(place.position, at, creatureSendRange);
+    };
+    auto creatureOutOfReach = [&](int64_t id) {
+        const Creature* c = world.getCreature(id);
+        return c && outOfReach(c->entity.position);
+    };
+    std::erase_if(events.hits, [&](const HitRecord& hit) { return creatureOutOfReach(hit.targetId); });
+    std::erase_if(events.statusEffects,
+                  [&](const StatusEffectEvent& e) { return creatureOutOfReach(e.subjectId); });
+    std::erase_if(events.projectiles, [&](const Projectile& p) { return outOfReach(p.position); });
 }
 
 void Host::applyClientEvents()
@@ -411,6 +431,7 @@ void Host::applyClientEvents()
             && events.projectiles.empty())
             continue;
         std::lock_guard worldLock(world.mainMutex());
+        dropOutOfReach(events, connection->place);
         world.applyWorldUpdate(events, connection->creatureId);
     }
     // Records of players who left before this tick go with them.
@@ -418,6 +439,17 @@ void Host::applyClientEvents()
     inStatusEffects.clear();
     inProjectiles.clear();
     inSounds.clear();
+}
+
+void Host::layInventories()
+{
+    for (auto& [id, connection] : connections) {
+        if (!connection->inventoryToLay || !connection->inventory)
+            continue;
+        connection->inventoryToLay = false;
+        if (Creature* creature = world.getCreature(connection->creatureId))
+            creature->inventory = *connection->inventory;
+    }
 }
 
 void Host::dropSilentConnections(uint32_t now)
@@ -561,6 +593,7 @@ void Host::update(int elapsedMs)
     std::lock_guard worldLock(world.mainMutex());
     for (float dt : worldSteps(static_cast<float>(capped)))
         world.update(dt);
+    layInventories();
     world.updateDisplayStates(static_cast<float>(capped));
     world.publishZoneChanges();
     for (int32_t mark : world.worldUpdate.newDays)

@@ -2,6 +2,7 @@
 #include "core/records/entity_data.h"
 #include "core/records/inventory.h"
 #include "core/storage/byte_buffer.h"
+#include "net/claimed_move.h"
 #include "platform/online/peer_transport.h"
 #include "world/world.h"
 #include "world/world_update.h"
@@ -52,6 +53,10 @@ struct HostConnection {
     // What the player carries, as its client last sent it: the host's
     // checks of its item requests take from this copy.
     std::optional<Inventory> inventory;
+    bool inventoryToLay = false; // a copy came this tick
+    // Where the host believes the player's creature is: the reach of what
+    // it reports is measured from here.
+    VouchedPlace place;
     // Hits, sounds, effects and projectiles taken from the player this tick.
     std::array<uint32_t, 4> inboundThisTick{};
 };
@@ -232,6 +237,9 @@ private:
     void dropInboundOf(int64_t creatureId);
     void sendLeave(uint64_t target);
     void applyClientEvents();
+    void dropOutOfReach(WorldUpdate& events, const VouchedPlace& place) const;
+    // The copies of inventories that came this tick; the world's main lock held.
+    void layInventories();
     void dropSilentConnections(uint32_t now);
     void renewInvitations(uint32_t now);
     void sendTo(HostConnection& connection);
