@@ -76,7 +76,7 @@ void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre
     world_->worldUpdate = zarn::WorldUpdate{};
 }
 
-void OffscreenWorldView::meshAround(const zarn::WorldPosition& centre, int32_t zoneRadius)
+void OffscreenWorldView::meshAround(const zarn::WorldPosition& centre, int32_t zoneRadius, const MeshOptions& options)
 {
     const int32_t zx = zarn::fixedToZone(centre.x);
     const int32_t zy = zarn::fixedToZone(centre.y);
@@ -85,7 +85,7 @@ void OffscreenWorldView::meshAround(const zarn::WorldPosition& centre, int32_t z
         for (int32_t y = zy - zoneRadius; y <= zy + zoneRadius; ++y)
             if (world_->findZone(x, y))
                 meshed.push_back({x, y});
-    meshZones(*world_, *graphics_, meshed);
+    meshZones(*world_, *graphics_, meshed, options);
 }
 
 // The frame shows the objects and items round the local player, as the

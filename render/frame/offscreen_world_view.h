@@ -2,6 +2,7 @@
 
 #include "core/math/world_position.h"
 #include "render/frame/view_camera.h"
+#include "render/zones/zone_mesher.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,7 +47,7 @@ public:
     // Meshes the loaded zones within zoneRadius of the centre's zone, for a
     // world run by someone else (its zones one further out loaded, so the
     // edges are shaded as the game shades them).
-    void meshAround(const zarn::WorldPosition& centre, int32_t zoneRadius);
+    void meshAround(const zarn::WorldPosition& centre, int32_t zoneRadius, const MeshOptions& options = {});
     // One frame at this hour (milliseconds) from the camera, as the game
     // would draw it after a while at that spot: the colours and the view
     // distance settled. Returns once the picture is finished, as a window's

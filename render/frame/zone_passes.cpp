@@ -162,6 +162,18 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
     return drawn;
 }
 
+// The slab's merged water where no point light reaches the zone this frame:
+// lit only at their corners, larger quads would show a light differently.
+int32_t waterListOf(const Chunk& chunk, const ChunkBuffer& slab)
+{
+    if (!slab.indexBuffers[mergedWaterList])
+        return waterList;
+    for (const quoral::Vector4f& light : chunk.lightPositions)
+        if (light.w > 0)
+            return waterList;
+    return mergedWaterList;
+}
+
 // Where the slab's own origin lies in render space.
 quoral::Vector3f slabOrigin(const zarn::Zone& zone, const ChunkBuffer& slab, int64_t originOffsetX,
                             int64_t originOffsetY)
@@ -232,19 +244,19 @@ void Renderer::drawWater()
             if (isMeshed(zone) && !isZoneHidden(*zone->chunk))
                 for (ChunkBuffer* slab : zone->chunk->buffers)
                     if (slab->indexBuffers[waterList])
-                        draw(*zone, *slab);
+                        draw(*zone, *slab, waterListOf(*zone->chunk, *slab));
     };
-    eachWaterSlab([&](const zarn::Zone& zone, const ChunkBuffer& slab) {
+    eachWaterSlab([&](const zarn::Zone& zone, const ChunkBuffer& slab, int32_t list) {
         setWorldMatrix(slabWorldMatrix(zone, slab, originOffsetX, originOffsetY));
-        drawList(graphics, slab, waterList);
+        drawList(graphics, slab, list);
     });
     setRenderMode(9);
     setViewMatrix(viewMatrix);
     setProjectionMatrix(projectionMatrix);
-    eachWaterSlab([&](const zarn::Zone& zone, const ChunkBuffer& slab) {
+    eachWaterSlab([&](const zarn::Zone& zone, const ChunkBuffer& slab, int32_t list) {
         setPointLights(zone.chunk->lightPositions, zone.chunk->lightColours);
         setWorldMatrix(slabWorldMatrix(zone, slab, originOffsetX, originOffsetY));
-        drawList(graphics, slab, waterList);
+        drawList(graphics, slab, list);
     });
     setAlpha(1);
 }

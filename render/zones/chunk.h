@@ -12,9 +12,15 @@ namespace gfx {
 class VertexBuffer;
 class IndexBuffer;
 
+// The index list of a slab's water with the tops of one look laid as larger
+// quads, present where that saves triangles: the same picture as the water
+// list wherever no point light reaches the water, as the vertex program
+// lights only the corners.
+constexpr int mergedWaterList = 2;
+
 // One slab of a zone's mesh: at most 250 block layers drawn with the slab's
 // base height as the world offset. Index lists: 0 solid faces but type 17,
-// 1 water, 3 type-17 faces; 2, 4 and 5 stay empty.
+// 1 water, 2 the merged water, 3 type-17 faces; 4 and 5 stay empty.
 class ChunkBuffer {
 public:
     ChunkBuffer() = default;

@@ -24,10 +24,11 @@
 
 namespace gfx {
 
-void meshZones(zarn::World& world, Graphics& graphics, const std::vector<zarn::GridPoint>& zones)
+void meshZones(zarn::World& world, Graphics& graphics, const std::vector<zarn::GridPoint>& zones,
+               const MeshOptions& options)
 {
     if (zones.size() == 1)
-        buildZoneMesh(world, graphics, zones[0].x, zones[0].y);
+        buildZoneMesh(world, graphics, zones[0].x, zones[0].y, options);
     else
         // One task a zone, split down to single zones from the start: a pass
         // holds at most a handful, and the simple partitioner keeps no
@@ -36,7 +37,7 @@ void meshZones(zarn::World& world, Graphics& graphics, const std::vector<zarn::G
             tbb::blocked_range<size_t>(0, zones.size(), 1),
             [&](const tbb::blocked_range<size_t>& range) {
                 for (size_t i = range.begin(); i != range.end(); ++i)
-                    buildZoneMesh(world, graphics, zones[i].x, zones[i].y);
+                    buildZoneMesh(world, graphics, zones[i].x, zones[i].y, options);
             },
             tbb::simple_partitioner());
     for (const zarn::GridPoint& z : zones)
@@ -134,7 +135,7 @@ void promoteNewBuffers(zarn::World& world, int32_t zoneX, int32_t zoneY)
             return;
         for (ChunkBuffer* slab : chunk.newBuffers) {
             slab->vertexBuffer->refresh();
-            for (int list : {0, 1, 3})
+            for (int list : {0, 1, mergedWaterList, 3})
                 if (slab->indexBuffers[list])
                     slab->indexBuffers[list]->refresh();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/zones/zone_mesher.h"
 #include "worldgen/landscape/grid_point.h"
 
 #include <vector>
@@ -15,7 +16,8 @@ class Graphics;
 // Meshes the zones (one parallel task each, at most as many at once as the
 // calling thread's task arena allows) and promotes every new mesh into the
 // drawn buffers of zones still loaded. The buffers are made on the workers.
-void meshZones(zarn::World& world, Graphics& graphics, const std::vector<zarn::GridPoint>& zones);
+void meshZones(zarn::World& world, Graphics& graphics, const std::vector<zarn::GridPoint>& zones,
+               const MeshOptions& options = {});
 
 // Generates the missing zones of `generated` and meshes the zones of
 // `meshed` on the same workers, each mesh as soon as every zone of its 3 × 3

@@ -2,7 +2,9 @@
 
 #include "platform/clock/processor_yield.h"
 #include "render/zones/block_faces.h"
+#include "render/zones/chunk.h"
 #include "render/zones/corner_light.h"
+#include "render/zones/flat_water.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cells/block_sample.h"
@@ -32,6 +34,15 @@ int32_t columnTop(const zarn::Field& column)
 
 constexpr int16_t emptyRange[2] = {std::numeric_limits<int16_t>::max(), std::numeric_limits<int16_t>::min()};
 
+// Same colour and light at every corner: the face is one flat look.
+bool allAlike(const VoxelVertex (&corners)[4])
+{
+    return std::all_of(corners + 1, corners + 4, [&](const VoxelVertex& v) {
+        return v.red == corners[0].red && v.green == corners[0].green && v.blue == corners[0].blue &&
+               v.light == corners[0].light;
+    });
+}
+
 void widenRange(int16_t range[2], int16_t low, int16_t high)
 {
     range[0] = std::min(range[0], low);
@@ -41,12 +52,12 @@ void widenRange(int16_t range[2], int16_t low, int16_t high)
 } // namespace
 
 ZoneMeshBuild::ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& neighbourhood,
-                             const FieldGrid& G)
+                             const FieldGrid& G, bool mergeFlatWater)
     : world_(world), n_(neighbourhood), x0_(neighbourhood.centreX * zarn::Zone::size),
       y0_(neighbourhood.centreY * zarn::Zone::size),
       groundHeights_(size_t(ringWidth * ringWidth), std::numeric_limits<float>::quiet_NaN()),
       firstOpen_(size_t(ringWidth * ringWidth), unknownHeight),
-      shades_(neighbourhood, G, x0_, y0_)
+      shades_(neighbourhood, G, x0_, y0_), mergeFlatWater_(mergeFlatWater)
 {
 }
 
@@ -137,6 +148,14 @@ void ZoneMeshBuild::build()
             platform::clock::yieldProcessor();
             meshColumn(x, y);
         }
+    for (size_t k = 0; k < slabs.size(); ++k) {
+        SlabLists& slab = slabs[k];
+        flatWater_.emit(int32_t(k), slab.vertices, slab.indices[mergedWaterList]);
+        // Kept only where it saves triangles: the frame falls back on the
+        // water list where it is missing.
+        if (slab.indices[mergedWaterList].size() >= slab.indices[1].size())
+            std::vector<uint32_t>().swap(slab.indices[mergedWaterList]);
+    }
     findSolidTops();
     for (SlabLists& slab : slabs)
         for (int face = 0; face < 6; ++face)
@@ -213,6 +232,8 @@ void ZoneMeshBuild::emitOpenSeaQuad()
     const int32_t h = 1 - (zmin - slabLayers * (zmin / slabLayers));
     SlabLists& slab = slabs[size_t(k0)];
     pushQuadIndices(slab.indices[1], uint32_t(slab.vertices.size()));
+    if (mergeFlatWater_)
+        pushQuadIndices(slab.indices[mergedWaterList], uint32_t(slab.vertices.size()));
     const int32_t corners[4][2] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
     for (const auto& c : corners) {
         VoxelVertex v;
@@ -289,13 +310,20 @@ bool ZoneMeshBuild::meshBlock(int32_t x, int32_t y, int32_t z, const ColumnAndSi
 void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int32_t y, int32_t z, int32_t base,
                              const quoral::Vector4f& colour, const quoral::Vector3i& normal, bool glow)
 {
-    for (const auto& c : faces[face].corners) {
+    VoxelVertex corners[4];
+    for (int i = 0; i < 4; ++i) {
+        const auto& c = faces[face].corners[i];
         const quoral::Vector4f lit =
             glow ? colour : shadeColour(colour, shades_.shadeAt(x + c[0], y + c[1], z + c[2], normal));
-        VoxelVertex v;
-        makeVoxelVertex(v, x - x0_ + c[0], y - y0_ + c[1], z - base + c[2], normal.x, normal.y, normal.z, lit.x,
-                        lit.y, lit.z, lit.w);
-        slab.vertices.push_back(v);
+        makeVoxelVertex(corners[i], x - x0_ + c[0], y - y0_ + c[1], z - base + c[2], normal.x, normal.y, normal.z,
+                        lit.x, lit.y, lit.z, lit.w);
+    }
+    slab.vertices.insert(slab.vertices.end(), std::begin(corners), std::end(corners));
+    if (list == 1 && mergeFlatWater_) {
+        if (face == topFace && allAlike(corners))
+            flatWater_.add(int32_t(&slab - slabs.data()), x - x0_, y - y0_, z - base + 1, corners[0]);
+        else
+            emitQuad(slab.indices[mergedWaterList], slab.vertices);
     }
     const int block = (x - x0_) / 16 + 4 * ((y - y0_) / 16);
     if (list == 0) {

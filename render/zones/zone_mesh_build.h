@@ -4,6 +4,7 @@
 #include "render/device/voxel_vertex.h"
 #include "render/zones/corner_shade_cache.h"
 #include "render/zones/field_grid.h"
+#include "render/zones/flat_water.h"
 #include "render/zones/zone_neighbourhood.h"
 
 #include <cstdint>
@@ -39,7 +40,8 @@ struct SlabLists {
 // face with its corner light.
 class ZoneMeshBuild {
 public:
-    ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& neighbourhood, const FieldGrid& G);
+    ZoneMeshBuild(const zarn::World& world, const ZoneNeighbourhood& neighbourhood, const FieldGrid& G,
+                  bool mergeFlatWater = true);
 
     void build();
 
@@ -91,6 +93,8 @@ private:
     std::vector<float> groundHeights_; // 66 × 66, NaN until asked
     std::vector<int64_t> firstOpen_;   // 66 × 66, unknownHeight until asked
     CornerShadeCache shades_;
+    FlatWater flatWater_;
+    bool mergeFlatWater_ = true;
 };
 
 } // namespace gfx

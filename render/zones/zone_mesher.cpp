@@ -166,7 +166,7 @@ void attach(Chunk& chunk, std::vector<BuiltSlab>& built, const ZoneMeshBuild& bu
 
 } // namespace
 
-void buildZoneMesh(zarn::World& world, Graphics& graphics, int32_t zoneX, int32_t zoneY)
+void buildZoneMesh(zarn::World& world, Graphics& graphics, int32_t zoneX, int32_t zoneY, const MeshOptions& options)
 {
     std::unique_ptr<ZoneNeighbourhood> n = takeNeighbourhood(world, zoneX, zoneY);
     if (!n || !n->centreLoaded())
@@ -175,7 +175,7 @@ void buildZoneMesh(zarn::World& world, Graphics& graphics, int32_t zoneX, int32_
     FieldGrid G(*n, x0, y0, x0 + zarn::Zone::size, y0 + zarn::Zone::size, lightBorder);
     fillColumnLight(*n, G, x0, y0, x0 + zarn::Zone::size, y0 + zarn::Zone::size, lightBorder);
 
-    ZoneMeshBuild build(world, *n, G);
+    ZoneMeshBuild build(world, *n, G, options.mergeFlatWater);
     build.build();
     std::vector<BuiltSlab> built = makeBuffers(graphics, build.slabs, build.zmin);
 

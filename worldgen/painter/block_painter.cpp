@@ -1,6 +1,7 @@
 #include "worldgen/painter/block_painter.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "core/math/float_to_int.h"
 #include "core/random/simplex_noise.h"
@@ -17,6 +18,28 @@ namespace {
 using Colour = BlockPainter::Colour;
 
 float N(double a, double b) { return simplexNoise2D(a, b); }
+
+// The noise of the colour modes, remembered by its exact arguments: a
+// column painted from the ground up asks the same ones block after block
+// (modes that vary along i or j only), and the columns beside it the same
+// heights (the mode varying along k). The noise is pure, so the colours are
+// the ones it would give.
+float shadeNoise(double a, double b)
+{
+    struct Entry {
+        double a, b;
+        float value;
+        bool known;
+    };
+    constexpr int bits = 12;
+    thread_local Entry memo[1 << bits] = {};
+    const uint64_t key = (std::bit_cast<uint64_t>(a) * 0x9E3779B97F4A7C15ull) ^ std::bit_cast<uint64_t>(b);
+    Entry& e = memo[(key * 0xC2B2AE3D27D4EB4Full) >> (64 - bits)];
+    if (!e.known || std::bit_cast<uint64_t>(e.a) != std::bit_cast<uint64_t>(a) ||
+        std::bit_cast<uint64_t>(e.b) != std::bit_cast<uint64_t>(b))
+        e = {a, b, simplexNoise2D(a, b), true};
+    return e.value;
+}
 
 Colour scaled(const Colour& c, float f) { return Colour(c.x * f, c.y * f, c.z * f); }
 
@@ -220,7 +243,7 @@ BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int3
         const quoral::Vector3i w = toWorld(i, j, k);
         const int64_t a = 154 * ((int64_t{w.x} + w.z) / 2) + 53 * int64_t{w.z};
         const int64_t b = 154 * ((int64_t{w.y} + w.z) / 2) + 53 * int64_t{w.z};
-        const float s = N(static_cast<double>(a), static_cast<double>(b));
+        const float s = shadeNoise(static_cast<double>(a), static_cast<double>(b));
         if (s > 0.7f)
             return {ModeShade::scale, 1.0f + (s - 0.7f) / 0.3f * 0.1f, {}};
         return {};
@@ -232,13 +255,13 @@ BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int3
         return {ModeShade::replace, 0.0f, world().soilColourAt(w.x, w.y, w.z)};
     }
     case 4:
-        return {ModeShade::scale, 1.0f + 0.15f * N(77.0 * i, 97.0 * salt), {}};
+        return {ModeShade::scale, 1.0f + 0.15f * shadeNoise(77.0 * i, 97.0 * salt), {}};
     case 5:
-        return {ModeShade::scale, 1.0f + 0.15f * N(77.0 * j, 97.0 * salt), {}};
+        return {ModeShade::scale, 1.0f + 0.15f * shadeNoise(77.0 * j, 97.0 * salt), {}};
     case 6:
-        return {ModeShade::scale, 1.0f + 0.15f * N(77.0 * k, 97.0 * salt), {}};
+        return {ModeShade::scale, 1.0f + 0.15f * shadeNoise(77.0 * k, 97.0 * salt), {}};
     case 7:
-        return {ModeShade::scale, 1.0f + 0.15f * N(77.0 * i + salt, 97.0 * j + salt), {}};
+        return {ModeShade::scale, 1.0f + 0.15f * shadeNoise(77.0 * i + salt, 97.0 * j + salt), {}};
     default:
         return {};
     }

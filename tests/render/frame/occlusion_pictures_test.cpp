@@ -1,6 +1,7 @@
 #include "render/device/d3d11_renderer.h"
 #include "render/frame/offscreen_world_view.h"
 #include "render/map/world_map.h"
+#include "tests/render/frame/picture_poses.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,10 @@
 
 namespace occlusion_pictures {
 
-constexpr int64_t one = 65536;
-constexpr double noon = 43200000.0;
+using picture_poses::cameraAt;
+using picture_poses::groundBelow;
+using picture_poses::noon;
+using picture_poses::one;
 
 struct Frame {
     std::vector<uint8_t> pixels;
@@ -30,28 +33,6 @@ Frame drawn(gfx::OffscreenWorldView& view, const gfx::ViewCamera& camera, bool l
     f.triangles = view.trianglesAsked() - before;
     view.renderer().leaveOutHidden = true;
     return f;
-}
-
-// The highest filled cell of a column at or below `from`, or nothing.
-std::optional<int32_t> groundBelow(zarn::World& world, int32_t x, int32_t y, int32_t from)
-{
-    for (int32_t z = from; z > from - 400; --z)
-        if (world.getBlock(x, y, z).isFilled())
-            return z;
-    return std::nullopt;
-}
-
-// A camera of the pose at the block column, its eye `above` blocks over the
-// ground there (or at the height given).
-gfx::ViewCamera cameraAt(zarn::World& world, int32_t x, int32_t y, double above, float yaw, float pitch)
-{
-    const int32_t ground = groundBelow(world, x, y, 300).value_or(0);
-    gfx::ViewCamera camera;
-    camera.position = {x * one + one / 2, y * one + one / 2, int64_t((ground + 1 + above) * double(one))};
-    camera.yaw = yaw;
-    camera.pitch = pitch;
-    camera.zoneRadius = 3;
-    return camera;
 }
 
 // A room of 5 × 5 × 3 open cells dug 20 blocks under the ground at the
@@ -82,12 +63,7 @@ TEST(OcclusionPictures, LeavingOutWhatTheGroundHidesKeepsThePicture)
     ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     zarn::World& world = view->world();
     world.replica = 1;
-    const zarn::GridPoint village = [&] {
-        zarn::World probe;
-        probe.replica = 1;
-        probe.initialise(123, "");
-        return probe.placeCentreOfRegion(3, 1);
-    }();
+    const zarn::GridPoint village = picture_poses::village123();
     view->prepare(123, {village.x * one, village.y * one, 0}, 2, "pictures");
     const int32_t vx = village.x, vy = village.y;
 
@@ -168,12 +144,7 @@ TEST(OcclusionPictures, NothingPopsInAsTheCameraTurns)
     auto view = gfx::OffscreenWorldView::open(160, 90);
     ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     zarn::World& world = view->world();
-    const zarn::GridPoint village = [&] {
-        zarn::World probe;
-        probe.replica = 1;
-        probe.initialise(123, "");
-        return probe.placeCentreOfRegion(3, 1);
-    }();
+    const zarn::GridPoint village = picture_poses::village123();
     view->prepare(123, {village.x * one, village.y * one, 0}, 2);
     gfx::ViewCamera camera = cameraAt(world, village.x + 3, village.y + 2, 1.7, 0, -3);
     int32_t differing = 0;

@@ -247,6 +247,30 @@ TEST(ZonePasses, WaterIsDrawnTwiceDepthFirst)
                                   "projection", "alpha"}));
 }
 
+// A slab with merged water draws it in both loops while no point light
+// reaches its zone, and its own water list once one does.
+TEST(ZonePasses, MergedWaterIsDrawnOnlyWhereNoLightReaches)
+{
+    for (const bool lit : {false, true}) {
+        SCOPED_TRACE(lit ? "a light reaches the zone" : "no light");
+        PassWorld w;
+        zarn::Zone& zone = w.visibleZone(0, {0, 1, gfx::mergedWaterList});
+        if (lit)
+            zone.chunk->lightPositions[3] = {5, 5, 5, 8};
+        w.renderer.drawWater();
+        const std::string bind = lit ? "bind list 1" : "bind list 2";
+        const std::string draw = lit ? "draw 11" : "draw 12";
+        const CallLog expected = {
+            "mode 5", "white", "glow", "material", "lights off", "alpha",
+            "world", "bind vertices", bind, draw,
+            "mode 9", "view", "projection",
+            lit ? "lights" : "lights off", "world", "bind vertices", bind, draw,
+            "alpha",
+        };
+        EXPECT_EQ(w.log, expected);
+    }
+}
+
 TEST(ZonePasses, ParticlesScaleWithTheirLifeAndExpireAtLifetimeZero)
 {
     PassWorld w;

@@ -103,7 +103,9 @@ TEST(ZoneMeshBytes, ARandomNeighbourhoodOfEveryCellKindMeshesToTheSameBytes)
     HandWorld w;
     layRandomNeighbourhood(w, 19);
     RecordingGraphics graphics;
-    gfx::buildZoneMesh(w.world, graphics, 0, 0);
+    // Its water's merged list came later, with its own tests; the rest is
+    // as it was.
+    gfx::buildZoneMesh(w.world, graphics, 0, 0, {.mergeFlatWater = false});
     ASSERT_EQ(newSlabs(w.zone(0, 0)).size(), 2u);
     EXPECT_EQ(hex(meshDigest(w.zone(0, 0))), "089a7b3c990c6906");
 }

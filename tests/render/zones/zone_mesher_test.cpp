@@ -93,6 +93,76 @@ TEST(ZoneMesher, WaterShowsFacesOnlyTowardEmptyCells)
     EXPECT_EQ(histogram(s.faceCodes(1)), (std::map<int, int>{{up, 4095}}));
 }
 
+// The look of a vertex: colour and light bytes.
+uint32_t lookOf(const gfx::VoxelVertex& c)
+{
+    return uint32_t(c.red) | uint32_t(c.green) << 8 | uint32_t(c.blue) << 16 | uint32_t(c.light) << 24;
+}
+
+// Each quad of a list as its lowest corner, its highest and the look of its
+// first vertex; whether all its corners have that look.
+struct Rect {
+    int x0, y0, x1, y1, z;
+    uint32_t look;
+    bool oneLook = true;
+};
+std::vector<Rect> rectsOf(const SlabView& s, int list)
+{
+    std::vector<Rect> out;
+    const auto& idx = s.list(list)->indices;
+    const auto& v = s.vertices();
+    for (size_t q = 0; q + 5 < idx.size(); q += 6) {
+        Rect r{64, 64, 0, 0, v[idx[q]].z, lookOf(v[idx[q]])};
+        for (size_t i = q; i < q + 6; ++i) {
+            const gfx::VoxelVertex& c = v[idx[i]];
+            r.x0 = std::min<int>(r.x0, c.x), r.x1 = std::max<int>(r.x1, c.x);
+            r.y0 = std::min<int>(r.y0, c.y), r.y1 = std::max<int>(r.y1, c.y);
+            r.oneLook = r.oneLook && lookOf(c) == r.look;
+            EXPECT_EQ(c.z, r.z);
+            EXPECT_EQ(c.face, up);
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The sea round a block, its tops laid again as the fewest larger quads of
+// one look: they cover every water top but the block's cell once, at the
+// same height and with the look that cell's own top has.
+TEST(ZoneMesher, WaterTopsOfOneLookAreMergedIntoLargerQuads)
+{
+    HandWorld w;
+    w.addZone(0, 0, -5);
+    w.setColumn(10, 10, -5, concat(repeat(air, 5), {stone}));
+    Meshed m;
+    m.mesh(w);
+    const SlabView& s = m.slabs[0];
+    ASSERT_NE(s.list(gfx::mergedWaterList), nullptr);
+    EXPECT_LT(s.quads(gfx::mergedWaterList) * 4, s.quads(1));
+    std::map<std::pair<int, int>, Rect> tops;
+    for (const Rect& r : rectsOf(s, 1))
+        tops[{r.x0, r.y0}] = r;
+    std::map<std::pair<int, int>, int> covered;
+    for (const Rect& r : rectsOf(s, gfx::mergedWaterList)) {
+        if ((r.x1 - r.x0) * (r.y1 - r.y0) > 1)
+            EXPECT_TRUE(r.oneLook);
+        for (int x = r.x0; x < r.x1; ++x)
+            for (int y = r.y0; y < r.y1; ++y) {
+                ++covered[{x, y}];
+                ASSERT_TRUE(tops.count({x, y})) << x << "," << y;
+                const Rect& top = tops[std::pair(x, y)];
+                EXPECT_EQ(top.look, r.look);
+                EXPECT_EQ(top.z, r.z);
+            }
+    }
+    EXPECT_EQ(covered.size(), 4095u);
+    EXPECT_TRUE(std::all_of(covered.begin(), covered.end(), [](const auto& c) { return c.second == 1; }));
+
+    // Meshed for comparing pictures, the water has its own quads alone.
+    gfx::buildZoneMesh(w.world, m.graphics, 0, 0, {.mergeFlatWater = false});
+    EXPECT_EQ(newSlabs(w.zone(0, 0))[0].list(gfx::mergedWaterList), nullptr);
+}
+
 TEST(ZoneMesher, OpenSeaIsOneQuadAtHeightOne)
 {
     HandWorld w;
