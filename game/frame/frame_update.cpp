@@ -7,7 +7,6 @@
 #include "core/records/creature.h"
 #include "game/audio.h"
 #include "game/sound_slot_table.h"
-#include "interface/screens/inventory/formula_details_widget.h"
 #include "lands/land.h"
 #include "platform/clock/millisecond_clock.h"
 #include "platform/online/identity.h"
@@ -295,12 +294,13 @@ void Game::runFrame(double dt)
             ui.toggleInventory();
         if (pressed(ButtonCraftingMenu))
             ui.toggleCrafting();
+        showRecipePanelWithCraftingScreen();
         if (pressed(ButtonMultiplayerMenu))
             ui.toggleMultiplayer();
         if (pressed(ButtonSystemMenu))
             ui.toggleSystemMenu();
         if (pressed(ButtonRingMenu))
-            frameScreens.quickItemRing = !frameScreens.quickItemRing;
+            showRing(!ringShown());
         for (Action action : {ButtonWorldMap, ButtonInventory, ButtonCraftingMenu, ButtonRingMenu,
                               ButtonMultiplayerMenu, ButtonSystemMenu})
             frameMemory.previousActions[action] = actionStates[action];
@@ -313,7 +313,7 @@ void Game::runFrame(double dt)
             frameScreens.craftingWindow = !frameScreens.craftingWindow;
         frameScreens.formulaDetailsWindow = frameScreens.craftingWindow;
         if (pressed(ButtonRingMenu))
-            frameScreens.quickItemRing = !frameScreens.quickItemRing;
+            showRing(!ringShown());
         if (pressed(ButtonMultiplayerMenu))
             frameScreens.multiplayerWindow = !frameScreens.multiplayerWindow;
         if (pressed(ButtonSystemMenu))
@@ -349,7 +349,8 @@ void Game::runFrame(double dt)
         callHook(frameHooks.dismissQuestion, *this);
     }
     if (actionStates[ButtonUp] || actionStates[ButtonDown] || moveStick.y > 0.25f || moveStick.y < -0.25f)
-        frameScreens.quickItemRing = false;
+        showRing(false);
+    leaveTravelModeWithTheMap();
     mirrorInterfaceWindows();
 
     if (const auto target = mapPlacementTarget(interface.worldMapOpen, windowWidth, windowHeight, options.mapScale)) {
@@ -389,6 +390,7 @@ void Game::runFrame(double dt)
         a.guiScale = interface.scale;
         a.particles = &debrisParticles;
         a.lights = &sparks;
+        handRingToRenderer(a);
         a.hoveredGroundItem = hoveredGroundItem;
         a.mapAnchor = mapPlacement;
         a.mapScale = options.mapScale * mapScale;
@@ -400,49 +402,6 @@ void Game::runFrame(double dt)
     client.collectOwnEvents(world->worldUpdate);
     callHook(frameHooks.afterOwnEventsCollected, *this);
     WorldUpdate().swap(world->worldUpdate);
-}
-
-// Holding the craft button makes one item after another, each sooner.
-void Game::updateCraftingProgress(double dt)
-{
-    if (!frameScreens.formulaDetailsWindow) {
-        craftingProgress = -1.0f;
-        craftingFormula = Item{};
-        craftingCounterA = -1;
-        craftingCounterB = 0;
-        showCraftingProgress();
-        return;
-    }
-    if (!frameScreens.craftButtonHeld) {
-        craftingRate = firstCraftingRate;
-    } else if (craftingProgress < 0) {
-        craftingProgress = 0;
-        // The formula and its counters are taken from the window by the
-        // crafting work when it is built; the land is stamped here.
-        static constexpr int32_t landTypes[] = {2, 3, 4, 5, 6, 7, 8, 9, 15, 22, 24, 26, 30};
-        if (std::find(std::begin(landTypes), std::end(landTypes), int32_t(craftingFormula.type)) !=
-                std::end(landTypes) &&
-            world->localPlayer) {
-            craftingFormula.cellX = world->localPlayer->entity.currentLand[0];
-            craftingFormula.cellY = world->localPlayer->entity.currentLand[1];
-        }
-    }
-    if (frameScreens.craftButtonHeld && craftingProgress >= 0) {
-        craftingProgress += float(dt) * craftingRate;
-        if (craftingProgress >= 1.0f) {
-            craftingProgress = -1.0f;
-            craftingRate = nextCraftingRate(craftingRate);
-            callHook(frameHooks.craftItem, *this);
-        }
-    }
-    showCraftingProgress();
-}
-
-// The recipe panel's bar fills with the progress; idle, it is empty.
-void Game::showCraftingProgress()
-{
-    if (FormulaDetailsWidget* panel = interface.gui.formulaDetailsWidget)
-        panel->setProgress(std::max(craftingProgress, 0.0f));
 }
 
 } // namespace zarn

@@ -217,8 +217,7 @@ bool Game::updateInteraction(ControlOutput& out)
                     frameScreens.inventoryWindow = true;
                     showBesideInventory(interface.gui.enchantWidget);
                 } else if (occupation == 154) {
-                    interface.worldMapOpen = true;
-                    interface.gui.worldMapOpen = true;
+                    openTravelMap();
                 } else {
                     auto bubble = std::find_if(overlays.bubbles.begin(), overlays.bubbles.end(),
                                                [&](const SpeechBubble& b) { return b.speakerId == c->id; });
