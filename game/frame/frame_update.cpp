@@ -10,6 +10,7 @@
 #include "lands/land.h"
 #include "platform/clock/millisecond_clock.h"
 #include "platform/online/identity.h"
+#include "quoral/core/engine.h"
 #include "render/device/d3d11_renderer.h"
 #include "world/world.h"
 #include "world/zone.h"
@@ -52,6 +53,9 @@ void Game::update(double elapsedMs)
     const double dt = std::min(elapsedMs, longestFrameMs);
     interface.screenPoints.clear();
     callHook(frameHooks.refreshSlotLabels, *this);
+    // A drag lasts while a button is held.
+    if (const quoral::Engine* scene = interface.gui.sceneEngine(); scene && !(scene->buttons & 3))
+        mouseDragged = false;
 
     const uint32_t before = platform::clock::millisecondClock();
     world->lock();

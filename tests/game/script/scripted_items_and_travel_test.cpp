@@ -46,10 +46,11 @@ TEST(ScriptedPlay, BuysAFlightFromAFlightMasterAndArrives)
                             // The map thread makes the tiles round the view.
                             "wait 20\n"
                             "report travel\n"
-                            "screenshot " + shots + "20_travel_map.png\n"
                             "click-flight limit 600\n"
                             "wait 5\n"
                             "report coins\n"
+                            // The pointer on the place bought shows its flight.
+                            "screenshot " + shots + "20_travel_map.png\n"
                             // Apart, so that the two clicks are no double click.
                             "wait 20\n"
                             "click-flight limit 300\n"
@@ -87,17 +88,24 @@ TEST(ScriptedPlay, BuysAFlightFromAFlightMasterAndArrives)
     EXPECT_EQ(std::stoll(coins[1]), 1000 - price) << "the purchase takes its price\n" << out;
     EXPECT_EQ(std::stoll(coins[2]), 1000 - price) << "a place bought is flown to for nothing\n" << out;
 
-    ASSERT_EQ(reports(folder, "report arrived ").size(), 1u) << out;
+    const std::vector<std::string> arrived = reports(folder, "report arrived ");
+    ASSERT_EQ(arrived.size(), 1u) << out;
+    const std::vector<std::string> landed = words(arrived[0]);
+    ASSERT_EQ(landed.size(), 2u);
+    const auto off = [&](long long x, long long y) {
+        return std::hypot(double(x - std::stoll(bought[0])), double(y - std::stoll(bought[1])));
+    };
+    EXPECT_LT(off(std::stoll(landed[0]), std::stoll(landed[1])), 8.0) << "the flight ends at its point\n" << out;
+    // Landed, the player glides on a little.
     const std::vector<BlockPoint> at = positions(folder);
     ASSERT_EQ(at.size(), 1u) << out;
-    const double off = std::hypot(double(at[0].x - std::stoll(bought[0])), double(at[0].y - std::stoll(bought[1])));
-    EXPECT_LT(off, 48.0) << "the player arrives at the flight point\n" << out;
+    EXPECT_LT(off(at[0].x, at[0].y), 200.0) << out;
     fs::remove_all(folder);
 }
 
-// Seed RINGSEED's start has a hostile creature of a new character's strength in
-// sight of it (tools/start_survey --seeds RINGSEED RINGSEED --creatures).
-constexpr const char* fightSeed = "DRAVENMOOR_START_WORLD=RINGSEED";
+// Seed 29's start has a hostile creature of a new character's strength ten
+// blocks from it, in sight (tools/start_survey --seeds 29 29 --creatures).
+constexpr const char* fightSeed = flightSeed;
 
 // Hurt in a fight, the player opens the quick-item ring (its key, Tab): it
 // shows the life potion the new character carries, with its name, count and
