@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/options.h"
 #include "render/models/sprite.h"
+#include "tests/game/chat_log.h"
 #include "tests/game/game_rig.h"
 #include "world/state/world_save_file.h"
 #include "world/world.h"
@@ -193,6 +194,7 @@ TEST(SaveProblems, AFailedSaveIsToldAndContinueKeepsWhatWasNotSaved)
     fs::create_directory(hostSave); // a world file that is a folder
     rig.start();
     zarn::Game& game = *rig.game;
+    ChatLog said(game);
     playANewCharacter(game);
     ASSERT_EQ(game.characterSlot, 0);
     allProblems();
@@ -217,7 +219,7 @@ TEST(SaveProblems, AFailedSaveIsToldAndContinueKeepsWhatWasNotSaved)
     const std::vector<std::string> told = game.tellSaveProblems();
     EXPECT_TRUE(told.empty()) << "in play the chat box says it";
     std::u16string chat;
-    for (const zarn::ChatLine& line : game.interface.chatLines) {
+    for (const ChatLog::Line& line : said.lines()) {
         chat += line.text;
         EXPECT_GT(line.colour.x, line.colour.y) << "light red";
     }
@@ -234,7 +236,8 @@ TEST(SaveProblems, AFailedSaveIsToldAndContinueKeepsWhatWasNotSaved)
         EXPECT_EQ(rig.world.localPlayer->entity.level, 9);
     }
     game.tellSaveProblems();
-    EXPECT_EQ(game.interface.chatLines.back().text,
+    ASSERT_FALSE(said.lines().empty());
+    EXPECT_EQ(said.lines().back().text,
               u"Your last save failed: you go on from where you stopped, which is not saved yet.\n");
 
     // Once a save succeeds, "Continue" loads it again.
