@@ -47,6 +47,7 @@
 
 namespace gfx {
 class D3D11Renderer;
+struct FrameArguments;
 class Graphics;
 }
 namespace platform {
@@ -384,8 +385,18 @@ public:
     void panMapByPad(double dt);
     // The map's cursor tells how far the marker lies, while both show.
     void showMapDistance();
+    // Crafting by holding the recipe panel's button (game/items/crafting.cpp).
     void updateCraftingProgress(double dt);
+    bool craftButtonHeld();
+    void startCrafting();
     void showCraftingProgress();
+    void showRecipePanelWithCraftingScreen();
+    void chooseRecipe();
+    // Travel on the world map (game/items/flights.cpp).
+    void openTravelMap();
+    void leaveTravelModeWithTheMap();
+    void openMapForPortalStone(ItemStack* stone);
+    void flyOrBuyFlight();
     void preloadSounds();
     void playSoundAt(int32_t slot, const WorldPosition& position, float volume, float pitch);
     void playSoundAtCamera(int32_t slot);
@@ -583,6 +594,8 @@ public:
     // A new character straight into a new world of the seed, as the front
     // end's buttons make one (the developer setting DRAVENMOOR_START_WORLD).
     void enterNewWorld(int32_t seed);
+    // The local player's money set to this many coins (a developer's start).
+    void giveStartingCoins(int32_t coins);
     // Puts the world on the wanted seed and name when it is on others; a new
     // character then starts at the new world's start. Worker thread, or the
     // main thread when a new world is entered directly; one at a time.
@@ -638,7 +651,18 @@ public:
     void updateLandPanel();
     void refreshSlotLabels();
     void refreshSkillSlots();
+    // The quick-item slot, and the ring (the interface's selector node) that
+    // chooses its item: shown, stepped, turned and written to its nodes
+    // (game/play/quick_item_ring.cpp).
+    void showQuickItemSlot();
     void updateQuickItemRing(double dt);
+    bool ringShown() const;
+    void showRing(bool shown);
+    void followRingNode();
+    void stepRing(double dt);
+    void turnRing(double dt, int32_t itemCount);
+    void writeRingNodes();
+    void handRingToRenderer(gfx::FrameArguments& frame);
     // The Use slot as the controller and the prompt left it this frame.
     void showUseSlot();
     // The player panel and the action slots give way to the open world map;

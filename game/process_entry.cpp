@@ -34,6 +34,7 @@
 #include <SDL.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -443,6 +444,7 @@ int GameProcess::run()
     if (developer.startWorld) {
         timing.pressed();
         game->enterNewWorld(*developer.startWorld);
+        game->giveStartingCoins(int32_t(developer.startCoins));
         // Play begins on land: the workers make the start's zones meanwhile.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (!game->isNeighbourhoodMeshed() && std::chrono::steady_clock::now() < deadline)
@@ -626,6 +628,8 @@ DeveloperOptions DeveloperOptions::fromEnvironment()
         if (*seed && *end == '\0' && value >= INT32_MIN && value <= INT32_MAX)
             options.startWorld = int32_t(value);
     }
+    // Enough for any price of the world, and still an int32 of money.
+    options.startCoins = std::min<uint32_t>(environmentNumber("DRAVENMOOR_START_COINS", 0), 1000000);
     if (const uint32_t port = environmentNumber("DRAVENMOOR_PORT", 0); port > 0 && port <= 65535)
         options.port = uint16_t(port);
     if (const char* path = std::getenv("DRAVENMOOR_SCRIPT"))

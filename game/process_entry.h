@@ -21,6 +21,9 @@ namespace zarn {
 //       before the first frame the front end's buttons make a new character
 //       and a new world of that seed ("world <seed>"), and play begins at
 //       its start once the zones round it are meshed (90 s at most);
+//   DRAVENMOOR_START_COINS=<n>
+//       with DRAVENMOOR_START_WORLD, the new character carries n coins
+//       (a play that buys flights or goods need not earn them first);
 //   DRAVENMOOR_PORT=<n>
 //       the UDP port the game listens on for its friends (27015 when not
 //       given), so that two games can run on one machine.
@@ -35,6 +38,7 @@ struct DeveloperOptions {
     uint32_t screenshotFrame = 10;
     uint32_t closeAfterFrames = 0;
     std::optional<int32_t> startWorld;
+    uint32_t startCoins = 0;
     uint16_t port = 27015;
     std::string scriptPath;
 

@@ -63,7 +63,7 @@ void Game::controlPlayer(double elapsedMs, const std::vector<CandidateCreature>&
     hoveredObject = out.hoveredObject;
     crosshairOnCreature = out.crosshairOnCreature;
     if (out.hideRingMenu)
-        ringMenuVisible = false;
+        showRing(false);
     useButtonInfo = out.useInfo;
     useButtonInfoColour = out.useInfoColour;
     useSlotItem = out.useSlotItem;

@@ -7,7 +7,6 @@
 #include "core/records/creature.h"
 #include "game/audio.h"
 #include "game/sound_slot_table.h"
-#include "interface/screens/inventory/formula_details_widget.h"
 #include "lands/land.h"
 #include "platform/clock/millisecond_clock.h"
 #include "platform/online/identity.h"
@@ -304,8 +303,9 @@ void Game::runFrame(double dt)
             interface.toggleInventory();
         if (pressed(ButtonCraftingMenu))
             interface.toggleCrafting();
+        showRecipePanelWithCraftingScreen();
         if (pressed(ButtonRingMenu))
-            ringMenuVisible = !ringMenuVisible;
+            showRing(!ringShown());
         if (pressed(ButtonMultiplayerMenu))
             interface.toggleMultiplayer();
         if (pressed(ButtonSystemMenu))
@@ -330,7 +330,8 @@ void Game::runFrame(double dt)
     }
     showQuestionBox();
     if (actionStates[ButtonUp] || actionStates[ButtonDown] || moveStick.y > 0.25f || moveStick.y < -0.25f)
-        ringMenuVisible = false;
+        showRing(false);
+    leaveTravelModeWithTheMap();
     mirrorInterfaceWindows();
 
     if (const auto target = mapPlacementTarget(interface.worldMapOpen, windowWidth, windowHeight, options.mapScale)) {
@@ -371,6 +372,7 @@ void Game::runFrame(double dt)
         a.guiScale = interface.guiScale;
         a.particles = &debrisParticles;
         a.lights = &sparks;
+        handRingToRenderer(a);
         a.hoveredGroundItem = hoveredGroundItem;
         a.mapAnchor = mapPlacement;
         a.mapScale = options.mapScale * mapScale;
@@ -412,52 +414,6 @@ void Game::showMapDistance()
         text = distanceText(int32_t(float(std::sqrt(dx * dx + dy * dy)) * 0.5f));
     }
     cursor->setAllTexts(text);
-}
-
-// Holding the craft button makes one item after another, each sooner.
-void Game::updateCraftingProgress(double dt)
-{
-    FormulaDetailsWidget* panel = interface.formulaDetailsWidget;
-    if (!isShown(panel)) {
-        craftingProgress = -1.0f;
-        craftingFormula = Item{};
-        craftingCounterA = -1;
-        craftingCounterB = 0;
-        showCraftingProgress();
-        return;
-    }
-    const quoral::Engine* scene = interface.sceneEngine();
-    const bool craftButtonHeld = panel->craftArmed && scene && (scene->buttons & 1) != 0;
-    if (!craftButtonHeld) {
-        craftingRate = firstCraftingRate;
-    } else if (craftingProgress < 0) {
-        craftingProgress = 0;
-        // The formula and its counters are taken from the window by the
-        // crafting work when it is built; the land is stamped here.
-        static constexpr int32_t landTypes[] = {2, 3, 4, 5, 6, 7, 8, 9, 15, 22, 24, 26, 30};
-        if (std::find(std::begin(landTypes), std::end(landTypes), int32_t(craftingFormula.type)) !=
-                std::end(landTypes) &&
-            world->localPlayer) {
-            craftingFormula.cellX = world->localPlayer->entity.currentLand[0];
-            craftingFormula.cellY = world->localPlayer->entity.currentLand[1];
-        }
-    }
-    if (craftButtonHeld && craftingProgress >= 0) {
-        craftingProgress += float(dt) * craftingRate;
-        if (craftingProgress >= 1.0f) {
-            craftingProgress = -1.0f;
-            craftingRate = nextCraftingRate(craftingRate);
-            callHook(frameHooks.craftItem, *this);
-        }
-    }
-    showCraftingProgress();
-}
-
-// The recipe panel's bar fills with the progress; idle, it is empty.
-void Game::showCraftingProgress()
-{
-    if (FormulaDetailsWidget* panel = interface.formulaDetailsWidget)
-        panel->setProgress(std::max(craftingProgress, 0.0f));
 }
 
 } // namespace zarn

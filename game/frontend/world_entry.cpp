@@ -6,6 +6,8 @@
 #include "world/world.h"
 #include "world/zone.h"
 
+#include <mutex>
+
 namespace zarn {
 
 void Game::followWantedWorld()
@@ -52,6 +54,13 @@ void Game::enterNewWorld(int32_t seed)
     selectWorld();
     createWorld();
     followWantedWorld();
+}
+
+void Game::giveStartingCoins(int32_t coins)
+{
+    std::lock_guard guard(world->mainMutex());
+    if (world->localPlayer && coins > 0)
+        world->localPlayer->inventory.money = coins;
 }
 
 bool Game::isNeighbourhoodMeshed() const

@@ -6,7 +6,6 @@
 #include "core/rules/random_items.h"
 #include "game/game.h"
 #include "interface/menus/front_end.h"
-#include "interface/screens/inventory/formula_details_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "interface/screens/inventory/trader_widgets.h"
 #include "interface/screens/screen_widgets.h"
@@ -32,9 +31,6 @@ constexpr int32_t soundBought = 60;
 constexpr int32_t soundSold = 61;
 constexpr int32_t soundIdentified = 49;
 constexpr int32_t soundEquip = 91;
-constexpr int32_t soundCraft = 92;
-constexpr int32_t soundCraftBonus = 93;
-constexpr uint8_t actionFlight = 156;
 constexpr uint8_t actionPortCity = 117;
 constexpr uint8_t actionEatPetFood = 86;
 
@@ -196,28 +192,8 @@ void Game::mouseButtonDown(int32_t button)
     auto soundAtPlayer = [&](int32_t slot, float volume) { playSoundAt(slot, e.position, volume, 1.0f); };
 
     // The world map: flights, purchases of flights and pins.
-    if (mapOpen && worldMap && button == 0 && !mouseDragged && worldMap->hoveredTravelPlace.x != WorldMap::none) {
-        const GridPoint place = worldMap->hoveredTravelPlace;
-        if (player->isTravelDestination(place.x, place.y) || worldMap->freeTravel) {
-            player->flightDestination() = {place.x, place.y};
-            player->flightStart() = e.position;
-            e.action = actionFlight;
-            e.actionTime = 0;
-            interface.worldMapOpen = gui.worldMapOpen = false;
-            interface.menuBarOpen = gui.menuBarOpen = false;
-        } else {
-            const int32_t price = world->flightPrice(place.x, place.y);
-            if (inventory.money < price) {
-                chat(notEnoughMoney);
-                playSoundAtCamera(soundRefused);
-            } else {
-                inventory.money -= price;
-                if (record)
-                    record->travelDestinations.insert({place.x, place.y});
-                playSoundAtCamera(soundSold);
-            }
-        }
-    }
+    if (mapOpen && button == 0 && !mouseDragged)
+        flyOrBuyFlight();
     if (mapOpen && worldMap && button == 2 && worldMap->pickedPosition.z >= 0 && record) {
         const int32_t x = int32_t(worldMap->pickedPosition.x / 65536);
         const int32_t y = int32_t(worldMap->pickedPosition.y / 65536);
@@ -402,26 +378,8 @@ void Game::mouseButtonDown(int32_t button)
         }
     }
 
-    InventoryWidget* crafting = gui.craftingWidget;
-    if (button == 0 && crafting && shown(screens.crafting, crafting)) {
-        crafting->updateSelectionFrame(true);
-        const auto [tab, row] = crafting->selectedCell;
-        Formula formula;
-        bool found = false;
-        if (tab >= 0 && size_t(tab) < craftingBags.bags.size() && row >= 0 &&
-            size_t(row) < craftingBags.bags[size_t(tab)].size()) {
-            Item product = craftingBags.bags[size_t(tab)][size_t(row)].item;
-            found = world->formulaFor(product, formula);
-        }
-        if (FormulaDetailsWidget* details = gui.formulaDetailsWidget) {
-            details->formula = found ? formula : Formula{};
-            details->recipe = found ? std::pair(tab, row) : std::pair(-1, -1);
-        }
-        craftingRecipe = found ? formula : Formula{};
-        craftingFormula = craftingRecipe.product;
-        craftingCounterA = found ? tab : -1;
-        craftingCounterB = found ? row : -1;
-    }
+    if (button == 0)
+        chooseRecipe();
     if (button == 0 && gui.voxelWidget)
         gui.voxelWidget->pressLeft();
 
@@ -429,7 +387,7 @@ void Game::mouseButtonDown(int32_t button)
     if (maxBefore > 0)
         e.health = std::min(e.health * maxAfter / maxBefore, maxAfter);
     setChatTyping(false);
-    ringMenuVisible = false;
+    showRing(false);
 }
 
 void Game::mouseButtonUp(int32_t button)
@@ -503,68 +461,6 @@ void Game::mouseButtonUp(int32_t button)
         screens.waitingRow = screens.hoveredRow;
     if (gui.controlsWidget)
         gui.controlsWidget->mouseButtonReleased(button);
-}
-
-// ---- Crafting -----------------------------------------------------------------------------------
-
-void Game::craftItem()
-{
-    Creature* player = world->localPlayer;
-    if (!player)
-        return;
-    std::lock_guard guard(world->mainMutex());
-    Inventory& inventory = player->inventory;
-    Item made = craftingFormula.type != 0 ? craftingFormula : craftingRecipe.product;
-    if (made.type == 0)
-        return;
-    // Tab 6 upgrades an item the player owns: the row keeps what it refers
-    // to, and the crafting overwrites it when it is still the same item.
-    Item* target = nullptr;
-    if (craftingCounterA == 6 && craftingBags.bags.size() > 6 && craftingCounterB >= 0 &&
-        size_t(craftingCounterB) < craftingBags.bags[6].size()) {
-        const Item& row = craftingBags.bags[6][size_t(craftingCounterB)].item;
-        for (Item& worn : player->entity.equipment)
-            if (!target && worn.type != 0 && worn.equals(row))
-                target = &worn;
-        for (ItemBag& bag : inventory.bags)
-            for (ItemStack& stack : bag)
-                if (!target && stack.count != 0 && stack.item.equals(row))
-                    target = &stack.item;
-    }
-    if (!target && !player->canCarryMore(made)) {
-        addChatMessage(cannotCarry, 1.0f, 0.2f, 0.2f);
-        playSoundAt(soundRefused, player->entity.position, 1.0f, 1.0f);
-        return;
-    }
-    for (const ItemStack& ingredient : craftingRecipe.ingredients) {
-        int32_t left = ingredient.count;
-        for (ItemBag& bag : inventory.bags)
-            for (ItemStack& stack : bag) {
-                if (left <= 0 || stack.count == 0 || !stack.item.equals(ingredient.item))
-                    continue;
-                const int32_t taken = std::min(left, stack.count);
-                stack.count -= taken;
-                left -= taken;
-                if (stack.count <= 0)
-                    stack = ItemStack{};
-            }
-    }
-    playSoundAtCamera(soundCraft);
-    const int32_t bonus = item_rules::craftingBonus(made);
-    if (bonus > 0)
-        playSoundAtCamera(soundCraftBonus);
-    if (target) {
-        *target = made;
-    } else {
-        inventory.add(made, bonus + 1, -1);
-        showGiftMessages(made, bonus + 1, player);
-    }
-    if (InventoryWidget* screen = interface.inventoryWidget) {
-        screen->inventory = &inventory;
-        screen->updateScrollLimits();
-        screen->placeScrollButton();
-    }
-    refreshCraftingLists();
 }
 
 } // namespace zarn

@@ -373,13 +373,11 @@ void Game::useItem(ItemStack* stack)
             if (item.type == 1)
                 takeOne();
         } else if (item.type == 1 && item.subtype == 13) {
-            interface.worldMapOpen = true;
-            interface.worldMapOpen = true;
+            openMapForPortalStone(stack);
             Interaction request;
             request.item = item;
             request.kind = 0;
             player->interactions.push_back(request);
-            portalStoneInUse = stack;
         } else {
             e.itemInUse = item;
             const int32_t s = item.subtype;

@@ -1,13 +1,10 @@
 #include "game/game.h"
 
-#include "core/math/smoothing.h"
 #include "core/records/creature.h"
-#include "core/rules/item_rules.h"
 #include "interface/widgets/sprite_widget.h"
 #include "quoral/nodes/node.h"
 #include "world/world.h"
 
-#include <cmath>
 
 namespace zarn {
 
@@ -122,19 +119,17 @@ void Game::showHudPanels()
             slot.button->setVisible(mapClosed && !slot.button->getText(u"info", true).empty());
 }
 
-void Game::updateQuickItemRing(double dt)
+// The quick item is the usable stack at quickItemIndex, wrapped.
+void Game::showQuickItemSlot()
 {
     SlotTexts& quick = play.slots[0];
     quick.count.clear();
     quick.info.clear();
     const Creature* player = world->localPlayer;
     const std::vector<std::pair<int32_t, int32_t>> usable = consumableSlots();
-    const auto stackAt = [&](size_t i) -> const ItemStack& {
-        return player->inventory.bag(usable[i].first)[size_t(usable[i].second)];
-    };
-    const int32_t n = int32_t(usable.size());
-    if (n > 0) {
-        const ItemStack& stack = stackAt(size_t(wrapQuickItemIndex(quickItemIndex, n)));
+    if (player && !usable.empty()) {
+        const auto [bag, slot] = usable[size_t(wrapQuickItemIndex(quickItemIndex, int32_t(usable.size())))];
+        const ItemStack& stack = player->inventory.bag(bag)[size_t(slot)];
         play.quickItem = stack.item;
         if (Item::isStackable(stack.item.type))
             quick.count = slotDecimal(stack.count);
@@ -142,63 +137,6 @@ void Game::updateQuickItemRing(double dt)
     }
     showItem(interface, 0, play.quickItem);
     writeSlot(interface, 0, quick);
-
-    if (!ringMenuVisible) {
-        play.ringArmed = false;
-        play.ringAngle = 0;
-        play.ringRadius = 0;
-        play.ringItems.clear();
-        return;
-    }
-    play.ringItems.clear();
-    for (size_t i = 0; i < usable.size(); ++i)
-        play.ringItems.push_back(stackAt(i).item);
-    play.ringBrackets = n > 0;
-    if (n == 0) {
-        play.ringCount.clear();
-        play.ringName = u"You don't have any usable items.";
-        play.ringNameColour = white;
-        play.ringAngle = 0;
-        play.ringRadius = 0;
-        return;
-    }
-    const ItemStack& stack = stackAt(size_t(wrapQuickItemIndex(quickItemIndex, n)));
-    play.ringCount = Item::isStackable(stack.item.type) ? slotDecimal(stack.count) : std::u16string();
-    play.ringName = speech.itemName(stack.item);
-    const quoral::Vector4f c = nameColor(stack.item, player->entity.currentLand[0], player->entity.currentLand[1]);
-    play.ringNameColour = {c.x, c.y, c.z, c.w};
-
-    // A held direction steps every 200 ms; one already held when the ring
-    // opened waits for its release.
-    const bool left = actionStates[ButtonLeft] || moveStick.x < 0;
-    const bool right = actionStates[ButtonRight] || moveStick.x > 0;
-    if (!left)
-        play.ringLeftTimer = 0;
-    if (!right)
-        play.ringRightTimer = 0;
-    if (!left && !right)
-        play.ringArmed = true;
-    else if (play.ringArmed) {
-        if (left && play.ringLeftTimer <= 0) {
-            --quickItemIndex;
-            play.ringLeftTimer = 200;
-            playSoundAtCamera(88);
-        }
-        if (right && play.ringRightTimer <= 0) {
-            ++quickItemIndex;
-            play.ringRightTimer = 200;
-            playSoundAtCamera(88);
-        }
-    }
-    play.ringLeftTimer = std::max(play.ringLeftTimer - int32_t(dt), 0);
-    play.ringRightTimer = std::max(play.ringRightTimer - int32_t(dt), 0);
-
-    const float target = float(quickItemIndex) * -360.0f / float(n);
-    if (play.ringRadius > 0 && std::fabs(play.ringAngle - target) < 270.0f)
-        smoothFloat(play.ringAngle, target, dt, 0.01f);
-    else
-        play.ringAngle = target;
-    smoothFloat(play.ringRadius, interface.guiScale * 200.0f, dt, 0.01f);
 }
 
 } // namespace zarn

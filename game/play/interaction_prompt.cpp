@@ -213,7 +213,7 @@ bool Game::updateInteraction(ControlOutput& out)
                 } else if (occupation == 131) {
                     showBesideInventory(interface.enchantWidget);
                 } else if (occupation == 154) {
-                    interface.worldMapOpen = true;
+                    openTravelMap();
                 } else {
                     auto bubble = std::find_if(overlays.bubbles.begin(), overlays.bubbles.end(),
                                                [&](const SpeechBubble& b) { return b.speakerId == c->id; });
@@ -259,7 +259,6 @@ bool Game::updateInteraction(ControlOutput& out)
         if (ce.race == 268 && inReach) {
             toCreature(u"Use");
             if (press) {
-                interface.worldMapOpen = true;
                 interface.worldMapOpen = true;
                 interface.mapOpenedByObject = true;
             }

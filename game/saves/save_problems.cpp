@@ -12,8 +12,8 @@ std::vector<std::string> Game::tellSaveProblems()
     if (lines.empty() || frontEndVisible(interface))
         return lines;
     for (const std::string& line : lines)
-        addChatMessage(platform::window::utf16FromUtf8(line) + u"\n", saveProblemColour[0],
-                       saveProblemColour[1], saveProblemColour[2]);
+        addChatMessage(platform::window::utf16FromUtf8(line) + u"\n", saveProblemColour[0], saveProblemColour[1],
+                       saveProblemColour[2]);
     return {};
 }
 

@@ -32,4 +32,28 @@ std::optional<GridPoint> nearestPlaceCell(const World& world, double x, double y
     return best;
 }
 
+std::optional<std::pair<double, double>> nearestWaterColumn(const World& world, int32_t x, int32_t y, int32_t z,
+                                                            int32_t radius)
+{
+    std::optional<std::pair<double, double>> nearest;
+    double best = 0;
+    for (int32_t bx = x - radius; bx <= x + radius; ++bx)
+        for (int32_t by = y - radius; by <= y + radius; ++by) {
+            const double d = std::hypot(bx - x, by - y);
+            if (d > double(radius) || (nearest && d >= best) || !world.findZone(bx >> 6, by >> 6))
+                continue;
+            for (int32_t bz = z + 6; bz > z - 16; --bz) {
+                const Block b = world.getBlock(bx, by, bz);
+                if (b.type == BlockType::empty)
+                    continue;
+                if (b.type == BlockType::water) {
+                    best = d;
+                    nearest = std::make_pair(bx + 0.5, by + 0.5);
+                }
+                break;
+            }
+        }
+    return nearest;
+}
+
 } // namespace zarn

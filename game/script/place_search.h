@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace zarn {
 
@@ -15,5 +16,11 @@ namespace zarn {
 // Reads only the world's plan, which is fixed by its seed: takes no lock.
 std::optional<GridPoint> nearestPlaceCell(const World& world, double x, double y, std::string_view place,
                                           int32_t radiusCells = 64);
+
+// The middle of the water column nearest the block point (x, y, z) within
+// `radius` blocks among the loaded zones: one whose top block, from six
+// blocks above z down to sixteen below, is water. World's lock held.
+std::optional<std::pair<double, double>> nearestWaterColumn(const World& world, int32_t x, int32_t y, int32_t z,
+                                                            int32_t radius);
 
 } // namespace zarn

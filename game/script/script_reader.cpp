@@ -14,8 +14,9 @@ constexpr int32_t maxFrames = 10'000'000;
 constexpr int32_t maxWindowPoint = 16'384;
 constexpr int32_t maxMotion = 10'000;
 
-constexpr std::array reportSubjects{"position", "coins", "inventory", "speech", "windows", "creatures",
-                                    "foes",     "worlds", "action",    "hud",    "map-hover"};
+constexpr std::array reportSubjects{"position", "coins",  "inventory", "speech", "windows", "creatures",
+                                    "foes",     "worlds", "action",    "hud",    "map-hover", "health",
+                                    "ring",     "travel", "recipe"};
 
 struct StepName {
     const char* word;
@@ -27,7 +28,7 @@ constexpr StepName stepNames[] = {
     {"press", StepKind::press},       {"type", StepKind::type},            {"point", StepKind::point},
     {"click", StepKind::click},       {"rightclick", StepKind::rightClick}, {"click-text", StepKind::clickText},
     {"wait-text", StepKind::waitText}, {"turn", StepKind::turn},           {"walk", StepKind::walk}, {"walk-by", StepKind::walkBy}, {"walk-to", StepKind::walkTo},
-    {"fight", StepKind::fight},       {"loot", StepKind::loot},           {"click-cell", StepKind::clickCell},       {"click-tab", StepKind::clickTab}, {"point-marker", StepKind::pointMarker},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
+    {"fight", StepKind::fight},       {"loot", StepKind::loot},           {"click-cell", StepKind::clickCell},       {"click-tab", StepKind::clickTab}, {"point-marker", StepKind::pointMarker}, {"hold-craft", StepKind::holdCraft}, {"click-flight", StepKind::clickFlight}, {"wait-arrival", StepKind::waitArrival}, {"wade", StepKind::wade},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
     {"report", StepKind::report},     {"quit", StepKind::quit},            {"repeat", StepKind::repeat},
 };
 
@@ -209,7 +210,7 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
         return readOptions(w, 2, step, true);
     case StepKind::approach:
         if (w.size() < 2 || !isApproachSubject(w[1]))
-            return "approach takes character, vendor, armor-vendor or hostile";
+            return "approach takes character, vendor, armor-vendor, item-vendor, flight-master or hostile";
         step.text = std::string(w[1]);
         step.frames = 900;
         step.use = w.size() > 2 && w[2] == "use";
@@ -225,12 +226,27 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
         if (auto bad = count(2))
             return bad;
         if (!isCellGrid(w[1]))
-            return std::string(w[0]) + " takes inventory or vendor";
+            return std::string(w[0]) + " takes inventory, vendor or crafting";
         if (!readNumber(w[2], 0, 10'000, step.x))
             return step.kind == StepKind::clickCell ? "a cell is a number from 0 to 10000"
                                                     : "a tab is a number from 0 to 10000";
         step.text = std::string(w[1]);
         return std::nullopt;
+    case StepKind::holdCraft:
+        if (auto bad = count(1))
+            return bad;
+        if (!readNumber(w[1], 1, maxFrames, step.frames))
+            return "hold-craft takes a number of frames from 1 to 10000000";
+        return std::nullopt;
+    case StepKind::clickFlight:
+        step.frames = 300;
+        return readOptions(w, 1, step, false);
+    case StepKind::waitArrival:
+        step.frames = 3000;
+        return readOptions(w, 1, step, false);
+    case StepKind::wade:
+        step.frames = 1800;
+        return readOptions(w, 1, step, false);
     case StepKind::waitSpeech:
         step.frames = 600;
         return readOptions(w, 1, step, false);
@@ -268,10 +284,11 @@ bool isWalkPlace(std::string_view place) { return place == "village" || place ==
 
 bool isApproachSubject(std::string_view whom)
 {
-    return whom == "character" || whom == "vendor" || whom == "armor-vendor" || whom == "hostile";
+    return whom == "character" || whom == "vendor" || whom == "armor-vendor" || whom == "item-vendor" ||
+           whom == "flight-master" || whom == "hostile";
 }
 
-bool isCellGrid(std::string_view grid) { return grid == "inventory" || grid == "vendor"; }
+bool isCellGrid(std::string_view grid) { return grid == "inventory" || grid == "vendor" || grid == "crafting"; }
 
 ReadScript readScript(std::string_view text)
 {

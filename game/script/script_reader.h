@@ -58,7 +58,9 @@ namespace zarn {
 //   approach <whom> [use] [limit <frames>]
 //                                  walks up to the nearest character (whom:
 //                                  character, vendor, armor-vendor (whose
-//                                  plainest wares cost a coin) or hostile)
+//                                  plainest wares cost a coin), item-vendor
+//                                  (general goods), flight-master or
+//                                  hostile)
 //                                  within 96
 //                                  blocks, one in sight before one hidden,
 //                                  and turns until the crosshair is on it
@@ -84,13 +86,26 @@ namespace zarn {
 //                                  presses the use key by it, until coins or
 //                                  an item come into the inventory (600)
 //   click-cell <grid> <n>          clicks the n-th cell (from 0) of the shown
-//                                  page of a grid: inventory or vendor
+//                                  page of a grid: inventory, vendor or
+//                                  crafting
 //   click-tab <grid> <n>           clicks the n-th tab button (from 0) of a
 //                                  grid's screen (the vendor's 1: buy-back)
 //   point-marker                   the pointer moves onto the map marker
 //                                  nearest the window's middle once the map
 //                                  shows one (150 frames), and writes
 //                                  "report marker <x> <y>" of its block
+//   hold-craft <frames>            holds the left button on the recipe
+//                                  panel's craft button for that many frames
+//   click-flight [limit <frames>]  clicks the flight point of the open map
+//                                  nearest the player that lies 64 blocks or
+//                                  more away, once one shows (300); writes
+//                                  "report flight-point <x> <y> <price>"
+//   wait-arrival [limit <frames>]  until the player is not on a flight
+//                                  (3,000); writes "report arrived <x> <y>"
+//   wade [limit <frames>]          walks to the nearest water within 40
+//                                  blocks and on into it, until the player
+//                                  stands in water (1,800); writes
+//                                  "report waded <x> <y>"
 //   wait-speech [limit <frames>]   until a page of speech shows (600)
 //   wait-world [limit <frames>]    until the land round the player is made
 //                                  and drawn, so that it can walk (1,800)
@@ -103,7 +118,11 @@ namespace zarn {
 //                                  world list with its model's size),
 //                                  action (the player's), hud (the player
 //                                  panel shown or hidden), map-hover (the
-//                                  block the map's pointing last found)
+//                                  block the map's pointing last found),
+//                                  health, ring (the quick-item ring as
+//                                  shown), travel (the map and its flight
+//                                  points), recipe (the recipe panel as
+//                                  shown)
 //   quit                           the window closes, as if the player had
 //                                  closed it
 //   repeat                         the script starts again from its top
@@ -115,7 +134,8 @@ namespace zarn {
 // and the script goes on with the next step.
 enum class StepKind {
     wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, walkBy, walkTo, approach, fight,
-    loot, clickCell, clickTab, pointMarker, waitSpeech, waitWorld, screenshot, report, quit, repeat
+    loot, clickCell, clickTab, pointMarker, holdCraft, clickFlight, waitArrival, wade, waitSpeech, waitWorld, screenshot,
+    report, quit, repeat
 };
 
 struct ScriptStep {

@@ -5,6 +5,7 @@
 #include "game/input/input_driver.h"
 #include "game/play/vendor_occupations.h"
 #include "game/script/place_search.h"
+#include "game/script/screen_steps.h"
 #include "game/script/steering.h"
 #include "interface/dialogue/dialogue_widgets.h"
 #include "interface/interface.h"
@@ -209,12 +210,18 @@ std::optional<ShownSpeech> shownSpeech(Game& game)
     return std::nullopt;
 }
 
+// The item screen a click-cell or click-tab step names.
+const InventoryWidget* gridWidget(Game& game, const std::string& grid)
+{
+    const Interface& ui = game.interface;
+    return grid == "vendor" ? ui.vendorWidget : grid == "crafting" ? ui.craftingWidget : ui.inventoryWidget;
+}
+
 // The window point of the middle of a cell of a grid's shown page, laid out
 // as the grid draws it: cells from (10, 40) of the widget, 5 apart.
 std::optional<std::pair<int32_t, int32_t>> cellMiddle(Game& game, const std::string& grid, int32_t onPage)
 {
-    const InventoryWidget* widget =
-        grid == "vendor" ? game.interface.vendorWidget : game.interface.inventoryWidget;
+    const InventoryWidget* widget = gridWidget(game, grid);
     if (!widget || !widget->node || !widget->node->isVisible() || widget->node->isHidden() ||
         !widget->hasCurrentBag())
         return std::nullopt;
@@ -233,8 +240,7 @@ std::optional<std::pair<int32_t, int32_t>> cellMiddle(Game& game, const std::str
 // The window point of the middle of a tab button of a grid's screen.
 std::optional<std::pair<int32_t, int32_t>> tabMiddle(Game& game, const std::string& grid, int32_t tab)
 {
-    const InventoryWidget* widget =
-        grid == "vendor" ? game.interface.vendorWidget : game.interface.inventoryWidget;
+    const InventoryWidget* widget = gridWidget(game, grid);
     if (!widget || !widget->node || !widget->node->isVisible() || widget->node->isHidden() ||
         size_t(tab) >= widget->tabs.size() || !widget->tabs[size_t(tab)]->widget)
         return std::nullopt;
@@ -482,6 +488,14 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
             }
         }
         return clickAt(step, window, driver, foundText->first, foundText->second, SDL_BUTTON_LEFT);
+    case StepKind::holdCraft:
+        return holdCraft(step, window, game, driver);
+    case StepKind::clickFlight:
+        return clickFlight(step, window, game, driver);
+    case StepKind::waitArrival:
+        return waitArrival(step, game);
+    case StepKind::wade:
+        return wade(step, window, game);
     case StepKind::waitSpeech:
         if (shownSpeech(game))
             return Outcome::next;
@@ -771,6 +785,8 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
 
 namespace {
 
+constexpr int32_t flightMasterOccupation = 154;
+
 bool isVendor(const Creature& c) { return vendor_occupation::opensVendorScreen(c.entity.classId); }
 
 // Whether the creature is one of those a step asks for: character, vendor,
@@ -783,6 +799,10 @@ bool isWanted(const Creature& c, const Creature& player, const std::string& whom
         return false;
     if (whom == "armor-vendor")
         return c.entity.classId == vendor_occupation::kArmor;
+    if (whom == "item-vendor")
+        return c.entity.classId == vendor_occupation::kGeneral;
+    if (whom == "flight-master")
+        return c.entity.classId == flightMasterOccupation;
     return (whom == "vendor") == isVendor(c);
 }
 
@@ -1194,6 +1214,15 @@ void ScriptRunner::report(const std::string& what, Game& game)
                 std::to_string(std::lround(player->maxHitPoints()));
         for (const auto& foe : foes)
             line += " " + foe.second;
+    } else if (what == "health" && player) {
+        line += " " + std::to_string(std::lround(player->entity.health)) + " " +
+                std::to_string(std::lround(player->maxHitPoints()));
+    } else if (what == "ring") {
+        line += ringAsShown(game);
+    } else if (what == "travel") {
+        line += travelAsShown(game);
+    } else if (what == "recipe") {
+        line += recipeAsShown(game);
     } else {
         line += " none";
     }

@@ -56,6 +56,10 @@ private:
     Outcome approach(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome fight(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome loot(const ScriptStep& step, SDL_Window* window, Game& game);
+    Outcome holdCraft(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver);
+    Outcome clickFlight(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver);
+    Outcome waitArrival(const ScriptStep& step, Game& game);
+    Outcome wade(const ScriptStep& step, SDL_Window* window, Game& game);
     void report(const std::string& what, Game& game);
     void releaseHeld(SDL_Window* window);
     void releaseMovement(SDL_Window* window);

@@ -431,6 +431,10 @@ void MapOverlayWidget::render()
     MapOverlayView view = currentView();
     std::lock_guard<WorldMap> lock(*view.map);
     const std::vector<OverlayMarker> markers = buildMapMarkers(view);
+    shownFlightPoints.clear();
+    for (const OverlayMarker& m : markers)
+        if (m.flightTarget && m.paid)
+            shownFlightPoints.push_back({{m.blockX, m.blockY}, m.screenX, m.screenY});
     quoral::ScalableFont* font = engine->fontEngine ? engine->fontEngine->getFont(u"resource1.dat") : nullptr;
     const float g = node ? node->getWorldMatrix().m[0] : 1.0f;
     const quoral::Vector2f mouse = getMousePosition();

@@ -113,6 +113,13 @@ public:
     Game* game;
     Item hoveredItem;
     GridPoint hoveredLoreCell{noCell, noCell};
+    // The flight points of the tiles the last frame drew, with their window
+    // points: where a player (or a play script) finds them to click.
+    struct ShownFlightPoint {
+        GridPoint place;
+        float screenX = 0, screenY = 0;
+    };
+    std::vector<ShownFlightPoint> shownFlightPoints;
 
 private:
     void drawMarkers(const MapOverlayView& view, const std::vector<OverlayMarker>& markers,

@@ -57,7 +57,8 @@ int main(int argc, char** argv)
                                  "  cell and camp cell within the radius (64 cells); with --creatures, the\n"
                                  "  characters, vendors and hostile creatures within 96 blocks of the start\n"
                                  "  once the 3 x 3 zones round it are made, and which of them a straight\n"
-                                 "  line from the start's eye height reaches (slow); with --camp-foes, the\n"
+                                 "  line from the start's eye height reaches, and the nearest water within 40\n"
+                                 "  blocks (slow); with --camp-foes, the\n"
                                  "  hostile creatures within 64 blocks of the camp as race:level (slow).\n");
             return 2;
         }
@@ -127,6 +128,11 @@ int main(int argc, char** argv)
                 }
             }
             std::printf("\n  characters %d vendors %d (in sight %d) hostile %d", characters, vendors, open, hostile);
+            const zarn::WorldPosition& at = player->entity.position;
+            if (const auto water = zarn::nearestWaterColumn(world, int32_t(at.x >> 16), int32_t(at.y >> 16),
+                                                            int32_t(at.z >> 16), 40))
+                std::printf("  water at %+.0f %+.0f", water->first - double(at.x) / 65536.0,
+                            water->second - double(at.y) / 65536.0);
         }
         std::printf("\n");
         std::fflush(stdout);

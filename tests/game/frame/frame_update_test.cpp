@@ -170,7 +170,8 @@ TEST(FrameUpdate, WindowKeysToggleOnTheirPressAndMovingClosesTheWindows)
     rig.frame();
     EXPECT_TRUE(ui.worldMapOpen);
     EXPECT_TRUE(isShown(ui.craftingWidget));
-    EXPECT_TRUE(rig.game->ringMenuVisible);
+    EXPECT_FALSE(rig.game->ringMenuVisible) << "the open map hides the ring";
+    EXPECT_FALSE(ui.selector->isVisible());
     rig.press(ButtonWorldMap, false);
     rig.press(ButtonCraftingMenu, false);
     rig.press(ButtonRingMenu, false);
@@ -197,9 +198,15 @@ TEST(FrameUpdate, WindowKeysToggleOnTheirPressAndMovingClosesTheWindows)
     EXPECT_TRUE(question.answers.empty()) << "the question is dismissed";
     EXPECT_FALSE(question.node->isVisible());
     rig.press(ButtonLeft, false);
+    rig.press(ButtonRingMenu, true);
+    rig.frame();
+    EXPECT_TRUE(rig.game->ringMenuVisible) << "with the map closed the ring shows";
+    EXPECT_TRUE(ui.selector->isVisible());
+    rig.press(ButtonRingMenu, false);
     rig.press(ButtonUp, true);
     rig.frame();
     EXPECT_FALSE(rig.game->ringMenuVisible);
+    EXPECT_FALSE(ui.selector->isVisible());
     rig.press(ButtonUp, false);
 
     // The stick too, past its dead zone.

@@ -194,7 +194,7 @@ TEST(SaveProblems, AFailedSaveIsToldAndContinueKeepsWhatWasNotSaved)
     fs::create_directory(hostSave); // a world file that is a folder
     rig.start();
     zarn::Game& game = *rig.game;
-    ChatLog chatLog(game);
+    ChatLog said(game);
     playANewCharacter(game);
     ASSERT_EQ(game.characterSlot, 0);
     allProblems();
@@ -219,7 +219,7 @@ TEST(SaveProblems, AFailedSaveIsToldAndContinueKeepsWhatWasNotSaved)
     const std::vector<std::string> told = game.tellSaveProblems();
     EXPECT_TRUE(told.empty()) << "in play the chat box says it";
     std::u16string chat;
-    for (const ChatLog::Line& line : chatLog.lines()) {
+    for (const ChatLog::Line& line : said.lines()) {
         chat += line.text;
         EXPECT_GT(line.colour.x, line.colour.y) << "light red";
     }
@@ -236,7 +236,8 @@ TEST(SaveProblems, AFailedSaveIsToldAndContinueKeepsWhatWasNotSaved)
         EXPECT_EQ(rig.world.localPlayer->entity.level, 9);
     }
     game.tellSaveProblems();
-    EXPECT_EQ(chatLog.lines().back().text,
+    ASSERT_FALSE(said.lines().empty());
+    EXPECT_EQ(said.lines().back().text,
               u"Your last save failed: you go on from where you stopped, which is not saved yet.\n");
 
     // Once a save succeeds, "Continue" loads it again.

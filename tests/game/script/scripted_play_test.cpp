@@ -4,7 +4,7 @@
 // start menu (which saves), and then, started again, "Continue" bringing the
 // same character back where it stood with what it carried. Each stage's
 // picture is kept in out/play/ beside the executable.
-#include "tests/game/game_process.h"
+#include "tests/game/script/scripted_play.h"
 #include "tests/platform/x_display.h"
 
 #include <gtest/gtest.h>
@@ -21,95 +21,11 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path shotFolder()
-{
-    const fs::path folder = fs::path(DRAVENMOOR_EXECUTABLE).parent_path() / "out" / "play";
-    fs::create_directories(folder);
-    return folder;
-}
-
-std::string readAll(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The lines of the game's output that start with the prefix, the prefix cut.
-std::vector<std::string> reports(const fs::path& folder, const std::string& prefix)
-{
-    std::vector<std::string> found;
-    std::istringstream in(readAll(folder / "stdout.txt"));
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(prefix, 0) == 0)
-            found.push_back(line.substr(prefix.size()));
-    return found;
-}
-
-struct Block {
-    long long x = 0, y = 0, z = 0;
-};
-
-std::vector<Block> positions(const fs::path& folder)
-{
-    std::vector<Block> out;
-    for (const std::string& line : reports(folder, "report position ")) {
-        Block b;
-        if (std::sscanf(line.c_str(), "%lld %lld %lld", &b.x, &b.y, &b.z) == 3)
-            out.push_back(b);
-    }
-    return out;
-}
-
-// Runs the game once with the script in the folder (its settings and saves
-// stay there between runs), in the world of the seed given, if any, made
-// without the menus; the exit code.
-int playWorld(const fs::path& folder, const char* startWorld, std::chrono::minutes limit)
-{
-    std::vector<std::string> environment{"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1",
-                                         "SDL_VIDEODRIVER=x11",         "SDL_AUDIODRIVER=dummy",
-                                         "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_SCRIPT=script.txt",
-                                         // the player's moves and the frame times, for a failure's story
-                                         "DRAVENMOOR_REPORT_ACTIONS=1"};
-    if (startWorld)
-        environment.push_back(startWorld);
-    return runGame(folder, environment, limit);
-}
-
-// What the game printed, for a failure's message: its reports, the frame
-// time of each hundred frames, and where the player last stood, without
-// every step and key change between.
-std::string output(const fs::path& folder)
-{
-    std::string kept, lastPosition;
-    std::istringstream in(readAll(folder / "stdout.txt"));
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("position ", 0) == 0)
-            lastPosition = line;
-        else if (line.rfind("actions ", 0) != 0 &&
-                 (line.rfind("timing ", 0) != 0 || line.rfind("timing hundred-frames ", 0) == 0))
-            kept += line + "\n";
-    }
-    return kept + "last " + lastPosition + "\n" + readAll(folder / "stderr.txt");
-}
-
-// The play's output, its reports shown under the label; a step that gave up
-// fails the test.
-std::string playOutput(const fs::path& folder, const char* label)
-{
-    const std::string out = output(folder);
-    for (const std::string& line : reports(folder, "report "))
-        std::printf("%s: report %s\n", label, line.c_str());
-    EXPECT_EQ(out.find("script line"), std::string::npos) << "a step gave up:\n" << out;
-    return out;
-}
+using namespace scripted_play;
 
 // Starts the game again in the folder: "Continue" must bring the character
 // back where it stood, with what it carried.
-void expectContinueBringsBack(const fs::path& folder, const std::string& screenshot, const Block& stood,
+void expectContinueBringsBack(const fs::path& folder, const std::string& screenshot, const BlockPoint& stood,
                               const std::vector<std::string>& carried)
 {
     std::ofstream(folder / "script.txt") << "wait-text Continue\n"
@@ -121,7 +37,7 @@ void expectContinueBringsBack(const fs::path& folder, const std::string& screens
                                             "quit\n";
     ASSERT_EQ(playWorld(folder, nullptr, std::chrono::minutes(6)), 0) << output(folder);
     const std::string out = playOutput(folder, "continued");
-    const std::vector<Block> back = positions(folder);
+    const std::vector<BlockPoint> back = positions(folder);
     ASSERT_EQ(back.size(), 1u) << out;
     EXPECT_EQ(back[0].x, stood.x) << out;
     EXPECT_EQ(back[0].y, stood.y) << out;
@@ -196,7 +112,7 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
     std::ofstream(folder / "script.txt") << first;
     ASSERT_EQ(playWorld(folder, nullptr, std::chrono::minutes(6)), 0) << output(folder);
     const std::string firstOutput = playOutput(folder, "first run");
-    const std::vector<Block> walked = positions(folder);
+    const std::vector<BlockPoint> walked = positions(folder);
     ASSERT_EQ(walked.size(), 3u) << firstOutput;
     const long long dx = walked[1].x - walked[0].x, dy = walked[1].y - walked[0].y;
     EXPECT_GE(dx * dx + dy * dy, 4) << "the walk went nowhere\n" << firstOutput;
@@ -273,20 +189,6 @@ TEST(ScriptedPlay, TheWorldListsRowShowsTheLandOfAWorldPlayed)
 // hostile creatures in sight of it (tools/start_survey lists them).
 constexpr const char* villageSeed = "DRAVENMOOR_START_WORLD=174";
 
-// The options of a play in a village: the render distance is a player's
-// setting, kept short so that the walks go at a pace a software renderer
-// keeps up with. (At 10 the frame's triangle budget is small enough that a
-// dense zone round the camera shortens the view to nothing: pictures taken
-// there show only the sky.)
-void startInAVillage(const fs::path& folder, const std::string& script, int renderDistance = 10)
-{
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance "
-                                          << renderDistance << "\n";
-    std::ofstream(folder / "script.txt") << script;
-}
-
 // A new world's village: the walk from the start to its nearest house and
 // up to a character there, face to face with nothing between.
 TEST(ScriptedPlay, WalksToTheVillageAndUpToACharacter)
@@ -308,7 +210,7 @@ TEST(ScriptedPlay, WalksToTheVillageAndUpToACharacter)
     const std::string out = playOutput(folder, "village");
     // The walk ended by a house of the village, a few blocks on.
     ASSERT_EQ(reports(folder, "report walk-to village ").size(), 1u) << out;
-    const std::vector<Block> walked = positions(folder);
+    const std::vector<BlockPoint> walked = positions(folder);
     ASSERT_EQ(walked.size(), 2u) << out;
     EXPECT_LE(std::abs(walked[1].x - walked[0].x) + std::abs(walked[1].y - walked[0].y), 64) << out;
     EXPECT_EQ(reports(folder, "report approached character ").size(), 1u) << out;
@@ -369,7 +271,7 @@ TEST(ScriptedPlay, TalksInAVillageThenFightsAtACampAndLoots)
     EXPECT_EQ(reports(folder, "report walk-to camp ").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report fight won ").size(), 1u) << out;
     EXPECT_EQ(reports(folder, "report looted ").size(), 1u) << out;
-    const std::vector<Block> played = positions(folder);
+    const std::vector<BlockPoint> played = positions(folder);
     const std::vector<std::string> carried = reports(folder, "report inventory ");
     ASSERT_EQ(played.size(), 1u) << out;
     ASSERT_EQ(carried.size(), 1u) << out;
