@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/records/creature.h"
-#include "game/audio.h"
+#include "game/silent_audio.h"
 #include "game/game.h"
 #include "render/device/graphics.h"
 #include "render/render_attachments_install.h"
@@ -21,18 +21,6 @@
 // device). Beside bench_world_view's BM_WorldViewFirstPicture, which
 // generates and meshes on the calling thread's workers.
 namespace {
-
-class SilentAudio : public zarn::Audio {
-public:
-    void releaseFinishedSounds() override {}
-    bool playMusic(const std::string&, const std::string&, bool) override { return true; }
-    void update() override {}
-    void stopMusic() override {}
-    bool isMusicPlaying() override { return false; }
-    void setMusicVolume(float, float) override {}
-    void playSound(int32_t, float, float) override {}
-    int32_t loadSound(const std::string&) override { return 0; }
-};
 
 bool neighbourhoodMeshed(zarn::World& world)
 {
@@ -55,7 +43,7 @@ void BM_GameWorldEntry(benchmark::State& state)
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder);
     gfx::Graphics graphics;
-    SilentAudio audio;
+    zarn::SilentAudio audio;
     for (auto _ : state) {
         zarn::World world;
         zarn::GameSetup setup;

@@ -74,7 +74,12 @@ struct UdpHostedGame : LoopbackPeers {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         tick();
+        // The players keep talking while their zones are made: a host drops
+        // a player silent for five seconds, and the making may take longer.
         while (host->generationPass()) {
+            playersMove();
+            tick();
+            drain();
         }
         // Let the zones people themselves before anything is measured.
         for (int i = 0; i < 50; ++i) {

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
+#include "core/math/world_position.h"
 #include "lands/land.h"
 #include "tools/world_driver/headless_world.h"
 #include "world/world.h"
@@ -11,7 +13,8 @@
 // The world's steps around the players: population and the surroundings
 // per 1,000 stored records, a guarded door's dead-guard sum over 33 × 33
 // zones, the mission check with a land built every step or kept, and the
-// whole host tick with ten players in a generated world.
+// whole host tick with ten players in a generated world; the population
+// step with records that wait on the closable objects of their cells.
 namespace zarn {
 namespace {
 
@@ -196,6 +199,102 @@ void populationAndSurroundingsTenPlayers(benchmark::State& state)
     w.worldUpdate = WorldUpdate{};
 }
 BENCHMARK(populationAndSurroundingsTenPlayers)->Unit(benchmark::kMicrosecond);
+
+// How the stored records wait on the closable objects of their cells, the
+// same step measured three ways: 0, no record waits on a cell; 1, each waits
+// on its own cell and the cell is searched through the zone's whole object
+// list; 2, each waits on its own cell and only the zone's closable objects
+// are searched.
+enum CellWait { noCells = 0, wholeObjectList = 1, closableObjects = 2 };
+
+void waitOnCells(World& w, CellWait wait)
+{
+    for (const auto& [key, zone] : w.zoneStore().zones) {
+        for (auto& [id, record] : zone->creatures) {
+            if (wait == noCells)
+                record->closedObjectCells.clear();
+            else
+                record->closedObjectCells = {{fixedToCell(record->position.x), fixedToCell(record->position.y)}};
+        }
+        zone->rebuildObjectIndex();
+        if (wait == wholeObjectList) {
+            zone->interactiveObjectIndex.clear();
+            for (size_t i = 0; i < zone->objects.size(); ++i)
+                zone->interactiveObjectIndex.push_back(static_cast<int32_t>(i));
+        }
+    }
+}
+
+const char* cellWaitName(int64_t wait)
+{
+    static const char* const names[] = {"no cells", "cells, whole object list", "cells, closable objects"};
+    return names[wait];
+}
+
+// One player in the middle of the village of seed 123 nearest the origin,
+// its generated zones loaded, after the first steps brought to life what
+// may live: the step as it runs from then on.
+void populationStepInAVillage(benchmark::State& state)
+{
+    HeadlessWorld d(123, 5);
+    World& w = d.world();
+    GridPoint village{0, 0};
+    for (int32_t rx = -4; rx <= 4 && village.x == 0; ++rx)
+        for (int32_t ry = -4; ry <= 4 && village.x == 0; ++ry)
+            if (w.placeKindOfRegion(rx, ry) == PlaceKind::Village)
+                village = w.placeCentreOfRegion(rx, ry);
+    d.addPlayer(village.x + 0.5, village.y + 0.5);
+    for (int frame = 0; frame < 10; ++frame)
+        d.advance(32.0f);
+    std::lock_guard lock(w.mainMutex());
+    waitOnCells(w, static_cast<CellWait>(state.range(0)));
+    w.populateZones();
+    for (auto _ : state)
+        w.populateZones();
+    state.SetLabel(cellWaitName(state.range(0)));
+    state.counters["creatures"] = static_cast<double>(w.creatures.size());
+    size_t records = 0, objects = 0;
+    for (const auto& [key, zone] : w.zoneStore().zones) {
+        records += zone->creatures.size();
+        objects += zone->objects.size();
+    }
+    state.counters["records"] = static_cast<double>(records);
+    state.counters["objects"] = static_cast<double>(objects);
+    w.worldUpdate = WorldUpdate{};
+}
+BENCHMARK(populationStepInAVillage)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// The records a step looks at each time and never brings to life: 1,000
+// records of an arena wave no master is at, among 9 × 9 zones of 200
+// objects each (a tenth of them doors and windows, shut elsewhere).
+void populationStepWithWaitingRecords(benchmark::State& state)
+{
+    StoredRecords s(0);
+    World& w = s.w;
+    std::vector<Zone*> zones;
+    for (const auto& [key, zone] : w.zoneStore().zones) {
+        zones.push_back(zone);
+        for (int32_t i = 0; i < 200; ++i) {
+            ZoneObject o;
+            o.kind = i % 10 == 0 ? 3 : 77;
+            o.openState = 1;
+            o.position = {(zone->zoneX * 64 + 8 + (i % 4) * 16) * unit, (zone->zoneY * 64 + 60) * unit, 0};
+            zone->objects.push_back(o);
+        }
+    }
+    for (int i = 0; i < 1000; ++i) {
+        Zone& z = *zones[static_cast<size_t>(i) % zones.size()];
+        auto r = std::make_unique<ZoneCreature>();
+        r->position = {(z.zoneX * 64 + i % 61) * unit, (z.zoneY * 64 + i % 59) * unit, 0};
+        r->arenaWave = 7;
+        z.addCreature(std::move(r));
+    }
+    waitOnCells(w, static_cast<CellWait>(state.range(0)));
+    for (auto _ : state)
+        w.populateZones();
+    state.SetLabel(cellWaitName(state.range(0)));
+}
+BENCHMARK(populationStepWithWaitingRecords)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace zarn

@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_check.h"
 #include "world/world_state.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +78,21 @@ inline void checkCharacterRoundTrip(const zarn::Creature& loaded)
     FUZZ_CHECK(zarn::SaveSerializer(again).loadCharacter(reread));
     FUZZ_CHECK(again.remaining() == 0);
     FUZZ_CHECK(characterBlob(reread) == first);
+}
+
+// What a refused world-state blob leaves of the state it was read into: all
+// of it, but for the day and time a blob of another version gives.
+inline zarn::WorldState stateAfterRefusal(zarn::WorldState before, const std::vector<uint8_t>& blob)
+{
+    zarn::ByteBuffer head(blob);
+    int32_t version = 0, day = 0;
+    float time = 0;
+    if (head.readInt32(version) && version != 44 && head.readInt32(day) && head.readFloat(time)) {
+        before.dayCount = day;
+        if (std::isfinite(time))
+            before.timeOfDay = time;
+    }
+    return before;
 }
 
 inline std::vector<uint8_t> worldStateBlob(const zarn::WorldState& state)

@@ -3,11 +3,14 @@
 #include "core/math/smoothing.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
+#include "core/storage/save_notices.h"
 #include "game/audio.h"
 #include "interface/screens/creation/character_style_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "game/diagnostics.h"
+#include "interface/dialogue/dialogue_widgets.h"
 #include "interface/menus/front_end.h"
+#include "interface/widgets/chat_widget.h"
 #include "platform/clock/millisecond_clock.h"
 #include "quoral/core/engine.h"
 #include "platform/online/identity.h"
@@ -64,7 +67,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
            const Options& givenOptions, const DisplayModeList& displayModes, GameSetup givenSetup)
     : world(world), worldMap(worldMap), renderer(renderer), engine(engine), audio(audio),
       setup(std::move(givenSetup)), keyNames((traceStep("key names"), KeyNameTable())),
-      speech((traceStep("speech"), platform::contentPath("dict_en.xml"))), interface((traceStep("interface"), *this)),
+      speech((traceStep("speech"), platform::contentPath("dict_en.xml"))), interface((traceStep("interface"), this)),
       peers(setup.peers, setup.identity),
       host((traceStep("host"), world ? world->spriteManager : nullptr), peers.transport(), "Save",
            setup.networkThreads),
@@ -98,27 +101,28 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
 
     diagnosticLine("create iface");
     // Land titles and the front end's lists read the game while they are built.
-    interface.gui.speech = &speech;
-    frontEndHooks.rebuildCharacterList = [](Game& game) { game.interface.gui.rebuildCharacterList(); };
-    frontEndHooks.rebuildWorldList = [](Game& game) { game.interface.gui.rebuildWorldList(); };
+    interface.speech = &speech;
+    frontEndHooks.rebuildCharacterList = [](Game& game) { game.interface.rebuildCharacterList(); };
+    frontEndHooks.rebuildWorldList = [](Game& game) { game.interface.rebuildWorldList(); };
     frontEndHooks.resetStyleAndPreview = [](Game& game) {
-        if (CharacterStyleWidget* style = game.interface.gui.characterStyleWidget) {
+        if (CharacterStyleWidget* style = game.interface.characterStyleWidget) {
             style->resetChoices();
             style->applyToPreview(); // outfits the character
         } else {
             game.outfitNewCharacter();
         }
     };
-    interface.init(displayModes);
-    interface.scale = options.guiScale;
-    interface.gui.guiScale = options.guiScale;
+    // An interface whose scene files are incomplete has printed what is
+    // missing; the game then asks to quit instead of running without its
+    // screens. A game without a scene engine has none to build.
+    if (engine && !interface.init(displayModes))
+        requestQuit(1);
+    interface.guiScale = options.guiScale;
     noteFrontEndScreens();
-    // The HUD follows the player once a frame, after the camera has moved;
-    // the pad cursor's points are gathered anew (nothing adds any before).
+    // The HUD follows the player once a frame, after the camera has moved.
     frameHooks.updateInterface = [](Game& game, double elapsedMs) {
         game.deliverScreenCalls();
-        game.interface.gui.screenPoints.clear();
-        game.interface.gui.update(float(elapsedMs));
+        game.interface.update(float(elapsedMs));
         game.updateInventoryPanel();
     };
     // Name tags over the creatures the frame found, then the speech bubbles.
@@ -126,11 +130,11 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
         game.drawNameTags(candidates);
         game.drawSpeechBubbles(elapsedMs);
     };
-    interface.gui.windowCalls.refreshCraftingLists = [this] { refreshCraftingLists(); };
-    interface.gui.windowCalls.refreshFriendList = [this] { refreshFriendList(); };
+    interface.windowCalls.refreshCraftingLists = [this] { refreshCraftingLists(); };
+    interface.windowCalls.refreshFriendList = [this] { refreshFriendList(); };
     // An item screen just shown looks at the player's own items, scrolled
     // within what they now hold.
-    interface.gui.windowCalls.itemScreenShown = [this](InventoryWidget& screen) {
+    interface.windowCalls.itemScreenShown = [this](InventoryWidget& screen) {
         pointItemScreens();
         screen.updateScrollLimits();
         screen.placeScrollButton();
@@ -246,11 +250,25 @@ void Game::musicLoop()
 void Game::loadSavedCharacters()
 {
     std::lock_guard guard(characterSaveLock);
-    if (!charactersDatabase.open())
+    unreadableCharacters.clear();
+    if (!charactersDatabase.open()) {
+        noteSaveProblem(std::string("The saved characters ") + CharacterStore::defaultPath +
+                        " cannot be opened: " + charactersDatabase.file().lastError() + ".");
         return;
+    }
+    noteDamagedFile(charactersDatabase.file(), CharacterStore::defaultPath);
     int32_t count = 0;
-    if (!charactersDatabase.loadCount(count))
+    const Database::Read countRead = charactersDatabase.loadCount(count);
+    if (countRead == Database::Read::absent)
         return;
+    if (countRead == Database::Read::failed) {
+        // An unknown count would make a new character's slot 0, over the
+        // first one saved.
+        charactersDatabase.refuseWrites();
+        noteSaveProblem(std::string("The saved characters in ") + CharacterStore::defaultPath +
+                        " could not be read: nothing is saved over them.");
+        return;
+    }
     if (count > maxStoredCharacters) {
         diagnosticLine("characters: the save claims " + std::to_string(count) + "; reading at most " +
                        std::to_string(maxStoredCharacters));
@@ -258,11 +276,26 @@ void Game::loadSavedCharacters()
     }
     for (int32_t i = 0; i < count; ++i) {
         auto character = std::make_unique<Creature>(0);
+        const CharacterStore::Load loaded = charactersDatabase.load(i, *character);
         // Indices past the last stored one hold nothing: the count was wrong.
-        if (charactersDatabase.load(i, *character) == CharacterStore::Load::missing)
+        if (loaded == CharacterStore::Load::missing)
             break;
+        if (loaded != CharacterStore::Load::loaded)
+            keepUnreadableCharacter(i, loaded, *character);
         characters.push_back(std::move(character));
     }
+}
+
+// It keeps its row, so that the others keep their indices and it is seen.
+void Game::keepUnreadableCharacter(int32_t index, CharacterStore::Load why, Creature& row)
+{
+    unreadableCharacters.insert(index);
+    setEntityName(row.entity.name, "(unreadable)");
+    const std::string kept = why == CharacterStore::Load::damaged
+                                 ? ", and a copy is kept as \"" + CharacterStore::damagedKeyOf(index) + "\""
+                                 : "";
+    noteSaveProblem("Character " + std::to_string(index + 1) + " could not be read: it stays as it was in " +
+                    CharacterStore::defaultPath + kept + ".");
 }
 
 bool Game::loadCharacter(int32_t index, Creature& character)
@@ -314,17 +347,19 @@ void Game::loadSelectedCharacter()
     int32_t slot = -1;
     {
         std::lock_guard guard(characterSaveLock);
-        if (!charactersDatabase.loadSlot(slot))
+        if (charactersDatabase.loadSlot(slot) != Database::Read::found)
             return;
     }
     // A stored slot past the list names no character: saving under it
-    // would write over another one.
-    if (slot < 0 || size_t(slot) >= characters.size())
+    // would write over another one. Nor is a character that did not load
+    // played, or its place would be saved over.
+    if (slot < 0 || size_t(slot) >= characters.size() || unreadableCharacters.count(slot))
         return;
-    characterSlot = slot;
     {
         std::lock_guard guard(world->mainMutex());
-        loadCharacter(characterSlot, *world->localPlayer);
+        if (!loadCharacter(slot, *world->localPlayer))
+            return;
+        characterSlot = slot;
         world->indexKnownSpecialCells();
     }
     grantStartingRecipes(0);
@@ -344,9 +379,18 @@ void Game::resize(int32_t width, int32_t height)
 
 // ---- Settings hand-over and small operations ------------------------------------
 
+void Game::addChatMessage(const std::u16string& text, float red, float green, float blue)
+{
+    if (interface.chatWidget)
+        interface.chatWidget->addMessage(text, red, green, blue);
+    if (chatListener)
+        chatListener(text, {red, green, blue});
+}
+
 void Game::answerQuestion(Creature* creature, const std::string& key)
 {
-    interface.questionPages.clear();
+    if (interface.questionWidget)
+        interface.questionWidget->answers.clear();
     if (!creature)
         return;
     Creature* player = world->localPlayer;
@@ -408,11 +452,11 @@ void Game::showGiftMessages(const Item& item, int32_t count, const Creature* cre
     const Creature* player = world->localPlayer;
     if (creature == player) {
         if (item.type == 22)
-            interface.addChatMessage(u"You receive ", 1.0f, 0.8f, 0.3f);
+            addChatMessage(u"You receive ", 1.0f, 0.8f, 0.3f);
         else
-            interface.addChatMessage(u"You receive ", 0.5f, 1.0f, 1.0f);
+            addChatMessage(u"You receive ", 0.5f, 1.0f, 1.0f);
     } else {
-        interface.addChatMessage(widen(creature->entity.name) + u" receives ", 0.5f, 1.0f, 1.0f);
+        addChatMessage(widen(creature->entity.name) + u" receives ", 0.5f, 1.0f, 1.0f);
     }
     std::u16string line;
     const int type = item.type;
@@ -434,8 +478,8 @@ void Game::showGiftMessages(const Item& item, int32_t count, const Creature* cre
             line += u"\u00b1";
     }
     const quoral::Vector4f colour = nameColor(item, cellX, cellY);
-    interface.addChatMessage(line, colour.x, colour.y, colour.z);
-    interface.addChatMessage(u".\n", 0.5f, 1.0f, 1.0f);
+    addChatMessage(line, colour.x, colour.y, colour.z);
+    addChatMessage(u".\n", 0.5f, 1.0f, 1.0f);
 }
 
 // ---- Easing and orderings ----------------------------------------------------------
@@ -474,8 +518,13 @@ std::optional<bool> Game::emptyOrSelectedFirst(const ItemStack& a, const ItemSta
         return bEmpty;
     if (aEmpty)
         return false;
-    const bool aHere = a.item.cellX == interface.selectedCellX && a.item.cellY == interface.selectedCellY;
-    const bool bHere = b.item.cellX == interface.selectedCellX && b.item.cellY == interface.selectedCellY;
+    // Without an inventory screen no land is selected.
+    const InventoryWidget* screen = interface.inventoryWidget;
+    if (!screen)
+        return std::nullopt;
+    const auto [cellX, cellY] = screen->shownBiomeCell;
+    const bool aHere = a.item.cellX == cellX && a.item.cellY == cellY;
+    const bool bHere = b.item.cellX == cellX && b.item.cellY == cellY;
     if (aHere != bHere)
         return aHere;
     return std::nullopt;

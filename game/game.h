@@ -15,11 +15,12 @@
 #include "game/input/input_screens.h"
 #include "game/key_name_table.h"
 #include "game/net/game_peers.h"
+#include "game/net/peer_request_callback.h"
 #include "game/options.h"
 #include "game/play/play_state.h"
 #include "game/overlays/overlay_state.h"
 #include "game/sound_slots.h"
-#include "game/stand_ins.h"
+#include "interface/interface.h"
 #include "interface/screens/settings/friend_links.h"
 #include "net/client.h"
 #include "net/host.h"
@@ -155,6 +156,12 @@ public:
     void startWorld(int32_t seed, const std::string& name);
     void showGiftMessages(const Item& item, int32_t count, const Creature* creature);
     static std::u16string featText() { return u"FEAT!"; }
+    // A line for the chat box, channels 0..1; a text without a final line
+    // feed leaves its row open for the next. Whoever listens (the action
+    // report, a test) hears it as well; a game without screens shows it
+    // nowhere else.
+    void addChatMessage(const std::u16string& text, float red, float green, float blue);
+    std::function<void(const std::u16string& text, const quoral::Vector3f& colour)> chatListener;
 
     // ---- The multiplayer screen's friends and links ------------------------
     // (interface/screens/settings/multiplayer_links.cpp) The host keeps the
@@ -216,9 +223,17 @@ public:
     void endBindingCapture();
     bool isAnyWindowOpen() const;
     void closeAllWindows();
-    // The frame's and the input's records of open screens copied from a
-    // built interface (interface/input/game_windows.cpp); nothing without one.
+    // The input's records of open screens and the inventory screen's flag
+    // copied from the interface (interface/input/game_windows.cpp).
     void mirrorInterfaceWindows();
+    // What the frame asks of the interface's screens: the start menu or the
+    // character selection (the menu pose), those or the character creation
+    // (the front end); the whole interface hidden (F4), and with it or on
+    // its own the HUD. A game without a scene engine shows none of them.
+    bool isMenuPoseShown() const;
+    bool isFrontEndShown() const;
+    bool isInterfaceHidden() const;
+    bool isHudHidden() const;
     void turnCamera(float horizontal, float vertical);
     void runChatLine(const std::u16string& line);
     // The chat line's one typing state: the chat box's when the interface
@@ -246,10 +261,12 @@ public:
     PlayerControl playerControl;
     ControlHooks controlHooks; // set by the parts that own the chat, sounds, prompt and item use
     int32_t quickItemIndex = 0;
+    // The left mouse button as the game's button handlers last heard it.
     bool leftMouseHeld = false;
+    // The inventory screen shows, as the frame last found it.
     bool inventoryScreenVisible = false;
+    // The quick-item ring (the HUD's selector) is open.
     bool ringMenuVisible = false;
-    bool chatTyping = false;
     std::u16string useButtonInfo;
     std::array<float, 4> useButtonInfoColour{1, 1, 1, 1};
     Item useSlotItem;
@@ -264,7 +281,7 @@ public:
     GameSetup setup;                // before the services: their making is traced
     KeyNameTable keyNames;
     Speech speech;
-    InterfaceStandIn interface;
+    Interface interface;
     GamePeers peers; // what the host and the client speak through
     Host host;
     Client client;
@@ -345,6 +362,12 @@ public:
     std::vector<std::pair<int32_t, int32_t>> zoneRequests;
     int32_t characterSlot = -1;
     CharacterStore charactersDatabase;
+    // The saved characters that did not load, by index: shown and kept, but
+    // never played nor saved over.
+    std::set<int32_t> unreadableCharacters;
+    // The slot whose last save failed (-1 for none): continuing it must not
+    // load the older save over what the player has done since.
+    std::atomic<int32_t> failedSaveSlot{-1};
     int32_t windowWidth = 0;
     int32_t windowHeight = 0;
     uint32_t frames = 0;      // frames run since the game began
@@ -356,6 +379,11 @@ public:
     // button; sounds in the world as the camera hears them.
     void runFrame(double dt);
     void updateCamera(double dt);
+    // With the pad, the open map pans by the move stick under a cursor
+    // parked at the map's place.
+    void panMapByPad(double dt);
+    // The map's cursor tells how far the marker lies, while both show.
+    void showMapDistance();
     void updateCraftingProgress(double dt);
     void showCraftingProgress();
     void preloadSounds();
@@ -383,8 +411,15 @@ public:
                                   bool showClasses, bool spareFlag, const GroundItem* ground, const Item* compare);
     OverlayState overlays;
 
+    // The player's own dialogue box (the speech window) shows while it
+    // holds pages; its creature is the one it speaks for.
+    bool isSpeechWindowShown() const { return !overlays.dialogue.empty(); }
+    // The question box: shown while it has answers, unless a character is
+    // still speaking to the player; dismissed, it drops them.
+    void showQuestionBox();
+    void dismissQuestion();
+
     FrameHooks frameHooks;
-    FrameScreens frameScreens;
     FrameMemory frameMemory;
     std::vector<TargetCandidate> targetCandidates;
     std::vector<Particle> debrisParticles;
@@ -483,8 +518,14 @@ public:
     static std::function<uint32_t()>& workerClock();
 
     // Stores the local player under the character slot; nothing for a
-    // negative slot.
+    // negative slot. A failed save is told to the player.
     void saveCharacter();
+    // The save problems met since the last call (on any thread), told to the
+    // player on the main thread: in the chat box in light red while they
+    // play; in the front end, where the chat box is hidden, they are
+    // returned for a message box.
+    std::vector<std::string> tellSaveProblems();
+    static constexpr float saveProblemColour[3] = {1.0f, 0.6f, 0.6f};
     // Stores the world record of the entry under the index in the worlds
     // database, with a fresh thumbnail when it describes the running world.
     void saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld);
@@ -492,13 +533,22 @@ public:
     static std::vector<uint8_t> worldRecord(const WorldInfo& info);
     // The entry a stored record describes; null when it is damaged.
     static std::unique_ptr<WorldInfo> readWorldRecord(const std::vector<uint8_t>& record);
-    // Opens "Save/worlds.db" and reads the world list back.
+    // Opens "Save/worlds.db" and reads the world list back. A record that
+    // does not read is kept aside under "<index>.damaged" and the list is
+    // stored again without it; a list that cannot be read at all is never
+    // written over this session. The player is told of either.
     void loadWorlds(const std::string& path = "Save/worlds.db");
+    // The world list's writes, which stop once it could not be read; a
+    // failed one is told to the player.
+    void storeInWorldList(const std::string& key, const std::vector<uint8_t>& value);
+    void storeWorldCount(int32_t count);
+    void removeFromWorldList(const std::string& key);
+    bool worldListRefused = false;
     // The character slot after the character at the index was deleted.
     void characterDeleted(int32_t index);
-    // The thumbnail source for the running world; null while the world map
-    // has none.
-    const Sprite* runningWorldThumbnail() const;
+    // A new thumbnail of the running world: the world map's tiles round the
+    // player at the map's zoom level; null while the map has none there.
+    std::unique_ptr<Sprite> runningWorldThumbnail() const;
     Database worldsDatabase;
 
     // ---- The start menu's actions and the friends list (game/frontend/) ----
@@ -513,6 +563,10 @@ public:
     void createCharacter();
     // Shows the world list once a character is chosen or made.
     void showWorldSelection();
+    // The start menu's "Continue": the selected character, loaded again,
+    // in the world it was saved in; after a failed save, the character as
+    // it stands, with a word to the player.
+    void continuePlaying();
     void deleteCharacter();
     void selectWorld();
     // Refuses a name that could name a file outside the save folder.
@@ -587,6 +641,9 @@ public:
     void updateQuickItemRing(double dt);
     // The Use slot as the controller and the prompt left it this frame.
     void showUseSlot();
+    // The player panel and the action slots give way to the open world map;
+    // a slot with nothing to say stays hidden.
+    void showHudPanels();
     void toggleCraftingAt(int32_t tab);
     void showBesideInventory(quoral::Widget* screen);
     void tellLoreNear(int32_t cellX, int32_t cellY);
@@ -623,7 +680,12 @@ private:
     void runThread(ThreadSlot slot);
     void createLocalPlayer();
     void loadSavedCharacters();
+    void keepUnreadableCharacter(int32_t index, CharacterStore::Load why, Creature& row);
     void loadSelectedCharacter();
+    bool keepWorldRecordAside(int32_t index, const std::vector<uint8_t>& record, const std::string& path);
+    void rewriteWorldList(int32_t storedCount);
+    void refuseWorldListWrites(const std::string& path);
+    static void noteDamagedFile(const Database& file, const std::string& path);
 
     // Worker loops.
     void musicLoop();

@@ -7,7 +7,9 @@
 #include "game/options.h"
 #include "game/script/script_runner.h"
 #include "game/xaudio2_engine.h"
+#include "core/storage/save_notices.h"
 #include "platform/files/content_folder.h"
+#include "platform/files/folder_lock.h"
 #include "platform/gpu/context.h"
 #include "platform/gpu/device.h"
 #include "platform/gpu/swap_chain.h"
@@ -119,7 +121,7 @@ public:
     {
         if (game.frontEndShown)
             return true;
-        const Interface& ui = game.interface.gui;
+        const Interface& ui = game.interface;
         for (const quoral::Node* root : {ui.startMenuRoot, ui.characterSelectionRoot, ui.characterCreationRoot})
             if (root && root->isVisible())
                 return true;
@@ -144,7 +146,7 @@ public:
             return;
         const double at = now();
         if (frontEndUp(game)) {
-            const quoral::Node* menu = game.interface.gui.startMenuRoot;
+            const quoral::Node* menu = game.interface.startMenuRoot;
             if (!menuSeen && menu && menu->isVisible()) {
                 line("start-menu", at);
                 menuSeen = true;
@@ -223,6 +225,10 @@ public:
 private:
     bool failing(const char* step) const { return developer.failStep == step; }
     int fail(const std::string& reason, const std::string& message, bool messageBox);
+    void tell(const std::string& text) const;
+    bool holdSaveFolder();
+    static void noteUnreadFriendLines(const platform::online::Identity& identity);
+    void tellSaveProblems();
     void windowProc(const platform::window::WindowEvent& event);
     void renderFrame();
     void mainLoop();
@@ -232,6 +238,7 @@ private:
     StartupLog log;
     Options options; // the live display state; the game keeps its own copy
     std::unique_ptr<platform::window::SplashWindow> splash;
+    std::unique_ptr<platform::FolderLock> saveLock; // one game per save folder
     std::unique_ptr<platform::online::Identity> identity;
     std::unique_ptr<platform::online::EnetTransport> peers; // outlives the game
     std::unique_ptr<platform::window::Window> window;
@@ -262,9 +269,55 @@ int GameProcess::fail(const std::string& reason, const std::string& message, boo
         std::fprintf(stderr, "%s\n", reason.c_str());
     std::fprintf(stderr, "%s\n", message.c_str());
     std::fflush(stderr);
-    if (messageBox && !developer.noMessageBox)
-        platform::window::showMessageBox(windowTitle, message);
+    if (messageBox)
+        tell(reason.empty() ? message : message + "\n\n" + reason);
     return 1;
+}
+
+void GameProcess::noteUnreadFriendLines(const platform::online::Identity& identity)
+{
+    const std::string file = std::string(saveFolder) + "/" + platform::online::Identity::friendsFileName;
+    for (int32_t line : identity.unreadFriendLines())
+        noteSaveProblem(line == 0 ? file + " cannot be read: no friend is listed."
+                                  : file + ", line " + std::to_string(line) +
+                                        ": this friend cannot be read, and is left in the file as it is.");
+}
+
+// A player who started the game from a desktop sees no output: what they
+// must know comes in a message box. Where boxes are turned off (tests) the
+// text goes to standard output instead.
+void GameProcess::tell(const std::string& text) const
+{
+    if (developer.noMessageBox) {
+        std::printf("message box: %s\n", text.c_str());
+        std::fflush(stdout);
+        return;
+    }
+    platform::window::showMessageBox(windowTitle, text);
+}
+
+void GameProcess::tellSaveProblems()
+{
+    std::string text;
+    for (const std::string& line : game->tellSaveProblems())
+        text += (text.empty() ? "" : "\n") + line;
+    if (!text.empty())
+        tell(text);
+}
+
+// One game per save folder: a second one would write over the first's
+// saves, and read them while they are written.
+bool GameProcess::holdSaveFolder()
+{
+    std::string why;
+    bool anotherGame = false;
+    saveLock = platform::FolderLock::take(saveFolder, why, anotherGame);
+    if (!saveLock)
+        fail(why,
+             anotherGame ? "Dravenmoor is already running with this save folder: it cannot be started twice."
+                         : "The save folder \"" + std::string(saveFolder) + "\" cannot be used.",
+             true);
+    return saveLock != nullptr;
 }
 
 int GameProcess::run()
@@ -283,6 +336,9 @@ int GameProcess::run()
     if (!splash)
         diagnosticLine("logo.bmp: no splash (" + logo + " cannot be shown)");
 
+    if (!holdSaveFolder())
+        return 1;
+
     log.line("SteamAPI_Init");
     std::string why;
     if (!failing("identity"))
@@ -290,7 +346,8 @@ int GameProcess::run()
     else
         why = "identity: made to fail";
     if (!identity)
-        return fail(why, "STEAM API INIT FAILED", false);
+        return fail(why, "STEAM API INIT FAILED", true);
+    noteUnreadFriendLines(*identity);
     diagnosticLine("STEAM API INITIALIZED SUCCESSFULLY");
     diagnosticLine("InitRelayNetworkAccess...");
     log.line("InitRelayNetworkAccess");
@@ -300,7 +357,7 @@ int GameProcess::run()
         window = platform::window::Window::create({windowTitle, 1920, 1080, false});
     if (!window)
         return fail(failing("window") ? "window: made to fail" : SDL_GetError(), "Could not create the main window.",
-                    false);
+                    true);
     const platform::window::DisplayMode desktop = platform::window::desktopMode();
     options.resolutionX = desktop.width;
     options.resolutionY = desktop.height;
@@ -382,6 +439,7 @@ int GameProcess::run()
     game = std::make_unique<Game>(world.get(), worldMap.get(), renderer.get(), display->engine.get(), audio.get(), options,
                                   displayModeList(modeTable), std::move(setup));
     log.line("OK");
+    tellSaveProblems();
     if (developer.startWorld) {
         timing.pressed();
         game->enterNewWorld(*developer.startWorld);
@@ -430,6 +488,7 @@ void GameProcess::mainLoop()
         if (!foreground)
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         renderFrame();
+        tellSaveProblems();
         netActions.step(*game, framesRun);
         if (developer.closeAfterFrames && framesRun == developer.closeAfterFrames)
             windowProc({platform::window::WindowEventType::Close, 0, 0, 0});

@@ -333,6 +333,11 @@ struct Interface {
     std::optional<CellPair> selectedLand;
 };
 
+// A node, or a screen's node, is there and set visible (its parents are not
+// asked).
+bool isShown(const quoral::Node* node);
+bool isShown(const quoral::Widget* widget);
+
 // Appends every text shape of the node's subtree, hidden nodes included:
 // the node before its children, children in order.
 void collectTextShapes(quoral::Node* node, std::vector<quoral::TextShape*>& shapes);

@@ -102,8 +102,14 @@ public:
     //      keeps the records whose cell lies in it. A land built without a
     //      world populates nothing.
 
+    // Every record it stores waits on the closable objects of its own cell
+    // (its one closed-object cell): it comes alive only while none of them
+    // is shut.
     void populateZone(Zone& zone);
-    // The missions populateZone does not arrange itself: by the site kind.
+    // The records of the region's mission or place, before they get their
+    // cells.
+    void populateMission(Zone& zone);
+    // The missions populateMission does not arrange itself: by the site kind.
     void populatePlace(Zone& zone);
 
     // Cell tests on a 16-block cell.

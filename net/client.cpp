@@ -71,7 +71,6 @@ void Client::join(uint64_t hostId)
     lastSent = EntityData{};
     sendFullState = true;
     hostSteamId = 0;
-    hostDay_.reset();
     updatedSinceListEnd.clear();
     outHits.clear();
     outSounds.clear();
@@ -176,14 +175,18 @@ void Client::handleCreatureUpdate(ByteBuffer& message)
         return;
     if (world_.localPlayer && id == world_.localPlayer->id)
         return;
-    updatedSinceListEnd.insert(id);
     Creature* creature = world_.getCreature(id);
     const bool created = creature == nullptr;
+    if (created && world_.creatures.size() >= maxCreaturesFromHost) {
+        ++refusedFromHost_;
+        return;
+    }
+    updatedSinceListEnd.insert(id);
     if (created) {
         creature = new Creature(id);
         world_.addCreature(creature);
     }
-    readCreatureDelta(delta, creature->entity);
+    applyReceivedDelta(delta, creature->entity);
     resetDisplayBlend(*creature, created);
 }
 
@@ -204,11 +207,10 @@ void Client::handleWorldClock(ByteBuffer& message)
     int32_t timeOfDay = 0;
     if (!message.readInt32(day) || !message.readInt32(timeOfDay))
         return;
-    // Another host's calendar says nothing about this player's day: only
-    // the day of the host it plays on moving on starts a new one.
-    if (hostDay_ && day > *hostDay_)
+    // Any other day than the world's is a new one, a host's day behind it
+    // (a host started again) too.
+    if (day != world_.worldState.dayCount.value())
         world_.resetDailyState();
-    hostDay_ = day;
     world_.worldState.dayCount = day;
     world_.worldState.timeOfDay = static_cast<float>(timeOfDay);
 }
@@ -257,6 +259,10 @@ void Client::handleMessage(uint64_t sender, ByteBuffer& message)
         std::u16string text;
         if (!message.readInt64(senderCreature) || !readChatText(message, text))
             break;
+        if (++chatThisUpdate_ > chatLinesPerUpdate) {
+            ++refusedFromHost_;
+            break;
+        }
         if (hooks_.queueChatMessage)
             hooks_.queueChatMessage({senderCreature, std::move(text)});
         break;
@@ -324,6 +330,7 @@ void Client::update()
         backlog_.clear();
     }
     std::lock_guard worldLock(world_.mainMutex());
+    chatThisUpdate_ = 0;
     for (ReceivedPacket& packet : messages) {
         packet.message->cursor = 0;
         handleMessage(packet.sender, *packet.message);

@@ -46,6 +46,11 @@ public:
     // is dropped, so a flooding peer costs bounded memory.
     static constexpr size_t maxQueuedPerPeer = 8192;
     static constexpr size_t maxQueuedBytesPerPeer = size_t{64} << 20;
+    // What a host can make the client hold: the creatures it may add to the
+    // game world (a host sends those within 270 blocks and the players),
+    // and the chat lines of one update passed on (a host sends one a tick).
+    static constexpr size_t maxCreaturesFromHost = 1024;
+    static constexpr size_t chatLinesPerUpdate = 4;
     // A host silent this long is left for the own host.
     static constexpr uint32_t hostSilenceMs = 5000;
     static constexpr uint32_t invitationLifeMs = 6000;
@@ -93,6 +98,9 @@ public:
     bool enqueueReceived(uint64_t sender, const ByteBuffer& message);
 
     uint64_t ownId() const { return ownId_; }
+    // Creatures and chat lines from the host refused for going past the
+    // bounds above.
+    uint64_t refusedFromHost() const { return refusedFromHost_; }
     // Milliseconds, wrapping at 2^32; replaceable for tests.
     std::function<uint32_t()> clock;
 
@@ -135,10 +143,8 @@ private:
     std::optional<uint32_t> lastSend_;
     std::vector<uint8_t> lastInventory_; // the last inventory message sent
     std::optional<uint32_t> lastZoneRequests_;
-    // The last day the current host's clock gave; unset until its first
-    // clock after a join, so only that host's own day advancing resets the
-    // daily state.
-    std::optional<int32_t> hostDay_;
+    size_t chatThisUpdate_ = 0;
+    uint64_t refusedFromHost_ = 0;
 };
 
 } // namespace zarn

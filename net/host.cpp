@@ -267,7 +267,7 @@ void Host::applyCreatureUpdate(HostConnection& connection, ByteBuffer& message)
     }
     const int64_t carrier = creature->carrierId();
     const int64_t link = creature->linkId();
-    readCreatureDelta(delta, creature->entity);
+    applyReceivedDelta(delta, creature->entity);
     // What a player's own state may not claim: to be anything but a player,
     // bound to other creatures, or another user.
     creature->entity.kind = creature_kind::kPlayer;
@@ -279,6 +279,33 @@ void Host::applyCreatureUpdate(HostConnection& connection, ByteBuffer& message)
     // inventory is laid on it.
     if (created && connection.inventory)
         creature->inventory = *connection.inventory;
+}
+
+template <typename T>
+void Host::takeInbound(HostConnection& connection, int kind, uint32_t limit, std::vector<Inbound<T>>& list,
+                       const T& record)
+{
+    uint32_t& taken = connection.inboundThisTick[static_cast<size_t>(kind)];
+    if (taken >= limit) {
+        ++refusedRecords_;
+        return;
+    }
+    ++taken;
+    list.push_back({connection.creatureId, record});
+}
+
+void Host::queueChat(int64_t sender, const std::u16string& text)
+{
+    for (auto& [peer, other] : connections) {
+        auto& queue = other->pendingChat;
+        const auto waiting = std::count_if(queue.begin(), queue.end(),
+                                           [&](const ChatMessage& line) { return line.sender == sender; });
+        if (static_cast<size_t>(waiting) >= chatLinesPerSender) {
+            ++refusedRecords_;
+            continue;
+        }
+        queue.push_back({sender, text});
+    }
 }
 
 void Host::handleMessage(uint64_t sender, ByteBuffer& message)
@@ -317,33 +344,31 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
     case MessageHit: {
         HitRecord hit;
         if (connection && readHit(message, hit))
-            inHits.push_back({connection->creatureId, hit});
+            takeInbound(*connection, 0, hitsPerTick, inHits, hit);
         break;
     }
     case MessageSound: {
         SoundEvent sound;
         if (connection && readSoundEvent(message, sound))
-            inSounds.push_back({connection->creatureId, sound});
+            takeInbound(*connection, 1, soundsPerTick, inSounds, sound);
         break;
     }
     case MessageStatusEffect: {
         StatusEffectEvent event;
         if (connection && readStatusEffectEvent(message, event))
-            inStatusEffects.push_back({connection->creatureId, event});
+            takeInbound(*connection, 2, statusEffectsPerTick, inStatusEffects, event);
         break;
     }
     case MessageProjectile: {
         Projectile projectile;
         if (connection && readProjectile(message, projectile))
-            inProjectiles.push_back({connection->creatureId, projectile});
+            takeInbound(*connection, 3, projectilesPerTick, inProjectiles, projectile);
         break;
     }
     case MessageChat: {
         std::u16string text;
-        if (!connection || !readChatText(message, text))
-            break;
-        for (auto& [peer, other] : connections)
-            other->pendingChat.push_back({connection->creatureId, text});
+        if (connection && readChatText(message, text))
+            queueChat(connection->creatureId, text);
         break;
     }
     case MessageZoneRequest: {
@@ -379,6 +404,7 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
 void Host::applyClientEvents()
 {
     for (const auto& [peer, connection] : connections) {
+        connection->inboundThisTick = {};
         WorldUpdate events;
         takeClientEvents(events, connection->creatureId);
         if (events.hits.empty() && events.sounds.empty() && events.statusEffects.empty()
@@ -491,7 +517,7 @@ void Host::update(int elapsedMs)
     const uint32_t start = clock();
     bool anyWaiting = false;
     uint32_t size = 0;
-    while (transport_.isPacketAvailable(size, clientChannel)) {
+    for (size_t taken = 0; taken < messagesPerTick && transport_.isPacketAvailable(size, clientChannel); ++taken) {
         anyWaiting = true;
         ByteBuffer message;
         message.data.resize(size);
@@ -585,6 +611,11 @@ void Host::broadcastEvents(const WorldUpdate& update)
     std::lock_guard lock(connectionsLock);
     std::lock_guard worldLock(world.mainMutex());
     for (auto& [id, connection] : connections) {
+        // Nothing is sent to a player before its creature appears, so
+        // nothing is kept for it either: one that never sends its creature
+        // would otherwise hold every event and zone answer for good.
+        if (!world.getCreature(connection->creatureId))
+            continue;
         WorldUpdate& pending = connection->pending;
         appendAll(pending.blockChanges, update.blockChanges);
         appendAll(pending.hits, update.hits);
@@ -700,14 +731,12 @@ std::vector<std::pair<int32_t, int32_t>> Host::zonesToGenerate(
     return order;
 }
 
-void Host::saveWorldState()
+bool Host::saveWorldState()
 {
-    WorldState copy;
-    {
-        std::lock_guard worldLock(world.mainMutex());
-        copy = world.worldState;
-    }
-    world.saveState(copy);
+    // The zones round the players may stay loaded for the whole session:
+    // their changes go into every save, not only into the one after they
+    // unload.
+    return world.saveState(world.stateWithLoadedZones());
 }
 
 bool Host::generationPass()

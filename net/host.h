@@ -6,6 +6,7 @@
 #include "world/world.h"
 #include "world/world_update.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -51,6 +52,8 @@ struct HostConnection {
     // What the player carries, as its client last sent it: the host's
     // checks of its item requests take from this copy.
     std::optional<Inventory> inventory;
+    // Hits, sounds, effects and projectiles taken from the player this tick.
+    std::array<uint32_t, 4> inboundThisTick{};
 };
 
 // The authoritative side of a game: its own world, up to ten players, and
@@ -94,6 +97,18 @@ public:
     // Zone keys a player may have waiting, and how many are answered a tick.
     static constexpr size_t maxQueuedZoneRequests = 256;
     static constexpr size_t zoneAnswersPerTick = 16;
+    // What one peer can make a tick read and hold. Messages read a tick (the
+    // transport takes the senders in turn, so a flood delays only itself);
+    // of each kind of event record, what one player is taken for a tick
+    // (a player strikes, hears and casts far fewer in 32 ms); and the chat
+    // lines of any one sender waiting to go to a player (one line goes a
+    // tick).
+    static constexpr size_t messagesPerTick = 2048;
+    static constexpr uint32_t hitsPerTick = 64;
+    static constexpr uint32_t soundsPerTick = 32;
+    static constexpr uint32_t statusEffectsPerTick = 64;
+    static constexpr uint32_t projectilesPerTick = 32;
+    static constexpr size_t chatLinesPerSender = 8;
     // A remote player silent this long is dropped with its creature.
     static constexpr uint32_t silenceLimitMs = 5000;
     // The zones kept around a player, in zones, and the reach, in blocks.
@@ -173,10 +188,13 @@ public:
     static std::vector<std::pair<int32_t, int32_t>> zonesToGenerate(
         const std::set<std::pair<int32_t, int32_t>>& missing,
         const std::vector<std::pair<int32_t, int32_t>>& positions);
-    // Copies the world state under the world lock and stores the copy.
-    void saveWorldState();
+    // Copies the world state, with the loaded zones' changes, under the
+    // world's locks and stores the copy; false when nothing was stored.
+    bool saveWorldState();
 
     uint64_t ownId() const { return ownId_; }
+    // Records and chat lines refused for going past the bounds above.
+    uint64_t refusedRecords() const { return refusedRecords_.load(); }
     // Milliseconds for the invitation, liveness and save times; replaceable
     // for tests.
     std::function<uint32_t()> clock;
@@ -219,7 +237,13 @@ private:
     void sendTo(HostConnection& connection);
     void answerZoneRequests(HostConnection& connection);
 
+    template <typename T>
+    void takeInbound(HostConnection& connection, int kind, uint32_t limit, std::vector<Inbound<T>>& list,
+                     const T& record);
+    void queueChat(int64_t sender, const std::u16string& text);
+
     std::optional<uint32_t> lastSave_; // zone thread only
+    std::atomic<uint64_t> refusedRecords_{0};
 
     platform::PeerTransport& transport_;
     const uint64_t ownId_;

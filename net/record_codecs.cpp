@@ -274,43 +274,41 @@ void writeList(ByteBuffer& out, const std::vector<T>& records)
         writeImage(out, r);
 }
 
-// The count of a list, cut to the entries of entrySize bytes that remain.
-// A cut count means the buffer ends inside the list: the cursor goes to
-// the end so that nothing after it is read from a damaged message.
-int32_t boundedCount(ByteBuffer& in, int32_t entrySize)
+// Reads a list's count, then calls readEntry for each whole entry (of at
+// least entrySize bytes) that the buffer still holds, up to that count. A
+// count larger than the bytes can hold means the buffer ends inside the
+// list: the entries present are kept, then the cursor goes to the end so
+// that nothing after the list is read from a damaged message. readEntry
+// answers false when its entry was cut short. False when the list was cut.
+template <typename ReadEntry>
+bool readCounted(ByteBuffer& in, int32_t entrySize, ReadEntry&& readEntry)
 {
     int32_t count = 0;
     in.readInt32(count);
     if (count <= 0)
-        return 0;
-    const int32_t fits = in.remaining() / entrySize;
-    if (count > fits) {
-        in.cursor = in.size();
-        return fits;
-    }
-    return count;
+        return true;
+    const int32_t present = std::min(count, in.remaining() / entrySize);
+    for (int32_t i = 0; i < present; ++i)
+        if (!readEntry()) {
+            in.cursor = in.size();
+            return false;
+        }
+    if (present == count)
+        return true;
+    in.cursor = in.size();
+    return false;
 }
 
 // False when the count named more images than the bytes held.
 template <typename T>
 bool readList(ByteBuffer& in, std::vector<T>& into, const T& defaults)
 {
-    int32_t count = 0;
-    in.readInt32(count);
-    if (count <= 0)
-        return true;
-    const int32_t fits = in.remaining() / imageSize<T>();
-    const int32_t n = std::min(count, fits);
-    into.reserve(into.size() + static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) {
+    return readCounted(in, imageSize<T>(), [&] {
         T record = defaults;
         readImage(in, record);
         into.push_back(record);
-    }
-    if (count == n)
         return true;
-    in.cursor = in.size();
-    return false;
+    });
 }
 
 // A zone's list replaces the receiver's whole list of that zone, so a zone
@@ -319,19 +317,17 @@ template <typename Update, typename Record>
 void readZoneUpdates(ByteBuffer& in, std::vector<Update>& into, std::vector<Record> Update::*list)
 {
     // Each zone takes at least its coordinates and its count.
-    const int32_t zones = boundedCount(in, 12);
-    for (int32_t i = 0; i < zones; ++i) {
+    readCounted(in, 12, [&] {
+        if (in.remaining() < 12)
+            return false;
         Update update;
-        if (in.remaining() < 12) {
-            in.cursor = in.size();
-            return;
-        }
         in.readInt32(update.zoneX);
         in.readInt32(update.zoneY);
         if (!readList(in, update.*list, Record{}))
-            return;
+            return false;
         into.push_back(std::move(update));
-    }
+        return true;
+    });
 }
 
 template <typename T>
@@ -375,22 +371,22 @@ void writeStatusEffectEvent(ByteBuffer& out, const StatusEffectEvent& e) { write
 
 void readIntList(ByteBuffer& in, std::vector<int32_t>& into)
 {
-    const int32_t n = boundedCount(in, 4);
-    for (int32_t i = 0; i < n; ++i) {
+    readCounted(in, 4, [&] {
         int32_t v = 0;
         in.readInt32(v);
         into.push_back(v);
-    }
+        return true;
+    });
 }
 
 void readIdList(ByteBuffer& in, std::vector<int64_t>& into)
 {
-    const int32_t n = boundedCount(in, 8);
-    for (int32_t i = 0; i < n; ++i) {
+    readCounted(in, 8, [&] {
         int64_t v = 0;
         in.readInt64(v);
         into.push_back(v);
-    }
+        return true;
+    });
 }
 
 void readIdList2(ByteBuffer& in, std::vector<int64_t>& into) { readIdList(in, into); }

@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libtbb-dev libenet-dev libsodium-dev
   libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth libx11-dev
+  python3
 )
 
 missing=()

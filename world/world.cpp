@@ -59,8 +59,7 @@ void World::initialise(int32_t seed, const std::string& name)
     stateSaveBlocked = false;
     if (replica || name.empty())
         return;
-    database.open(worldSaveFile(saveFolder, name));
-    loadState();
+    openSave();
 }
 
 } // namespace zarn

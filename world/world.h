@@ -313,6 +313,12 @@ public:
 
     // Copies what changed in a zone since generation into its saved state.
     void saveZoneState(Zone& zone);
+    static void foldZoneChanges(const Zone& zone, WorldState& into);
+    // A copy of the world state with the changes of the zones still loaded
+    // folded in, as they would be if those zones unloaded now: what a save
+    // must hold for a crash to lose nothing that happened before it. Takes
+    // the zone lock, then the main lock.
+    WorldState stateWithLoadedZones();
     // Lays a freshly generated zone's saved state over it: ground items and
     // objects when flagged, the block edits re-applied oldest first, the
     // defeated targets and activated activators.
@@ -323,8 +329,13 @@ public:
     // aside and must not be overwritten.
     bool saveState();
     // Adopts the stored state when it is whole and of this version; a
-    // refused blob is kept under a backup key and the state stays as it was.
+    // refused blob is kept under a backup key and the state stays as it was
+    // (but for the day and time of another version's blob). The player hears
+    // of a refused or unreadable state.
     void loadState();
+    // Opens the named world's save file and loads its state; a file that
+    // cannot be opened or was damaged is told to the player.
+    void openSave();
 
     WorldState worldState;
     Database database; // open while the world has a name

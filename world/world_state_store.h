@@ -20,6 +20,9 @@ enum class WorldStateLoad {
     loaded,   // the stored state was adopted
     refused,  // another version or damaged: state untouched, blob kept aside
     stranded, // refused, and the blob could not be kept aside either
+    // The database could not be read: whatever it holds must not be saved
+    // over.
+    unreadable,
 };
 
 // Reads the stored state into state. A refused blob is copied under a backup
@@ -27,10 +30,11 @@ enum class WorldStateLoad {
 // overwrite it, so the next save may write a fresh state without losing the
 // old one. When even that copy fails the result is stranded, and the caller
 // must not save over "state".
-WorldStateLoad loadStoredWorldState(Database& db, WorldState& state);
+// keptAs, when given, receives the backup key of a refused blob.
+WorldStateLoad loadStoredWorldState(Database& db, WorldState& state, std::string* keptAs = nullptr);
 
 // The key under which a refused blob of that version is kept (the first
-// free one).
+// free one); empty when the keys cannot be read.
 std::string worldStateBackupKey(Database& db, int32_t version);
 
 } // namespace zarn

@@ -298,15 +298,24 @@ bool Zone::placeObjectOnGround(ZoneObject& object, bool requireSupport)
     return true;
 }
 
+bool isClosableObjectKind(uint32_t kind)
+{
+    return (kind >= 3 && kind <= 6) || (kind >= 8 && kind <= 14) || kind == 16;
+}
+
 void Zone::rebuildObjectIndex()
 {
     lightObjects.clear();
     treasurePositions.clear();
+    interactiveObjectIndex.clear();
     for (const GroundItem& g : groundItems)
         if (g.item.type == 30)
             treasurePositions.push_back(g.position);
-    for (const ZoneObject& object : objects) {
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const ZoneObject& object = objects[i];
         const uint32_t k = object.kind;
+        if (isClosableObjectKind(k))
+            interactiveObjectIndex.push_back(static_cast<int32_t>(i));
         bool givesLight = k == 0 || k == 16 || (k >= 63 && k <= 66) || k == 83 ||
                           (k >= 112 && k <= 114) || k == 126;
         if (givesLight)
@@ -333,8 +342,7 @@ void Zone::markObjectBlocks()
         const uint32_t k = object.kind;
         if (k == 17 || k == 18 || k == 20 || k == 95 || k == 96 || k == 125)
             continue;
-        bool opens = (k >= 3 && k <= 6) || (k >= 8 && k <= 14) || k == 16;
-        if (opens && object.openState == 0)
+        if (isClosableObjectKind(k) && object.openState == 0)
             continue;
         const quoral::Vector3f s = markedSize(object);
         const WorldPosition& p = object.position;

@@ -193,6 +193,10 @@ public:
     // The zones that hold the objects of the zone's place.
     std::set<std::pair<int32_t, int32_t>> linkedZones;
     std::vector<WorldPosition> treasurePositions;
+    // Indexes into `objects` of the objects that open and close a way
+    // (isClosableObjectKind), which stored creatures may wait on; rebuilt
+    // with the other object indexes.
+    std::vector<int32_t> interactiveObjectIndex;
     CellPairMap requiredActivators;
     CellPairMap activatedActivators;
     // Records of `creatures` added by the daily respawn; not owned here.
@@ -257,6 +261,10 @@ inline Block Zone::getBlock(int32_t x, int32_t y, int32_t z) const
 {
     return columnBlock(columnAt(x, y), z);
 }
+
+// Doors, windows, gates, walls and barriers: the object kinds whose open
+// state decides whether they shut a way (3 to 6, 8 to 14 and 16).
+bool isClosableObjectKind(uint32_t kind);
 
 // 0, 1 or 2 by a coarse noise: the band of the decoration pass.
 int noiseBand(int32_t x, int32_t y);

@@ -1,6 +1,7 @@
 #include "core/storage/character_store.h"
 
 #include "core/storage/byte_buffer.h"
+#include "core/storage/kept_aside.h"
 #include "core/records/creature.h"
 #include "core/storage/save_serializer.h"
 
@@ -22,7 +23,14 @@ bool CharacterStore::open(const std::string& path)
 {
     std::lock_guard guard(lock);
     guarded.clear();
+    refused = false;
     return db.open(path);
+}
+
+void CharacterStore::refuseWrites()
+{
+    std::lock_guard guard(lock);
+    refused = true;
 }
 
 void CharacterStore::close()
@@ -35,20 +43,30 @@ bool CharacterStore::save(int32_t index, const Creature& character)
 {
     ByteBuffer buffer;
     SaveSerializer(buffer).saveCharacter(character);
-    if (buffer.data.size() > maxBlobSize) {
-        std::printf("character %d not saved: it is larger than a character may be\n", index);
-        std::fflush(stdout);
-        return false;
-    }
-    if (!buffer.compress())
-        return false;
+    const bool fits = buffer.data.size() <= maxBlobSize;
+    const bool packed = fits && buffer.compress();
     std::lock_guard guard(lock);
-    if (guarded.count(index) != 0) {
-        std::printf("character %d not saved: its stored copy is damaged\n", index);
-        std::fflush(stdout);
-        return false;
-    }
-    return db.put(keyOf(index), buffer.data);
+    if (!fits)
+        failure = "it is larger than a character may be";
+    else if (!packed)
+        failure = "it cannot be compressed";
+    else if (refused)
+        failure = "the saved characters could not be read, and nothing is written over them";
+    else if (guarded.count(index) != 0)
+        failure = "the character saved in its place could not be read, and is not written over";
+    else if (!db.put(keyOf(index), buffer.data))
+        failure = db.lastError();
+    else
+        return true;
+    std::printf("character %d not saved: %s\n", index, failure.c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+std::string CharacterStore::lastFailure()
+{
+    std::lock_guard guard(lock);
+    return failure;
 }
 
 CharacterStore::Load CharacterStore::load(int32_t index, Creature& character)
@@ -56,8 +74,13 @@ CharacterStore::Load CharacterStore::load(int32_t index, Creature& character)
     ByteBuffer buffer;
     {
         std::lock_guard guard(lock);
-        if (!db.get(keyOf(index), buffer))
+        const Database::Read read = db.read(keyOf(index), buffer);
+        if (read == Database::Read::absent)
             return Load::missing;
+        if (read == Database::Read::failed) {
+            guarded.insert(index);
+            return Load::unreadable;
+        }
     }
     const std::vector<uint8_t> stored = buffer.data;
     bool clean = buffer.decompress(maxBlobSize);
@@ -72,25 +95,12 @@ CharacterStore::Load CharacterStore::load(int32_t index, Creature& character)
         std::printf("character %d could not be loaded\n", index);
         std::fflush(stdout);
         std::lock_guard guard(lock);
-        if (!keepDamaged(index, stored))
-            guarded.insert(index);
+        keepBlobAside(db, damagedKeyOf(index), stored);
+        guarded.insert(index);
         return Load::damaged;
     }
     SaveSerializer(buffer).loadCharacter(character);
     return Load::loaded;
-}
-
-bool CharacterStore::keepDamaged(int32_t index, const std::vector<uint8_t>& blob)
-{
-    const std::string base = keyOf(index) + ".damaged";
-    ByteBuffer probe;
-    std::string key = base;
-    for (int n = 2; db.get(key, probe); ++n) {
-        if (probe.data == blob)
-            return true; // kept already
-        key = base + "." + std::to_string(n);
-    }
-    return db.put(key, blob);
 }
 
 bool CharacterStore::putInt(const char* key, int32_t value)
@@ -98,23 +108,27 @@ bool CharacterStore::putInt(const char* key, int32_t value)
     ByteBuffer buffer;
     buffer.writeInt32(value);
     std::lock_guard guard(lock);
-    return db.put(key, buffer.data);
+    return !refused && db.put(key, buffer.data);
 }
 
-bool CharacterStore::getInt(const char* key, int32_t& value)
+Database::Read CharacterStore::getInt(const char* key, int32_t& value)
 {
     ByteBuffer buffer;
+    Database::Read read;
     {
         std::lock_guard guard(lock);
-        if (!db.get(key, buffer))
-            return false;
+        read = db.read(key, buffer);
     }
-    return buffer.size() == 4 && buffer.readInt32(value);
+    if (read != Database::Read::found)
+        return read;
+    return buffer.size() == 4 && buffer.readInt32(value) ? read : Database::Read::failed;
 }
 
 bool CharacterStore::remove(int32_t index)
 {
     std::lock_guard guard(lock);
+    if (refused)
+        return false;
     guarded.erase(index);
     return db.remove(keyOf(index));
 }
@@ -122,7 +136,7 @@ bool CharacterStore::remove(int32_t index)
 bool CharacterStore::rename(int32_t from, int32_t to)
 {
     std::lock_guard guard(lock);
-    if (!db.rename(keyOf(from), keyOf(to)))
+    if (refused || !db.rename(keyOf(from), keyOf(to)))
         return false;
     if (guarded.erase(from) != 0)
         guarded.insert(to);

@@ -39,28 +39,47 @@ public:
 
     bool open(const std::string& path = defaultPath);
     void close();
+    // The store itself, for what open found (a damaged file kept aside) and
+    // SQLite's words for the last failure.
+    const Database& file() const { return db; }
+
+    // From now on nothing is written: what the store holds could not be
+    // read, and a write could put an empty record where a character is.
+    void refuseWrites();
 
     // Compresses and stores the character blob of a player creature, which
     // the caller has copied out of its world. False when the write did not
     // complete (the stored blob is then the previous one), when the blob is
-    // larger than maxBlobSize, or when the index holds a damaged blob that
-    // could not be kept aside.
+    // larger than maxBlobSize, when the index holds a blob that could not
+    // be read, or when writes are refused.
     bool save(int32_t index, const Creature& character);
+    // Why the last save returned false, in words for the player.
+    std::string lastFailure();
 
     enum class Load {
         loaded,
         missing,
         // The stored blob does not inflate cleanly, inflates beyond
-        // maxBlobSize or its counts are impossible: the creature is untouched and the blob is kept as it
-        // was, plus a copy under "<index>.damaged".
+        // maxBlobSize or its counts are impossible: the creature is
+        // untouched and the blob is kept as it was, plus a copy under
+        // "<index>.damaged".
         damaged,
+        // The file could not be read: the creature is untouched, and
+        // nothing is known of the blob.
+        unreadable,
     };
+    // Whatever does not load, but is missing, stays in place: the store
+    // never saves over that index until the character is removed.
     Load load(int32_t index, Creature& character);
+    // The key under which the damaged blob of that index was kept aside.
+    static std::string damagedKeyOf(int32_t index) { return keyOf(index) + ".damaged"; }
 
     bool saveCount(int32_t count) { return putInt("num", count); }
-    bool loadCount(int32_t& count) { return getInt("num", count); }
+    // found, absent, or failed (a count that is not four bytes reads as
+    // failed: the count is unknown).
+    Database::Read loadCount(int32_t& count) { return getInt("num", count); }
     bool saveSlot(int32_t slot) { return putInt("slot", slot); }
-    bool loadSlot(int32_t& slot) { return getInt("slot", slot); }
+    Database::Read loadSlot(int32_t& slot) { return getInt("slot", slot); }
 
     // Deleting a character: its blob goes, and the ones after it move down
     // a key. A damaged blob's guard moves with it.
@@ -72,14 +91,15 @@ public:
 
 private:
     bool putInt(const char* key, int32_t value);
-    bool getInt(const char* key, int32_t& value);
-    bool keepDamaged(int32_t index, const std::vector<uint8_t>& blob);
+    Database::Read getInt(const char* key, int32_t& value);
 
     std::mutex lock;
     Database db;
-    // Indices whose damaged blob could not be copied aside: saving over them
-    // would lose it.
+    // Indices whose blob did not load: saving over them would put another
+    // record in the damaged one's place.
     std::set<int32_t> guarded;
+    bool refused = false;
+    std::string failure;
 };
 
 } // namespace zarn

@@ -1,6 +1,7 @@
 #include "core/storage/database.h"
 
 #include "core/storage/byte_buffer.h"
+#include "core/storage/database_salvage.h"
 #include "core/storage/schema_retry.h"
 
 #include <sqlite3.h>
@@ -80,13 +81,43 @@ Database::~Database()
     std::fflush(stdout);
 }
 
-bool Database::open(const std::string& path)
+namespace {
+
+sqlite3* openHandle(const std::string& path)
 {
-    close();
     sqlite3* handle = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(handle);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(handle, Database::busyTimeoutMs);
+    return handle;
+}
+
+} // namespace
+
+bool Database::open(const std::string& path)
+{
+    close();
+    damagedKeptAs.clear();
+    rowsRecovered = 0;
+    sqlite3* handle = openHandle(path);
+    if (handle && checkDatabaseFile(handle) == FileCheck::damaged) {
+        sqlite3_close(handle);
+        handle = nullptr;
+        damagedKeptAs = keepDamagedFileAside(path, rowsRecovered);
+        std::printf("%s is damaged: %s\n", path.c_str(),
+                    damagedKeptAs.empty() ? "it cannot be moved aside, and is not written to"
+                                          : ("kept as " + damagedKeptAs + ", " + std::to_string(rowsRecovered) +
+                                             " entries recovered").c_str());
+        std::fflush(stdout);
+        // Left in place, the damaged file is only ever read by hand.
+        if (!damagedKeptAs.empty())
+            handle = openHandle(path);
+    }
+    if (!handle) {
+        failure = "the file " + path + " cannot be opened";
         return false;
     }
     db = handle;
@@ -102,7 +133,12 @@ void Database::close()
     db = nullptr;
 }
 
-bool Database::get(const std::string& key, ByteBuffer& out)
+std::string Database::lastError() const
+{
+    return failure;
+}
+
+Database::Read Database::read(const std::string& key, ByteBuffer& out)
 {
     std::vector<uint8_t> value;
     int result = run(
@@ -112,11 +148,20 @@ bool Database::get(const std::string& key, ByteBuffer& out)
             int length = sqlite3_column_bytes(s, 0);
             value.assign(bytes, bytes + (bytes != nullptr ? length : 0));
         });
-    if (result != SQLITE_ROW)
-        return false;
+    if (result == SQLITE_DONE)
+        return Read::absent;
+    if (result != SQLITE_ROW) {
+        noteFailure();
+        return Read::failed;
+    }
     out.data = std::move(value);
     out.cursor = 0;
-    return true;
+    return Read::found;
+}
+
+void Database::noteFailure()
+{
+    failure = db ? sqlite3_errmsg(db) : "the file is not open";
 }
 
 bool Database::put(const std::string& key, const std::vector<uint8_t>& value)
@@ -127,8 +172,10 @@ bool Database::put(const std::string& key, const std::vector<uint8_t>& value)
 bool Database::put(const std::string& key, const uint8_t* value, int32_t length)
 {
     int exists = run(db, existsSql, [&](sqlite3_stmt* s) { return bindKey(s, 1, key); });
-    if (exists != SQLITE_ROW && exists != SQLITE_DONE)
+    if (exists != SQLITE_ROW && exists != SQLITE_DONE) {
+        noteFailure();
         return false;
+    }
 
     int written;
     if (exists == SQLITE_ROW) {
@@ -141,6 +188,7 @@ bool Database::put(const std::string& key, const uint8_t* value, int32_t length)
         });
     }
     if (written != SQLITE_DONE) {
+        noteFailure();
         std::puts("DATABASE WRITE ERROR");
         std::fflush(stdout);
         return false;

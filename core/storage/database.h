@@ -21,14 +21,27 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Opens (creating when missing) the file at path, closing any open
-    // connection first, and makes sure the table exists.
+    // connection first, and makes sure the table exists. A file whose pages
+    // do not check out is moved aside whole (its name in damagedKeptAs) and
+    // a new file at path gets every row that could still be read from it,
+    // so that later writes land in a sound file and nothing is lost.
     bool open(const std::string& path);
     void close();
     bool isOpen() const { return db != nullptr; }
 
-    // On a row, replaces out's contents with the value (cursor at 0) and
-    // returns true; otherwise out is untouched and the result false.
-    bool get(const std::string& key, ByteBuffer& out);
+    enum class Read {
+        found,
+        absent,
+        // The file could not be read (busy past the timeout, damaged, an
+        // input error): nothing is known about the key, least of all that it
+        // is free.
+        failed,
+    };
+    // On a row, replaces out's contents with the value (cursor at 0);
+    // otherwise out is untouched.
+    Read read(const std::string& key, ByteBuffer& out);
+    // read, found or not: true only when the row was read.
+    bool get(const std::string& key, ByteBuffer& out) { return read(key, out) == Read::found; }
     // Stores value under key, replacing what was there. True only when the
     // write completed: a caller that sees false still has its old blob.
     bool put(const std::string& key, const std::vector<uint8_t>& value);
@@ -39,12 +52,28 @@ public:
     // True when the statement ran (whether or not the key existed).
     bool remove(const std::string& key);
 
+    // SQLite's words for the last failure of this store ("database or disk
+    // is full"), empty when there was none.
+    std::string lastError() const;
+
     // How often a statement that a schema change invalidated is tried again
     // before the operation gives up.
     static constexpr int schemaRetries = 8;
+    // How long a statement waits for another connection's lock on the file
+    // before it fails, in ms, for the stores opened after it is set (tests
+    // that hold a lock on purpose shorten it).
+    static inline int busyTimeoutMs = 2000;
+
+    // Set by open when the file was damaged: where the damaged file is now,
+    // and how many rows the new file holds of it.
+    std::string damagedKeptAs;
+    int32_t rowsRecovered = 0;
 
 private:
+    void noteFailure();
+
     sqlite3* db = nullptr;
+    std::string failure;
 };
 
 } // namespace zarn

@@ -5,6 +5,7 @@
 #include "core/records/zone_records.h"
 #include "world/world_state.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace zarn {
@@ -136,8 +137,17 @@ bool SaveSerializer::loadWorldState(WorldState& state)
     loaded.dayCount = day;
     printLine("loadWorldState 2");
     worldStateVersionRead = version;
-    if (!headerRead || version != worldStateVersion)
+    if (!headerRead)
         return false;
+    if (version != worldStateVersion) {
+        // A blob of another version still tells the day and the hour; the
+        // rest of its layout is not ours to guess. A time that is no number
+        // would stop the clock, so the day comes over without it.
+        state.dayCount = day;
+        if (std::isfinite(loaded.timeOfDay))
+            state.timeOfDay = loaded.timeOfDay;
+        return false;
+    }
 
     if (!readIdSet(b, loaded.deadCreatures, "numDeadCreatures ") ||
         !readIdSet(b, loaded.droppedRewards, "numDroppedRewards "))

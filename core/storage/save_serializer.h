@@ -25,10 +25,12 @@ public:
     bool loadCharacter(Creature& creature);
 
     void saveWorldState(const WorldState& state);
-    // Reads a world-state blob into state. A blob of another version, or one
-    // that is damaged (cut short, with a count the remaining bytes cannot
-    // hold, with bytes left over, or with a zone object the buffer refuses),
-    // is refused whole: the result is false and state is unchanged.
+    // Reads a world-state blob into state. A blob of another version is
+    // refused after its day count and time of day, which state takes over;
+    // one that is damaged (cut short, with a count the remaining bytes
+    // cannot hold, with bytes left over, or with a zone object the buffer
+    // refuses) is refused whole. Refused, the result is false and nothing
+    // else of state changes.
     bool loadWorldState(WorldState& state);
 
     void writeItem(const Item& item);

@@ -12,14 +12,17 @@ void applyAndCheck(zarn::ByteBuffer& delta)
     zarn::EntityData entity;
     zarn::readCreatureDelta(delta, entity);
     fuzz::checkEntity(entity);
-    // The state as applied goes out and comes back unchanged.
+    // The state as applied goes out and comes back unchanged, byte for byte:
+    // a NaN always counts as changed, so comparing the two states field by
+    // field would send it again.
     zarn::ByteBuffer out;
     zarn::writeCreatureDelta(out, entity, entity, true);
     zarn::EntityData again;
     out.cursor = 0;
     zarn::readCreatureDelta(out, again);
-    zarn::ByteBuffer check;
-    FUZZ_CHECK(zarn::writeCreatureDelta(check, entity, again, false) == 8);
+    zarn::ByteBuffer back;
+    zarn::writeCreatureDelta(back, again, again, true);
+    FUZZ_CHECK(back.data == out.data);
 }
 
 } // namespace

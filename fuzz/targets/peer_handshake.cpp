@@ -1,12 +1,13 @@
 // What a connecting peer sends before it is proven: a hello, then a proof,
-// each read by the handshake's readers. The input is a 1-byte length of the
-// hello and then the hello and the proof bytes.
+// each read by the handshake's readers and taken through the key agreement
+// and the proof check. The input is a 1-byte length of the hello and then
+// the hello and the proof bytes.
 #include "fuzz/fuzz_check.h"
 #include "platform/online/handshake.h"
 
 #include <sodium.h>
 
-#include <cstring>
+#include <algorithm>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -22,19 +23,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const auto readHello = hs::decodeHello(hello, helloLength);
     FUZZ_CHECK(!readHello || helloLength == hs::helloSize);
-    if (readHello)
+    if (readHello) {
         FUZZ_CHECK(hs::encodeHello(*readHello) == std::vector<uint8_t>(hello, hello + helloLength));
+        // Any ephemeral key is either refused or gives keys for both roles.
+        const hs::Ephemeral own;
+        const auto asDialler = hs::sessionKeys(hs::Role::dialler, own, readHello->ephemeral);
+        const auto asListener = hs::sessionKeys(hs::Role::listener, own, readHello->ephemeral);
+        FUZZ_CHECK(asDialler.has_value() == asListener.has_value());
+    }
     const auto readProof = hs::decodeProof(proof, proofLength);
     FUZZ_CHECK(!readProof || proofLength == hs::proofSize);
     if (readHello && readProof) {
-        // Whatever the bytes, checking them is safe; a proof made for
-        // another challenge is never taken.
-        hs::Nonce own{};
-        own[0] = 1;
-        hs::Nonce other{};
-        const bool forOwn = hs::verifyProof(*readProof, own, readHello->key, readHello->key);
-        const bool forOther = hs::verifyProof(*readProof, other, readHello->key, readHello->key);
-        FUZZ_CHECK(!(forOwn && forOther));
+        // Whatever the bytes, checking them is safe; a proof made for one
+        // role is never taken for the other.
+        const std::vector<uint8_t> transcript = hs::transcript(*readHello, *readHello);
+        const bool forDialler = hs::verifyProof(*readProof, transcript, readHello->identity, hs::Role::dialler);
+        const bool forListener = hs::verifyProof(*readProof, transcript, readHello->identity, hs::Role::listener);
+        FUZZ_CHECK(!(forDialler && forListener));
     }
     return 0;
 }

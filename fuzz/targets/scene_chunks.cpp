@@ -19,8 +19,9 @@ void checkSceneAttribute(const quoral::Attribute& attribute, size_t size)
 }
 
 // Every array of an array attribute has value 0's length, and together they
-// hold no more than a few times the file's bytes: arrays are sized only as
-// far as the frames that fill them fit in the file.
+// hold no more than the reader lets a file size (its budget of sized
+// elements: a fixed allowance and one more per byte of the file) and what
+// frames fill from the file's own bytes.
 template <class A>
 void checkSceneArrays(const A& attribute, size_t size)
 {
@@ -30,7 +31,8 @@ void checkSceneArrays(const A& attribute, size_t size)
         FUZZ_CHECK(array.size() == attribute.values[0].size());
         elements += array.size();
     }
-    FUZZ_CHECK(elements * sizeof(typename A::Value::value_type) <= 4 * size);
+    const size_t filled = size / sizeof(typename A::Value::value_type);
+    FUZZ_CHECK(elements <= quoral::SceneReader::maxSizedArrayElements + size + filled);
 }
 
 template <class A>

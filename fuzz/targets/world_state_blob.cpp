@@ -4,12 +4,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::vector<uint8_t> earlier = fuzz::worldStateBlob(fuzz::seedWorldState());
     zarn::WorldState state = fuzz::seedWorldState();
     zarn::ByteBuffer blob(std::vector<uint8_t>(data, data + size));
     if (!zarn::SaveSerializer(blob).loadWorldState(state)) {
-        // Refused whole: the state the world had is untouched.
-        FUZZ_CHECK(fuzz::worldStateBlob(state) == earlier);
+        // Refused: the state the world had is untouched but for another
+        // version's day and time.
+        const zarn::WorldState expected = fuzz::stateAfterRefusal(fuzz::seedWorldState(), blob.data);
+        FUZZ_CHECK(fuzz::worldStateBlob(state) == fuzz::worldStateBlob(expected));
         return 0;
     }
     fuzz::checkWorldState(state);

@@ -9,7 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static zarn::Database db;
     static const bool opened = db.open(":memory:");
-    static const std::vector<uint8_t> earlier = fuzz::worldStateBlob(fuzz::seedWorldState());
     FUZZ_CHECK(opened);
     const std::vector<uint8_t> stored(data, data + size);
     FUZZ_CHECK(db.put(zarn::worldStateKey, stored));
@@ -26,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(result == zarn::WorldStateLoad::loaded || result == zarn::WorldStateLoad::refused);
     zarn::ByteBuffer kept;
     if (result == zarn::WorldStateLoad::refused) {
-        FUZZ_CHECK(fuzz::worldStateBlob(state) == earlier);
+        FUZZ_CHECK(fuzz::worldStateBlob(state) ==
+                   fuzz::worldStateBlob(fuzz::stateAfterRefusal(fuzz::seedWorldState(), stored)));
         FUZZ_CHECK(db.get(backup, kept) && kept.data == stored);
         FUZZ_CHECK(db.remove(backup));
     } else {

@@ -1,13 +1,15 @@
 #include "game/game.h"
 
 #include "core/records/creature.h"
+#include "quoral/core/engine.h"
 #include "world/world.h"
 
 namespace zarn {
 
 namespace {
 
-// What the game's own state says of this frame, for the controller.
+// What the game's input, camera and interface say of this frame, for the
+// controller.
 ControlInput gatherInput(Game& game)
 {
     ControlInput in;
@@ -22,17 +24,17 @@ ControlInput gatherInput(Game& game)
     in.cameraPosition = game.cameraPosition;
     in.focusPosition = game.cameraFocus;
     in.inventoryVisible = game.inventoryScreenVisible;
-    in.chatTyping = game.chatTyping;
+    in.chatTyping = game.isChatTyping();
     in.ringMenuVisible = game.ringMenuVisible;
     in.worldMapOpen = game.interface.worldMapOpen;
     in.padInUse = game.padInUse.load();
-    // Call points for the interface once its windows exist: whether a widget
-    // holds the keyboard, the mouse is over a node, any window or the speech
-    // window is open.
-    in.keyboardFocus = false;
-    in.mouseOverInterface = false;
-    in.anyWindowOpen = false;
-    in.speechWindowVisible = false;
+    // A game without a scene engine has no widget to hold the keyboard and
+    // no node under the mouse.
+    quoral::Engine* engine = game.interface.sceneEngine();
+    in.keyboardFocus = engine && engine->getFocusWidget();
+    in.mouseOverInterface = engine && engine->getNodeUnderMouse();
+    in.anyWindowOpen = game.isAnyWindowOpen();
+    in.speechWindowVisible = game.isSpeechWindowShown();
     in.quickItemIndex = game.quickItemIndex;
     return in;
 }
@@ -42,7 +44,7 @@ ControlHooks hooksOf(Game& game)
     ControlHooks hooks = game.controlHooks;
     if (!hooks.chatMessage)
         hooks.chatMessage = [&game](const std::u16string& text, float r, float g, float b) {
-            game.interface.addChatMessage(text, r, g, b);
+            game.addChatMessage(text, r, g, b);
         };
     return hooks;
 }

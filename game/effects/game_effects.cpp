@@ -42,7 +42,7 @@ void Game::updateSparks(int32_t dt) { ageSparks(sparks, dt); }
 
 void Game::projectFloatingTexts(int32_t dt)
 {
-    quoral::Node* layer = interface.gui.textFx;
+    quoral::Node* layer = interface.textFx;
     if (layer)
         layer->destroyChildren();
     if (layer && engine) {
@@ -123,7 +123,7 @@ void Game::showGainTexts(int64_t experienceBefore, int32_t levelBefore)
     if (experience > experienceBefore) {
         const std::u16string n = widenNumber(experience - experienceBefore);
         floatingTexts.push_back(gainText(u"+" + n + u" XP", {0.65f, 0.4f, 1, 1}, near()));
-        interface.addChatMessage(u"You gain " + n + u" XP.\n", 150 / 255.0f, 128 / 255.0f, 1.0f);
+        addChatMessage(u"You gain " + n + u" XP.\n", 150 / 255.0f, 128 / 255.0f, 1.0f);
     }
     if (player->inventory.money > moneyBefore)
         floatingTexts.push_back(gainText(u"+" + widenNumber(int64_t(player->inventory.money) - moneyBefore) + u" GOLD",
@@ -134,7 +134,7 @@ void Game::showGainTexts(int64_t experienceBefore, int32_t levelBefore)
     if (me.level > levelBefore) {
         floatingTexts.push_back(gainText(u"LEVEL UP!", {1, 0.9f, 0.5f, 1}, near(), {5, -150}));
         playSoundAtCamera(29);
-        interface.addChatMessage(u"You reached level " + widenNumber(me.level) + u"!\n", 1.0f, 220 / 255.0f,
+        addChatMessage(u"You reached level " + widenNumber(me.level) + u"!\n", 1.0f, 220 / 255.0f,
                                  128 / 255.0f);
     }
     moneyBefore = player->inventory.money;

@@ -9,6 +9,7 @@
 #include "render/models/sprite.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "speech/speech_script.h"
+#include "world/combat/received_values.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -131,6 +132,7 @@ void applyAbsorbedHit(Creature& player, const HitEvent& hit, std::vector<StatusE
 
 void Game::applyReceivedEvents()
 {
+    holdReceivedEventValues(receivedEvents);
     WorldUpdate& in = receivedEvents;
     WorldUpdate& out = world->worldUpdate;
     Creature* player = world->localPlayer;
@@ -183,12 +185,12 @@ void Game::applyReceivedEvents()
         const ChatMessage message = chatQueue.front();
         if (message.sender >= 0)
             if (const Creature* sender = world->getCreature(message.sender))
-                interface.addChatMessage(nameOf(*sender) + u": ", 0.0f, 1.0f, 1.0f);
-        interface.addChatMessage(message.text + u"\n", 1.0f, 1.0f, 1.0f);
+                addChatMessage(nameOf(*sender) + u": ", 0.0f, 1.0f, 1.0f);
+        addChatMessage(message.text + u"\n", 1.0f, 1.0f, 1.0f);
         chatQueue.pop_front();
     }
     for (const std::u16string& notice : out.notices)
-        interface.addChatMessage(notice + u"\n", 1.0f, 200 / 255.0f, 200 / 255.0f);
+        addChatMessage(notice + u"\n", 1.0f, 200 / 255.0f, 200 / 255.0f);
 
     appendAll(out.sounds, in.sounds);
     appendAll(out.particleBursts, in.particleBursts);
@@ -206,7 +208,7 @@ void Game::applyReceivedEvents()
             FloatingText text = gainText(featText(), {0.7f, 0.2f, 1.0f, 1.0f}, player->entity.position);
             text.size = 30;
             floatingTexts.push_back(text);
-            interface.addChatMessage(featText() + u"\n", 200 / 255.0f, 100 / 255.0f, 1.0f);
+            addChatMessage(featText() + u"\n", 200 / 255.0f, 100 / 255.0f, 1.0f);
             playSoundAtCamera(31);
         }
     }
@@ -373,7 +375,7 @@ void Game::applyTickEvents()
             else
                 player->inventory.add(item, pickup.amount);
             sortInventory();
-            if (InventoryWidget* screen = interface.gui.inventoryWidget) {
+            if (InventoryWidget* screen = interface.inventoryWidget) {
                 screen->updateScrollLimits();
                 screen->placeScrollButton();
             }
@@ -397,7 +399,6 @@ void Game::applyTickEvents()
                         script.tokens.push_back(description);
                 }
                 speech.runScript(script, zarn::rand() % 10000, overlays.dialogue.pages, u"");
-                frameScreens.speechWindow = true;
 
                 if (me.action == 0 || me.actionTime > float(player->actionDuration())) {
                     const bool boat = item.type == typeSpecial && item.subtype == 2;
@@ -417,7 +418,7 @@ void Game::applyTickEvents()
                     }
                 }
             }
-            if (frameScreens.craftingWindow)
+            if (isShown(interface.craftingWidget))
                 refreshCraftingLists();
         }
         showGiftMessages(item, pickup.amount, taker);

@@ -67,7 +67,7 @@ void Game::updateCamera(double dt)
     FocusPose pose;
     pose.action = me.action;
     pose.bodySize = {player->bodySize()[0], player->bodySize()[1], player->bodySize()[2]};
-    pose.creationScreenShown = frameScreens.characterCreation;
+    pose.creationScreenShown = isShown(interface.characterCreationRoot);
     if (me.action == 118) {
         const Creature* mount = world->getCreature(player->petId);
         if (mount && mount->entity.health > 0) {

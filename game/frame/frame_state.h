@@ -18,30 +18,6 @@ class Game;
 // frame: alive, within 160 blocks and in view. Nearest first.
 using TargetCandidate = CandidateCreature;
 
-// Which of the interface's screens and windows the frame asks about. The
-// interface keeps them; until it does, this is where they are set.
-struct FrameScreens {
-    bool startMenu = false;
-    bool characterSelection = false;
-    bool characterCreation = false;
-    bool chatInputActive = false;
-    bool speechWindow = false;
-    int64_t speechCreatureId = 0;
-    bool inventoryWindow = false;
-    bool craftingWindow = false;
-    bool formulaDetailsWindow = false;
-    bool quickItemRing = false;
-    bool multiplayerWindow = false;
-    bool systemMenu = false;
-    bool anyOtherWindow = false; // vendor, voxel editor, enchanting, adaption
-    bool rootHidden = false;
-    // The formula details window's craft button held down.
-    bool craftButtonHeld = false;
-
-    // The start menu, the character selection or the character creation.
-    bool frontEnd() const { return startMenu || characterSelection || characterCreation; }
-};
-
 // The steps of the frame that other parts of the game build. Each is called
 // at its place in the frame when set; an unset one is a step that does
 // nothing yet.
@@ -69,10 +45,6 @@ struct FrameHooks {
     std::function<void(Game&, int64_t experienceBefore, int32_t levelBefore)> showGains;
     // The formula held in the game is made.
     std::function<void(Game&)> craftItem;
-    // Movement or a stick closed the windows: a shown question is dismissed.
-    std::function<void(Game&)> dismissQuestion;
-    // The world's events of this frame, handed on before they are emptied.
-    std::function<void(Game&)> afterOwnEventsCollected;
 };
 
 // What the frame keeps from one frame to the next besides the game's own

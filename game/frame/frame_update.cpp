@@ -11,7 +11,11 @@
 #include "lands/land.h"
 #include "platform/clock/millisecond_clock.h"
 #include "platform/online/identity.h"
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
 #include "render/device/d3d11_renderer.h"
+#include "render/map/world_map.h"
+#include "interface/map/map_overlay_widget.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -53,6 +57,11 @@ void Game::update(double elapsedMs)
     const double dt = std::min(elapsedMs, longestFrameMs);
     interface.screenPoints.clear();
     callHook(frameHooks.refreshSlotLabels, *this);
+    // A drag ends with the last button let go: the map can be pointed at
+    // again.
+    const quoral::Engine* scene = interface.sceneEngine();
+    if (!scene || (scene->buttons & 3) == 0)
+        mouseDragged = false;
 
     const uint32_t before = platform::clock::millisecondClock();
     world->lock();
@@ -105,7 +114,7 @@ void Game::runFrame(double dt)
         return;
     EntityData& me = player->entity;
     mirrorInterfaceWindows();
-    const bool frontEnd = frameScreens.frontEnd();
+    const bool frontEnd = isFrontEndShown();
     const auto pressed = [this](Action action) {
         return actionStates[size_t(action)] != 0 && frameMemory.previousActions[size_t(action)] == 0;
     };
@@ -116,7 +125,7 @@ void Game::runFrame(double dt)
 
     // On the start menu and the character selection the camera circles the
     // character, which stands in its menu pose.
-    if (frameScreens.startMenu || frameScreens.characterSelection) {
+    if (isMenuPoseShown()) {
         me.action = uint8_t(actionMenuPose);
         player->flightDestination() = {int32_t(me.position.x / 65536), int32_t(me.position.y / 65536)};
         player->flightStart() = me.position;
@@ -198,7 +207,6 @@ void Game::runFrame(double dt)
             }
             script.pushWord(description);
             speech.runScript(script, zarn::rand() % 10000, overlays.dialogue.pages, u"");
-            frameScreens.speechWindow = true;
         }
     }
 
@@ -239,10 +247,11 @@ void Game::runFrame(double dt)
 
     if (!world->name().empty() && me.action != actionFlightToPoint && me.action != actionMenuPose && !frontEnd)
         callHook(frameHooks.controlPlayer, *this, dt, targetCandidates);
+    showHudPanels();
 
     // Talking: the player faces its partner.
-    if (frameScreens.speechWindow) {
-        hoveredCreatureId = frameScreens.speechCreatureId;
+    if (isSpeechWindowShown()) {
+        hoveredCreatureId = overlays.dialogue.speakerId;
         if (Creature* partner = world->getCreature(hoveredCreatureId)) {
             player->aimVector() = {float(double(partner->entity.position.x - me.position.x) / 65536.0),
                                    float(double(partner->entity.position.y - me.position.y) / 65536.0),
@@ -260,6 +269,7 @@ void Game::runFrame(double dt)
     }
     cameraTargetAngles[2] -= double(lookStick.x * lookStick.x * lookStick.x * lookFactor) * dt;
     cameraTargetAngles[0] -= double(lookStick.y * lookStick.y * lookStick.y * lookFactor) * dt;
+    showMapDistance();
 
     callHook(frameHooks.updateOverlays, *this, dt, targetCandidates);
     callHook(frameHooks.applyTickEvents, *this);
@@ -287,37 +297,19 @@ void Game::runFrame(double dt)
 
     // Window keys: only presses count, and only outside the chat and the
     // front end.
-    if (!frameScreens.chatInputActive && !frontEnd && interface.gui.sceneEngine()) {
-        Interface& ui = interface.gui;
+    if (!isChatTyping() && !frontEnd) {
         if (pressed(ButtonWorldMap))
-            ui.toggleWorldMap();
+            interface.toggleWorldMap();
         if (pressed(ButtonInventory))
-            ui.toggleInventory();
+            interface.toggleInventory();
         if (pressed(ButtonCraftingMenu))
-            ui.toggleCrafting();
-        if (pressed(ButtonMultiplayerMenu))
-            ui.toggleMultiplayer();
-        if (pressed(ButtonSystemMenu))
-            ui.toggleSystemMenu();
+            interface.toggleCrafting();
         if (pressed(ButtonRingMenu))
-            frameScreens.quickItemRing = !frameScreens.quickItemRing;
-        for (Action action : {ButtonWorldMap, ButtonInventory, ButtonCraftingMenu, ButtonRingMenu,
-                              ButtonMultiplayerMenu, ButtonSystemMenu})
-            frameMemory.previousActions[action] = actionStates[action];
-    } else if (!frameScreens.chatInputActive && !frontEnd) {
-        if (pressed(ButtonWorldMap))
-            interface.worldMapOpen = !interface.worldMapOpen;
-        if (pressed(ButtonInventory))
-            frameScreens.inventoryWindow = !frameScreens.inventoryWindow;
-        if (pressed(ButtonCraftingMenu))
-            frameScreens.craftingWindow = !frameScreens.craftingWindow;
-        frameScreens.formulaDetailsWindow = frameScreens.craftingWindow;
-        if (pressed(ButtonRingMenu))
-            frameScreens.quickItemRing = !frameScreens.quickItemRing;
+            ringMenuVisible = !ringMenuVisible;
         if (pressed(ButtonMultiplayerMenu))
-            frameScreens.multiplayerWindow = !frameScreens.multiplayerWindow;
+            interface.toggleMultiplayer();
         if (pressed(ButtonSystemMenu))
-            frameScreens.systemMenu = !frameScreens.systemMenu;
+            interface.toggleSystemMenu();
         for (Action action : {ButtonWorldMap, ButtonInventory, ButtonCraftingMenu, ButtonRingMenu,
                               ButtonMultiplayerMenu, ButtonSystemMenu})
             frameMemory.previousActions[action] = actionStates[action];
@@ -329,27 +321,16 @@ void Game::runFrame(double dt)
                         actionStates[ButtonRight];
     const float stickSquared = moveStick.x * moveStick.x + moveStick.y * moveStick.y;
     if (interface.worldMapOpen && padInUse) {
-        mapViewMoved = true;
-        constexpr double radians = 3.14159265358979323846 / 180.0;
-        const double speed = std::ldexp(1.0, mapZoom) * 0.5 * dt;
-        const double vx = -moveStick.x * speed, vy = -moveStick.y * speed;
-        const double yaw = cameraAngles[2] * radians;
-        mapTarget.x += int64_t((vx * std::cos(yaw) - vy * std::sin(yaw)) * 65536.0);
-        mapTarget.y += int64_t((vx * std::sin(yaw) + vy * std::cos(yaw)) * 65536.0);
-    } else if ((moving && !frameScreens.chatInputActive) || stickSquared > 0.010000001f) {
-        interface.gui.closeWindowsOnMove();
+        panMapByPad(dt);
+    } else if ((moving && !isChatTyping()) || stickSquared > 0.010000001f) {
+        interface.closeWindowsOnMove();
         interface.worldMapOpen = false;
-        frameScreens.inventoryWindow = false;
-        frameScreens.craftingWindow = false;
-        frameScreens.formulaDetailsWindow = false;
-        frameScreens.systemMenu = false;
-        frameScreens.multiplayerWindow = false;
-        frameScreens.anyOtherWindow = false;
         interface.menuBarOpen = false;
-        callHook(frameHooks.dismissQuestion, *this);
+        dismissQuestion();
     }
+    showQuestionBox();
     if (actionStates[ButtonUp] || actionStates[ButtonDown] || moveStick.y > 0.25f || moveStick.y < -0.25f)
-        frameScreens.quickItemRing = false;
+        ringMenuVisible = false;
     mirrorInterfaceWindows();
 
     if (const auto target = mapPlacementTarget(interface.worldMapOpen, windowWidth, windowHeight, options.mapScale)) {
@@ -357,6 +338,9 @@ void Game::runFrame(double dt)
         smoothFloat(mapScale, target->scale, dt, 0.01f);
     }
     callHook(frameHooks.updateInterface, *this, dt);
+    // A map opened by an item lets go of the item once it closes.
+    if (!interface.mapOpenedByObject)
+        portalStoneInUse = nullptr;
     callHook(frameHooks.chooseMusic, *this, dt);
     soundSlots.countDownMusicDuck(int32_t(dt));
     callHook(frameHooks.showGains, *this, experienceBefore, levelBefore);
@@ -364,9 +348,7 @@ void Game::runFrame(double dt)
     if (!isWantedWorld() && renderer)
         renderer->resetViewDistance();
 
-    const bool menuOpen = frameScreens.inventoryWindow || frameScreens.craftingWindow || frameScreens.systemMenu ||
-                          frameScreens.multiplayerWindow || frameScreens.anyOtherWindow || interface.worldMapOpen ||
-                          frameScreens.quickItemRing;
+    const bool menuOpen = isAnyWindowOpen() || ringMenuVisible;
     if (menuOpen != frameMemory.menuWasOpen)
         playSoundAtCamera(menuOpen ? 86 : 87);
     frameMemory.menuWasOpen = menuOpen;
@@ -386,26 +368,57 @@ void Game::runFrame(double dt)
         a.zoneRadius = std::max(options.renderDistance * 30 / 100, 3);
         a.mapCentre = mapView;
         a.mapZoomPower = mapZoom;
-        a.guiScale = interface.scale;
+        a.guiScale = interface.guiScale;
         a.particles = &debrisParticles;
         a.lights = &sparks;
         a.hoveredGroundItem = hoveredGroundItem;
         a.mapAnchor = mapPlacement;
         a.mapScale = options.mapScale * mapScale;
+        // F4 hides the scene library's root, the whole interface: the map
+        // overlay and the HUD models go with it.
         a.flags = (interface.worldMapOpen ? 2 : 0) | (keyStates[17] ? 16 : 0) |
-                  (frameScreens.rootHidden || frontEnd ? 32 : 0) | (frameScreens.startMenu ? 64 : 0);
+                  (isInterfaceHidden() || frontEnd ? 32 : 0) | (isShown(interface.startMenuRoot) ? 64 : 0);
         renderer->drawFrame(a);
     }
 
     client.collectOwnEvents(world->worldUpdate);
-    callHook(frameHooks.afterOwnEventsCollected, *this);
     WorldUpdate().swap(world->worldUpdate);
+}
+
+void Game::panMapByPad(double dt)
+{
+    if (quoral::Engine* scene = interface.sceneEngine())
+        scene->mouseMove(float(windowWidth) * mapPlacement.x, (1.0f - mapPlacement.y) * float(windowHeight));
+    mapViewMoved = true;
+    constexpr double radians = 3.14159265358979323846 / 180.0;
+    const double speed = std::ldexp(1.0, mapZoom) * 0.5 * dt;
+    const double vx = -moveStick.x * speed, vy = -moveStick.y * speed;
+    const double yaw = cameraAngles[2] * radians;
+    mapTarget.x += int64_t((vx * std::cos(yaw) - vy * std::sin(yaw)) * 65536.0);
+    mapTarget.y += int64_t((vx * std::sin(yaw) + vy * std::cos(yaw)) * 65536.0);
+}
+
+// Half a metre a block, as every distance the game shows.
+void Game::showMapDistance()
+{
+    quoral::Node* cursor = interface.cursorRoot;
+    if (!cursor)
+        return;
+    const Creature* player = world->localPlayer;
+    std::u16string text;
+    if (player && worldMap && isShown(interface.mapOverlayWidget) && worldMap->pickedPosition.z >= 0) {
+        const double dx = double(worldMap->pickedPosition.x - player->entity.position.x) / 65536.0;
+        const double dy = double(worldMap->pickedPosition.y - player->entity.position.y) / 65536.0;
+        text = distanceText(int32_t(float(std::sqrt(dx * dx + dy * dy)) * 0.5f));
+    }
+    cursor->setAllTexts(text);
 }
 
 // Holding the craft button makes one item after another, each sooner.
 void Game::updateCraftingProgress(double dt)
 {
-    if (!frameScreens.formulaDetailsWindow) {
+    FormulaDetailsWidget* panel = interface.formulaDetailsWidget;
+    if (!isShown(panel)) {
         craftingProgress = -1.0f;
         craftingFormula = Item{};
         craftingCounterA = -1;
@@ -413,7 +426,9 @@ void Game::updateCraftingProgress(double dt)
         showCraftingProgress();
         return;
     }
-    if (!frameScreens.craftButtonHeld) {
+    const quoral::Engine* scene = interface.sceneEngine();
+    const bool craftButtonHeld = panel->craftArmed && scene && (scene->buttons & 1) != 0;
+    if (!craftButtonHeld) {
         craftingRate = firstCraftingRate;
     } else if (craftingProgress < 0) {
         craftingProgress = 0;
@@ -427,7 +442,7 @@ void Game::updateCraftingProgress(double dt)
             craftingFormula.cellY = world->localPlayer->entity.currentLand[1];
         }
     }
-    if (frameScreens.craftButtonHeld && craftingProgress >= 0) {
+    if (craftButtonHeld && craftingProgress >= 0) {
         craftingProgress += float(dt) * craftingRate;
         if (craftingProgress >= 1.0f) {
             craftingProgress = -1.0f;
@@ -441,7 +456,7 @@ void Game::updateCraftingProgress(double dt)
 // The recipe panel's bar fills with the progress; idle, it is empty.
 void Game::showCraftingProgress()
 {
-    if (FormulaDetailsWidget* panel = interface.gui.formulaDetailsWidget)
+    if (FormulaDetailsWidget* panel = interface.formulaDetailsWidget)
         panel->setProgress(std::max(craftingProgress, 0.0f));
 }
 

@@ -1,5 +1,6 @@
 #include "core/records/creature.h"
 #include "core/storage/byte_buffer.h"
+#include "core/storage/save_notices.h"
 #include "game/diagnostics.h"
 #include "game/frontend/front_end_rules.h"
 #include "game/game.h"
@@ -37,12 +38,6 @@ std::u16string editText(quoral::Node* field)
     return field ? field->getText(u"edit", true) : std::u16string();
 }
 
-std::vector<uint8_t> int32Bytes(int32_t value)
-{
-    const uint32_t v = uint32_t(value);
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-}
-
 } // namespace
 
 void Game::resetCamera(bool yawZero)
@@ -55,18 +50,15 @@ void Game::resetCamera(bool yawZero)
 
 void Game::noteFrontEndScreens()
 {
-    const Interface& ui = interface.gui;
+    const Interface& ui = interface;
     if (!ui.startMenuRoot)
         return;
-    frameScreens.startMenu = shown(ui.startMenuRoot);
-    frameScreens.characterSelection = shown(ui.characterSelectionRoot);
-    frameScreens.characterCreation = shown(ui.characterCreationRoot);
-    frontEndShown = frameScreens.frontEnd();
+    frontEndShown = isFrontEndShown();
 }
 
 void Game::goBack()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     const std::pair<quoral::Node*, quoral::Node*> steps[] = {
         {ui.newWorldRoot, ui.worldSelectionRoot},
         {ui.worldSelectionRoot, ui.characterSelectionRoot},
@@ -84,19 +76,23 @@ void Game::goBack()
 
 void Game::showDeleteCharacter()
 {
-    show(interface.gui.characterDeleteButton, true);
+    show(interface.characterDeleteButton, true);
 }
 
 void Game::showDeleteWorld()
 {
-    show(interface.gui.worldDeleteButton, true);
+    show(interface.worldDeleteButton, true);
 }
 
 void Game::selectCharacter()
 {
-    Interface& ui = interface.gui;
-    show(ui.characterSelectionRoot, false);
+    Interface& ui = interface;
     const int32_t row = ui.selectedCharacter;
+    if (unreadableCharacters.count(row)) {
+        noteSaveProblem("This character's save cannot be read. It is kept as it was, and nothing is saved over it.");
+        return;
+    }
+    show(ui.characterSelectionRoot, false);
     {
         std::lock_guard guard(world->mainMutex());
         characterSlot = row;
@@ -160,7 +156,7 @@ void Game::placeAtStart(Creature& player)
 
 void Game::createCharacter()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     show(ui.characterCreationRoot, false);
     const int32_t count = int32_t(characters.size());
     {
@@ -216,18 +212,24 @@ void Game::createCharacter()
 // character would stand in the start menu's world, which no one plays in.
 void Game::showWorldSelection()
 {
-    show(interface.gui.worldSelectionRoot, true);
+    show(interface.worldSelectionRoot, true);
     if (frontEndHooks.rebuildWorldList)
         frontEndHooks.rebuildWorldList(*this);
 }
 
 void Game::deleteCharacter()
 {
-    const int32_t i = interface.gui.selectedCharacter;
+    const int32_t i = interface.selectedCharacter;
     // The selection may name a row that another delete already took away.
     if (i < 0 || size_t(i) >= characters.size())
         return;
     characters.erase(characters.begin() + i);
+    // The rows after it move up a place, and so do their marks.
+    std::set<int32_t> unreadable;
+    for (int32_t k : unreadableCharacters)
+        if (k != i)
+            unreadable.insert(k > i ? k - 1 : k);
+    unreadableCharacters = std::move(unreadable);
     const int32_t n = int32_t(characters.size());
     {
         std::lock_guard saves(characterSaveLock);
@@ -237,19 +239,19 @@ void Game::deleteCharacter()
             charactersDatabase.rename(k + 1, k);
     }
     characterDeleted(i);
-    interface.gui.selectedCharacter = -1;
+    interface.selectedCharacter = -1;
     if (frontEndHooks.rebuildCharacterList)
         frontEndHooks.rebuildCharacterList(*this);
 }
 
 void Game::selectWorld()
 {
-    show(interface.gui.worldSelectionRoot, false);
+    show(interface.worldSelectionRoot, false);
     resetCamera(false);
     if (selectedWorld >= 0 && size_t(selectedWorld) < worlds.size())
         enterChosenWorld(worlds[size_t(selectedWorld)]->seed, worlds[size_t(selectedWorld)]->name);
     else
-        show(interface.gui.newWorldRoot, true);
+        show(interface.newWorldRoot, true);
     noteFrontEndScreens();
 }
 
@@ -264,18 +266,18 @@ void Game::enterChosenWorld(int32_t seed, const std::string& name)
 
 void Game::createWorld()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     const std::string name = narrowText(editText(ui.worldNameLabel));
     std::string why;
     // The name becomes part of file names, which "Delete World" removes.
     if (!isAcceptableWorldName(name, &why)) {
         diagnosticLine("world name refused: " + why);
-        interface.addChatMessage(u"That world name cannot be used.\n", 1.0f, 0.5f, 0.2f);
+        addChatMessage(u"That world name cannot be used.\n", 1.0f, 0.5f, 0.2f);
         return;
     }
     show(ui.newWorldRoot, false);
     resetCamera(false);
-    worldsDatabase.put("num", int32Bytes(int32_t(worlds.size()) + 1));
+    storeWorldCount(int32_t(worlds.size()) + 1);
     auto info = std::make_unique<WorldInfo>();
     info->name = name;
     info->seed = parseWorldSeed(editText(ui.worldSeedLabel));
@@ -305,18 +307,18 @@ void Game::deleteWorld()
     }
     worlds.erase(worlds.begin() + selectedWorld);
     selectedWorld = -1;
-    worldsDatabase.put("num", int32Bytes(int32_t(worlds.size())));
+    storeWorldCount(int32_t(worlds.size()));
     for (size_t k = 0; k < worlds.size(); ++k)
         saveWorldInfo(int32_t(k), worlds[k].get(), true);
     // The last record is one past the list now.
-    worldsDatabase.remove(std::to_string(worlds.size()));
+    removeFromWorldList(std::to_string(worlds.size()));
     if (frontEndHooks.rebuildWorldList)
         frontEndHooks.rebuildWorldList(*this);
 }
 
 void Game::toggleWorldList()
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     const bool wasOnline = ui.showOnlineWorlds;
     ui.showOnlineWorlds = !wasOnline;
     if (ui.worldListToggleButton)
@@ -328,14 +330,16 @@ void Game::toggleWorldList()
 void Game::returnToMenu()
 {
     saveCharacter();
+    // The world list's row of the world just left shows the land round the
+    // player.
+    if (selectedWorld >= 0 && size_t(selectedWorld) < worlds.size())
+        saveWorldInfo(selectedWorld, worlds[size_t(selectedWorld)].get(), true);
     for (size_t k = 0; k < characters.size(); ++k)
         loadCharacter(int32_t(k), *characters[k]);
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     show(ui.startMenuRoot, true);
     ui.menuBarOpen = false;
     ui.worldMapOpen = false;
-    interface.menuBarOpen = false;
-    interface.worldMapOpen = false;
     hideWidget(ui.inventoryWidget);
     hideWidget(ui.craftingWidget);
     hideWidget(ui.vendorWidget);
@@ -343,14 +347,46 @@ void Game::returnToMenu()
     hideWidget(ui.multiplayerWidget);
     hideWidget(ui.speechWidget);
     hideWidget(ui.questionWidget);
-    frameScreens.inventoryWindow = false;
-    frameScreens.craftingWindow = false;
-    frameScreens.anyOtherWindow = false;
-    frameScreens.multiplayerWindow = false;
-    frameScreens.speechWindow = false;
+    overlays.dialogue.clear();
     noteFrontEndScreens();
     if (!ui.startMenuRoot)
         frontEndShown = true;
+}
+
+void Game::continuePlaying()
+{
+    Interface& ui = interface;
+    Creature* player = world ? world->localPlayer : nullptr;
+    bool play;
+    if (player && characterSlot >= 0 && failedSaveSlot == characterSlot) {
+        // The save is older than what the player did: loading it would take
+        // that back without a word.
+        noteSaveProblem("Your last save failed: you go on from where you stopped, which is not saved yet.");
+        play = true;
+    } else {
+        play = player && loadCharacter(characterSlot, *player);
+    }
+    if (play) {
+        // The saved position means something only in the world it was
+        // saved in: continue there.
+        int32_t seed = 0;
+        std::string name;
+        {
+            std::lock_guard guard(world->mainMutex());
+            if (const PlayerRecord* record = player->player.get()) {
+                seed = record->worldSeed;
+                name = record->worldName;
+            }
+        }
+        if (!name.empty())
+            startWorld(seed, name);
+    }
+    if (ui.startMenuRoot)
+        ui.startMenuRoot->setVisible(false);
+    cameraDistance = 8.0f;
+    cameraTargetDistance = 8.0f;
+    if (world)
+        world->indexKnownSpecialCells();
 }
 
 void Game::centreMapOn(int32_t x, int32_t y)

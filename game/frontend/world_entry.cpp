@@ -33,7 +33,7 @@ void Game::followWantedWorld()
 
 void Game::enterNewWorld(int32_t seed)
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     if (ui.startMenuRoot)
         ui.startMenuRoot->setVisible(false);
     ui.selectedCharacter = int32_t(characters.size());

@@ -61,8 +61,8 @@ bool Game::isAnyWindowOpen() const
 {
     // A built interface is the one answer; the record below stands in for
     // it in a game without a scene engine.
-    if (interface.gui.sceneEngine())
-        return interface.gui.isAnyWindowOpen();
+    if (interface.sceneEngine())
+        return interface.isAnyWindowOpen();
     const InputScreens& s = screens;
     return interface.worldMapOpen || interface.menuBarOpen || s.inventory.visible || s.crafting.visible ||
            s.vendor.visible || s.controls.visible || s.multiplayer.visible || s.voxel.visible || s.formula.visible ||
@@ -71,7 +71,7 @@ bool Game::isAnyWindowOpen() const
 
 void Game::closeAllWindows()
 {
-    interface.gui.closeWindows();
+    interface.closeWindows();
     interface.worldMapOpen = false;
     interface.menuBarOpen = false;
     for (InputScreens::Screen* screen : {&screens.inventory, &screens.vendor, &screens.crafting, &screens.formula,
@@ -103,14 +103,14 @@ void Game::setLookStick(float x, float y)
 // The controls screen holds the capture where the interface is built.
 bool Game::isCapturingBinding() const
 {
-    if (const ControlsWidget* controls = interface.gui.controlsWidget)
+    if (const ControlsWidget* controls = interface.controlsWidget)
         return controls->waitingRow >= 0;
     return screens.waitingRow >= 0;
 }
 
 void Game::bindCapturedInput(const ControlBinding& binding)
 {
-    if (ControlsWidget* controls = interface.gui.controlsWidget) {
+    if (ControlsWidget* controls = interface.controlsWidget) {
         controls->assignBinding(binding);
         return;
     }
@@ -126,7 +126,7 @@ void Game::bindCapturedInput(const ControlBinding& binding)
 
 void Game::endBindingCapture()
 {
-    if (ControlsWidget* controls = interface.gui.controlsWidget)
+    if (ControlsWidget* controls = interface.controlsWidget)
         controls->cancelKeyCapture();
     screens.waitingRow = -1;
     screens.call("controls cancelKeyCapture");
@@ -141,7 +141,7 @@ void Game::keyUp(int32_t virtualKey)
 void Game::relayoutInterface()
 {
     interface.relayout(windowWidth, windowHeight);
-    options.guiScale = interface.scale;
+    options.guiScale = interface.guiScale;
     options.write();
 }
 
@@ -155,15 +155,15 @@ void Game::keyDown(int32_t virtualKey)
         interface.menuBarOpen = !interface.menuBarOpen;
         break;
     case keyF1:
-        interface.gui.toggleHelp();
+        interface.toggleHelp();
         screens.help.visible = !screens.help.visible;
         break;
     case keyF1 + 1:
-        interface.scale = std::max(interface.scale / 1.25f, guiScaleMin);
+        interface.guiScale = std::max(interface.guiScale / 1.25f, guiScaleMin);
         relayoutInterface();
         break;
     case keyF1 + 2:
-        interface.scale = std::min(interface.scale * 1.25f, guiScaleMax);
+        interface.guiScale = std::min(interface.guiScale * 1.25f, guiScaleMax);
         relayoutInterface();
         break;
     case keyF1 + 3:
@@ -182,15 +182,15 @@ void Game::keyDown(int32_t virtualKey)
     default:
         break;
     }
-    const bool focus = engine ? engine->getFocusWidget() != nullptr : screens.editFocus;
-    if (screens.hudHidden || focus || isCapturingBinding())
+    const bool focus = engine && engine->getFocusWidget();
+    if (isHudHidden() || focus || isCapturingBinding())
         return;
     if (!isChatTyping()) {
         if (key == keyReturn)
             setChatTyping(true);
         return;
     }
-    ChatWidget* box = interface.gui.chatWidget;
+    ChatWidget* box = interface.chatWidget;
     if (key == keyReturn) {
         const std::u16string line = box ? box->typedText : screens.chatLine;
         setChatTyping(false);
@@ -204,7 +204,7 @@ void Game::keyDown(int32_t virtualKey)
 
 bool Game::isChatTyping() const
 {
-    if (const ChatWidget* box = interface.gui.chatWidget)
+    if (const ChatWidget* box = interface.chatWidget)
         return box->typing;
     return screens.chatTyping;
 }
@@ -213,10 +213,9 @@ bool Game::isChatTyping() const
 void Game::setChatTyping(bool typing)
 {
     screens.chatTyping = typing;
-    chatTyping = typing; // the controller's: no walking while typing
     if (!typing)
         screens.chatLine.clear();
-    if (ChatWidget* box = interface.gui.chatWidget) {
+    if (ChatWidget* box = interface.chatWidget) {
         box->typing = typing;
         if (!typing) {
             box->typedText.clear();
@@ -233,9 +232,9 @@ void Game::runChatLine(const std::u16string& line)
     Creature* player = world->localPlayer;
     if (first == u"/check") {
         screens.checkGame = !screens.checkGame;
-        if (MultiplayerWidget* multiplayer = interface.gui.multiplayerWidget)
+        if (MultiplayerWidget* multiplayer = interface.multiplayerWidget)
             screens.checkGame = multiplayer->checkGame = !multiplayer->checkGame;
-        interface.addChatMessage(u"multiplayerWidget->checkGame = " + std::u16string(screens.checkGame ? u"1" : u"0") +
+        addChatMessage(u"multiplayerWidget->checkGame = " + std::u16string(screens.checkGame ? u"1" : u"0") +
                                      u"\n",
                                  1.0f, 0.5f, 0.5f);
         return;
@@ -245,7 +244,7 @@ void Game::runChatLine(const std::u16string& line)
             return;
         const std::u16string& name = parts[1];
         if (name.size() >= 16) {
-            interface.addChatMessage(u"Name is too long.\n", 1.0f, 0.5f, 0.5f);
+            addChatMessage(u"Name is too long.\n", 1.0f, 0.5f, 0.5f);
             return;
         }
         if (player && player->entity.equipment[petSlot].type == petItemType)
@@ -271,10 +270,10 @@ void Game::runChatLine(const std::u16string& line)
 
 void Game::charInput(char16_t unit)
 {
-    const bool focus = engine ? engine->getFocusWidget() != nullptr : screens.editFocus;
+    const bool focus = engine && engine->getFocusWidget();
     if (focus || !isChatTyping() || unit < 0x20 || unit == 0x7f)
         return;
-    if (ChatWidget* box = interface.gui.chatWidget)
+    if (ChatWidget* box = interface.chatWidget)
         box->typeChar(unit);
     else
         screens.chatLine.push_back(unit);
@@ -300,7 +299,7 @@ void Game::mouseMove(float x, float y)
     screens.cursorX = x;
     screens.cursorY = y;
     if (engine)
-        interface.gui.mouseMove(int32_t(x), int32_t(y));
+        interface.mouseMove(int32_t(x), int32_t(y));
     if (padInUse)
         return;
     if (dx != 0 || dy != 0)
@@ -318,12 +317,12 @@ void Game::mouseMove(float x, float y)
         const float speed = float(options.cameraSpeed) * 0.005f;
         screens.voxelAngles[0] -= dy * speed;
         screens.voxelAngles[1] += dx * speed;
-        if (VoxelWidget* voxel = interface.gui.voxelWidget) {
+        if (VoxelWidget* voxel = interface.voxelWidget) {
             voxel->rotationX -= dy * speed;
             voxel->rotationZ += dx * speed;
         }
     }
-    const bool overNode = engine ? engine->getNodeUnderMouse() != nullptr : screens.nodeUnderMouse;
+    const bool overNode = engine && engine->getNodeUnderMouse();
     if ((held & 1) && !overNode)
         turnCamera(dx, dy);
 }

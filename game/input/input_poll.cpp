@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/input/input_screens.h"
 #include "platform/input/input_devices.h"
+#include "quoral/core/engine.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,6 +22,15 @@ constexpr int32_t returnCode = 28;
 constexpr int32_t keypadEnterCode = 156;
 
 bool isDown(uint8_t state) { return (state & down) != 0; }
+
+// The interface's cursor: the scene engine's mouse, or in a game without one
+// where the game last moved it.
+std::pair<int32_t, int32_t> interfaceCursor(const Game& game)
+{
+    if (const quoral::Engine* scene = game.interface.sceneEngine())
+        return {int32_t(scene->mousePosition.x), int32_t(scene->mousePosition.y)};
+    return {int32_t(game.screens.cursorX), int32_t(game.screens.cursorY)};
+}
 
 struct ListScreen {
     InputScreens::Screen* screen;
@@ -41,7 +51,7 @@ CursorMove InputPoll::keepCursor(Game& game, int32_t cursorX, int32_t cursorY, i
     CursorMove move;
     if (game.isAnyWindowOpen()) {
         if (!cursorParked)
-            move = std::make_pair(int32_t(game.screens.cursorX), int32_t(game.screens.cursorY));
+            move = interfaceCursor(game);
         cursorParked = true;
         return move;
     }
@@ -252,20 +262,20 @@ CursorMove InputPoll::menuMode(Game& game, const DeviceSnapshot& devices, uint32
         game.padInUse = true;
         const float stepX = float(devices.leftX) / 65536.0f * 20.0f;
         const float stepY = float(devices.leftY) / 65536.0f * 20.0f;
-        int32_t x = int32_t(screens.cursorX), y = int32_t(screens.cursorY);
+        auto [x, y] = interfaceCursor(game);
         const auto& points = game.interface.screenPoints;
         if (points.empty()) {
             x = int32_t(float(x) + stepX);
             y = int32_t(float(y) - stepY);
         } else if (stepCountdown == 0) {
             if (std::optional<Pick> pick = bestPoint(points, x, y, stepX, stepY)) {
-                x = points[pick->index].first;
-                y = points[pick->index].second;
+                x = points[pick->index].x;
+                y = points[pick->index].y;
                 if (pick->score != 0) {
                     if (playSound)
                         playSound(cursorJumpSound);
-                    else if (game.audio)
-                        game.audio->playSound(cursorJumpSound, 1.0f, 1.0f);
+                    else
+                        game.playSoundAtCamera(cursorJumpSound);
                 }
             }
             stepCountdown = stickReleased ? 250 : 100;
@@ -298,7 +308,7 @@ CursorMove InputPoll::menuMode(Game& game, const DeviceSnapshot& devices, uint32
     return move;
 }
 
-std::optional<InputPoll::Pick> InputPoll::bestPoint(const std::vector<std::pair<int32_t, int32_t>>& points,
+std::optional<InputPoll::Pick> InputPoll::bestPoint(const std::vector<IntPoint>& points,
                                                     int32_t cursorX, int32_t cursorY, float stepX, float stepY)
 {
     const bool xMajor = std::fabs(stepX) > std::fabs(stepY);
@@ -306,7 +316,7 @@ std::optional<InputPoll::Pick> InputPoll::bestPoint(const std::vector<std::pair<
     for (int pass = 0; pass < 2; ++pass) {
         std::optional<Pick> best;
         for (size_t i = 0; i < points.size(); ++i) {
-            const float dx = float(points[i].first - cursorX), dy = float(points[i].second - cursorY);
+            const float dx = float(points[i].x - cursorX), dy = float(points[i].y - cursorY);
             if (dx * dx + dy * dy < 25)
                 continue;
             float score = 0;

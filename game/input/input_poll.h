@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interface/interface.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -47,7 +49,7 @@ public:
     CursorMove keepCursor(Game& game, int32_t cursorX, int32_t cursorY, int32_t clientWidth, int32_t clientHeight,
                           bool foreground);
 
-    // The sound a cursor jump plays; by default the game's audio.
+    // The sound a cursor jump plays; by default at the camera.
     std::function<void(int32_t)> playSound;
 
     // The screen point the stick jumps to from the cursor, with its score;
@@ -56,7 +58,7 @@ public:
         size_t index = 0;
         float score = 0;
     };
-    static std::optional<Pick> bestPoint(const std::vector<std::pair<int32_t, int32_t>>& points, int32_t cursorX,
+    static std::optional<Pick> bestPoint(const std::vector<IntPoint>& points, int32_t cursorX,
                                          int32_t cursorY, float stepX, float stepY);
 
     static constexpr int32_t stickThreshold = 17378;

@@ -23,14 +23,9 @@ struct InputScreens {
 
     Screen help, inventory, crafting, vendor, controls, multiplayer, voxel, formula, enchant, system, options;
 
-    // The HUD's root node: the keyboard is the interface's alone while it is
-    // hidden. The whole interface's root can be hidden as well.
-    bool hudHidden = false;
+    // The whole interface shows (F4 hides it); a game without a scene
+    // engine keeps the choice here.
     bool rootVisible = true;
-    // An edit field holds the keyboard; the chat line and key capture wait.
-    bool editFocus = false;
-    // An interface node lies under the mouse.
-    bool nodeUnderMouse = false;
 
     // The chat line.
     bool chatTyping = false;

@@ -27,7 +27,7 @@ InventoryWidget* itemScreenNamed(Interface& gui, std::string_view name)
 // interface the record stays for whoever reads it.
 void Game::deliverScreenCalls()
 {
-    Interface& gui = interface.gui;
+    Interface& gui = interface;
     if (!gui.sceneEngine())
         return;
     std::vector<std::string> calls;

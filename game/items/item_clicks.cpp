@@ -98,7 +98,7 @@ void Game::installItemHooks()
 
 std::pair<int32_t, int32_t> Game::hoveredInventorySlot() const
 {
-    InventoryWidget* screen = interface.gui.inventoryWidget;
+    InventoryWidget* screen = interface.inventoryWidget;
     Creature* player = world->localPlayer;
     if (!screen || !player || !shown(screens.inventory, screen) || !pointedAt(screens.inventory, screen))
         return {-1, -1};
@@ -109,13 +109,13 @@ std::pair<int32_t, int32_t> Game::hoveredInventorySlot() const
 int32_t Game::hoveredEquipmentSlot() const
 {
     const Creature* player = world->localPlayer;
-    if (!player || !shown(screens.inventory, interface.gui.inventoryWidget))
+    if (!player || !shown(screens.inventory, interface.inventoryWidget))
         return -1;
     int32_t slot = -1;
     if (equipmentSlotUnderMouse) {
         slot = equipmentSlotUnderMouse();
     } else {
-        const auto& pictures = interface.gui.equipmentSlots;
+        const auto& pictures = interface.equipmentSlots;
         for (size_t k = 0; k < pictures.size() && k < 10 && slot < 0; ++k)
             if (pictures[k] && pictures[k]->node && pictures[k]->node->isMouseOver())
                 slot = slotOrder[k];
@@ -133,7 +133,7 @@ const Item* Game::hoveredEquipment() const
 
 const Item* Game::hoveredRecipe() const
 {
-    InventoryWidget* screen = interface.gui.craftingWidget;
+    InventoryWidget* screen = interface.craftingWidget;
     if (!screen || !shown(screens.crafting, screen) || !pointedAt(screens.crafting, screen))
         return nullptr;
     const auto [tab, row] = screen->hoveredCell;
@@ -146,7 +146,7 @@ const Item* Game::hoveredRecipe() const
 
 const Item* Game::hoveredTradeItem() const
 {
-    InventoryWidget* screen = interface.gui.vendorWidget;
+    InventoryWidget* screen = interface.vendorWidget;
     if (!screen || !shown(screens.vendor, screen) || !pointedAt(screens.vendor, screen))
         return nullptr;
     const auto [tab, row] = screen->hoveredCell;
@@ -157,7 +157,7 @@ const Item* Game::hoveredTradeItem() const
 
 const Item* Game::selectedEnchantItem() const
 {
-    EnchantWidget* screen = interface.gui.enchantWidget;
+    EnchantWidget* screen = interface.enchantWidget;
     Creature* player = world->localPlayer;
     if (!screen || !player || !shown(screens.enchant, screen))
         return nullptr;
@@ -172,10 +172,12 @@ void Game::mouseButtonDown(int32_t button)
     static constexpr int32_t bits[3] = {1, 2, 4};
     if (button >= 0 && button < 3)
         screens.buttons |= bits[button];
-    interface.gui.mouseDown(button);
-    Interface& gui = interface.gui;
+    if (button == 0)
+        leftMouseHeld = true;
+    interface.mouseDown(button);
+    Interface& gui = interface;
     enchantShownAtPress = shown(screens.enchant, gui.enchantWidget);
-    const bool mapOpen = interface.worldMapOpen || gui.worldMapOpen;
+    const bool mapOpen = gui.worldMapOpen;
     if (mapOpen) {
         for (quoral::Node* arrow : {gui.landPanelLeftArrow, gui.landPanelRightArrow})
             if (arrow && arrow->isMouseOver())
@@ -190,7 +192,7 @@ void Game::mouseButtonDown(int32_t button)
     EntityData& e = player->entity;
     Inventory& inventory = player->inventory;
     PlayerRecord* record = player->player.get();
-    auto chat = [&](const char16_t* text) { interface.addChatMessage(text, 1.0f, 0.2f, 0.2f); };
+    auto chat = [&](const char16_t* text) { addChatMessage(text, 1.0f, 0.2f, 0.2f); };
     auto soundAtPlayer = [&](int32_t slot, float volume) { playSoundAt(slot, e.position, volume, 1.0f); };
 
     // The world map: flights, purchases of flights and pins.
@@ -435,14 +437,16 @@ void Game::mouseButtonUp(int32_t button)
     static constexpr int32_t bits[3] = {1, 2, 4};
     if (button >= 0 && button < 3)
         screens.buttons &= ~bits[button];
+    if (button == 0)
+        leftMouseHeld = false;
     // The start menu acts on the release of the entry under the mouse.
     if (button == 0)
         carryOutStartMenuChoice(*this);
-    interface.gui.mouseUp(button);
-    Interface& gui = interface.gui;
+    interface.mouseUp(button);
+    Interface& gui = interface;
     Creature* player = world->localPlayer;
     if (button == 0 && widgetShown(gui.questionWidget))
-        answerQuestion(world->getCreature(overlays.questionAskerId), gui.questionWidget->selectedAnswerKey());
+        answerQuestion(world->getCreature(gui.questionWidget->askerId), gui.questionWidget->selectedAnswerKey());
     EnchantWidget* enchant = gui.enchantWidget;
     std::unique_lock guard(world->mainMutex());
     if (player && enchant && shown(screens.enchant, enchant) && enchantShownAtPress && button == 0) {
@@ -478,7 +482,7 @@ void Game::mouseButtonUp(int32_t button)
                     w->node->setVisible(false);
         }
     }
-    const bool mapOpen = interface.worldMapOpen || gui.worldMapOpen;
+    const bool mapOpen = gui.worldMapOpen;
     if (button == 0 && player && player->player && mapOpen && worldMap && !mouseDragged &&
         worldMap->hoveredPlace.x != WorldMap::none) {
         const CellPair cell{int32_t(std::floor(worldMap->hoveredPlace.x / 16.0)),
@@ -528,7 +532,7 @@ void Game::craftItem()
                     target = &stack.item;
     }
     if (!target && !player->canCarryMore(made)) {
-        interface.addChatMessage(cannotCarry, 1.0f, 0.2f, 0.2f);
+        addChatMessage(cannotCarry, 1.0f, 0.2f, 0.2f);
         playSoundAt(soundRefused, player->entity.position, 1.0f, 1.0f);
         return;
     }
@@ -555,7 +559,7 @@ void Game::craftItem()
         inventory.add(made, bonus + 1, -1);
         showGiftMessages(made, bonus + 1, player);
     }
-    if (InventoryWidget* screen = interface.gui.inventoryWidget) {
+    if (InventoryWidget* screen = interface.inventoryWidget) {
         screen->inventory = &inventory;
         screen->updateScrollLimits();
         screen->placeScrollButton();

@@ -216,7 +216,7 @@ void Game::refreshCraftingLists()
     craftingBags.bags[6].clear();
     craftingCountsA.clear();
     craftingCountsB.clear();
-    if (InventoryWidget* screen = interface.gui.craftingWidget) {
+    if (InventoryWidget* screen = interface.craftingWidget) {
         screen->inventory = &craftingBags;
         screen->updateScrollLimits();
         screen->placeScrollButton();
@@ -234,8 +234,8 @@ void Game::fillCraftingTab(int32_t tab, const std::vector<Formula>& formulas)
     const Creature* player = world->localPlayer;
     static const std::vector<ItemBag> noBags;
     const std::vector<ItemBag>& held = player ? player->inventory.bags : noBags;
-    InventoryWidget* screen = interface.gui.craftingWidget;
-    FormulaDetailsWidget* details = interface.gui.formulaDetailsWidget;
+    InventoryWidget* screen = interface.craftingWidget;
+    FormulaDetailsWidget* details = interface.formulaDetailsWidget;
     for (size_t i = 0; i < formulas.size(); ++i) {
         bag.push_back({item_rules::makeableCount(formulas[i], held), formulas[i].product});
         if (screen && details && screen->selectedCell == std::pair<int32_t, int32_t>(tab, int32_t(i))) {
@@ -251,13 +251,12 @@ void Game::sortInventory()
     if (!player)
         return;
     std::lock_guard guard(world->mainMutex());
-    const InventoryWidget* screen = interface.gui.inventoryWidget;
-    const std::pair<int32_t, int32_t> cell =
-        screen ? screen->shownBiomeCell : std::pair<int32_t, int32_t>(interface.selectedCellX, interface.selectedCellY);
-    interface.selectedCellX = cell.first;
-    interface.selectedCellY = cell.second;
+    const InventoryWidget* screen = interface.inventoryWidget;
+    // Without an inventory screen no land is selected: none comes first.
+    const std::optional<std::pair<int32_t, int32_t>> cell =
+        screen ? std::optional(screen->shownBiomeCell) : std::nullopt;
     auto filled = [](const ItemStack& s) { return s.count != 0; };
-    auto here = [&](const ItemStack& s) { return s.item.cellX == cell.first && s.item.cellY == cell.second; };
+    auto here = [&](const ItemStack& s) { return cell && s.item.cellX == cell->first && s.item.cellY == cell->second; };
     auto byKind = [](const ItemStack& a, const ItemStack& b) {
         return std::pair(a.item.type, a.item.subtype) < std::pair(b.item.type, b.item.subtype);
     };
@@ -300,7 +299,7 @@ void Game::refreshTradeLists()
 {
     std::lock_guard guard(world->mainMutex());
     tradeBags.bags.assign(2, {});
-    InventoryWidget* screen = interface.gui.vendorWidget;
+    InventoryWidget* screen = interface.vendorWidget;
     if (screen && screen->currentTab == 1) {
         tradeBags.bags[1] = buyBackList;
     } else if (tradePartnerId != 0) {
@@ -327,18 +326,18 @@ void Game::refreshTradeLists()
 
 void Game::onInventoryTabChanged(InventoryWidget* screen)
 {
-    if (screen && screen == interface.gui.vendorWidget)
+    if (screen && screen == interface.vendorWidget)
         refreshTradeLists();
 }
 
 void Game::pointItemScreens()
 {
     Creature* player = world->localPlayer;
-    if (InventoryWidget* screen = interface.gui.inventoryWidget)
+    if (InventoryWidget* screen = interface.inventoryWidget)
         screen->inventory = player ? &player->inventory : nullptr;
-    if (InventoryWidget* screen = interface.gui.craftingWidget)
+    if (InventoryWidget* screen = interface.craftingWidget)
         screen->inventory = &craftingBags;
-    if (InventoryWidget* screen = interface.gui.vendorWidget)
+    if (InventoryWidget* screen = interface.vendorWidget)
         screen->inventory = &tradeBags;
 }
 
@@ -375,7 +374,7 @@ void Game::useItem(ItemStack* stack)
                 takeOne();
         } else if (item.type == 1 && item.subtype == 13) {
             interface.worldMapOpen = true;
-            interface.gui.worldMapOpen = true;
+            interface.worldMapOpen = true;
             Interaction request;
             request.item = item;
             request.kind = 0;

@@ -52,7 +52,7 @@ void Game::updateInventoryPanel()
             offer(groundItem, previewGround);
         }
     } else {
-        if (worldMap && (interface.worldMapOpen || interface.gui.worldMapOpen)) {
+        if (worldMap && (interface.worldMapOpen || interface.worldMapOpen)) {
             mapItem = worldMap->hoveredItem();
             offer(&mapItem, previewMap);
         }
@@ -62,10 +62,10 @@ void Game::updateInventoryPanel()
         offer(hoveredEquipment(), previewEquipment);
         offer(hoveredRecipe(), previewCrafting);
         offer(hoveredTradeItem(), previewVendor);
-        const FormulaDetailsWidget* details = interface.gui.formulaDetailsWidget;
+        const FormulaDetailsWidget* details = interface.formulaDetailsWidget;
         if (visibleWidget(details))
             offer(&details->formula.product, previewRecipe);
-        const AdaptionWidget* upgrade = interface.gui.adaptionWidget;
+        const AdaptionWidget* upgrade = interface.adaptionWidget;
         if (visibleWidget(upgrade))
             offer(upgrade->item(), previewRecipe);
         offer(selectedEnchantItem(), previewEnchant);

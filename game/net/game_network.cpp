@@ -20,7 +20,7 @@ ClientHooks Game::clientHooks()
         chatQueue.push_back(message);
     };
     hooks.addChatMessage = [this](const std::u16string& text, float red, float green, float blue) {
-        interface.addChatMessage(text, red, green, blue);
+        addChatMessage(text, red, green, blue);
     };
     hooks.zonesToRequest = [this] { return zoneRequests; };
     return hooks;

@@ -91,8 +91,15 @@ void NetActions::step(Game& game, uint32_t frame)
         game.joinFriend(other);
     if (strikeWanted && (!joinWanted || game.client.isHost(other)) && strike(game))
         strikeWanted = false;
-    if (report)
+    if (report) {
+        if (!heardChat) {
+            heardChat = std::make_shared<std::vector<std::u16string>>();
+            game.chatListener = [heard = heardChat](const std::u16string& text, const quoral::Vector3f&) {
+                heard->push_back(text);
+            };
+        }
         reportChanges(game);
+    }
 }
 
 void NetActions::act(Game& game, Kind kind)
@@ -201,12 +208,9 @@ void NetActions::reportChanges(Game& game)
             reportedHost = game.client.hostSteamId;
             lines.push_back("host " + std::to_string(game.client.hostSteamId));
         }
-        const auto& chat = game.interface.chatLines;
-        const uint64_t added = game.interface.chatLinesAdded;
-        const uint64_t fresh = std::min<uint64_t>(added - reportedChatLines, chat.size());
-        for (size_t i = chat.size() - size_t(fresh); i < chat.size(); ++i)
-            lines.push_back("chat " + narrow(chat[i].text));
-        reportedChatLines = added;
+        for (const std::u16string& text : *heardChat)
+            lines.push_back("chat " + narrow(text));
+        heardChat->clear();
     }
     for (const std::string& line : lines)
         say(line);

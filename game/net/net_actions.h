@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,7 +60,9 @@ private:
     bool strikeWanted = false;
     std::map<int64_t, std::string> reported;
     std::optional<uint64_t> reportedHost;
-    uint64_t reportedChatLines = 0;
+    // The chat-box lines heard since the last report; shared with the
+    // game's listener, which may outlive these actions.
+    std::shared_ptr<std::vector<std::u16string>> heardChat;
 };
 
 } // namespace zarn

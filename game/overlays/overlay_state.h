@@ -76,8 +76,6 @@ std::vector<TranscriptPiece> speechTranscript(const std::u16string& speaker, con
 struct OverlayState {
     std::vector<SpeechBubble> bubbles;
     DialogueBox dialogue;
-    // The character whose question the question box asks.
-    int64_t questionAskerId = 0;
     // The emotes being shown: creature id → ms shown.
     std::vector<std::pair<int64_t, float>> emotes;
 };

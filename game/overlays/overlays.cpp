@@ -70,7 +70,7 @@ quoral::Vector2f& Game::itemTooltip(quoral::Vector2f& cursor, BaseWidget* widget
 
 void Game::drawNameTags(const std::vector<CandidateCreature>& candidates)
 {
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     if (!ui.lifeBars || !world)
         return;
     quoral::Engine& scene = *ui.lifeBars->engine;
@@ -126,7 +126,7 @@ void Game::drawNameTags(const std::vector<CandidateCreature>& candidates)
             continue;
         const quoral::Vector3f projected = projectionMatrix.transformPoint(view);
         const float sx = w * 0.5f * (1 + projected.x);
-        const float sy = std::max(h * 0.5f * (1 - projected.y), 50 * interface.scale);
+        const float sy = std::max(h * 0.5f * (1 - projected.y), 50 * interface.guiScale);
 
         const bool hovered = creature->id == hoveredCreatureId;
         const bool wounded = e.health < creature->maxHitPoints();
@@ -144,10 +144,11 @@ void Game::showSpeech(Creature* speaker, Creature* listener, const std::vector<S
 {
     if (!speaker)
         return;
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     const bool toPlayer = listener && world && listener == world->localPlayer;
-    if (toPlayer)
-        interface.questionPages.clear();
+    QuestionWidget* questions = ui.questionWidget;
+    if (toPlayer && questions)
+        questions->answers.clear();
     auto bubble = std::find_if(overlays.bubbles.begin(), overlays.bubbles.end(),
                                [&](const SpeechBubble& b) { return b.speakerId == speaker->id; });
     if (bubble == overlays.bubbles.end()) {
@@ -161,8 +162,11 @@ void Game::showSpeech(Creature* speaker, Creature* listener, const std::vector<S
     }
     for (const SpeechPage& page : pages) {
         if (!page.choice.empty()) {
-            interface.questionPages.push_back(page);
-            overlays.questionAskerId = speaker->id;
+            // A game without its screens has no box to ask in.
+            if (questions) {
+                questions->answers.push_back(page);
+                questions->askerId = speaker->id;
+            }
         } else {
             bubble->pages.push_back(page);
         }
@@ -243,9 +247,9 @@ void applyPageStart(Game& game, const SpeechPage page, bool givenFirst)
             std::set<CellPair>& read = record->specialCellsByRealm[realm];
             if (!read.insert(cell).second)
                 continue;
-            game.interface.addChatMessage(game.speech.realmName(realmFactionKind(realm), uint32_t(realm)), 1.0f,
+            game.addChatMessage(game.speech.realmName(realmFactionKind(realm), uint32_t(realm)), 1.0f,
                                           0.8f, 0.5f);
-            game.interface.addChatMessage(u" lore increased to " + wideText(std::to_string(10 * read.size())) + u"%.\n",
+            game.addChatMessage(u" lore increased to " + wideText(std::to_string(10 * read.size())) + u"%.\n",
                                           0.6f, 1.0f, 1.0f);
             game.playSoundAtCamera(32);
         }
@@ -290,24 +294,28 @@ void showPagesIn(SpeechWidget* widget, const std::vector<SpeechPage>& pages, int
     widget->speakerId = speaker;
 }
 
-// The question box offers the answers the game holds, and shows while
-// there are any.
-void showAnswers(Game& game)
+} // namespace game_overlays
+
+void Game::showQuestionBox()
 {
-    QuestionWidget* box = game.interface.gui.questionWidget;
-    if (!box)
+    QuestionWidget* box = interface.questionWidget;
+    if (!box || !box->node)
         return;
-    const std::vector<SpeechPage>& answers = game.interface.questionPages;
-    const bool changed = box->answers.size() != answers.size() || box->askerId != game.overlays.questionAskerId;
-    box->answers = answers;
-    box->askerId = game.overlays.questionAskerId;
-    if (changed && !answers.empty())
+    const Creature* me = world ? world->localPlayer : nullptr;
+    // The question waits while a character is still speaking to the player.
+    const bool spokenTo = me && std::any_of(overlays.bubbles.begin(), overlays.bubbles.end(),
+                                            [&](const SpeechBubble& b) { return b.listenerId == me->id; });
+    const bool show = !box->answers.empty() && !spokenTo;
+    box->node->setVisible(show);
+    if (show)
         box->fitToAnswers();
-    if (box->node)
-        box->node->setVisible(!answers.empty());
 }
 
-} // namespace game_overlays
+void Game::dismissQuestion()
+{
+    if (QuestionWidget* box = interface.questionWidget; isShown(box))
+        box->answers.clear();
+}
 
 void Game::drawSpeechBubbles(double elapsedMs)
 {
@@ -315,7 +323,7 @@ void Game::drawSpeechBubbles(double elapsedMs)
         return;
     const float dt = float(elapsedMs);
     Creature* me = world->localPlayer;
-    Interface& ui = interface.gui;
+    Interface& ui = interface;
     SpriteManager* models = world->spriteManager;
     auto showsEmote = [&](int64_t id) {
         return std::any_of(overlays.emotes.begin(), overlays.emotes.end(),
@@ -331,7 +339,7 @@ void Game::drawSpeechBubbles(double elapsedMs)
             continue;
         if (const Creature* speaker = world->getCreature(bubble.speakerId))
             for (const TranscriptPiece& piece : speechTranscript(speakerLabel(*this, *speaker), page))
-                interface.addChatMessage(piece.text, piece.colour.x, piece.colour.y, piece.colour.z);
+                addChatMessage(piece.text, piece.colour.x, piece.colour.y, piece.colour.z);
         ++bubble.pageIndex;
         bubble.pageTime = 0;
         bubble.secondTimer = 0;
@@ -377,7 +385,7 @@ void Game::drawSpeechBubbles(double elapsedMs)
                 const quoral::Vector3f p = projectionMatrix.transformPoint(view);
                 const float h = float(windowHeight);
                 const float sx = float(windowWidth) * 0.5f * (1 + p.x);
-                const float sy = std::clamp(h * 0.5f * (1 - p.y), 180 * interface.scale, h);
+                const float sy = std::clamp(h * 0.5f * (1 - p.y), 180 * interface.guiScale, h);
                 bubble.node->setVisible(true);
                 bubble.node->setPosition(quoral::Vector2f(sx, sy), quoral::Vector2f(-125, -170));
             }
@@ -447,7 +455,6 @@ void Game::drawSpeechBubbles(double elapsedMs)
         }
     }
     showPagesIn(ui.speechWidget, box.pages, box.pageIndex, box.pageTime, box.speakerId);
-    showAnswers(*this);
 
     // A bubble's page waits while its speaker shows an emote.
     for (SpeechBubble& bubble : overlays.bubbles) {

@@ -67,7 +67,7 @@ void Game::refreshSlotLabels()
     for (size_t i = 0; i < 5; ++i)
         play.menuLabels[i] = keyNames.shortBindingText(bindings[menu[i]]);
     play.menuLabels[5] = u"F1";
-    Interface& gui = interface.gui;
+    Interface& gui = interface;
     for (size_t i = 0; i < gui.menuButtons.size() && i < play.menuLabels.size(); ++i)
         if (gui.menuButtons[i])
             gui.menuButtons[i]->setAllTexts(play.menuLabels[i]);
@@ -96,7 +96,7 @@ void Game::refreshSkillSlots()
     slots[1].count.clear();
     slots[1].info.clear();
     slots[1].infoColour = white;
-    Interface& gui = interface.gui;
+    Interface& gui = interface;
     showItem(gui, 0, play.quickItem);
     showItem(gui, 1, useSlotItem);
     for (size_t i = 1; i < 4; ++i)
@@ -108,8 +108,18 @@ void Game::showUseSlot()
     SlotTexts& slot = play.slots[1];
     slot.info = useButtonInfo;
     slot.infoColour = useButtonInfoColour;
-    showItem(interface.gui, 1, useSlotItem);
-    writeSlot(interface.gui, 1, slot);
+    showItem(interface, 1, useSlotItem);
+    writeSlot(interface, 1, slot);
+}
+
+void Game::showHudPanels()
+{
+    const bool mapClosed = !interface.worldMapOpen;
+    if (interface.barGroup)
+        interface.barGroup->setVisible(mapClosed);
+    for (const QuickButton& slot : interface.quickButtons)
+        if (slot.button)
+            slot.button->setVisible(mapClosed && !slot.button->getText(u"info", true).empty());
 }
 
 void Game::updateQuickItemRing(double dt)
@@ -130,10 +140,10 @@ void Game::updateQuickItemRing(double dt)
             quick.count = slotDecimal(stack.count);
         quick.info = speech.generateTagged(speech.itemTypeName(stack.item.type, stack.item.subtype), u"default", u"");
     }
-    showItem(interface.gui, 0, play.quickItem);
-    writeSlot(interface.gui, 0, quick);
+    showItem(interface, 0, play.quickItem);
+    writeSlot(interface, 0, quick);
 
-    if (!frameScreens.quickItemRing) {
+    if (!ringMenuVisible) {
         play.ringArmed = false;
         play.ringAngle = 0;
         play.ringRadius = 0;
@@ -188,7 +198,7 @@ void Game::updateQuickItemRing(double dt)
         smoothFloat(play.ringAngle, target, dt, 0.01f);
     else
         play.ringAngle = target;
-    smoothFloat(play.ringRadius, interface.gui.guiScale * 200.0f, dt, 0.01f);
+    smoothFloat(play.ringRadius, interface.guiScale * 200.0f, dt, 0.01f);
 }
 
 } // namespace zarn

@@ -80,7 +80,7 @@ bool Game::updateInteraction(ControlOutput& out)
     const bool use = actionStates[ButtonUse] != 0;
     const bool press = use && !play.previousUse;
     play.previousUse = use;
-    if (actionStates[ButtonDodge] || actionStates[ButtonWalk] || frameScreens.speechWindow)
+    if (actionStates[ButtonDodge] || actionStates[ButtonWalk] || isSpeechWindowShown())
         return false;
 
     bool shown = false;
@@ -206,19 +206,14 @@ bool Game::updateInteraction(ControlOutput& out)
                 if (vendor_occupation::opensVendorScreen(occupation)) {
                     // The vendor screen beside the inventory; its lists follow
                     // the partner.
-                    frameScreens.anyOtherWindow = true;
-                    frameScreens.inventoryWindow = true;
                     tradePartnerId = c->id;
                     tradeVendorKind = occupation;
-                    showBesideInventory(interface.gui.vendorWidget);
+                    showBesideInventory(interface.vendorWidget);
                     refreshTradeLists();
                 } else if (occupation == 131) {
-                    frameScreens.anyOtherWindow = true;
-                    frameScreens.inventoryWindow = true;
-                    showBesideInventory(interface.gui.enchantWidget);
+                    showBesideInventory(interface.enchantWidget);
                 } else if (occupation == 154) {
                     interface.worldMapOpen = true;
-                    interface.gui.worldMapOpen = true;
                 } else {
                     auto bubble = std::find_if(overlays.bubbles.begin(), overlays.bubbles.end(),
                                                [&](const SpeechBubble& b) { return b.speakerId == c->id; });
@@ -265,8 +260,8 @@ bool Game::updateInteraction(ControlOutput& out)
             toCreature(u"Use");
             if (press) {
                 interface.worldMapOpen = true;
-                interface.gui.worldMapOpen = true;
-                interface.gui.mapOpenedByObject = true;
+                interface.worldMapOpen = true;
+                interface.mapOpenedByObject = true;
             }
             return true;
         }
@@ -352,8 +347,7 @@ bool Game::updateInteraction(ControlOutput& out)
             prompt(station->prompt);
             if (press) {
                 if (station->tab < 0) {
-                    frameScreens.anyOtherWindow = !frameScreens.anyOtherWindow; // the voxel editor
-                    if (VoxelWidget* voxel = interface.gui.voxelWidget) {
+                    if (VoxelWidget* voxel = interface.voxelWidget) {
                         voxel->resetSelection();
                         voxel->node->setVisible(!voxel->node->isVisible());
                     }
@@ -377,14 +371,13 @@ bool Game::updateInteraction(ControlOutput& out)
 
 void Game::toggleCraftingAt(int32_t tab)
 {
-    frameScreens.craftingWindow = !frameScreens.craftingWindow;
     if (play.craftingTab != tab)
         play.craftingTab = tab;
     refreshCraftingLists();
     // A built interface is the record of what shows: its crafting screen
     // turns to the station's tab.
-    if (InventoryWidget* screen = interface.gui.craftingWidget) {
-        interface.gui.toggleCrafting();
+    if (InventoryWidget* screen = interface.craftingWidget) {
+        interface.toggleCrafting();
         if (screen->node->isVisible() && screen->currentTab != tab)
             screen->openTab(tab);
     }
@@ -396,7 +389,7 @@ void Game::showBesideInventory(quoral::Widget* screen)
     if (!screen || !screen->node)
         return;
     screen->node->setVisible(true);
-    interface.gui.openWindow(0);
+    interface.openWindow(0);
 }
 
 void Game::tellLoreNear(int32_t cellX, int32_t cellY)
@@ -427,7 +420,7 @@ void Game::openTreasureChest(Creature& player, const CellPair& cell, const Item&
     if (item.type == 30)
         resolveFor(treasure, player, item);
     SpeechScript script;
-    script.pushItem(item);
+    script.pushText("define_item").pushItem(item);
     const bool the = item.type == 23 || item.type == 24 ||
                      (((item.type >= 3 && item.type <= 9) || item.type == 26) && item.rarity > 2);
     script.pushText(the ? "you_received_the_item" : "you_received_an_item");

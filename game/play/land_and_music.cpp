@@ -93,7 +93,7 @@ void Game::updateLandPanel()
         // A newly entered land or place is announced once its banner is
         // still.
         const std::u16string banner = location.empty() ? play.landNameLine : location;
-        quoral::Node* node = interface.gui.locationNode;
+        quoral::Node* node = interface.locationNode;
         if (banner.empty()) {
             play.bannerText.clear();
         } else if (banner != play.bannerText && !(node && node->changed)) {
@@ -107,9 +107,9 @@ void Game::updateLandPanel()
     }
     if (player->findStatusEffect(spiritWorldEffect))
         play.locationLine = speech.generateTagged(u"SpiritWorld", u"default", u"");
-    if (quoral::Node* line = interface.gui.largeInfoText)
+    if (quoral::Node* line = interface.largeInfoText)
         line->setAllTexts(play.landNameLine);
-    if (quoral::Node* line = interface.gui.mediumInfoText)
+    if (quoral::Node* line = interface.mediumInfoText)
         line->setAllTexts(play.locationLine);
 }
 
@@ -137,7 +137,7 @@ void Game::chooseMusic(double dt)
     s.bossFight = inBossFight(*world, *player);
     successTimer = std::max(successTimer - int32_t(dt), 0);
     s.successRunning = successTimer > 0;
-    s.frontEnd = frameScreens.frontEnd();
+    s.frontEnd = isFrontEndShown();
     const MusicChoice choice = chooseTrack(s, play);
 
     MusicFrame frame;

@@ -3,7 +3,10 @@
 #include "core/records/creature.h"
 #include "core/records/creature_player_record.h"
 #include "core/storage/byte_buffer.h"
+#include "core/storage/kept_aside.h"
+#include "core/storage/save_notices.h"
 #include "game/diagnostics.h"
+#include "render/map/world_map.h"
 #include "render/models/sprite.h"
 #include "world/world.h"
 
@@ -59,8 +62,13 @@ void Game::saveCharacter()
         copyCharacterForSave(*world->localPlayer, *copy);
     }
     std::lock_guard guard(characterSaveLock);
-    if (!charactersDatabase.save(slot, *copy))
-        diagnosticLine("characters: slot " + std::to_string(slot) + " was not saved");
+    if (charactersDatabase.save(slot, *copy)) {
+        int32_t failed = slot;
+        failedSaveSlot.compare_exchange_strong(failed, -1);
+        return;
+    }
+    failedSaveSlot = slot;
+    noteSaveProblem("Your character could not be saved: " + charactersDatabase.lastFailure() + ".");
 }
 
 std::vector<uint8_t> Game::worldRecord(const WorldInfo& info)
@@ -128,9 +136,10 @@ std::unique_ptr<WorldInfo> Game::readWorldRecord(const std::vector<uint8_t>& rec
     return info;
 }
 
-const Sprite* Game::runningWorldThumbnail() const
+std::unique_ptr<Sprite> Game::runningWorldThumbnail() const
 {
-    return nullptr;
+    const Creature* player = world->localPlayer;
+    return worldMap && player ? worldMap->thumbnail(player->entity.position, mapZoom) : nullptr;
 }
 
 void Game::saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld)
@@ -140,40 +149,109 @@ void Game::saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld)
     std::unique_lock<std::recursive_mutex> guard;
     if (lockWorld)
         guard = std::unique_lock(world->mainMutex());
-    const Sprite* model = runningWorldThumbnail();
-    if (info->name == world->name() && info->seed == world->seed() && model)
-        info->thumbnail = std::make_unique<Sprite>(*model);
+    if (info->name == world->name() && info->seed == world->seed())
+        if (std::unique_ptr<Sprite> model = runningWorldThumbnail())
+            info->thumbnail = std::move(model);
     const std::vector<uint8_t> record = worldRecord(*info);
     if (guard.owns_lock())
         guard.unlock();
-    worldsDatabase.put(std::to_string(index), record);
+    storeInWorldList(std::to_string(index), record);
 }
 
 void Game::loadWorlds(const std::string& path)
 {
     worlds.clear();
-    if (!worldsDatabase.open(path))
+    worldListRefused = false;
+    if (!worldsDatabase.open(path)) {
+        noteSaveProblem("The world list " + path + " cannot be opened: new worlds will not be remembered.");
         return;
+    }
+    noteDamagedFile(worldsDatabase, path);
     ByteBuffer countBytes;
     int32_t count = 0;
-    if (!worldsDatabase.get("num", countBytes) || !countBytes.readInt32(count) || count <= 0)
+    const Database::Read countRead = worldsDatabase.read("num", countBytes);
+    if (countRead == Database::Read::absent)
         return;
+    if (countRead == Database::Read::failed || countBytes.size() != 4 || !countBytes.readInt32(count) ||
+        count < 0)
+        return refuseWorldListWrites(path);
     if (count > maxStoredWorlds) {
         diagnosticLine("worlds: the save claims " + std::to_string(count) + "; reading at most " +
                        std::to_string(maxStoredWorlds));
         count = maxStoredWorlds;
     }
+    bool keptAside = false;
     for (int32_t i = 0; i < count; ++i) {
         ByteBuffer bytes;
-        if (!worldsDatabase.get(std::to_string(i), bytes))
+        const Database::Read read = worldsDatabase.read(std::to_string(i), bytes);
+        if (read == Database::Read::absent)
             break;
-        auto info = readWorldRecord(bytes.data);
-        if (!info) {
-            diagnosticLine("worlds: entry " + std::to_string(i) + " is damaged");
-            break;
-        }
-        worlds.push_back(std::move(info));
+        if (read == Database::Read::failed)
+            return refuseWorldListWrites(path);
+        if (auto info = readWorldRecord(bytes.data))
+            worlds.push_back(std::move(info));
+        else if (keepWorldRecordAside(i, bytes.data, path))
+            keptAside = true;
+        else
+            return refuseWorldListWrites(path);
     }
+    // The list's records sit at their places in it again, so that a new
+    // world is written after the last one, never over another.
+    if (keptAside)
+        rewriteWorldList(count);
+}
+
+bool Game::keepWorldRecordAside(int32_t index, const std::vector<uint8_t>& record, const std::string& path)
+{
+    const std::string key = keepBlobAside(worldsDatabase, std::to_string(index) + ".damaged", record);
+    if (key.empty())
+        return false;
+    noteSaveProblem("World " + std::to_string(index + 1) + " of the world list could not be read: it is kept as \"" +
+                    key + "\" in " + path + ".");
+    return true;
+}
+
+void Game::rewriteWorldList(int32_t storedCount)
+{
+    storeWorldCount(int32_t(worlds.size()));
+    for (size_t k = 0; k < worlds.size(); ++k)
+        storeInWorldList(std::to_string(k), worldRecord(*worlds[k]));
+    for (int32_t k = int32_t(worlds.size()); k < storedCount; ++k)
+        removeFromWorldList(std::to_string(k));
+}
+
+void Game::refuseWorldListWrites(const std::string& path)
+{
+    worldListRefused = true;
+    noteSaveProblem("The world list " + path + " could not be read: nothing is written over it.");
+}
+
+void Game::storeInWorldList(const std::string& key, const std::vector<uint8_t>& value)
+{
+    if (worldListRefused)
+        return;
+    if (!worldsDatabase.put(key, value))
+        noteSaveProblem("The world list could not be saved: " + worldsDatabase.lastError() + ".");
+}
+
+void Game::storeWorldCount(int32_t count)
+{
+    std::vector<uint8_t> bytes;
+    appendInt32(bytes, count);
+    storeInWorldList("num", bytes);
+}
+
+void Game::removeFromWorldList(const std::string& key)
+{
+    if (!worldListRefused)
+        worldsDatabase.remove(key);
+}
+
+void Game::noteDamagedFile(const Database& file, const std::string& path)
+{
+    if (!file.damagedKeptAs.empty())
+        noteSaveProblem(path + " was damaged: it is kept as " + file.damagedKeptAs + ", and " +
+                        std::to_string(file.rowsRecovered) + " of its entries were recovered.");
 }
 
 void Game::characterDeleted(int32_t index)

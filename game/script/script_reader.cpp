@@ -14,7 +14,8 @@ constexpr int32_t maxFrames = 10'000'000;
 constexpr int32_t maxWindowPoint = 16'384;
 constexpr int32_t maxMotion = 10'000;
 
-constexpr std::array reportSubjects{"position", "coins", "inventory", "speech", "windows", "creatures", "foes"};
+constexpr std::array reportSubjects{"position", "coins", "inventory", "speech", "windows", "creatures",
+                                    "foes",     "worlds", "action",    "hud",    "map-hover"};
 
 struct StepName {
     const char* word;
@@ -26,7 +27,7 @@ constexpr StepName stepNames[] = {
     {"press", StepKind::press},       {"type", StepKind::type},            {"point", StepKind::point},
     {"click", StepKind::click},       {"rightclick", StepKind::rightClick}, {"click-text", StepKind::clickText},
     {"wait-text", StepKind::waitText}, {"turn", StepKind::turn},           {"walk", StepKind::walk}, {"walk-by", StepKind::walkBy}, {"walk-to", StepKind::walkTo},
-    {"fight", StepKind::fight},       {"loot", StepKind::loot},           {"click-cell", StepKind::clickCell},       {"click-tab", StepKind::clickTab},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
+    {"fight", StepKind::fight},       {"loot", StepKind::loot},           {"click-cell", StepKind::clickCell},       {"click-tab", StepKind::clickTab}, {"point-marker", StepKind::pointMarker},       {"approach", StepKind::approach},       {"wait-speech", StepKind::waitSpeech}, {"wait-world", StepKind::waitWorld}, {"screenshot", StepKind::screenshot},
     {"report", StepKind::report},     {"quit", StepKind::quit},            {"repeat", StepKind::repeat},
 };
 
@@ -243,6 +244,9 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
             return "nothing to report called \"" + std::string(w[1]) + "\"";
         step.text = std::string(w[1]);
         return std::nullopt;
+    case StepKind::pointMarker:
+        step.frames = 150;
+        return count(0);
     case StepKind::quit:
     case StepKind::repeat:
         return count(0);

@@ -69,7 +69,10 @@ namespace zarn {
 //                                  the creature wandered off, until its
 //                                  speech shows or a window opens (a
 //                                  character that opens one instead of
-//                                  speaking has it closed and is left)
+//                                  speaking has it closed and is left); a
+//                                  creature a former approach used is left
+//                                  for another, as a player talks to the
+//                                  next one
 //   fight [limit <frames>]         walks to the nearest creature hostile to
 //                                  the player, chosen as approach chooses,
 //                                  and holds the attack button until it
@@ -84,6 +87,10 @@ namespace zarn {
 //                                  page of a grid: inventory or vendor
 //   click-tab <grid> <n>           clicks the n-th tab button (from 0) of a
 //                                  grid's screen (the vendor's 1: buy-back)
+//   point-marker                   the pointer moves onto the map marker
+//                                  nearest the window's middle once the map
+//                                  shows one (150 frames), and writes
+//                                  "report marker <x> <y>" of its block
 //   wait-speech [limit <frames>]   until a page of speech shows (600)
 //   wait-world [limit <frames>]    until the land round the player is made
 //                                  and drawn, so that it can walk (1,800)
@@ -91,7 +98,12 @@ namespace zarn {
 //                                  the next step waits for the next frame
 //   report <what>                  writes "report <what> …" to standard
 //                                  output: position, coins, inventory,
-//                                  speech, windows, creatures, foes
+//                                  speech, windows, creatures, foes,
+//                                  worlds (each saved world's row of the
+//                                  world list with its model's size),
+//                                  action (the player's), hud (the player
+//                                  panel shown or hidden), map-hover (the
+//                                  block the map's pointing last found)
 //   quit                           the window closes, as if the player had
 //                                  closed it
 //   repeat                         the script starts again from its top
@@ -103,7 +115,7 @@ namespace zarn {
 // and the script goes on with the next step.
 enum class StepKind {
     wait, keyDown, keyUp, press, type, point, click, rightClick, clickText, waitText, turn, walk, walkBy, walkTo, approach, fight,
-    loot, clickCell, clickTab, waitSpeech, waitWorld, screenshot, report, quit, repeat
+    loot, clickCell, clickTab, pointMarker, waitSpeech, waitWorld, screenshot, report, quit, repeat
 };
 
 struct ScriptStep {

@@ -8,12 +8,16 @@
 #include "game/script/steering.h"
 #include "interface/dialogue/dialogue_widgets.h"
 #include "interface/interface.h"
+#include "interface/map/map_overlay_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
+#include "interface/selection/preview_rows.h"
 #include "interface/widgets/drawn_texts.h"
 #include "platform/window/event_translation.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 #include "quoral/shapes/text_shape.h"
+#include "render/models/sprite.h"
+#include "render/map/world_map.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -165,6 +169,35 @@ bool showsPage(const Pages& pages, int32_t pageIndex)
     return !pages.empty() && pageIndex >= 0 && size_t(pageIndex) < pages.size();
 }
 
+// A marker of the open map as the overlay draws it this frame: its window
+// point and its block.
+struct ShownMarker {
+    int32_t x = 0, y = 0;
+    int32_t blockX = 0, blockY = 0;
+};
+
+// The marker nearest the window's middle; none while the map is closed or
+// shows none.
+std::optional<ShownMarker> shownMarker(Game& game)
+{
+    MapOverlayWidget* overlay = game.interface.mapOverlayWidget;
+    if (!overlay || !game.worldMap || !game.interface.worldMapOpen)
+        return std::nullopt;
+    std::lock_guard guard(game.world->mainMutex());
+    const MapOverlayView view = overlay->currentView();
+    std::lock_guard<WorldMap> lock(*game.worldMap);
+    std::optional<ShownMarker> nearest;
+    double best = 0;
+    for (const OverlayMarker& m : buildMapMarkers(view)) {
+        const double d = std::hypot(m.screenX - view.viewportWidth / 2, m.screenY - view.viewportHeight / 2);
+        if (!nearest || d < best) {
+            best = d;
+            nearest = ShownMarker{int32_t(m.screenX), int32_t(m.screenY), m.blockX, m.blockY};
+        }
+    }
+    return nearest;
+}
+
 std::optional<ShownSpeech> shownSpeech(Game& game)
 {
     const DialogueBox& box = game.overlays.dialogue;
@@ -181,7 +214,7 @@ std::optional<ShownSpeech> shownSpeech(Game& game)
 std::optional<std::pair<int32_t, int32_t>> cellMiddle(Game& game, const std::string& grid, int32_t onPage)
 {
     const InventoryWidget* widget =
-        grid == "vendor" ? game.interface.gui.vendorWidget : game.interface.gui.inventoryWidget;
+        grid == "vendor" ? game.interface.vendorWidget : game.interface.inventoryWidget;
     if (!widget || !widget->node || !widget->node->isVisible() || widget->node->isHidden() ||
         !widget->hasCurrentBag())
         return std::nullopt;
@@ -201,7 +234,7 @@ std::optional<std::pair<int32_t, int32_t>> cellMiddle(Game& game, const std::str
 std::optional<std::pair<int32_t, int32_t>> tabMiddle(Game& game, const std::string& grid, int32_t tab)
 {
     const InventoryWidget* widget =
-        grid == "vendor" ? game.interface.gui.vendorWidget : game.interface.gui.inventoryWidget;
+        grid == "vendor" ? game.interface.vendorWidget : game.interface.inventoryWidget;
     if (!widget || !widget->node || !widget->node->isVisible() || widget->node->isHidden() ||
         size_t(tab) >= widget->tabs.size() || !widget->tabs[size_t(tab)]->widget)
         return std::nullopt;
@@ -470,6 +503,18 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
             return Outcome::stay;
         }
         return Outcome::next;
+    case StepKind::pointMarker:
+        if (const std::optional<ShownMarker> marker = shownMarker(game)) {
+            driver.pointAt(marker->x, marker->y);
+            std::fprintf(out, "report marker %d %d\n", marker->blockX, marker->blockY);
+            std::fflush(out);
+            return Outcome::next;
+        }
+        if (stepFrame >= step.frames) {
+            gaveUp(step, "the map shows no marker");
+            return Outcome::next;
+        }
+        return Outcome::stay;
     case StepKind::report:
         report(step.text, game);
         return Outcome::next;
@@ -802,7 +847,10 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
         // its place, once a second or so.
         const bool known = foe && game.world->creaturesById.count(foe);
         if (player && (!known || (!foeSeen && stepFrame % 15 == 0))) {
-            const int64_t chosen = nearestCreature(*game.world, *player, step.text, passedOver);
+            std::vector<int64_t> leftOut = passedOver;
+            if (step.use)
+                leftOut.insert(leftOut.end(), usedCreatures.begin(), usedCreatures.end());
+            const int64_t chosen = nearestCreature(*game.world, *player, step.text, leftOut);
             if (chosen != foe)
                 forgetWay();
             foe = chosen;
@@ -842,6 +890,7 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
         }
         if (spoke || (windowOpen && step.text != "character")) {
             std::fprintf(out, "report used %s %lld\n", step.text.c_str(), (long long)foe);
+            usedCreatures.push_back(foe);
             std::fflush(out);
             return Outcome::next;
         }
@@ -1048,6 +1097,28 @@ ScriptRunner::Outcome ScriptRunner::loot(const ScriptStep& step, SDL_Window* win
     return Outcome::stay;
 }
 
+namespace {
+
+// Each saved world's row of the world list as name:model, the model its
+// voxel sizes XxYxZ and its triangles, or "none".
+std::string worldRowsLine(const Interface& ui)
+{
+    std::string line;
+    for (quoral::Node* row : ui.worldRows) {
+        const auto* widget = row ? dynamic_cast<const WorldPreviewWidget*>(row->widget) : nullptr;
+        if (!widget || !widget->world)
+            continue;
+        line += " " + widget->world->name + ":";
+        const Sprite* model = widget->world->thumbnail.get();
+        line += model ? std::to_string(model->getSizeX()) + "x" + std::to_string(model->getSizeY()) + "x" +
+                            std::to_string(model->getSizeZ()) + "/" + std::to_string(model->getTriangleCount())
+                      : std::string("none");
+    }
+    return line;
+}
+
+} // namespace
+
 void ScriptRunner::report(const std::string& what, Game& game)
 {
     std::string line = "report " + what;
@@ -1077,6 +1148,15 @@ void ScriptRunner::report(const std::string& what, Game& game)
                       : std::string(" none");
     } else if (what == "windows") {
         line += game.isAnyWindowOpen() ? " open" : " closed";
+    } else if (what == "worlds") {
+        line += worldRowsLine(game.interface);
+    } else if (what == "action" && player) {
+        line += " " + std::to_string(player->entity.action);
+    } else if (what == "hud") {
+        line += isShown(game.interface.barGroup) ? " shown" : " hidden";
+    } else if (what == "map-hover" && game.worldMap) {
+        const WorldPosition& at = game.worldMap->pickedPosition;
+        line += " " + std::to_string(at.x >> 16) + " " + std::to_string(at.y >> 16);
     } else if (what == "creatures" && player) {
         int32_t hostile = 0, near = 0;
         for (const auto& creature : game.world->creatures) {

@@ -261,7 +261,7 @@ void QuestionWidget::render()
         }
         y += 32;
         if (game)
-            game->interface.gui.addScreenPoint(this, int32_t(std::floor(width / 2)),
+            game->interface.addScreenPoint(this, int32_t(std::floor(width / 2)),
                                                int32_t(std::floor((top + y) / 2 + 8)));
     }
 }

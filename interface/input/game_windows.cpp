@@ -1,48 +1,42 @@
 #include "game/game.h"
 #include "interface/screens/screen_widgets.h"
-#include "interface/widgets/chat_widget.h"
+#include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 
 #include <utility>
 
 namespace zarn {
 
-// Named, not anonymous: the folder's sources share translation units.
-namespace game_windows {
 
-bool shownScreen(quoral::Widget* screen)
+bool Game::isMenuPoseShown() const
 {
-    return screen && screen->node && screen->node->isVisible();
+    return isShown(interface.startMenuRoot) || isShown(interface.characterSelectionRoot);
 }
 
-bool shownRoot(const quoral::Node* root)
+bool Game::isFrontEndShown() const
 {
-    return root && root->isVisible();
+    return isMenuPoseShown() || isShown(interface.characterCreationRoot);
 }
 
-} // namespace game_windows
+bool Game::isInterfaceHidden() const
+{
+    const quoral::Engine* scene = interface.sceneEngine();
+    return scene && scene->root && !scene->root->isVisible();
+}
 
-using namespace game_windows;
+bool Game::isHudHidden() const
+{
+    return isInterfaceHidden() || (interface.hudRoot && !interface.hudRoot->isVisible());
+}
 
 void Game::mirrorInterfaceWindows()
 {
-    const Interface& ui = interface.gui;
+    const Interface& ui = interface;
+    inventoryScreenVisible = isShown(ui.inventoryWidget);
     if (!ui.sceneEngine())
         return;
-    FrameScreens& f = frameScreens;
-    f.startMenu = shownRoot(ui.startMenuRoot);
-    f.characterSelection = shownRoot(ui.characterSelectionRoot);
-    f.characterCreation = shownRoot(ui.characterCreationRoot);
-    f.chatInputActive = ui.chatWidget && ui.chatWidget->typing;
-    f.inventoryWindow = shownScreen(ui.inventoryWidget);
-    f.craftingWindow = shownScreen(ui.craftingWidget);
-    f.formulaDetailsWindow = shownScreen(ui.formulaDetailsWidget);
-    f.multiplayerWindow = shownScreen(ui.multiplayerWidget);
-    f.systemMenu = shownScreen(ui.systemWidget);
-    f.anyOtherWindow = shownScreen(ui.vendorWidget) || shownScreen(ui.voxelWidget) ||
-                       shownScreen(ui.enchantWidget) || shownScreen(ui.adaptionWidget);
     // The game's periodic save waits while the front end is up.
-    frontEndShown = f.frontEnd();
+    frontEndShown = isFrontEndShown();
 
     // What the keyboard, wheel and pad handlers ask of the screens.
     const std::pair<InputScreens::Screen*, quoral::Widget*> inputScreens[] = {
@@ -53,7 +47,7 @@ void Game::mirrorInterfaceWindows()
         {&screens.enchant, ui.enchantWidget},   {&screens.system, ui.systemWidget},
         {&screens.options, ui.optionsWidget}};
     for (const auto& [record, screen] : inputScreens) {
-        record->visible = shownScreen(screen);
+        record->visible = isShown(screen);
         record->mouseOver = record->visible && screen->node->isMouseOver();
     }
 }

@@ -1,9 +1,12 @@
 #include "interface/interface.h"
 
+#include "core/records/creature.h"
+#include "game/game.h"
 #include "interface/screens/screen_widgets.h"
 #include "interface/widgets/chat_widget.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
+#include "world/world.h"
 
 namespace zarn {
 
@@ -13,16 +16,6 @@ namespace interface_windows {
 quoral::Node* nodeOf(quoral::Widget* widget)
 {
     return widget ? widget->node : nullptr;
-}
-
-bool isShown(const quoral::Node* node)
-{
-    return node && node->isVisible();
-}
-
-bool isShown(quoral::Widget* widget)
-{
-    return isShown(nodeOf(widget));
 }
 
 void setShown(quoral::Widget* widget, bool shown)
@@ -48,6 +41,16 @@ void call(const std::function<void()>& hook)
 }
 
 } // namespace interface_windows
+
+bool isShown(const quoral::Node* node)
+{
+    return node && node->isVisible();
+}
+
+bool isShown(const quoral::Widget* widget)
+{
+    return widget && isShown(widget->node);
+}
 
 using namespace interface_windows;
 
@@ -152,6 +155,9 @@ void Interface::toggleInventory()
 {
     if (!flip(inventoryWidget))
         return;
+    // It opens on the land the player stands in, whose items come first.
+    if (const Creature* player = game && game->world ? game->world->localPlayer : nullptr)
+        inventoryWidget->shownBiomeCell = {player->entity.currentLand[0], player->entity.currentLand[1]};
     if (windowCalls.itemScreenShown)
         windowCalls.itemScreenShown(*inventoryWidget);
     setShown(systemWidget, false);

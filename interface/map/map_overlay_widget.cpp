@@ -402,11 +402,9 @@ MapOverlayWidget::MapOverlayWidget(Game* game, quoral::Node* node)
 
 MapOverlayWidget::~MapOverlayWidget() = default;
 
-void MapOverlayWidget::render()
+MapOverlayView MapOverlayWidget::currentView() const
 {
-    if (!game || !game->worldMap || !game->world || !engine)
-        return;
-    Interface& gui = game->interface.gui;
+    const Interface& gui = game->interface;
     MapOverlayView view;
     view.world = game->world;
     view.map = game->worldMap;
@@ -423,7 +421,14 @@ void MapOverlayWidget::render()
     view.viewportHeight = float(engine->viewport.w);
     view.clock = engine->clock;
     view.icons = &gui.markerIcons;
+    return view;
+}
 
+void MapOverlayWidget::render()
+{
+    if (!game || !game->worldMap || !game->world || !engine)
+        return;
+    MapOverlayView view = currentView();
     std::lock_guard<WorldMap> lock(*view.map);
     const std::vector<OverlayMarker> markers = buildMapMarkers(view);
     quoral::ScalableFont* font = engine->fontEngine ? engine->fontEngine->getFont(u"resource1.dat") : nullptr;
@@ -439,7 +444,7 @@ void MapOverlayWidget::render()
 void MapOverlayWidget::drawMarkers(const MapOverlayView& view, const std::vector<OverlayMarker>& markers,
                                    const MapPointing& pointing)
 {
-    const float guiScale = game->interface.gui.guiScale;
+    const float guiScale = game->interface.guiScale;
     const WorldMap& map = *view.map;
     const GridPoint shrine = map.hoveredPlace;
     auto placeIcon = [&](quoral::Node* icon, const OverlayMarker& m, float f, bool bob) {

@@ -106,6 +106,9 @@ public:
     MapOverlayWidget(Game* game, quoral::Node* node);
     ~MapOverlayWidget() override;
     void render() override;
+    // What this frame of the overlay reads of the game (the game's world lock
+    // held).
+    MapOverlayView currentView() const;
 
     Game* game;
     Item hoveredItem;

@@ -15,8 +15,6 @@ namespace zarn {
 
 namespace front_end {
 
-bool isShown(const quoral::Node* node) { return node && node->isVisible(); }
-
 void show(quoral::Node* node, bool visible)
 {
     if (node && node->isVisible() != visible)
@@ -46,7 +44,7 @@ void followFrontEnd(Interface& ui)
 
 bool carryOutStartMenuChoice(Game& game)
 {
-    Interface& ui = game.interface.gui;
+    Interface& ui = game.interface;
     StartMenuWidget* menu = ui.startMenuWidget;
     if (!menu || !isShown(ui.startMenuRoot) || !isShown(menu->node))
         return false;
@@ -63,26 +61,7 @@ bool carryOutStartMenuChoice(Game& game)
         game.requestQuit();
         return true;
     case 3:
-        if (game.world && game.world->localPlayer && game.loadCharacter(game.characterSlot, *game.world->localPlayer)) {
-            // The saved position means something only in the world it was
-            // saved in: continue there.
-            int32_t seed = 0;
-            std::string name;
-            {
-                std::lock_guard guard(game.world->mainMutex());
-                if (const PlayerRecord* record = game.world->localPlayer->player.get()) {
-                    seed = record->worldSeed;
-                    name = record->worldName;
-                }
-            }
-            if (!name.empty())
-                game.startWorld(seed, name);
-        }
-        ui.startMenuRoot->setVisible(false);
-        game.cameraDistance = 8.0f;
-        game.cameraTargetDistance = 8.0f;
-        if (game.world)
-            game.world->indexKnownSpecialCells();
+        game.continuePlaying();
         return true;
     default:
         return false;

@@ -33,8 +33,8 @@ void returnToMenu(G& game)
 {
     if constexpr (requires { game.returnToMenu(); })
         game.returnToMenu();
-    else if (game.interface.gui.startMenuRoot)
-        game.interface.gui.startMenuRoot->setVisible(true);
+    else if (game.interface.startMenuRoot)
+        game.interface.startMenuRoot->setVisible(true);
 }
 
 } // namespace zarn::menu_calls

@@ -31,7 +31,7 @@ int32_t drawMenu(BaseWidget& widget, Game* game, const std::vector<MenuItem>& it
         widget.setTextColor(item.index == hovered ? menuHover : white);
         widget.drawText(item.text, width * 0.5f, item.baseline);
         if (game)
-            game->interface.gui.addScreenPoint(&widget, int32_t(std::floor(width * 0.5f)), item.pointY);
+            game->interface.addScreenPoint(&widget, int32_t(std::floor(width * 0.5f)), item.pointY);
     }
     return hovered;
 }
@@ -153,7 +153,7 @@ void SystemWidget::activateItem()
         node->setVisible(false);
     if (!game)
         return;
-    Interface& ui = game->interface.gui;
+    Interface& ui = game->interface;
     switch (hoveredItem) {
     case 0:
         menu_calls::toggleOptions(ui);

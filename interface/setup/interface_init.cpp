@@ -74,15 +74,6 @@ void detach(quoral::Node* node)
         node->setParent(nullptr);
 }
 
-// A copy of the icon sheet's icon under the named child of the element.
-void putIcon(quoral::Node* iconSheet, quoral::Node* element, const std::u16string& icon)
-{
-    quoral::Node* background = element ? element->find(u"background") : nullptr;
-    quoral::Node* source = iconSheet ? iconSheet->find(icon) : nullptr;
-    if (background && source)
-        source->deepCopy(background);
-}
-
 bool shown(quoral::Node* node)
 {
     return node && node->isVisible();
@@ -368,7 +359,7 @@ bool Interface::build(quoral::Engine& e, const DisplayModeList& displayModes)
         for (const char16_t* icon : icons) {
             quoral::Node* tab = tabTemplate->deepCopy(nullptr);
             if (icon)
-                putIcon(iconSheet, tab, icon);
+                attachIcon(tab, u"background", icon);
             tabs.push_back(tab);
         }
         screen->setTabs(tabs);
@@ -435,7 +426,7 @@ bool Interface::build(quoral::Engine& e, const DisplayModeList& displayModes)
     for (const MenuEntry& entry : menu) {
         quoral::Node* copy = menuTemplate->deepCopy(hudRoot);
         menuButtons.push_back(copy);
-        putIcon(iconSheet, copy, entry.icon);
+        attachIcon(copy, u"background", entry.icon);
         if (copy->widget)
             copy->widget->connect(quoral::eventLeftPress, this, entry.toggle, true, true);
     }

@@ -14,7 +14,7 @@ namespace zarn {
 
 void updatePreviewWidget(Game& game)
 {
-    Interface& gui = game.interface.gui;
+    Interface& gui = game.interface;
     PreviewWidget* tip = gui.previewWidget;
     if (!tip || !tip->node)
         return;

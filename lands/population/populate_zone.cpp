@@ -1,9 +1,12 @@
 #include "lands/land.h"
 #include "lands/population/population_region.h"
+#include "core/math/world_position.h"
 #include "core/random/crt_random.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/population/population_helpers.h"
+
+#include <set>
 
 namespace zarn {
 
@@ -19,6 +22,17 @@ int32_t questToolSubtype(int32_t mission)
 } // namespace
 
 void Land::populateZone(Zone& zone)
+{
+    std::set<int64_t> before;
+    for (const auto& [id, record] : zone.creatures)
+        before.insert(id);
+    populateMission(zone);
+    for (const auto& [id, record] : zone.creatures)
+        if (!before.contains(id))
+            record->closedObjectCells = {{fixedToCell(record->position.x), fixedToCell(record->position.y)}};
+}
+
+void Land::populateMission(Zone& zone)
 {
     zone.targetCreatureIds.clear();
     if (!world)

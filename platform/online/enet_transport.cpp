@@ -33,6 +33,10 @@ constexpr int enetChannelCount = 3;
 // Room for several large messages in flight from one peer at once.
 constexpr size_t enetWaitingData = size_t{4} << 20;
 
+// The transport whose service thread this is: ENet's datagram hook has no
+// room for a pointer of ours.
+thread_local EnetTransport* servicing = nullptr;
+
 bool sendOn(ENetPeer* peer, int channel, const uint8_t* data, size_t size)
 {
     ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
@@ -51,12 +55,21 @@ struct EnetTransport::Link {
     ENetPeer* peer = nullptr;
     bool outgoing = false;
     PeerId dialled = 0; // the peer an outgoing link was opened to
-    handshake::Nonce ownNonce{};
+    std::unique_ptr<handshake::Ephemeral> ephemeral; // until the session keys are made
+    handshake::Hello ownHello{};
     std::optional<handshake::Hello> theirHello;
+    std::vector<uint8_t> transcript;
+    std::unique_ptr<SealedLink> sealed; // from their hello on
     bool proven = false;
     bool closing = false;
     PeerId id = 0;
     uint32_t openedAt = 0;
+
+    handshake::Role role() const { return outgoing ? handshake::Role::dialler : handshake::Role::listener; }
+    handshake::Role theirRole() const
+    {
+        return outgoing ? handshake::Role::listener : handshake::Role::dialler;
+    }
 };
 
 EnetTransport::EnetTransport(const Identity& identity, EnetTransportConfig config)
@@ -97,8 +110,9 @@ bool EnetTransport::start(std::string& error)
         return false;
     }
     // A peer can make us hold no more than the game ever sends.
-    host->maximumPacketSize = maxPacketSize;
+    host->maximumPacketSize = maxPacketSize + SealedLink::overhead;
     host->maximumWaitingData = enetWaitingData;
+    host->intercept = [](ENetHost* h, ENetEvent* e) { return interceptDatagram(h, e); };
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     port_ = bound.port;
@@ -124,13 +138,19 @@ EnetTransport::~EnetTransport()
 
 const Friend* EnetTransport::knownPeer(PeerId peer) const
 {
-    for (const Friend& f : config_.friends)
-        if (f.id == peer)
-            return &f;
-    for (const Friend& f : invited_)
-        if (f.id == peer)
-            return &f;
-    return nullptr;
+    const Friend* found = nullptr;
+    for (const std::vector<Friend>* list : {&config_.friends, &invited_})
+        for (const Friend& f : *list) {
+            if (f.id != peer)
+                continue;
+            // Ids are short enough for two keys to share one: such an id
+            // names nobody, or either key could speak as the other.
+            if (found && found->publicKey != f.publicKey)
+                return nullptr;
+            if (!found)
+                found = &f;
+        }
+    return found;
 }
 
 void EnetTransport::setFriends(std::vector<Friend> friends)
@@ -177,9 +197,16 @@ std::string EnetTransport::personaName(PeerId peer) const
 
 bool EnetTransport::isPlayingThisGame(PeerId peer) const
 {
-    // There is no presence service: any friend may be running the game, and
-    // an invitation to one who is not simply finds nobody.
-    return isFriend(peer);
+    std::lock_guard lock(mutex_);
+    if (connected_.count(peer) != 0)
+        return true;
+    // Not known yet: the service thread asks the friend's game, and a later
+    // question hears the answer.
+    const bool isFriend = std::any_of(config_.friends.begin(), config_.friends.end(),
+                                      [&](const Friend& f) { return f.id == peer; });
+    if (isFriend && knownPeer(peer))
+        probes_.insert(peer);
+    return false;
 }
 
 void EnetTransport::setSessionRequestHandler(std::function<void(PeerId)> handler)
@@ -203,15 +230,30 @@ void EnetTransport::runCallbacks()
             handler_(peer);
 }
 
+void EnetTransport::queuePacket(Inbox& inbox, int channel, Packet packet)
+{
+    std::deque<Packet>& queue = inbox.channels[channel];
+    if (queue.empty())
+        turns_[channel].push_back(packet.sender);
+    queue.push_back(std::move(packet));
+}
+
+void EnetTransport::forget(Inbox& inbox, size_t bytes)
+{
+    inbox.bytes -= std::min(inbox.bytes, bytes);
+    if (inbox.count > 0)
+        --inbox.count;
+}
+
 bool EnetTransport::acceptSession(PeerId peer)
 {
     std::lock_guard lock(mutex_);
     accepted_.insert(peer);
-    auto held = held_.find(peer);
-    if (held != held_.end()) {
-        for (Held& h : held->second)
-            queues_[h.channel].push_back(std::move(h.packet));
-        held_.erase(held);
+    auto inbox = inboxes_.find(peer);
+    if (inbox != inboxes_.end()) {
+        for (Held& h : inbox->second.held)
+            queuePacket(inbox->second, h.channel, std::move(h.packet));
+        inbox->second.held.clear();
     }
     return true;
 }
@@ -235,9 +277,9 @@ bool EnetTransport::isPacketAvailable(uint32_t& size, int channel)
     if (channel < 0 || channel >= gameChannels)
         return false;
     std::lock_guard lock(mutex_);
-    if (queues_[channel].empty())
+    if (turns_[channel].empty())
         return false;
-    size = static_cast<uint32_t>(queues_[channel].front().bytes.size());
+    size = static_cast<uint32_t>(inboxes_[turns_[channel].front()].channels[channel].front().bytes.size());
     return true;
 }
 
@@ -246,31 +288,72 @@ bool EnetTransport::readPacket(void* buffer, uint32_t capacity, uint32_t& size, 
     if (channel < 0 || channel >= gameChannels)
         return false;
     std::lock_guard lock(mutex_);
-    if (queues_[channel].empty())
+    std::deque<PeerId>& turns = turns_[channel];
+    if (turns.empty())
         return false;
-    Packet& packet = queues_[channel].front();
+    const PeerId from = turns.front();
+    Inbox& inbox = inboxes_[from];
+    std::deque<Packet>& queue = inbox.channels[channel];
+    Packet& packet = queue.front();
     if (packet.bytes.size() > capacity)
         return false;
     std::copy(packet.bytes.begin(), packet.bytes.end(), static_cast<uint8_t*>(buffer));
     size = static_cast<uint32_t>(packet.bytes.size());
-    sender = packet.sender;
-    auto waiting = waitingBytes_.find(sender);
-    if (waiting != waitingBytes_.end()) {
-        waiting->second -= std::min(waiting->second, packet.bytes.size());
-        if (waiting->second == 0)
-            waitingBytes_.erase(waiting);
-    }
-    queues_[channel].pop_front();
+    sender = from;
+    forget(inbox, packet.bytes.size());
+    queue.pop_front();
+    turns.pop_front();
+    if (!queue.empty())
+        turns.push_back(from);
     return true;
 }
 
 // ---- The service thread ----------------------------------------------------
 
+int EnetTransport::interceptDatagram(void*, void*)
+{
+    return servicing && !servicing->admitDatagram() ? 1 : 0;
+}
+
+bool EnetTransport::admitDatagram()
+{
+    auto* host = static_cast<ENetHost*>(host_);
+    if (host->receivedDataLength < 2)
+        return false;
+    const unsigned header = unsigned{host->receivedData[0]} << 8 | host->receivedData[1];
+    const unsigned peerId = header & ~unsigned{ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK};
+    // Only a connection attempt names no slot; ENet checks that anything
+    // naming one comes from that slot's address.
+    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return true;
+    const enet_uint32 from = host->receivedAddress.host;
+    size_t fromAddress = 0;
+    size_t all = 0;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer* peer = &host->peers[i];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED)
+            continue;
+        // Our own dials are not strangers' attempts.
+        auto link = links_.find(peer);
+        if (link != links_.end() && (link->second->proven || link->second->outgoing))
+            continue;
+        ++all;
+        if (peer->address.host == from)
+            ++fromAddress;
+    }
+    if (gate_.admit(from, enet_time_get(), fromAddress, all))
+        return true;
+    ++attemptsRefused_;
+    return false;
+}
+
 void EnetTransport::serviceLoop()
 {
+    servicing = this;
     auto* host = static_cast<ENetHost*>(host_);
     while (running_.load()) {
         sendQueued();
+        probePresence();
         ENetEvent event;
         int result = enet_host_service(host, &event, 1);
         while (result > 0) {
@@ -278,6 +361,7 @@ void EnetTransport::serviceLoop()
             result = enet_host_check_events(host, &event);
         }
         dropUnproven();
+        sweepGone();
     }
 }
 
@@ -288,12 +372,11 @@ void EnetTransport::sendQueued()
         std::lock_guard lock(mutex_);
         outbox.swap(outbox_);
     }
-    auto* host = static_cast<ENetHost*>(host_);
     for (Outgoing& out : outbox) {
         const PeerId target = out.target;
         auto link = provenLinks_.find(target);
         if (link != provenLinks_.end()) {
-            sendOn(link->second->peer, out.channel, out.bytes.data(), out.bytes.size());
+            sendSealed(*link->second, out.channel, out.bytes.data(), out.bytes.size());
             continue;
         }
         std::deque<Outgoing>& waiting = waiting_[target];
@@ -302,32 +385,55 @@ void EnetTransport::sendQueued()
             bytes += w.bytes.size();
         if (bytes <= maxWaitingBytesPerPeer)
             waiting.push_back(std::move(out));
-        if (connecting_.count(target) != 0)
+        dial(target);
+    }
+}
+
+void EnetTransport::dial(PeerId target)
+{
+    if (connecting_.count(target) != 0 || provenLinks_.count(target) != 0)
+        return;
+    std::optional<Friend> known;
+    {
+        std::lock_guard lock(mutex_);
+        if (const Friend* f = knownPeer(target))
+            known = *f;
+    }
+    auto* host = static_cast<ENetHost*>(host_);
+    ENetAddress address{};
+    ENetPeer* peer = nullptr;
+    if (known && enet_address_set_host(&address, known->host.c_str()) == 0) {
+        address.port = known->port;
+        peer = enet_host_connect(host, &address, enetChannelCount, 0);
+    }
+    if (!peer) {
+        waiting_.erase(target);
+        return;
+    }
+    enet_peer_timeout(peer, 0, config_.timeoutMs, config_.timeoutMs);
+    auto created = std::make_unique<Link>();
+    created->peer = peer;
+    created->outgoing = true;
+    created->dialled = target;
+    created->openedAt = enet_time_get();
+    links_[peer] = std::move(created);
+    connecting_.insert(target);
+}
+
+void EnetTransport::probePresence()
+{
+    std::set<PeerId> probes;
+    {
+        std::lock_guard lock(mutex_);
+        probes.swap(probes_);
+    }
+    const uint32_t now = enet_time_get();
+    for (PeerId peer : probes) {
+        auto last = lastProbe_.find(peer);
+        if (last != lastProbe_.end() && now - last->second < presenceProbeMs)
             continue;
-        std::optional<Friend> known;
-        {
-            std::lock_guard lock(mutex_);
-            if (const Friend* f = knownPeer(target))
-                known = *f;
-        }
-        ENetAddress address{};
-        ENetPeer* peer = nullptr;
-        if (known && enet_address_set_host(&address, known->host.c_str()) == 0) {
-            address.port = known->port;
-            peer = enet_host_connect(host, &address, enetChannelCount, 0);
-        }
-        if (!peer) {
-            waiting_.erase(target);
-            continue;
-        }
-        enet_peer_timeout(peer, 0, config_.timeoutMs, config_.timeoutMs);
-        auto created = std::make_unique<Link>();
-        created->peer = peer;
-        created->outgoing = true;
-        created->dialled = target;
-        created->openedAt = enet_time_get();
-        links_[peer] = std::move(created);
-        connecting_.insert(target);
+        lastProbe_[peer] = now;
+        dial(peer);
     }
 }
 
@@ -335,100 +441,107 @@ void EnetTransport::handleEvent(void* raw)
 {
     auto& event = *static_cast<ENetEvent*>(raw);
     switch (event.type) {
-    case ENET_EVENT_TYPE_CONNECT: {
-        std::unique_ptr<Link>& entry = links_[event.peer];
-        if (!entry) {
-            entry = std::make_unique<Link>();
-            entry->peer = event.peer;
-            entry->openedAt = enet_time_get();
-            enet_peer_timeout(event.peer, 0, config_.timeoutMs, config_.timeoutMs);
-        }
-        entry->ownNonce = handshake::freshNonce();
-        const std::vector<uint8_t> hello = handshake::encodeHello({identity_.publicKey(), entry->ownNonce});
-        sendOn(event.peer, handshakeChannel, hello.data(), hello.size());
+    case ENET_EVENT_TYPE_CONNECT:
+        connected(event.peer);
         break;
-    }
     case ENET_EVENT_TYPE_RECEIVE: {
         auto found = links_.find(event.peer);
         // A proven link stays heard while it closes: it still carries what
         // was sent on it before.
-        if (found != links_.end() && (found->second->proven || !found->second->closing)) {
-            Link& link = *found->second;
-            if (event.channelID == handshakeChannel)
-                handleHandshake(link, event.packet->data, event.packet->dataLength);
-            else if (!link.proven || event.channelID >= gameChannels)
-                refuse(link); // nothing before the proof, nothing off our channels
-            else
-                deliver(link.id, event.channelID, event.packet->data, event.packet->dataLength);
-        }
+        if (found != links_.end() && (found->second->proven || !found->second->closing))
+            received(*found->second, event.channelID, event.packet->data, event.packet->dataLength);
         enet_packet_destroy(event.packet);
         break;
     }
-    case ENET_EVENT_TYPE_DISCONNECT: {
-        auto found = links_.find(event.peer);
-        if (found == links_.end())
-            break;
-        Link& link = *found->second;
-        if (link.outgoing && !link.proven) {
-            connecting_.erase(link.dialled);
-            waiting_.erase(link.dialled); // nobody there to take them
-        }
-        auto current = provenLinks_.find(link.id);
-        if (link.proven && current != provenLinks_.end() && current->second == &link) {
-            Link* spare = nullptr;
-            for (auto& [other, entry] : links_)
-                if (entry.get() != &link && entry->proven && !entry->closing && entry->id == link.id)
-                    spare = entry.get();
-            if (spare) {
-                current->second = spare;
-                links_.erase(found);
-                break;
-            }
-            provenLinks_.erase(current);
-            std::lock_guard lock(mutex_);
-            connected_.erase(link.id);
-            // A later connection is a new session, to be accepted again.
-            accepted_.erase(link.id);
-            requested_.erase(link.id);
-        }
-        links_.erase(found);
+    case ENET_EVENT_TYPE_DISCONNECT:
+        linkGone(event.peer);
         break;
-    }
     default:
         break;
     }
 }
 
-void EnetTransport::handleHandshake(Link& link, const uint8_t* data, size_t size)
+void EnetTransport::connected(void* raw)
 {
-    if (!link.theirHello) {
-        const std::optional<handshake::Hello> hello = handshake::decodeHello(data, size);
-        if (!hello) {
-            refuse(link);
-            return;
-        }
-        const PeerId id = userIdFromPublicKey(hello->key);
-        bool known = false;
-        {
-            std::lock_guard lock(mutex_);
-            const Friend* f = knownPeer(id);
-            // The whole key, not the id alone: ids are short enough to collide.
-            known = f && f->publicKey == hello->key;
-        }
-        if (id == localId_ || !known || (link.outgoing && id != link.dialled)) {
-            refuse(link);
-            return;
-        }
-        link.theirHello = hello;
-        link.id = id;
-        const Signature proof = handshake::prove(identity_, hello->nonce, hello->key);
-        const std::vector<uint8_t> bytes = handshake::encodeProof(proof);
-        sendOn(link.peer, handshakeChannel, bytes.data(), bytes.size());
+    auto* peer = static_cast<ENetPeer*>(raw);
+    auto found = links_.find(peer);
+    // An entry that is not our own dial in progress belongs to an earlier
+    // connection of this slot, which ENet ended without a word.
+    if (found != links_.end() && !(found->second->outgoing && !found->second->proven && !found->second->closing))
+        linkGone(peer);
+    std::unique_ptr<Link>& entry = links_[peer];
+    if (!entry) {
+        entry = std::make_unique<Link>();
+        entry->peer = peer;
+        entry->openedAt = enet_time_get();
+        enet_peer_timeout(peer, 0, config_.timeoutMs, config_.timeoutMs);
+    }
+    entry->ephemeral = std::make_unique<handshake::Ephemeral>();
+    entry->ownHello = {identity_.publicKey(), entry->ephemeral->publicKey(), instance_};
+    const std::vector<uint8_t> hello = handshake::encodeHello(entry->ownHello);
+    sendOn(peer, handshakeChannel, hello.data(), hello.size());
+}
+
+void EnetTransport::received(Link& link, int channel, const uint8_t* data, size_t size)
+{
+    if (channel == handshakeChannel) {
+        if (link.proven)
+            refuse(link); // the handshake is over
+        else if (!link.theirHello)
+            handleHello(link, data, size);
+        else
+            handleProof(link, data, size);
         return;
     }
+    if (!link.proven || channel >= gameChannels) {
+        refuse(link); // nothing before the proof, nothing off our channels
+        return;
+    }
+    std::vector<uint8_t> plain;
+    if (!link.sealed->open(channel, data, size, plain)) {
+        ++dropped_;
+        return;
+    }
+    deliver(link.id, channel, std::move(plain));
+}
+
+void EnetTransport::handleHello(Link& link, const uint8_t* data, size_t size)
+{
+    const std::optional<handshake::Hello> hello = handshake::decodeHello(data, size);
+    if (!hello || !link.ephemeral) {
+        refuse(link);
+        return;
+    }
+    const PeerId id = userIdFromPublicKey(hello->identity);
+    bool known = false;
+    {
+        std::lock_guard lock(mutex_);
+        const Friend* f = knownPeer(id);
+        // The whole key, not the id alone: ids are short enough to collide.
+        known = f && f->publicKey == hello->identity;
+    }
+    const std::optional<handshake::SessionKeys> keys
+        = handshake::sessionKeys(link.role(), *link.ephemeral, hello->ephemeral);
+    link.ephemeral.reset();
+    if (id == localId_ || !known || (link.outgoing && id != link.dialled) || !keys) {
+        refuse(link);
+        return;
+    }
+    link.theirHello = hello;
+    link.id = id;
+    link.sealed = std::make_unique<SealedLink>(*keys);
+    link.transcript = link.outgoing ? handshake::transcript(link.ownHello, *hello)
+                                    : handshake::transcript(*hello, link.ownHello);
+    const Signature proof = handshake::prove(identity_, link.transcript, link.role());
+    const std::vector<uint8_t> bytes = handshake::encodeProof(proof);
+    sendOn(link.peer, handshakeChannel, bytes.data(), bytes.size());
+}
+
+void EnetTransport::handleProof(Link& link, const uint8_t* data, size_t size)
+{
     const std::optional<Signature> proof = handshake::decodeProof(data, size);
-    if (link.proven || !proof
-        || !handshake::verifyProof(*proof, link.ownNonce, link.theirHello->key, identity_.publicKey())) {
+    if (!proof
+        || !handshake::verifyProof(*proof, link.transcript, link.theirHello->identity, link.theirRole())) {
         refuse(link);
         return;
     }
@@ -442,42 +555,81 @@ void EnetTransport::proven(Link& link)
         connecting_.erase(link.dialled);
     auto current = provenLinks_.find(link.id);
     if (current != provenLinks_.end() && current->second != &link) {
-        // Both sides dialled at once. The first proven link stays the one
-        // this side sends on, so what it sends keeps its order; the other
-        // is heard as well, as the peer may send on it, and takes over if
-        // the first one ends.
-        return;
+        if (current->second->theirHello->instance != link.theirHello->instance) {
+            replaceRestarted(link);
+        } else {
+            // Both sides dialled at once. The first proven link stays the
+            // one this side sends on, so what it sends keeps its order; the
+            // other is heard as well, as the peer may send on it, and takes
+            // over if the first one ends.
+            return;
+        }
     }
     provenLinks_[link.id] = &link;
     {
         std::lock_guard lock(mutex_);
         connected_.insert(link.id);
-        if (accepted_.count(link.id) == 0 && requested_.insert(link.id).second)
-            requests_.push_back(link.id);
     }
     auto waiting = waiting_.find(link.id);
     if (waiting != waiting_.end()) {
         for (const Outgoing& out : waiting->second)
-            sendOn(link.peer, out.channel, out.bytes.data(), out.bytes.size());
+            sendSealed(link, out.channel, out.bytes.data(), out.bytes.size());
         waiting_.erase(waiting);
     }
 }
 
-void EnetTransport::deliver(PeerId sender, int channel, const uint8_t* data, size_t size)
+void EnetTransport::replaceRestarted(Link& link)
+{
+    // The peer's program started again: its old links are dead, and the
+    // session on them is over; waiting for their timeout would keep the
+    // peer out for as long.
+    std::vector<void*> dead;
+    for (auto& [peer, entry] : links_)
+        if (entry.get() != &link && entry->proven && entry->id == link.id
+            && entry->theirHello->instance != link.theirHello->instance)
+            dead.push_back(peer);
+    for (void* peer : dead)
+        enet_peer_reset(static_cast<ENetPeer*>(peer));
+    provenLinks_.erase(link.id);
+    for (void* peer : dead)
+        links_.erase(peer);
+    endSession(link.id);
+}
+
+bool EnetTransport::sendSealed(Link& link, int channel, const uint8_t* data, size_t size)
+{
+    ENetPacket* packet = enet_packet_create(nullptr, size + SealedLink::overhead, ENET_PACKET_FLAG_RELIABLE);
+    if (!packet)
+        return false;
+    link.sealed->seal(channel, data, size, packet->data);
+    if (enet_peer_send(link.peer, static_cast<enet_uint8>(channel), packet) < 0) {
+        enet_packet_destroy(packet);
+        return false;
+    }
+    return true;
+}
+
+void EnetTransport::deliver(PeerId sender, int channel, std::vector<uint8_t> bytes)
 {
     bool flooding = false;
     {
         std::lock_guard lock(mutex_);
-        size_t& waiting = waitingBytes_[sender];
-        if (waiting + size > maxWaitingBytesPerPeer) {
+        Inbox& inbox = inboxes_[sender];
+        const size_t size = bytes.size();
+        if (inbox.bytes + size > maxWaitingBytesPerPeer || inbox.count >= maxWaitingPacketsPerPeer) {
             flooding = true;
         } else {
-            waiting += size;
-            Packet packet{sender, std::vector<uint8_t>(data, data + size)};
-            if (accepted_.count(sender) != 0)
-                queues_[channel].push_back(std::move(packet));
-            else
-                held_[sender].push_back({channel, std::move(packet)});
+            inbox.bytes += size;
+            ++inbox.count;
+            Packet packet{sender, std::move(bytes)};
+            if (accepted_.count(sender) != 0) {
+                queuePacket(inbox, channel, std::move(packet));
+            } else {
+                inbox.held.push_back({channel, std::move(packet)});
+                // Asked once a session, when its first packet comes.
+                if (requested_.insert(sender).second)
+                    requests_.push_back(sender);
+            }
         }
     }
     if (flooding)
@@ -491,6 +643,11 @@ void EnetTransport::closeLink(Link& link)
         return;
     link.closing = true;
     enet_peer_disconnect(link.peer, 0);
+    // ENet resets a link that never finished connecting at once, and no
+    // disconnect event follows: forget it here, or the peer stays
+    // "connecting" for good and the slot's next connection is ignored.
+    if (link.peer->state == ENET_PEER_STATE_DISCONNECTED)
+        gone_.push_back(link.peer);
 }
 
 void EnetTransport::refuse(Link& link)
@@ -503,9 +660,62 @@ void EnetTransport::refuse(Link& link)
 void EnetTransport::dropUnproven()
 {
     const uint32_t now = enet_time_get();
+    std::vector<Link*> late;
     for (auto& [peer, link] : links_)
         if (!link->proven && !link->closing && now - link->openedAt > config_.handshakeMs)
-            refuse(*link);
+            late.push_back(link.get());
+    for (Link* link : late)
+        refuse(*link);
+}
+
+void EnetTransport::sweepGone()
+{
+    std::vector<void*> gone;
+    gone.swap(gone_);
+    for (void* peer : gone)
+        linkGone(peer);
+}
+
+void EnetTransport::endSession(PeerId peer)
+{
+    std::lock_guard lock(mutex_);
+    connected_.erase(peer);
+    // A later connection is a new session, to be accepted again, and what
+    // this one sent unaccepted does not pass into it.
+    accepted_.erase(peer);
+    requested_.erase(peer);
+    auto inbox = inboxes_.find(peer);
+    if (inbox != inboxes_.end()) {
+        for (const Held& h : inbox->second.held)
+            forget(inbox->second, h.packet.bytes.size());
+        inbox->second.held.clear();
+    }
+}
+
+void EnetTransport::linkGone(void* peer)
+{
+    auto found = links_.find(peer);
+    if (found == links_.end())
+        return;
+    Link& link = *found->second;
+    if (link.outgoing && !link.proven) {
+        connecting_.erase(link.dialled);
+        waiting_.erase(link.dialled); // nobody there to take them
+    }
+    auto current = provenLinks_.find(link.id);
+    if (link.proven && current != provenLinks_.end() && current->second == &link) {
+        Link* spare = nullptr;
+        for (auto& [other, entry] : links_)
+            if (entry.get() != &link && entry->proven && !entry->closing && entry->id == link.id)
+                spare = entry.get();
+        if (spare) {
+            current->second = spare;
+        } else {
+            provenLinks_.erase(current);
+            endSession(link.id);
+        }
+    }
+    links_.erase(found);
 }
 
 } // namespace platform::online

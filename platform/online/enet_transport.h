@@ -1,6 +1,8 @@
 #pragma once
+#include "platform/online/connection_gate.h"
 #include "platform/online/handshake.h"
 #include "platform/online/identity.h"
+#include "platform/online/sealed_link.h"
 #include "platform/online/peer_transport.h"
 
 #include <atomic>
@@ -19,10 +21,16 @@
 // queued, so none blocks and all are safe from several threads.
 //
 // Who may talk to us: a friend of the list, or a peer invited by key and
-// address. A connecting peer first proves the key its id comes from (see
-// handshake.h); until it has, nothing it sends is read, and a peer that
-// proves a key we do not know, or claims our own, is disconnected. A proven
-// peer's packets wait until the session is accepted, as on any transport.
+// address. A connecting peer first proves the key its id comes from and
+// agrees the link's session keys (see handshake.h); until it has, nothing it
+// sends is read, and a peer that proves a key we do not know, or claims our
+// own, is disconnected. After that every game packet is sealed (see
+// sealed_link.h): one that does not open is dropped and counted. A proven
+// peer's packets wait until the session is accepted, as on any transport,
+// and those still waiting when its last link ends go with it.
+//
+// Whether a friend plays is learnt from its game: asking starts a handshake
+// with it, and a friend is playing while a proven link with it is open.
 namespace platform::online {
 
 struct EnetTransportConfig {
@@ -45,6 +53,9 @@ public:
     // What one peer may have waiting for us to read, accepted or not; a
     // peer that sends more is disconnected.
     static constexpr size_t maxWaitingBytesPerPeer = size_t{32} << 20;
+    static constexpr size_t maxWaitingPacketsPerPeer = 16384;
+    // How often an unanswered question about a friend's presence dials it.
+    static constexpr uint32_t presenceProbeMs = 3000;
 
     // Null, with the reason in error, when the port cannot be bound. The
     // identity must outlive the transport.
@@ -64,6 +75,11 @@ public:
     bool isConnected(PeerId peer) const;
     // Connections dropped for failing the handshake or speaking before it.
     uint64_t refusedConnections() const { return refused_.load(); }
+    // Packets on proven links that did not open: altered, forged, replayed
+    // or out of order.
+    uint64_t droppedPackets() const { return dropped_.load(); }
+    // Connection attempts turned away before ENet gave them a slot.
+    uint64_t refusedAttempts() const { return attemptsRefused_.load(); }
 
     PeerId localId() const override { return localId_; }
     int friendCount() const override;
@@ -91,6 +107,13 @@ private:
         int channel = 0;
         Packet packet;
     };
+    // One sender's packets waiting for the game.
+    struct Inbox {
+        std::deque<Packet> channels[gameChannels]; // accepted, in order
+        std::vector<Held> held;                    // before acceptance
+        size_t bytes = 0;
+        size_t count = 0;
+    };
     struct Link; // one ENet connection; service thread only
 
     EnetTransport(const Identity& identity, EnetTransportConfig config);
@@ -98,13 +121,28 @@ private:
     void serviceLoop();
     void sendQueued();
     void handleEvent(void* event);
-    void handleHandshake(Link& link, const uint8_t* data, size_t size);
+    bool admitDatagram();
+    static int interceptDatagram(void* host, void* event);
+    void dial(PeerId target);
+    void probePresence();
+    void connected(void* peer);
+    void received(Link& link, int channel, const uint8_t* data, size_t size);
+    void handleHello(Link& link, const uint8_t* data, size_t size);
+    void handleProof(Link& link, const uint8_t* data, size_t size);
     void proven(Link& link);
-    void deliver(PeerId sender, int channel, const uint8_t* data, size_t size);
+    void replaceRestarted(Link& link);
+    bool sendSealed(Link& link, int channel, const uint8_t* data, size_t size);
+    void deliver(PeerId sender, int channel, std::vector<uint8_t> bytes);
     void closeLink(Link& link);
     void refuse(Link& link);
     void dropUnproven();
-    const Friend* knownPeer(PeerId peer) const; // mutex_ held
+    void linkGone(void* peer);
+    void sweepGone();
+    void endSession(PeerId peer);
+    // mutex_ held for these.
+    const Friend* knownPeer(PeerId peer) const;
+    void queuePacket(Inbox& inbox, int channel, Packet packet);
+    void forget(Inbox& inbox, size_t bytes);
 
     const Identity& identity_;
     const PeerId localId_;
@@ -116,11 +154,13 @@ private:
     std::set<PeerId> accepted_;                       // mutex_
     std::deque<PeerId> requests_;                     // mutex_
     std::set<PeerId> requested_;                      // mutex_
-    std::map<PeerId, std::vector<Held>> held_;        // mutex_
-    std::deque<Packet> queues_[gameChannels];         // mutex_
-    std::map<PeerId, size_t> waitingBytes_;           // mutex_
+    std::map<PeerId, Inbox> inboxes_;                 // mutex_
+    // Senders with packets waiting on each channel, whose turn it is first:
+    // each is read in turn, so one flooding peer delays no other.
+    std::deque<PeerId> turns_[gameChannels];          // mutex_
     std::deque<Outgoing> outbox_;                     // mutex_
     std::set<PeerId> connected_;                      // mutex_: proven links
+    mutable std::set<PeerId> probes_;                 // mutex_: presence asked for
 
     std::mutex handlerMutex_;
     std::function<void(PeerId)> handler_; // handlerMutex_
@@ -131,8 +171,14 @@ private:
     std::map<PeerId, Link*> provenLinks_;
     std::map<PeerId, std::deque<Outgoing>> waiting_; // sends before the link is proven
     std::set<PeerId> connecting_;
+    std::map<PeerId, uint32_t> lastProbe_;
+    std::vector<void*> gone_; // links reset without an event to come
+    ConnectionGate gate_;
 
+    const handshake::Instance instance_ = handshake::freshInstance();
     std::atomic<uint64_t> refused_{0};
+    std::atomic<uint64_t> dropped_{0};
+    std::atomic<uint64_t> attemptsRefused_{0};
     std::atomic<bool> running_{true};
     std::thread service_;
 };

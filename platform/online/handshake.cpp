@@ -10,7 +10,25 @@ namespace {
 
 constexpr uint8_t helloTag[4] = {'D', 'R', 'V', 'H'};
 constexpr uint8_t proofTag[4] = {'D', 'R', 'V', 'P'};
-constexpr char context[] = "dravenmoor session proof";
+constexpr char context[] = "dravenmoor session 2";
+
+void append(std::vector<uint8_t>& to, const uint8_t* data, size_t size)
+{
+    to.insert(to.end(), data, data + size);
+}
+
+template <size_t N>
+void append(std::vector<uint8_t>& to, const std::array<uint8_t, N>& bytes)
+{
+    append(to, bytes.data(), N);
+}
+
+std::vector<uint8_t> signedBytes(const std::vector<uint8_t>& transcript, Role role)
+{
+    std::vector<uint8_t> bytes = transcript;
+    bytes.push_back(static_cast<uint8_t>(role));
+    return bytes;
+}
 
 } // namespace
 
@@ -18,8 +36,9 @@ std::vector<uint8_t> encodeHello(const Hello& hello)
 {
     std::vector<uint8_t> bytes(helloTag, helloTag + 4);
     bytes.push_back(version);
-    bytes.insert(bytes.end(), hello.key.begin(), hello.key.end());
-    bytes.insert(bytes.end(), hello.nonce.begin(), hello.nonce.end());
+    append(bytes, hello.identity);
+    append(bytes, hello.ephemeral);
+    append(bytes, hello.instance);
     return bytes;
 }
 
@@ -28,15 +47,16 @@ std::optional<Hello> decodeHello(const uint8_t* data, size_t size)
     if (size != helloSize || std::memcmp(data, helloTag, 4) != 0 || data[4] != version)
         return std::nullopt;
     Hello hello;
-    std::memcpy(hello.key.data(), data + 5, 32);
-    std::memcpy(hello.nonce.data(), data + 37, 32);
+    std::memcpy(hello.identity.data(), data + 5, 32);
+    std::memcpy(hello.ephemeral.data(), data + 37, 32);
+    std::memcpy(hello.instance.data(), data + 69, 16);
     return hello;
 }
 
 std::vector<uint8_t> encodeProof(const Signature& signature)
 {
     std::vector<uint8_t> bytes(proofTag, proofTag + 4);
-    bytes.insert(bytes.end(), signature.begin(), signature.end());
+    append(bytes, signature);
     return bytes;
 }
 
@@ -49,32 +69,58 @@ std::optional<Signature> decodeProof(const uint8_t* data, size_t size)
     return signature;
 }
 
-std::vector<uint8_t> provenBytes(const Nonce& verifierNonce, const PublicKey& signer, const PublicKey& verifier)
+Ephemeral::Ephemeral()
+{
+    crypto_kx_keypair(public_.data(), secret_.data());
+}
+
+Ephemeral::~Ephemeral()
+{
+    sodium_memzero(secret_.data(), secret_.size());
+}
+
+std::vector<uint8_t> transcript(const Hello& dialler, const Hello& listener)
 {
     std::vector<uint8_t> bytes(context, context + sizeof context - 1);
-    bytes.insert(bytes.end(), verifierNonce.begin(), verifierNonce.end());
-    bytes.insert(bytes.end(), signer.begin(), signer.end());
-    bytes.insert(bytes.end(), verifier.begin(), verifier.end());
+    for (const Hello* hello : {&dialler, &listener}) {
+        append(bytes, hello->identity);
+        append(bytes, hello->ephemeral);
+        append(bytes, hello->instance);
+    }
     return bytes;
 }
 
-Signature prove(const Identity& signer, const Nonce& verifierNonce, const PublicKey& verifier)
+Signature prove(const Identity& signer, const std::vector<uint8_t>& transcript, Role signerRole)
 {
-    const std::vector<uint8_t> bytes = provenBytes(verifierNonce, signer.publicKey(), verifier);
+    const std::vector<uint8_t> bytes = signedBytes(transcript, signerRole);
     return signer.sign(bytes.data(), bytes.size());
 }
 
-bool verifyProof(const Signature& proof, const Nonce& ownNonce, const PublicKey& signer, const PublicKey& own)
+bool verifyProof(const Signature& proof, const std::vector<uint8_t>& transcript, const PublicKey& signer,
+                 Role signerRole)
 {
-    const std::vector<uint8_t> bytes = provenBytes(ownNonce, signer, own);
+    const std::vector<uint8_t> bytes = signedBytes(transcript, signerRole);
     return Identity::verify(signer, bytes.data(), bytes.size(), proof);
 }
 
-Nonce freshNonce()
+std::optional<SessionKeys> sessionKeys(Role ownRole, const Ephemeral& own, const EphemeralKey& theirs)
 {
-    Nonce nonce;
-    randombytes_buf(nonce.data(), nonce.size());
-    return nonce;
+    SessionKeys keys;
+    const int result = ownRole == Role::dialler
+        ? crypto_kx_client_session_keys(keys.receive.data(), keys.transmit.data(), own.publicKey().data(),
+                                        own.secretKey().data(), theirs.data())
+        : crypto_kx_server_session_keys(keys.receive.data(), keys.transmit.data(), own.publicKey().data(),
+                                        own.secretKey().data(), theirs.data());
+    if (result != 0)
+        return std::nullopt;
+    return keys;
+}
+
+Instance freshInstance()
+{
+    Instance instance;
+    randombytes_buf(instance.data(), instance.size());
+    return instance;
 }
 
 } // namespace platform::online::handshake

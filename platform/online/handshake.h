@@ -7,25 +7,35 @@
 #include <optional>
 #include <vector>
 
-// How two endpoints prove who they are before anything either sends reaches
-// the game. On connecting, each side sends a hello: its public key and a
-// fresh random challenge. Each answers the other's challenge with a proof:
-// its signature over the challenge, its own key and the other side's key.
-// The 64-bit id is taken from the proven key, so an id cannot be claimed
-// without the secret key behind it, and a proof made for one verifier is
-// worth nothing to another.
+// How two endpoints agree on a session before anything either sends reaches
+// the game. On connecting, each side sends a hello: its long-term public
+// key, a fresh ephemeral X25519 key for this link alone, and the random
+// mark of the running program. Each side then signs the transcript, both
+// hellos in the order dialler then listener, with its long-term key and
+// sends that proof. The session keys come from the two ephemeral keys, so
+// only the two ends that made them can read or make sealed packets, and a
+// proof names both identities and both ephemeral keys: it is worth nothing
+// on another link, to another peer, or to a relay that forwards the bytes.
 namespace platform::online::handshake {
 
-using Nonce = std::array<uint8_t, 32>;
+using EphemeralKey = std::array<uint8_t, 32>;
+// Random per run of the program: a second link from the same mark is the
+// same program dialling again; a new mark is a restarted one.
+using Instance = std::array<uint8_t, 16>;
 
 struct Hello {
-    PublicKey key{};
-    Nonce nonce{};
+    PublicKey identity{};
+    EphemeralKey ephemeral{};
+    Instance instance{};
 };
 
-inline constexpr uint8_t version = 1;
-// "DRVH", the version, the key, the challenge.
-inline constexpr size_t helloSize = 4 + 1 + 32 + 32;
+// The side that opened the link dials; the other listens. Each knows its
+// role from the link itself, and the transcript and the keys depend on it.
+enum class Role : uint8_t { dialler = 1, listener = 2 };
+
+inline constexpr uint8_t version = 2;
+// "DRVH", the version, the identity, the ephemeral key, the instance.
+inline constexpr size_t helloSize = 4 + 1 + 32 + 32 + 16;
 // "DRVP" and the signature.
 inline constexpr size_t proofSize = 4 + 64;
 
@@ -35,11 +45,36 @@ std::optional<Hello> decodeHello(const uint8_t* data, size_t size);
 std::vector<uint8_t> encodeProof(const Signature& signature);
 std::optional<Signature> decodeProof(const uint8_t* data, size_t size);
 
-// What the signer signs to answer the verifier's challenge.
-std::vector<uint8_t> provenBytes(const Nonce& verifierNonce, const PublicKey& signer, const PublicKey& verifier);
-Signature prove(const Identity& signer, const Nonce& verifierNonce, const PublicKey& verifier);
-bool verifyProof(const Signature& proof, const Nonce& ownNonce, const PublicKey& signer, const PublicKey& own);
+// One link's ephemeral key pair; the secret is wiped when it goes.
+class Ephemeral {
+public:
+    Ephemeral();
+    ~Ephemeral();
+    Ephemeral(const Ephemeral&) = delete;
+    Ephemeral& operator=(const Ephemeral&) = delete;
+    const EphemeralKey& publicKey() const { return public_; }
+    const std::array<uint8_t, 32>& secretKey() const { return secret_; }
 
-Nonce freshNonce();
+private:
+    EphemeralKey public_{};
+    std::array<uint8_t, 32> secret_{};
+};
+
+// What both sides sign: the hellos of dialler and listener.
+std::vector<uint8_t> transcript(const Hello& dialler, const Hello& listener);
+Signature prove(const Identity& signer, const std::vector<uint8_t>& transcript, Role signerRole);
+bool verifyProof(const Signature& proof, const std::vector<uint8_t>& transcript, const PublicKey& signer,
+                 Role signerRole);
+
+// One key a direction: what this side sends is sealed with `transmit`,
+// what it receives opens with `receive`.
+struct SessionKeys {
+    std::array<uint8_t, 32> receive{};
+    std::array<uint8_t, 32> transmit{};
+};
+// Null when the other side's ephemeral key is unusable (a weak point).
+std::optional<SessionKeys> sessionKeys(Role ownRole, const Ephemeral& own, const EphemeralKey& theirs);
+
+Instance freshInstance();
 
 } // namespace platform::online::handshake

@@ -1,5 +1,7 @@
 #include "platform/online/identity.h"
 
+#include "platform/files/whole_file_write.h"
+
 #include <sodium.h>
 
 #include <cerrno>
@@ -115,36 +117,6 @@ ReadResult readSmallFile(const std::string& path, size_t limit, std::string& out
     return ReadResult::ok;
 }
 
-// Written beside the file and renamed over it, so that a crash leaves the
-// old file or the new one, never half of one; owner-only from its creation.
-bool writePrivateFile(const std::string& path, const std::string& text)
-{
-    const std::string temporary = path + ".new";
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return false;
-    size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temporary.c_str());
-            return false;
-        }
-        written += size_t(n);
-    }
-    const bool synced = fsync(fd) == 0;
-    ::close(fd);
-    if (!synced || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 std::string loginName()
 {
     struct passwd entry {};
@@ -225,37 +197,56 @@ std::string formatIdentityFile(const IdentityRecord& record)
     return "name " + cleanPersonaName(record.personaName) + "\nseed " + toHex(record.seed) + "\n";
 }
 
-std::vector<Friend> parseFriendsList(std::string_view text)
+namespace {
+
+// One friend's line, without the comment and blank-line cases.
+std::optional<Friend> parseFriendLine(std::string_view line)
+{
+    std::string_view rest = line;
+    Friend entry;
+    if (!parseHex(firstWord(rest), entry.publicKey))
+        return std::nullopt;
+    const std::string_view host = firstWord(rest);
+    const std::string_view portText = firstWord(rest);
+    if (host.empty() || host.size() > 255 || portText.empty() || portText.size() > 5)
+        return std::nullopt;
+    uint32_t port = 0;
+    for (char c : portText) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        port = port * 10 + uint32_t(c - '0');
+    }
+    if (port == 0 || port > 65535)
+        return std::nullopt;
+    entry.host = std::string(host);
+    entry.port = uint16_t(port);
+    entry.name = cleanPersonaName(rest);
+    entry.id = userIdFromPublicKey(entry.publicKey);
+    return entry;
+}
+
+} // namespace
+
+std::vector<Friend> parseFriendsList(std::string_view text, std::vector<int32_t>* unreadLines)
 {
     std::vector<Friend> friends;
+    int32_t number = 0;
     forEachLine(text, [&](std::string_view line) {
+        ++number;
         std::string_view rest = line;
         const std::string_view keyText = firstWord(rest);
         if (keyText.empty() || keyText.front() == '#')
             return;
-        Friend entry;
-        if (!parseHex(keyText, entry.publicKey))
+        std::optional<Friend> entry = parseFriendLine(line);
+        if (!entry) {
+            if (unreadLines)
+                unreadLines->push_back(number);
             return;
-        const std::string_view host = firstWord(rest);
-        const std::string_view portText = firstWord(rest);
-        if (host.empty() || host.size() > 255 || portText.empty() || portText.size() > 5)
-            return;
-        uint32_t port = 0;
-        for (char c : portText) {
-            if (c < '0' || c > '9')
-                return;
-            port = port * 10 + uint32_t(c - '0');
         }
-        if (port == 0 || port > 65535)
-            return;
-        entry.host = std::string(host);
-        entry.port = uint16_t(port);
-        entry.name = cleanPersonaName(rest);
-        entry.id = userIdFromPublicKey(entry.publicKey);
         for (const Friend& known : friends)
-            if (known.publicKey == entry.publicKey)
+            if (known.publicKey == entry->publicKey)
                 return;
-        friends.push_back(std::move(entry));
+        friends.push_back(std::move(*entry));
     });
     return friends;
 }
@@ -281,7 +272,7 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
     case ReadResult::missing:
         randombytes_buf(record.seed.data(), record.seed.size());
         record.personaName = cleanPersonaName(loginName());
-        if (!writePrivateFile(path, formatIdentityFile(record))) {
+        if (!writeWholeFile(path, formatIdentityFile(record), S_IRUSR | S_IWUSR)) {
             sodium_memzero(record.seed.data(), record.seed.size());
             error = path + ": cannot be written";
             return nullptr;
@@ -336,8 +327,16 @@ void Identity::rereadFriends()
     std::string text;
     bool tooOpen = false;
     friends_.clear();
-    if (readSmallFile(folder_ + "/" + friendsFileName, maxFriendsFileBytes, text, false, tooOpen) == ReadResult::ok)
-        friends_ = parseFriendsList(text);
+    unreadFriendLines_.clear();
+    switch (readSmallFile(folder_ + "/" + friendsFileName, maxFriendsFileBytes, text, false, tooOpen)) {
+    case ReadResult::ok:
+        friends_ = parseFriendsList(text, &unreadFriendLines_);
+        break;
+    case ReadResult::missing:
+        break;
+    default:
+        unreadFriendLines_.push_back(0);
+    }
 }
 
 const Friend* Identity::findFriend(uint64_t id) const

@@ -49,8 +49,9 @@ struct IdentityRecord {
 std::optional<IdentityRecord> parseIdentityFile(std::string_view text);
 std::string formatIdentityFile(const IdentityRecord& record);
 // Every well-formed line; blank lines, lines starting with '#', damaged
-// lines and a second line of the same key are left out.
-std::vector<Friend> parseFriendsList(std::string_view text);
+// lines and a second line of the same key are left out. The numbers of the
+// damaged lines (from 1) go to unreadLines when given.
+std::vector<Friend> parseFriendsList(std::string_view text, std::vector<int32_t>* unreadLines = nullptr);
 // A persona or friend name as shown: control characters dropped, at most
 // 32 bytes (never splitting a UTF-8 sequence), "Player" when nothing is left.
 std::string cleanPersonaName(std::string_view name);
@@ -84,6 +85,10 @@ public:
     // file is an empty list).
     const std::vector<Friend>& friends() const { return friends_; }
     void rereadFriends();
+    // The friends file's lines that did not read at the last reading (from
+    // 1; 0 when the whole file could not be read). The file itself is never
+    // written, so they stay in it for the player to mend.
+    const std::vector<int32_t>& unreadFriendLines() const { return unreadFriendLines_; }
     const Friend* findFriend(uint64_t id) const;
 
 private:
@@ -95,6 +100,7 @@ private:
     std::array<uint8_t, 64> secretKey_{};
     uint64_t userId_ = 0;
     std::vector<Friend> friends_;
+    std::vector<int32_t> unreadFriendLines_;
 };
 
 } // namespace platform::online

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -23,5 +25,13 @@ private:
     SplashWindow() = default;
     SDL_Window* window_ = nullptr;
 };
+
+// The largest side a splash bitmap may have: more than any screen shows. A
+// damaged header could otherwise ask for gigabytes before the first row.
+inline constexpr int32_t largestSplashSide = 8192;
+
+// The bitmap of a BMP file's bytes (the caller frees it), or null when the
+// bytes are no bitmap or its header states a side beyond the largest.
+SDL_Surface* readSplashBitmap(const uint8_t* bytes, size_t size);
 
 } // namespace platform::window

@@ -348,8 +348,17 @@ int32_t Node::insertWidget(const std::u16string& wanted, Widget* inserted, bool 
         if (inserted && inserted->node && addChild(inserted->node) && fit && widget)
             inserted->setGeometryVectors(Vector2f(0, 0), widget->getSize(), true);
     }
-    for (size_t i = 0; i < children.size(); ++i)
-        count += children[i]->insertWidget(wanted, inserted, fit);
+    // A match below may take the inserted node out of this list, from before
+    // the child being searched: go on after that child wherever it now
+    // stands (at its old place when it was the one taken).
+    size_t i = 0;
+    while (i < children.size()) {
+        Node* child = children[i];
+        count += child->insertWidget(wanted, inserted, fit);
+        const auto at = std::find(children.begin(), children.end(), child);
+        if (at != children.end())
+            i = size_t(at - children.begin()) + 1;
+    }
     return count;
 }
 

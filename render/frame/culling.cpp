@@ -106,7 +106,12 @@ float viewDistanceTarget(zarn::World& world, const CameraView& c, int32_t R)
     const int32_t zx = zarn::fixedToZone(c.position.x);
     const int32_t zy = zarn::fixedToZone(c.position.y);
     float h = float(64 * R) * float(64 * R);
-    std::vector<std::pair<float, int32_t>> candidates;
+    struct Candidate {
+        float d2;
+        int32_t triangles;
+        bool nearestRing; // the camera's zone or one of its neighbours
+    };
+    std::vector<Candidate> candidates;
     // Called inside the frame under the main lock: zones are found through
     // the world's look-up, never by taking the zone lock here.
     for (int32_t x = zx - R; x <= zx + R; ++x)
@@ -123,22 +128,27 @@ float viewDistanceTarget(zarn::World& world, const CameraView& c, int32_t R)
                 continue;
             const double dx = double(chunk->centre.x - c.position.x) / 65536.0;
             const double dy = double(chunk->centre.y - c.position.y) / 65536.0;
-            candidates.push_back({float(dx * dx + dy * dy), chunk->triangleCount});
+            candidates.push_back(
+                {float(dx * dx + dy * dy), chunk->triangleCount, std::abs(x - zx) <= 1 && std::abs(y - zy) <= 1});
         }
     // A zone counts only when no hole lies nearer than it.
-    std::erase_if(candidates, [h](const auto& c) { return c.first > h; });
-    std::sort(candidates.begin(), candidates.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::erase_if(candidates, [h](const Candidate& c) { return c.d2 > h; });
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.d2 < b.d2; });
+    // The budget never takes the view nearer than the farthest of these
+    // (within the reach the nearest hole allows): dense land round the
+    // camera would otherwise leave only the sky.
+    float nearestRing = 0.0f;
+    for (const Candidate& c : candidates)
+        if (c.nearestRing)
+            nearestRing = std::max(nearestRing, c.d2);
     const int64_t budget = 12288 * int64_t{R} * R;
     int64_t sum = 0;
     float last = 0.0f;
-    for (const auto& [d2, triangles] : candidates) {
-        sum += triangles;
-        if (sum >= budget) {
-            h = last;
-            break;
-        }
-        last = d2;
+    for (const Candidate& c : candidates) {
+        sum += c.triangles;
+        if (sum >= budget)
+            return std::max({std::sqrt(last) - 44.8f, std::min(std::sqrt(nearestRing), std::sqrt(h) - 44.8f), 0.001f});
+        last = c.d2;
     }
     return std::max(std::sqrt(h) - 44.8f, 0.001f);
 }

@@ -47,7 +47,9 @@ float distanceFade(const zarn::WorldPosition& camera, const zarn::WorldPosition&
 // How far the meshed terrain around the camera reaches within `zoneRadius`
 // zones: the nearest hole (missing or unmeshed zone), or nearer where the
 // visible zones' triangles pass the budget; 44.8 blocks short of it, at
-// least 0.001. Reads the zone map under the zone lock.
+// least 0.001. The budget never brings it nearer than the centre of the
+// farthest of the camera's zone and its neighbours in view, nor than the
+// nearest hole alone would. Reads the zone map under the zone lock.
 float viewDistanceTarget(zarn::World& world, const CameraView& camera, int32_t zoneRadius);
 
 // The next view distance: it eases up slowly toward the target (toward at

@@ -33,8 +33,11 @@ void Renderer::drawMapOverlay(const zarn::WorldPosition& centre, int32_t zoomPow
     setFogDistance(20000.0f);
     setViewMatrix(worldMap->viewMatrix);
     setProjectionMatrix(worldMap->projectionMatrix);
-    drawDrawList(mapList, 0);
-    drawTranslucentList(mapList, 0);
+    // Every mode these lists are drawn in culls back faces: the faces
+    // turned away from the map's eye, the tiles' undersides among them, are
+    // left out before they cost the rasterizer anything.
+    drawDrawList(mapList, passFacingMapEye);
+    drawTranslucentList(mapList, passFacingMapEye);
 }
 
 // At the base matrix's origin, in full colour, with nothing ridden.

@@ -52,9 +52,10 @@ OffscreenWorldView::~OffscreenWorldView()
     device_.reset();
 }
 
-void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius)
+void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius,
+                                 const std::string& name)
 {
-    world_->initialise(seed, "");
+    world_->initialise(seed, name);
     const int32_t zx = zarn::fixedToZone(centre.x);
     const int32_t zy = zarn::fixedToZone(centre.y);
     std::vector<zarn::GridPoint> generated, meshed;

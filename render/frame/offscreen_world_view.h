@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zarn {
@@ -34,12 +35,14 @@ public:
     static std::unique_ptr<OffscreenWorldView> open(int32_t width, int32_t height);
     ~OffscreenWorldView();
 
-    // A nameless world of the seed (it saves nothing); the zones within
+    // A world of the seed, nameless unless named (a named one shows the
+    // HUD models and the map overlay; give it a replica world or a save
+    // folder of its own); the zones within
     // zoneRadius + 1 of the centre's zone generated, those within zoneRadius
     // meshed, on all workers; the local player stands on the ground at the
     // centre, so the objects and items round it are drawn, and the world's
     // first step has brought the creatures within its reach to life.
-    void prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius);
+    void prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius, const std::string& name = "");
     // Meshes the loaded zones within zoneRadius of the centre's zone, for a
     // world run by someone else (its zones one further out loaded, so the
     // edges are shaded as the game shades them).

@@ -98,12 +98,13 @@ bool groupMayFaceEye(int face, const float eye[3], const int16_t planes[2])
 }
 
 // List 0 by its groups, leaving out those whose faces are all turned away
-// from the eye (the rasterizer would drop them) or whose columns lie wholly
-// outside the view (the clipper would), neighbouring groups drawn at once;
+// from the eye (the rasterizer would drop them), whose columns lie wholly
+// outside the view (the clipper would) or behind the solid ground in front
+// (the depth test would), neighbouring groups drawn at once;
 // whole when the slab has no groups. False when nothing was drawn.
 bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& chunk, const quoral::Vector3f& eye,
-                    const std::array<quoral::Vector4f, 6>& planes, int64_t originOffsetX, int64_t originOffsetY,
-                    const quoral::Vector3f& slabOrigin)
+                    const std::array<quoral::Vector4f, 6>& planes, const OcclusionBuffer& occlusion,
+                    int64_t originOffsetX, int64_t originOffsetY, const quoral::Vector3f& slabOrigin)
 {
     constexpr int across = ChunkBuffer::blocksAcross;
     int32_t grouped = 0;
@@ -130,7 +131,7 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
         const float lo[3] = {bx - 1.0f, by - 1.0f, z0};
         const float hi[3] = {bx + float(ChunkBuffer::blockColumns) + 2.0f, by + float(ChunkBuffer::blockColumns) + 2.0f,
                              z1};
-        shown[b] = !outsideFrustum(planes, lo, hi);
+        shown[b] = !outsideFrustum(planes, lo, hi) && !occlusion.isHidden(lo, hi);
     }
     const float eyeInSlab[3] = {eye.x - slabOrigin.x, eye.y - slabOrigin.y, eye.z - slabOrigin.z};
     bool drawn = false;
@@ -187,8 +188,9 @@ void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f
     setRenderMode(0);
     setWhite(0);
     const quoral::Vector3f eye = eyeOf(viewMatrix);
+    prepareOcclusion();
     for (zarn::Zone* zone : visibleZones) {
-        if (!isMeshed(zone))
+        if (!isMeshed(zone) || isZoneHidden(*zone->chunk))
             continue;
         Chunk& chunk = *zone->chunk;
         setPointLights(chunk.lightPositions, chunk.lightColours);
@@ -199,8 +201,8 @@ void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f
                     continue;
                 setWorldMatrix(m);
                 const bool drawn = list == 0
-                    ? drawSolidFaces(graphics, *slab, chunk, eye, frustumPlanes, originOffsetX, originOffsetY,
-                                     slabOrigin(*zone, *slab, originOffsetX, originOffsetY))
+                    ? drawSolidFaces(graphics, *slab, chunk, eye, frustumPlanes, occlusion, originOffsetX,
+                                     originOffsetY, slabOrigin(*zone, *slab, originOffsetX, originOffsetY))
                     : drawList(graphics, *slab, list);
                 if (drawn)
                     afterDraw();
@@ -227,7 +229,7 @@ void Renderer::drawWater()
     setAlpha(1);
     auto eachWaterSlab = [&](auto&& draw) {
         for (zarn::Zone* zone : visibleZones)
-            if (isMeshed(zone))
+            if (isMeshed(zone) && !isZoneHidden(*zone->chunk))
                 for (ChunkBuffer* slab : zone->chunk->buffers)
                     if (slab->indexBuffers[waterList])
                         draw(*zone, *slab);

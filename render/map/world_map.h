@@ -109,6 +109,15 @@ public:
               int32_t width, int32_t height, const quoral::Vector3f& angles, int32_t level, float scale,
               bool compact);
 
+    // A small voxel picture of the land round a point, for the world list:
+    // the shown columns of the stored tiles of the level in the square of
+    // thumbnailTiles × thumbnailTiles tiles round it, side by side, their
+    // layers lined up by height. Missing tiles leave their square empty;
+    // null when none of them is stored. Any thread; takes the tile lock
+    // only to look tiles up.
+    std::unique_ptr<Sprite> thumbnail(const WorldPosition& centre, int32_t level);
+    static constexpr int32_t thumbnailTiles = 8;
+
     // The tile stored under the key, shared so that a reader may keep it
     // after the lock is released, while the map thread prunes; null for none.
     std::shared_ptr<const MapTile> tileAt(const TileKey& key);

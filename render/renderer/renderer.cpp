@@ -1,5 +1,6 @@
 #include "render/renderer/renderer.h"
 
+#include "render/map/world_map.h"
 #include "render/models/sprite.h"
 #include "render/zones/chunk.h"
 #include "world/world.h"
@@ -61,9 +62,14 @@ void Renderer::placeOnScreen(const DrawInstance& instance)
 
 quoral::Vector3f Renderer::passEye(int32_t passFlags) const
 {
-    if (!(passFlags & passFacingEye) || (passFlags & passOnScreen) || !leaveOutFacesTurnedAway)
-        return quoral::Vector3f(std::nanf(""), std::nanf(""), std::nanf(""));
-    return pointMappedTo(viewMatrix, quoral::Vector3f(0, 0, 0));
+    const quoral::Vector3f everyFace(std::nanf(""), std::nanf(""), std::nanf(""));
+    if ((passFlags & passOnScreen) || !leaveOutFacesTurnedAway)
+        return everyFace;
+    if (passFlags & passFacingEye)
+        return pointMappedTo(viewMatrix, quoral::Vector3f(0, 0, 0));
+    if ((passFlags & passFacingMapEye) && worldMap)
+        return pointMappedTo(worldMap->viewMatrix, quoral::Vector3f(0, 0, 0));
+    return everyFace;
 }
 
 void Renderer::setInstanceValues(const DrawInstance& instance)

@@ -8,6 +8,7 @@
 #include "render/frame/effect_records.h"
 #include "render/frame/frame_arguments.h"
 #include "render/frame/lights.h"
+#include "render/frame/occlusion_buffer.h"
 #include "render/frame/particle.h"
 #include "render/scene/wind_sway.h"
 
@@ -28,6 +29,7 @@ struct ZoneObject;
 
 namespace gfx {
 
+class Chunk;
 struct SkyColours;
 
 // Bits of the pass flags given to drawDrawList and drawTranslucentList.
@@ -36,6 +38,8 @@ inline constexpr int32_t passZoneLights = 2; // give each instance the point lig
 // Leave out each model's faces turned away from the eye of viewMatrix: only
 // for lists drawn with that view and in modes that cull back faces.
 inline constexpr int32_t passFacingEye = 4;
+// The same for the eye of the world map's own view: its overlay's lists.
+inline constexpr int32_t passFacingMapEye = 8;
 
 // The drawing core of the game world. It holds the frame's state (camera,
 // matrices, view distances, eased colours), the lists the scene collection
@@ -228,6 +232,11 @@ public:
     std::array<quoral::Vector4f, 6> frustumPlanes{}; // left, right, bottom, top, near, far
     // Off only to compare pictures: passFacingEye then draws every face.
     bool leaveOutFacesTurnedAway = true;
+    // Off only to compare pictures: the terrain and water passes then draw
+    // what the solid ground in front of it hides.
+    bool leaveOutHidden = true;
+    // This frame's nearest solid ground, for the terrain and water passes.
+    OcclusionBuffer occlusion;
     float detailDistance = 0; // decorations, billboards, particles, lights
     float objectDistance = 0; // objects and creatures
     float viewDistance = 0;   // how far meshed terrain reaches; eased
@@ -252,6 +261,12 @@ protected:
     void placeOnScreen(const DrawInstance& instance);
 
 private:
+    // Fills `occlusion` from the visible zones' solid ground where it is
+    // sure to hide what lies behind it; leaves it empty otherwise.
+    void prepareOcclusion();
+    // A zone's whole box lies behind this frame's occluders.
+    bool isZoneHidden(const Chunk& chunk) const;
+
     // The steps of drawFrame.
     void setUpFrame(const FrameArguments& arguments);
     void emptyFrameLists();

@@ -43,6 +43,15 @@ public:
     int16_t groupHeights[blocksAcross * blocksAcross][2] = {};
     bool groupExtentsKnown = false;
     int32_t baseHeight = 0;                   // block height of local z = 0
+    // The zone's solid ground, kept with every slab of one mesh so that a
+    // frame reads the ground of the mesh it draws: for each square of
+    // 8 × 8 columns (x fastest), the block height below which every cell
+    // of those columns is filled. A frame takes these as occluders: what
+    // lies wholly behind them shows no pixel. Read only when `solidKnown`.
+    static constexpr int solidAcross = 8;
+    static constexpr int solidColumns = 8;
+    int32_t solidTops[solidAcross * solidAcross] = {};
+    bool solidKnown = false;
 };
 
 // The render-side state a zone carries: its slabs, their bounds, this

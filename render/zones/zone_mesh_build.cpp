@@ -137,6 +137,7 @@ void ZoneMeshBuild::build()
             platform::clock::yieldProcessor();
             meshColumn(x, y);
         }
+    findSolidTops();
     for (SlabLists& slab : slabs)
         for (int face = 0; face < 6; ++face)
             for (int block = 0; block < SlabLists::blocks; ++block) {
@@ -145,6 +146,20 @@ void ZoneMeshBuild::build()
                 slab.faceBlockTriangles[face][block] = int32_t(group.size() / 3);
                 std::vector<uint32_t>().swap(group);
             }
+}
+
+void ZoneMeshBuild::findSolidTops()
+{
+    constexpr int32_t across = 8, columns = zarn::Zone::size / across;
+    for (int32_t i = 0; i < across * across; ++i) {
+        int64_t top = std::numeric_limits<int32_t>::max();
+        for (int32_t x = x0_ + columns * (i % across); x < x0_ + columns * (i % across + 1); ++x)
+            for (int32_t y = y0_ + columns * (i / across); y < y0_ + columns * (i / across + 1); ++y) {
+                const zarn::Field* column = n_.fieldAt(x, y);
+                top = column ? std::min(top, firstOpen(x, y, column)) : std::numeric_limits<int32_t>::min();
+            }
+        solidTops[i] = int32_t(top);
+    }
 }
 
 void ZoneMeshBuild::findHeightRange()

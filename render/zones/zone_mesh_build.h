@@ -47,6 +47,10 @@ public:
     int32_t zmax = 0;
     bool openSea = false;
     std::vector<SlabLists> slabs;
+    // For each square of 8 × 8 columns (x fastest), the height below which
+    // all their cells are filled; the lowest height there is when one of
+    // the columns is missing.
+    int32_t solidTops[8 * 8] = {};
 
 private:
     // A column and the four its side faces look into (−x, +x, −y, +y), as
@@ -63,6 +67,7 @@ private:
     static bool exposedAnywhere(const zarn::Block& block, const ColumnAndSides& columns, int32_t z);
     static int32_t lowestBaseAround(const ColumnAndSides& columns);
     void findHeightRange();
+    void findSolidTops();
     void decideOpenSea();
     void emitOpenSeaQuad();
     void meshColumn(int32_t x, int32_t y);

@@ -121,10 +121,11 @@ void storeLight(zarn::World& world, zarn::Zone& zone, const ZoneNeighbourhood& n
         }
 }
 
-void attach(Chunk& chunk, std::vector<BuiltSlab>& built, int32_t x0, int32_t y0, int32_t zmin, int32_t zmax,
+void attach(Chunk& chunk, std::vector<BuiltSlab>& built, const ZoneMeshBuild& build, int32_t x0, int32_t y0,
             std::list<ChunkBuffer*>& replaced)
 {
     using zarn::fixedOne;
+    const int32_t zmin = build.zmin, zmax = build.zmax;
     chunk.boundsMin = {int64_t{x0} * fixedOne, int64_t{y0} * fixedOne, int64_t{zmin} * fixedOne};
     chunk.boundsMax = {int64_t{x0 + 65} * fixedOne, int64_t{y0 + 65} * fixedOne,
                        int64_t{std::max(zmax + 1, 0)} * fixedOne};
@@ -154,6 +155,9 @@ void attach(Chunk& chunk, std::vector<BuiltSlab>& built, int32_t x0, int32_t y0,
         std::memcpy(buffer->groupHeights, slab.groupHeights, sizeof slab.groupHeights);
         buffer->groupExtentsKnown = true;
         buffer->baseHeight = slab.baseHeight;
+        static_assert(sizeof buffer->solidTops == sizeof build.solidTops);
+        std::memcpy(buffer->solidTops, build.solidTops, sizeof build.solidTops);
+        buffer->solidKnown = true;
         chunk.newBuffers.push_back(buffer);
         chunk.triangleCount += slab.triangleCounts[0] + 2 * slab.triangleCounts[1] + slab.triangleCounts[3];
     }
@@ -185,7 +189,7 @@ void buildZoneMesh(zarn::World& world, Graphics& graphics, int32_t zoneX, int32_
         if (zone == n->zones[4]) {
             storeLight(world, *zone, *n, G);
             if (zone->chunk)
-                attach(*zone->chunk, built, x0, y0, build.zmin, build.zmax, replaced);
+                attach(*zone->chunk, built, build, x0, y0, replaced);
         }
     }
     releaseUnattached(built);

@@ -157,7 +157,7 @@ TEST(GameDisplay, ResizeTellsTheGame)
     window.height = 480;
     display.resizeSwapChain(options, rig.game.get());
     EXPECT_EQ(rig.game->windowWidth, 640);
-    EXPECT_EQ(rig.game->interface.height, 480);
+    EXPECT_EQ(rig.game->windowHeight, 480);
 }
 
 TEST(GameDisplay, FrameFollowsTheGamesDisplayOptions)

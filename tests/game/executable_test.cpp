@@ -1,6 +1,7 @@
 // The game executable itself, started on a private X server: its frames, a
 // screenshot read back from its device, a close of its window, its exit code
 // and both of its logs.
+#include "platform/files/folder_lock.h"
 #include "tests/platform/x_display.h"
 
 #include <X11/Xatom.h>
@@ -325,7 +326,34 @@ TEST(GameExecutable, StartUpFailuresEndWithTheirMessageOnStandardError)
         EXPECT_EQ(errors.back(), c.message) << c.step;
         // The reason comes first.
         EXPECT_GE(errors.size(), 2u) << c.step;
+        // A player who started it from a desktop is shown the message.
+        const std::vector<std::string> out = run.standardOutput();
+        EXPECT_NE(std::find(out.begin(), out.end(), std::string("message box: ") + c.message), out.end()) << c.step;
     }
+}
+
+TEST(GameExecutable, ASecondGameOnTheSameSaveFolderSaysSoAndTouchesNothing)
+{
+    GameRun run("second_game");
+    writeOptions(run);
+    const fs::path save = run.folder / "Save";
+    std::string why;
+    bool held = false;
+    // This process stands for the game already playing there.
+    auto first = platform::FolderLock::take(save.string(), why, held);
+    ASSERT_TRUE(first) << why;
+    run.start(baseEnvironment());
+    EXPECT_EQ(run.wait(), 1);
+    const std::vector<std::string> errors = linesOf(run.standardError());
+    ASSERT_FALSE(errors.empty());
+    const std::string message = "Dravenmoor is already running with this save folder: it cannot be started twice.";
+    EXPECT_EQ(errors.back(), message);
+    const std::vector<std::string> out = run.standardOutput();
+    EXPECT_NE(std::find(out.begin(), out.end(), "message box: " + message), out.end());
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(save))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{platform::FolderLock::fileName}) << "nothing was made or written";
 }
 
 TEST(GameExecutable, WithoutSoundTheGameRunsOn)

@@ -24,7 +24,7 @@ TEST(GameHud, TheFrameWritesTheHudFromTheLocalPlayer)
     quoral::Engine engine;
     const std::string output = rig.startOnEngine(engine);
     zarn::Game& game = *rig.game;
-    zarn::Interface& ui = game.interface.gui;
+    zarn::Interface& ui = game.interface;
     ASSERT_NE(ui.hudRoot, nullptr) << output;
     ui.startMenuRoot->setVisible(false);
     {

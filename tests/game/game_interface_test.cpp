@@ -34,7 +34,7 @@ TEST(GameInterface, TheGameBuildsItsInterfaceWithItsScaleAndShowsTheStartMenu)
     zarn::Options options;
     options.guiScale = 1.5f;
     g.start(options);
-    zarn::Interface& ui = g.rig.game->interface.gui;
+    zarn::Interface& ui = g.rig.game->interface;
     EXPECT_FALSE(g.rig.game->quitRequested()) << g.output;
     EXPECT_EQ(g.rig.game->quitExitCode, 0);
     ASSERT_NE(ui.startMenuRoot, nullptr) << g.output;
@@ -62,10 +62,44 @@ TEST(GameInterface, IncompleteContentIsReportedAndTheGameAsksToQuitWithoutThrowi
         EXPECT_NE(g.rig.game->quitExitCode, 0) << "the process must not end as if all went well";
         EXPECT_NE(g.output.find("gui.qrx does not open"), std::string::npos) << g.output;
         EXPECT_NE(g.output.find("the interface's scene files are incomplete"), std::string::npos);
-        EXPECT_EQ(g.rig.game->interface.gui.hudRoot, nullptr);
+        EXPECT_EQ(g.rig.game->interface.hudRoot, nullptr);
     }
     ::unsetenv(platform::contentSetting);
     fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// F4 hides the whole interface, the HUD with it: the keyboard then reaches
+// neither the chat line nor anything else of the HUD, and the renderer is
+// told by the same flag.
+TEST(GameInterface, F4HidesTheInterfaceAndTheChatLineWaitsForIt)
+{
+    GameWithInterface g;
+    g.start();
+    zarn::Game& game = *g.rig.game;
+    zarn::Interface& ui = game.interface;
+    for (quoral::Node* root : {ui.startMenuRoot, ui.characterSelectionRoot, ui.characterCreationRoot})
+        root->setVisible(false);
+    ui.hudRoot->setVisible(true);
+    EXPECT_FALSE(game.isHudHidden());
+    game.keyDown(115); // F4
+    EXPECT_TRUE(game.isInterfaceHidden());
+    EXPECT_TRUE(game.isHudHidden());
+    game.keyDown(13);
+    EXPECT_FALSE(game.isChatTyping());
+    game.keyDown(115);
+    EXPECT_FALSE(game.isInterfaceHidden());
+    game.keyDown(13);
+    EXPECT_TRUE(game.isChatTyping());
+    game.setChatTyping(false);
+
+    // In the front end the HUD is hidden on its own.
+    ui.hudRoot->setVisible(false);
+    EXPECT_FALSE(game.isInterfaceHidden());
+    EXPECT_TRUE(game.isHudHidden());
 }
 
 } // namespace

@@ -39,8 +39,7 @@ TEST(GameObject, ConstructionFollowsItsStepsInOrder)
 
     Game& game = *rig.game;
     EXPECT_TRUE(game.running);
-    EXPECT_TRUE(game.interface.initialised);
-    EXPECT_EQ(game.interface.displayModes, (zarn::DisplayModeList{{1280, 720, {60}}}));
+    EXPECT_EQ(game.interface.game, &game);
     EXPECT_EQ(game.client.localHost, &game.host);
     EXPECT_NE(game.host.localClient, nullptr);
     EXPECT_TRUE(game.p2pSessionRequestCallback.isRegistered());

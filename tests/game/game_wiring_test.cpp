@@ -28,7 +28,7 @@ struct WiredGame {
         engine.reset();
     }
     zarn::Game& game() { return *rig.game; }
-    zarn::Interface& ui() { return rig.game->interface.gui; }
+    zarn::Interface& ui() { return rig.game->interface; }
     // Only this screen is shown, and the game's records know it.
     void showOnly(quoral::Widget* screen)
     {
@@ -122,7 +122,7 @@ TEST(GameWiring, TheSpeechAndQuestionBoxesShowTheGamesPagesAndAClickAnswers)
     receptionist->entity.position = receptionist->displayPosition = me.entity.position;
     g.rig.world.addCreature(receptionist);
     ASSERT_TRUE(game.speakToPlayer(*receptionist));
-    ASSERT_EQ(game.interface.questionPages.size(), 2u);
+    ASSERT_EQ(g.ui().questionWidget->answers.size(), 2u);
 
     zarn::SpeechPage said;
     said.words.push_back({u"Welcome", quoral::Vector4f(1, 1, 1, 1), false});
@@ -134,6 +134,12 @@ TEST(GameWiring, TheSpeechAndQuestionBoxesShowTheGamesPagesAndAClickAnswers)
     EXPECT_EQ(box.pages[0].words[0].word, u"Welcome");
     EXPECT_FLOAT_EQ(box.pageTime, game.overlays.dialogue.pageTime);
     zarn::QuestionWidget& question = *g.ui().questionWidget;
+    // The question waits while the receptionist still speaks to the player.
+    const bool spokenTo = !game.overlays.bubbles.empty();
+    game.showQuestionBox();
+    EXPECT_EQ(question.node->isVisible(), !spokenTo);
+    game.overlays.bubbles.clear();
+    game.showQuestionBox();
     EXPECT_TRUE(question.node->isVisible());
     ASSERT_EQ(question.answers.size(), 2u);
     EXPECT_EQ(question.askerId, 77);
@@ -142,8 +148,8 @@ TEST(GameWiring, TheSpeechAndQuestionBoxesShowTheGamesPagesAndAClickAnswers)
     question.hoveredAnswer = 0; // "change_specialization?"
     game.mouseButtonUp(0);
     EXPECT_NE(me.entity.specialization, specialization);
-    EXPECT_TRUE(game.interface.questionPages.empty());
-    game.drawSpeechBubbles(16);
+    EXPECT_TRUE(question.answers.empty());
+    game.showQuestionBox();
     EXPECT_FALSE(question.node->isVisible());
 }
 

@@ -1,6 +1,10 @@
 #include "core/records/creature.h"
 #include "game/game.h"
+#include "interface/screens/inventory/inventory_widget.h"
+#include "quoral/core/engine.h"
+#include "tests/game/chat_log.h"
 #include "tests/game/game_rig.h"
+#include "tests/game/question_box.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -118,11 +122,13 @@ TEST(GameEasing, PositionsAndCoordinatesMoveByTheWeight)
 
 TEST(GameOrdering, InventoryOrderPutsTheSelectedCellFirstAndEmptyLast)
 {
+    // The selected land is the inventory screen's.
+    quoral::Engine engine;
     GameRig rig;
-    rig.start();
+    rig.startOnEngine(engine);
     Game& game = *rig.game;
-    game.interface.selectedCellX = 2;
-    game.interface.selectedCellY = 3;
+    ASSERT_NE(game.interface.inventoryWidget, nullptr);
+    game.interface.inventoryWidget->shownBiomeCell = {2, 3};
     auto stack = [](int type, int subtype, int cellX, int cellY, int count = 1) {
         zarn::ItemStack s;
         s.count = count;
@@ -151,9 +157,10 @@ TEST(GameQuestions, AnswersOfTrainerAndInnkeeper)
     zarn::Creature trainer(0x1234567800000042);
 
     // The question box empties whatever the answer.
-    game.interface.questionPages.resize(1);
+    QuestionBox question(game);
+    question.box->answers.resize(1);
     game.answerQuestion(nullptr, "change_specialization?");
-    EXPECT_TRUE(game.interface.questionPages.empty());
+    EXPECT_TRUE(question.box->answers.empty());
     EXPECT_EQ(player->entity.specialization, 1);
 
     // Asked twice, the specialisation comes back.
@@ -251,11 +258,12 @@ TEST(GameSettings, GiftMessages)
     zarn::Creature* player = rig.world.localPlayer;
     zarn::Creature other(5);
     zarn::setEntityName(other.entity.name, "Mira");
+    ChatLog chat(game);
 
     zarn::Item coin;
     coin.type = 12;
     game.showGiftMessages(coin, 5, player);
-    EXPECT_TRUE(game.interface.chatLines.empty());
+    EXPECT_TRUE(chat.lines().empty());
 
     struct Case {
         int type;
@@ -272,15 +280,15 @@ TEST(GameSettings, GiftMessages)
         {2, 3, &other, "Mira receives ", 1.0f, "Formula: "},
     };
     for (const Case& c : cases) {
-        game.interface.chatLines.clear();
+        chat.lines().clear();
         zarn::Item item;
         item.type = uint8_t(c.type);
         game.showGiftMessages(item, c.count, c.to);
-        ASSERT_EQ(game.interface.chatLines.size(), 3u) << c.type;
-        EXPECT_EQ(narrow(game.interface.chatLines[0].text), c.head);
-        EXPECT_FLOAT_EQ(game.interface.chatLines[0].colour.y, c.headGreen);
-        EXPECT_EQ(narrow(game.interface.chatLines[1].text), c.itemStart);
-        EXPECT_EQ(narrow(game.interface.chatLines[2].text), ".\n");
+        ASSERT_EQ(chat.lines().size(), 3u) << c.type;
+        EXPECT_EQ(narrow(chat.lines()[0].text), c.head);
+        EXPECT_FLOAT_EQ(chat.lines()[0].colour.y, c.headGreen);
+        EXPECT_EQ(narrow(chat.lines()[1].text), c.itemStart);
+        EXPECT_EQ(narrow(chat.lines()[2].text), ".\n");
     }
 
     // Gear with a modifier that is a multiple of rarity × 10 + 10 is marked
@@ -290,18 +298,18 @@ TEST(GameSettings, GiftMessages)
     sword.rarity = 1;
     sword.modifier = 40;
     game.options.showRarity = 0;
-    game.interface.chatLines.clear();
+    chat.lines().clear();
     game.showGiftMessages(sword, 1, player);
-    ASSERT_EQ(game.interface.chatLines.size(), 3u);
+    ASSERT_EQ(chat.lines().size(), 3u);
     const std::u16string name = game.speech.itemName(sword);
     ASSERT_FALSE(name.empty());
-    EXPECT_EQ(game.interface.chatLines[1].text, name + u"+");
+    EXPECT_EQ(chat.lines()[1].text, name + u"+");
     sword.modifier = 41;
     game.options.showRarity = 1;
-    game.interface.chatLines.clear();
+    chat.lines().clear();
     game.showGiftMessages(sword, 1, player);
-    ASSERT_EQ(game.interface.chatLines.size(), 3u);
-    const std::u16string line = game.interface.chatLines[1].text;
+    ASSERT_EQ(chat.lines().size(), 3u);
+    const std::u16string line = chat.lines()[1].text;
     // One mark more than the rarity.
     EXPECT_EQ(line, game.speech.itemName(sword) + u" \u00b1\u00b1");
 }

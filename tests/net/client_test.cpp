@@ -1,5 +1,6 @@
 // Two players' processes without their games: each plays through its client
 // on its own host or on the other's, over the in-memory network.
+#include "core/math/held_values.h"
 #include "tests/net/client_fixture.h"
 
 #include <gtest/gtest.h>
@@ -260,6 +261,32 @@ TEST_F(ClientMessages, OnlyInvitationsAndLeavesCountFromAFriendWhoIsNotTheHost)
     EXPECT_EQ(b->client->hostSteamId, annId);
 }
 
+// A host's creature state that the world cannot hold is held before the
+// game's frames move and show the creature.
+TEST_F(ClientMessages, AHostsCreatureStateIsHeldBeforeTheFramesMoveIt)
+{
+    boOnAnnsHost();
+    EntityData wild;
+    wild.kind = creature_kind::kHostile;
+    wild.position = {std::numeric_limits<int64_t>::min(), 0, 10 * 65536};
+    wild.velocity = {-std::numeric_limits<float>::infinity(), 0.0f, 1e30f};
+    wild.acceleration = {0.0f, std::numeric_limits<float>::quiet_NaN(), 0.0f};
+    ByteBuffer update = creatureUpdateMessage(555, EntityData{}, wild, true);
+    update.cursor = 0;
+    {
+        std::lock_guard lock(b->world->mainMutex());
+        b->client->handleMessage(annId, update);
+    }
+    const Creature* seen = b->seen(555);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->entity.position.x, lowestHeldCoordinate);
+    EXPECT_EQ(seen->entity.velocity, (Vec3f{0.0f, 0.0f, fastestHeldSpeed}));
+    EXPECT_EQ(seen->entity.acceleration, (Vec3f{0.0f, 0.0f, 0.0f}));
+    for (int i = 0; i < 4; ++i)
+        b->world->update(16.0f);
+    b->world->updateDisplayStates(16.0f);
+}
+
 TEST_F(ClientMessages, ARepeatedInvitationShowsOneLineAndRefreshesItsTime)
 {
     bothOnTheirOwnHosts();
@@ -324,32 +351,34 @@ TEST_F(ClientMessages, AnotherVersionIsAnsweredAndNotRecorded)
     }
 }
 
-TEST_F(ClientMessages, OnlyTheSameHostsNewDayResetsTheDailyState)
+TEST_F(ClientMessages, AHostDayOtherThanTheWorldsResetsTheDailyState)
 {
     bothOnTheirOwnHosts();
     auto questDone = [&] { return b->world->worldState.deadCreatures.count(4242) != 0; };
-    b->world->worldState.deadCreatures.insert(4242);
-    {
+    auto hostDayIs = [&](int32_t day) {
         std::lock_guard lock(a->host->world.mainMutex());
-        a->host->world.worldState.dayCount = b->world->worldState.dayCount.value() + 5;
-    }
+        a->host->world.worldState.dayCount = day;
+    };
+    const int32_t today = b->world->worldState.dayCount.value();
+    // Ann's calendar ahead of Bo's world, then behind it (as after her host
+    // started again), then on the same day.
+    const struct {
+        const char* what;
+        int32_t hostDay;
+        bool newDay;
+    } cases[] = {{"ahead", today + 5, true}, {"behind", today + 2, true}, {"the same", today + 2, false}};
     b->client->join(annId);
-    step(8);
-    // Ann's calendar is ahead of Bo's: joining her is not a new day.
-    EXPECT_EQ(b->world->worldState.dayCount.value(), a->host->world.worldState.dayCount.value());
-    EXPECT_TRUE(questDone());
-    // Her day moving on is one.
-    {
-        std::lock_guard lock(a->host->world.mainMutex());
-        a->host->world.worldState.dayCount += 1;
+    for (const auto& c : cases) {
+        b->world->worldState.deadCreatures.insert(4242);
+        hostDayIs(c.hostDay);
+        step(8);
+        EXPECT_EQ(questDone(), !c.newDay) << c.what;
+        EXPECT_EQ(b->world->worldState.dayCount.value(), c.hostDay) << c.what;
     }
-    step(1);
-    EXPECT_FALSE(questDone());
-    EXPECT_EQ(b->world->worldState.dayCount.value(), a->host->world.worldState.dayCount.value());
 
     // The reset comes before the new day is set.
     b->world->worldState.deadCreatures.insert(4242);
-    ByteBuffer clock = worldClockMessage(b->world->worldState.dayCount.value() + 1, 1234.0f);
+    ByteBuffer clock = worldClockMessage(b->world->worldState.dayCount.value() - 1, 1234.0f);
     clock.cursor = 0;
     b->client->handleMessage(annId, clock);
     EXPECT_FALSE(questDone());
@@ -419,6 +448,29 @@ TEST_F(ClientMessages, TheReceiveQueueIsBoundedPerPeer)
     big.data.resize(Client::maxQueuedBytesPerPeer / 2 + 1);
     EXPECT_TRUE(b->client->enqueueReceived(44, big));
     EXPECT_FALSE(b->client->enqueueReceived(44, big));
+}
+
+TEST_F(ClientMessages, AHostFloodingCreaturesAndChatIsHeldToAFigure)
+{
+    boOnAnnsHost();
+    auto fromAnnsHost = [&](const ByteBuffer& message) {
+        a->transport->sendPacket(boId, message.data.data(), static_cast<uint32_t>(message.size()), hostChannel);
+    };
+    EntityData state;
+    state.position = {0, 0, 10 * 65536};
+    const size_t chatBefore = b->chat.size();
+    for (int frame = 0; frame < 3; ++frame) {
+        for (int64_t id = 0; id < 1000; ++id)
+            fromAnnsHost(creatureUpdateMessage(1000 + frame * 1000 + id, state, state, true));
+        for (int i = 0; i < 100; ++i)
+            fromAnnsHost(chatMessage(1, u"spam"));
+        now += 16;
+        b->frame();
+        EXPECT_LE(b->world->creatures.size(), Client::maxCreaturesFromHost);
+        EXPECT_LE(b->chat.size() - chatBefore, Client::chatLinesPerUpdate * size_t(frame + 1));
+    }
+    EXPECT_GT(b->client->refusedFromHost(), 0u);
+    EXPECT_TRUE(b->client->isHost(annId)) << "Bo still plays on Ann's host";
 }
 
 } // namespace

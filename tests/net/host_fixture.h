@@ -30,6 +30,15 @@ inline std::vector<int32_t> receivedIds(zarn::Client& client)
     return ids;
 }
 
+// A player's state standing at a block of the x axis, above the ground.
+inline zarn::EntityData playerAt(int64_t blockX)
+{
+    zarn::EntityData e;
+    e.kind = zarn::creature_kind::kPlayer;
+    e.position = {blockX * 65536, 0, 10 * 65536};
+    return e;
+}
+
 inline constexpr uint64_t hostId = 1000;
 inline constexpr uint64_t friendId = 2001;
 inline constexpr uint64_t secondFriendId = 2002;

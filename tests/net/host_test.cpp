@@ -1,4 +1,5 @@
 // The host's connections, invitations and the dispatch of what players send.
+#include "core/math/held_values.h"
 #include "net/record_codecs.h"
 #include "tests/net/host_fixture.h"
 #include "world/projectiles/projectile.h"
@@ -11,16 +12,10 @@ using namespace zarn;
 using nettest::friendId;
 using nettest::hostId;
 using nettest::HostFixture;
+using nettest::playerAt;
 using nettest::secondFriendId;
 using nettest::strangerId;
 
-EntityData playerAt(int64_t blockX)
-{
-    EntityData e;
-    e.kind = creature_kind::kPlayer;
-    e.position = {blockX * 65536, 0, 10 * 65536};
-    return e;
-}
 
 using HostJoin = HostFixture;
 
@@ -269,6 +264,30 @@ TEST_F(HostDispatch, APlayersStateCannotClaimAnotherIdentity)
     // The tick's display pass has begun the ease from the old state.
     EXPECT_GT(own->displayPosition.x, claim.position.x);
     EXPECT_LT(own->displayPosition.x, moved.position.x);
+}
+
+// A friend's state that the world cannot hold (a speed of 1e30, a NaN, a
+// position past the world's end) is held before the tick moves and shows
+// the creature.
+TEST_F(HostDispatch, AFriendsStateIsHeldBeforeTheTickMovesIt)
+{
+    const int64_t id = joined(*friendPeer);
+    appears(*friendPeer, id, playerAt(0));
+    EntityData wild = playerAt(0);
+    wild.velocity = {0.0f, 0.0f, 1e30f};
+    wild.pushVelocity = {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f};
+    wild.rotation[2] = std::numeric_limits<float>::infinity();
+    wild.position.x = std::numeric_limits<int64_t>::max();
+    peerSends(*friendPeer, creatureUpdateMessage(id, playerAt(0), wild, false));
+    tick();
+    tick();
+    std::lock_guard lock(host->world.mainMutex());
+    const EntityData& e = host->world.getCreature(id)->entity;
+    for (float v : e.velocity)
+        EXPECT_LE(std::fabs(v), fastestHeldSpeed);
+    EXPECT_EQ(e.pushVelocity[0], 0.0f);
+    EXPECT_EQ(e.rotation[2], playerAt(0).rotation[2]);
+    EXPECT_LE(e.position.x, highestHeldCoordinate);
 }
 
 TEST_F(HostDispatch, ClientRecordsPassTheWorldsChecksOfTheirSender)

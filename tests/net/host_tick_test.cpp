@@ -189,10 +189,14 @@ TEST_F(HostTick, EventsAreFilteredPerPlayer)
     EXPECT_EQ(toB.sounds[0].emitterId, a);
     EXPECT_EQ(toB.particleBursts.size(), 1u);
 
+    // Nothing is kept for a player whose creature has not come: it would
+    // pile up for as long as the creature never came.
     const WorldUpdate& toC = connectionOf(strangerId).pending;
     EXPECT_TRUE(toC.sounds.empty());
     EXPECT_TRUE(toC.particleBursts.empty());
-    for (const WorldUpdate* p : {&toA, &toB, &toC}) {
+    EXPECT_TRUE(toC.hits.empty());
+    EXPECT_TRUE(toC.blockChanges.empty());
+    for (const WorldUpdate* p : {&toA, &toB}) {
         EXPECT_EQ(p->hits.size(), 2u);
         EXPECT_EQ(p->blockChanges.size(), 1u);
         EXPECT_EQ(p->newDays, std::vector<int32_t>{0});

@@ -103,7 +103,8 @@ TYPED_TEST(TransportContract, FriendsAndTheirNames)
     EXPECT_FALSE(this->host().isFriend(rig.id(0)));
     EXPECT_EQ(this->host().personaName(rig.id(1)), "Ann");
     EXPECT_EQ(this->host().personaName(rig.id(2)), "Bo");
-    EXPECT_TRUE(this->host().isPlayingThisGame(rig.id(1)));
+    // Asked of a friend whose game runs, the answer comes once it has said so.
+    EXPECT_TRUE(rig.settle([&] { return this->host().isPlayingThisGame(rig.id(1)); }));
     EXPECT_EQ(this->host().localId(), rig.id(0));
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -395,6 +397,56 @@ TEST(WorldUpdateBody, CutInputsKeepWhatCameWholeAndNeverRunAway)
     negative.cursor = 0;
     readWorldUpdateBody(negative, none);
     EXPECT_TRUE(none.blockChanges.empty());
+}
+
+// A count beyond the bytes that follow keeps every whole entry present and
+// then stops: the entries read are the ones sent, never defaults in their
+// place, and a zone list keeps its whole zones.
+TEST(WorldUpdateBody, ACountBeyondTheBytesKeepsEveryWholeEntryPresent)
+{
+    ZoneObject door;
+    door.kind = 5;
+    GroundItem ground;
+    ground.item = sampleItem();
+    struct Kind {
+        const char* name;
+        int32_t section; // its place among the fifteen lists
+        void (*fill)(WorldUpdate&, const ZoneObject&, const GroundItem&);
+    };
+    const Kind kinds[] = {
+        {"object zones", 5,
+         [](WorldUpdate& u, const ZoneObject& o, const GroundItem&) {
+             u.objectUpdates = {{3, -4, {o}}, {-5, 6, {o, o}}};
+         }},
+        {"ground-item zones", 6,
+         [](WorldUpdate& u, const ZoneObject&, const GroundItem& g) {
+             u.groundItemUpdates = {{7, 8, {g}}, {9, -10, {g}}};
+         }},
+        {"synced zones", 7,
+         [](WorldUpdate& u, const ZoneObject&, const GroundItem&) { u.syncedZones = {(int64_t{4} << 32) | 3, -7}; }},
+        {"kills", 9,
+         [](WorldUpdate& u, const ZoneObject&, const GroundItem&) { u.kills = {{1, 2}, {3, 4}}; }},
+        {"new days", 13, [](WorldUpdate& u, const ZoneObject&, const GroundItem&) { u.newDays = {11, 22}; }},
+        {"greetings", 14, [](WorldUpdate& u, const ZoneObject&, const GroundItem&) { u.greetings = {33, 44}; }},
+    };
+    for (const Kind& kind : kinds)
+        for (const int32_t count : {3, 1000, std::numeric_limits<int32_t>::max()}) {
+            SCOPED_TRACE(std::string(kind.name) + ", count " + std::to_string(count));
+            WorldUpdate sent;
+            kind.fill(sent, door, ground);
+            ByteBuffer wire;
+            writeWorldUpdateBody(wire, sent);
+            // The message ends right after the two entries, and its count
+            // names more than it holds.
+            wire.data.resize(wire.data.size() - size_t(4 * (14 - kind.section)));
+            for (int byte = 0; byte < 4; ++byte)
+                wire.data[size_t(4 * kind.section + byte)] = uint8_t(uint32_t(count) >> (8 * byte));
+            wire.cursor = 0;
+            WorldUpdate back;
+            readWorldUpdateBody(wire, back);
+            expectSameSentLists(back, sent);
+            EXPECT_EQ(wire.remaining(), 0);
+        }
 }
 
 TEST(SingleRecords, ShortPayloadLeavesTheTargetAndEndsTheBuffer)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -151,6 +152,45 @@ TEST(Window, SplashShowsTheBitmap)
     EXPECT_EQ(r, 200);
     EXPECT_EQ(g, 100);
     EXPECT_EQ(b, 50);
+}
+
+// A damaged header stating a side beyond any screen is refused before SDL
+// sizes a surface for it; a bitmap as SDL writes it reads back.
+TEST(Window, ASplashBitmapStatingAHugeSideIsRefusedUnread)
+{
+    SDL_Surface* image = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 24, SDL_PIXELFORMAT_BGR24);
+    ASSERT_TRUE(image);
+    std::vector<uint8_t> bmp(8192);
+    SDL_RWops* out = SDL_RWFromMem(bmp.data(), static_cast<int>(bmp.size()));
+    ASSERT_EQ(SDL_SaveBMP_RW(image, out, 0), 0);
+    bmp.resize(static_cast<size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(image);
+
+    const auto withSide = [&](size_t offset, int32_t side) {
+        std::vector<uint8_t> bytes = bmp;
+        std::memcpy(&bytes[offset], &side, 4);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool read;
+    } cases[] = {
+        {"as written", bmp, true},
+        {"a width past it", withSide(18, largestSplashSide + 1), false},
+        {"a height of minus a million", withSide(22, -1000000), false},
+        {"cut inside the header", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 20), false},
+    };
+    for (const Case& c : cases) {
+        SDL_Surface* read = readSplashBitmap(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(read != nullptr, c.read) << c.what << ": " << SDL_GetError();
+        if (read) {
+            EXPECT_EQ(read->w, 40);
+            EXPECT_EQ(read->h, 30);
+            SDL_FreeSurface(read);
+        }
+    }
 }
 
 } // namespace

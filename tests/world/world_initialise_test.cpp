@@ -112,7 +112,8 @@ TEST(WorldInitialise, SaltAndValuesStayBelow100000AndPrintTheLine)
 {
     World world;
     testing::internal::CaptureStdout();
-    world.initialise(8, "w");
+    // Nameless, it opens no save that could speak of itself.
+    world.initialise(8, "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "SRAND initialize\n");
     EXPECT_GE(world.worldSalt(), 0);
     EXPECT_LT(world.worldSalt(), 100000);

@@ -89,6 +89,28 @@ TEST_F(WorldPersistenceTest, ZoneChangesSurviveARestart)
     EXPECT_TRUE(other.groundItems.empty());
 }
 
+// A zone's saved objects replace what generation placed, and the zone's
+// object indexes list them.
+TEST_F(WorldPersistenceTest, RestoredObjectsAreTheIndexedOnes)
+{
+    World world;
+    Zone changed(&world, 2, 0);
+    ZoneObject vase;
+    vase.kind = 77;
+    ZoneObject door;
+    door.kind = 3;
+    changed.objects = {vase, door};
+    changed.objectsChanged = 1;
+    world.saveZoneState(changed);
+
+    Zone fresh(&world, 2, 0);
+    fresh.objects = {door};
+    fresh.rebuildObjectIndex();
+    world.applySavedZoneState(fresh);
+    ASSERT_EQ(fresh.objects.size(), 2u);
+    EXPECT_EQ(fresh.interactiveObjectIndex, std::vector<int32_t>{1});
+}
+
 TEST_F(WorldPersistenceTest, ReplicasAndUnnamedWorldsSaveNothing)
 {
     World unnamed;

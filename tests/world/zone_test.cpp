@@ -399,17 +399,23 @@ TEST(Zone, RebuildObjectIndex)
         zone.objects.push_back(objectAt(kind, 5, 5, 4));
     zone.objects.push_back(objectAt(22, 10, 10, 4)); // a treasure chest
     zone.objects.push_back(objectAt(22, 30, 30, 4)); // on shrine ground
+    // Doors, windows, gates, walls and barriers are listed; furniture, a
+    // chest, a cage and the grid are not.
+    for (uint32_t kind : {2u, 3u, 6u, 7u, 8u, 14u, 15u, 21u, 84u})
+        zone.objects.push_back(objectAt(kind, 40, 40, 4));
     GroundItem treasure;
     treasure.item.type = 30;
     treasure.position = WorldPosition{1, 2, 3};
     zone.groundItems = {treasure, GroundItem{}};
     zone.lightObjects.push_back(ZoneObject{});
+    zone.interactiveObjectIndex.push_back(99);
 
     zone.rebuildObjectIndex();
     EXPECT_EQ(zone.lightObjects.size(), 8u);
     ASSERT_EQ(zone.treasurePositions.size(), 2u);
     EXPECT_EQ(zone.treasurePositions[0], treasure.position);
     EXPECT_EQ(zone.treasurePositions[1], zone.objects[11].position);
+    EXPECT_EQ(zone.interactiveObjectIndex, (std::vector<int32_t>{1, 14, 15, 17, 18}));
 }
 
 TEST(Zone, MarkObjectBlocksFlagsBoxesAndClearsOldMarks)

@@ -519,27 +519,35 @@ VoxelGrid treasure(const std::string& name, const Words& words)
     return g;
 }
 
-// Letters 3 wide, 5 high, for the title.
+// The game's name in letters 5 wide and 7 high. The menu draws it turned
+// half round y and tipped back a little, so the letters stand in the x-y
+// plane, y up, and face +z: the side the menu camera looks at. They stand
+// one voxel proud of a dark plate, so that the tipped title shows little of
+// their sides.
 VoxelGrid title(const std::string& name, const Words&)
 {
-    static const char* const font[][5] = {
-        {"##.", "#.#", "#.#", "#.#", "##."}, // D
-        {"##.", "#.#", "##.", "#.#", "#.#"}, // R
-        {".#.", "#.#", "###", "#.#", "#.#"}, // A
-        {"#.#", "#.#", "#.#", "#.#", ".#."}, // V
-        {"###", "#..", "##.", "#..", "###"}, // E
-        {"#.#", "###", "###", "#.#", "#.#"}, // N
-        {"#.#", "###", "#.#", "#.#", "#.#"}, // M
-        {".#.", "#.#", "#.#", "#.#", ".#."}, // O
+    static const char* const font[][7] = {
+        {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}, // D
+        {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}, // R
+        {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}, // A
+        {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}, // V
+        {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}, // E
+        {"#...#", "##..#", "#.#.#", "#.#.#", "#..##", "#...#", "#...#"}, // N
+        {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}, // M
+        {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}, // O
     };
     const int word[] = {0, 1, 2, 3, 4, 5, 6, 7, 7, 1};
-    VoxelGrid g = newGrid(42, 3, 9, name, 0);
-    g.box(0, 0, 0, 42, 1, 9, {60, 40, 90});
-    for (int i = 0; i < 10; ++i)
-        for (int row = 0; row < 5; ++row)
-            for (int col = 0; col < 3; ++col)
-                if (font[word[i]][row][col] == '#')
-                    g.box(2 + i * 4 + col, 1, 6 - row, 3 + i * 4 + col, 3, 7 - row, row < 2 ? Colour{250, 220, 90} : Colour{240, 170, 50});
+    constexpr int letters = 10, advance = 6, margin = 2, rows = 7;
+    constexpr int width = 2 * margin + letters * advance - 1, height = 2 * margin + rows;
+    VoxelGrid g = newGrid(width, height, 2, name, 0);
+    g.box(0, 0, 0, width, height, 1, {60, 40, 90});
+    for (int i = 0; i < letters; ++i)
+        for (int row = 0; row < rows; ++row)
+            for (int col = 0; col < 5; ++col)
+                if (font[word[i]][row][col] == '#') {
+                    const int x = margin + i * advance + col, y = height - 1 - margin - row;
+                    g.box(x, y, 1, x + 1, y + 1, 2, row < 3 ? Colour{250, 220, 90} : Colour{240, 170, 50});
+                }
     return g;
 }
 

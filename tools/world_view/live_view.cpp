@@ -184,7 +184,7 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
     view->meshAround(centre, o.radius);
 
     const double ground = world.terrainHeight(int32_t(x), int32_t(y), 0);
-    const double z = o.z ? *o.z : std::max(ground, 0.0) + 24.0;
+    const double z = o.z ? *o.z : std::max(ground, 0.0) + o.above;
     gfx::ViewCamera camera;
     camera.position = {x * 65536, y * 65536, int64_t(std::llround(z * 65536.0))};
     camera.yaw = o.yaw;
@@ -224,10 +224,15 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
             << " passes" << std::endl;
     }
     double firstPicture = 0;
+    view->renderer().leaveOutHidden = o.cull;
+    uint64_t triangles = 0, draws = 0;
     for (int32_t frame = 0; frame < o.frames; ++frame) {
         if (frame > 0)
             runFrames(driver, 1);
+        const uint64_t trianglesBefore = view->trianglesAsked(), drawsBefore = view->drawCalls();
         const std::vector<uint8_t> pixels = view->draw(camera, world.worldState.timeOfDay);
+        triangles = view->trianglesAsked() - trianglesBefore;
+        draws = view->drawCalls() - drawsBefore;
         if (frame == 0)
             firstPicture = secondsSince(start);
         if (!writeRgbaPng(errors, framePath(o.out, frame, o.frames), pixels, o.width, o.height))
@@ -241,6 +246,7 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
         << " s, " << o.frames << (o.frames == 1 ? " picture" : " pictures") << " in all" << std::endl;
     std::lock_guard lock(world.mainMutex());
     printSceneCounts(out, *view, centre, o.radius);
+    out << triangles << " triangles, " << draws << " draws" << std::endl;
     view->renderer().worldMap = nullptr;
     return 0;
 }

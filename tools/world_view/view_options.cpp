@@ -25,13 +25,14 @@ void printUsage(std::ostream& out)
     out << "world_view: runs a generated world round a player standing at a point and draws it, as the\n"
            "game's camera would see it, into a PNG (sky, terrain, water, decorations, objects, the items\n"
            "lying about, the creatures living there with their gear, lights and clouds). It ends with what\n"
-           "the zones drawn hold, how many creatures are alive, moved and drawn, and how many models the\n"
-           "frame placed.\n\n"
+           "the zones drawn hold, how many creatures are alive, moved and drawn, how many models the\n"
+           "frame placed, and the triangles and draws the last picture's frame sent.\n\n"
            "  --out FILE      the picture (default out/world_view.png)\n"
            "  --seed N        the world seed (default 123)\n"
            "  --x N --y N     the camera's block position (default 0 0)\n"
            "  --place RX,RY   over the special place of region (RX, RY) instead\n"
            "  --z N           its height in blocks (default 24 above the ground)\n"
+           "  --above N       its height above the ground instead (1.7 is eye level; -50 to 1000)\n"
            "  --yaw DEG       0 looks east, 90 north (default 30)\n"
            "  --pitch DEG     positive looks up (default -15)\n"
            "  --hour H        0 to 24 (default 12)\n"
@@ -45,6 +46,8 @@ void printUsage(std::ostream& out)
            "  --frames N      N pictures 40 ms of world time apart (1 to 1000), numbered FILE_000.png…\n"
            "  --map LEVEL     the world map of zoom level 0 to 8 round the point, over the world, as the\n"
            "                  game's map screen draws it (its tiles are built first)\n"
+           "  --no-cull       the terrain and water drawn whole, also where the solid ground in front\n"
+           "                  hides them (the same picture)\n"
            "  --help\n";
 }
 
@@ -66,6 +69,10 @@ std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& err
         const std::string_view arg = argv[i];
         if (arg == "--help") {
             o.help = true;
+            continue;
+        }
+        if (arg == "--no-cull") {
+            o.cull = false;
             continue;
         }
         if (i + 1 >= argc) {
@@ -93,6 +100,8 @@ std::optional<ViewOptions> parseOptions(int argc, char** argv, std::ostream& err
             double z = 0;
             ok = parseNumber(value, z);
             o.z = z;
+        } else if (arg == "--above") {
+            ok = parseNumber(value, o.above) && o.above >= -50 && o.above <= 1000;
         } else if (arg == "--yaw") {
             ok = parseNumber(value, o.yaw);
         } else if (arg == "--pitch") {

@@ -14,7 +14,8 @@ struct ViewOptions {
     int64_t x = 0, y = 0; // blocks
     // A region whose special place the camera is put over, in place of x, y.
     std::optional<std::pair<int32_t, int32_t>> place;
-    std::optional<double> z; // blocks; default 24 above the ground
+    std::optional<double> z; // blocks; default `above` over the ground
+    double above = 24;       // blocks over the ground when no z is given
     float yaw = 30, pitch = -15; // degrees
     float hour = 12;
     int32_t radius = 3; // zones meshed around the camera's
@@ -29,6 +30,9 @@ struct ViewOptions {
     // point and drawn full size over the world, as the game's map screen
     // shows it.
     std::optional<int32_t> mapLevel;
+    // Off: the terrain and water are drawn whole behind the solid ground
+    // that hides them (the same picture, more triangles).
+    bool cull = true;
     bool help = false;
 };
 

@@ -1,5 +1,7 @@
 #include "world/world.h"
 
+#include "world/combat/received_values.h"
+
 #include <cstdio>
 
 namespace zarn {
@@ -13,12 +15,13 @@ void World::applyWorldUpdate(const WorldUpdate& update, int64_t senderId)
     std::vector<HitRecord> hits = update.hits;
     std::vector<StatusEffectEvent> effects = update.statusEffects;
     std::vector<Projectile> projectilesFired = update.projectiles;
-    const std::vector<SoundEvent> sounds = update.sounds;
+    std::vector<SoundEvent> sounds = update.sounds;
     if (!trusted) {
-        std::erase_if(hits, [&](HitRecord& h) { return !admitReceivedHit(h, senderId); });
+        std::erase_if(sounds, [](SoundEvent& s) { return !holdValues(s); });
+        std::erase_if(hits, [&](HitRecord& h) { return !admitReceivedHit(h, senderId) || !holdValues(h); });
         std::erase_if(effects, [&](StatusEffectEvent& e) { return !admitReceivedStatusEffect(e, senderId); });
         std::erase_if(projectilesFired,
-                      [&](const Projectile& p) { return !admitReceivedProjectile(p, senderId); });
+                      [&](Projectile& p) { return !admitReceivedProjectile(p, senderId) || !holdValues(p); });
     }
     if (!own) {
         worldUpdate.sounds.insert(worldUpdate.sounds.end(), sounds.begin(), sounds.end());

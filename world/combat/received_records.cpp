@@ -1,5 +1,7 @@
 #include "world/world.h"
 
+#include "world/combat/received_values.h"
+
 #include "core/rules/action_tables.h"
 #include "core/rules/creature_stats.h"
 
@@ -17,12 +19,6 @@ namespace {
 constexpr float updateRadius = 270.0f; // blocks: what a client is sent about
 constexpr int32_t longestStun = 3000;  // ms, the longest a hit imposes
 constexpr float strongestPush = 100.0f; // blocks per second
-// The largest projectile, the longest life and about the greatest speed
-// any rule gives one. A faster one would take more sub-steps than a step
-// can afford.
-constexpr float largestProjectile = 80.0f; // blocks, half edge
-constexpr int32_t longestProjectileLife = 20000; // ms
-constexpr float fastestProjectile = 300.0f; // blocks per second
 
 bool isFinite(float v) { return std::isfinite(v); }
 
@@ -158,17 +154,8 @@ bool World::admitReceivedProjectile(const Projectile& p, int64_t senderId) const
         return false;
     if (fixedIsFartherThan(sender->entity.position, p.position, updateRadius))
         return false;
-    const float values[] = {p.velocity[0], p.velocity[1], p.velocity[2], p.damage, p.size,
-                            p.push, p.age};
-    for (float v : values)
-        if (!isFinite(v))
-            return false;
-    const float speedSquared =
-        p.velocity[0] * p.velocity[0] + p.velocity[1] * p.velocity[1] + p.velocity[2] * p.velocity[2];
-    return speedSquared <= fastestProjectile * fastestProjectile
-        && p.kind >= projectile_kind::arrow && p.kind <= projectile_kind::poisonVial
-        && p.size >= 0.0f && p.size <= largestProjectile && p.age >= 0.0f
-        && p.lifetime <= longestProjectileLife;
+    return projectileValuesWithinRules(p) && p.kind >= projectile_kind::arrow
+        && p.kind <= projectile_kind::poisonVial;
 }
 
 } // namespace zarn

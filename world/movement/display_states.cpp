@@ -28,10 +28,13 @@ WorldPosition offsetBy(const WorldPosition& p, float dx, float dy, float dz)
 }
 
 // One displayed coordinate eased toward the simulated one in whole
-// fixed-point units, as every peer computes it.
+// fixed-point units, as every peer computes it. Two coordinates at the
+// world's far ends lie 2^48 units apart, so the product needs more than 64
+// bits before the division brings it back.
 int64_t easedCoordinate(int64_t shown, int64_t actual, int64_t weight)
 {
-    return fixedAdd(shown, (weight * fixedAdd(actual, -shown)) / 65536);
+    const __int128 step = static_cast<__int128>(weight) * fixedAdd(actual, -shown) / 65536;
+    return fixedAdd(shown, static_cast<int64_t>(step));
 }
 
 void easeDisplayedState(Creature& c, float dt)

@@ -46,14 +46,19 @@ bool anyPlayerWithin(const std::vector<const Creature*>& players, const WorldPos
 }
 
 // The record's first closed-object cell (ascending (x, y)) must lie in a
-// loaded zone and hold no open object.
+// loaded zone and hold none of the zone's indexed objects in a non-zero
+// open state. Every stored record asks this each step, so only the index
+// is walked, never the zone's whole object list.
 bool closedObjectCellHolds(const World& world, std::pair<int32_t, int32_t> cell)
 {
     const Zone* zone = world.findZone(static_cast<int32_t>(floorDivide64(int64_t{cell.first} * 16, 64)),
                                       static_cast<int32_t>(floorDivide64(int64_t{cell.second} * 16, 64)));
     if (!zone)
         return false;
-    for (const ZoneObject& object : zone->objects) {
+    for (const int32_t i : zone->interactiveObjectIndex) {
+        if (i < 0 || static_cast<size_t>(i) >= zone->objects.size())
+            continue;
+        const ZoneObject& object = zone->objects[static_cast<size_t>(i)];
         if (object.openState != 0 && fixedToCell(object.position.x) == cell.first
             && fixedToCell(object.position.y) == cell.second)
             return false;

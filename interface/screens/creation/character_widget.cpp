@@ -6,6 +6,7 @@
 #include "core/rules/item_rules.h"
 #include "game/game.h"
 #include "quoral/nodes/node.h"
+#include "speech/speech.h"
 #include "world/world.h"
 
 #include <cmath>
@@ -49,19 +50,6 @@ std::u16string className(int32_t classId)
     }
 }
 
-// The specialisation words the character rows show; the dictionary's
-// texts take their place once the game holds the speech engine.
-std::u16string specializationName(int32_t classId, int32_t specialization)
-{
-    static const char16_t* const names[4][2] = {{u"Berserker", u"Guardian"},
-                                                {u"Sniper", u"Scout"},
-                                                {u"Fire Mage", u"Water Mage"},
-                                                {u"Assassin", u"Ninja"}};
-    if (classId < 1 || classId > 4 || specialization < 0 || specialization > 1)
-        return u"";
-    return names[classId - 1][specialization];
-}
-
 float rarityOfSlot(const Creature& creature, int32_t slot, uint8_t type)
 {
     const Item& item = creature.entity.equipment[size_t(slot)];
@@ -94,6 +82,11 @@ std::u16string sheetTenthPercent(float fraction)
 std::u16string sheetWholePercent(float factor)
 {
     return sheetFloat(std::round(factor * 100)) + u"%";
+}
+
+std::u16string sheetSpecialization(const Speech& speech, int32_t classId, int32_t specialization)
+{
+    return speech.generateTagged(speech.specializationName(classId, specialization), u"default", u"");
 }
 
 float weaponLevel(const Creature& creature)
@@ -159,7 +152,7 @@ void CharacterWidget::render()
     drawText(u"Class", 0, 88);
     drawText(className(p.entity.classId), 240, 88);
     drawText(u"Specialization", 0, 104);
-    drawText(specializationName(p.entity.classId, p.entity.specialization), 240, 104);
+    drawText(sheetSpecialization(game->speech, p.entity.classId, p.entity.specialization), 240, 104);
 
     const bool mage = p.entity.classId == 3;
     const std::pair<std::u16string, std::u16string> stats[8] = {

@@ -7,6 +7,7 @@ namespace zarn {
 
 class Creature;
 class Game;
+class Speech;
 
 // The texts of the character sheet's numbers, written as a wide stream
 // writes them: floats with at most six significant digits and no
@@ -19,6 +20,9 @@ std::u16string sheetHitPoints(float maximum);
 std::u16string sheetTenthPercent(float fraction);
 // A factor as a whole percentage (halves away from zero), then "%".
 std::u16string sheetWholePercent(float factor);
+// The name the dictionary gives the specialisation of that class; empty
+// for a class or specialisation without one.
+std::u16string sheetSpecialization(const Speech& speech, int32_t classId, int32_t specialization);
 
 // The weapon level: the rarities of the weapons in both hands, halved
 // unless a two-handed weapon is wielded; the armour level: shoulder,

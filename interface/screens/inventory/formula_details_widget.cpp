@@ -183,7 +183,7 @@ void FormulaDetailsWidget::render()
         if (renderer)
             renderer->drawItemPreview(&formula.ingredients[j].item, x + 20 * s, y + 20 * s, {225, 0, spin},
                                       s * ingredientSize, 0, true);
-        game->interface.gui.screenPoints.push_back({truncateToInt32(x + 20 * s), truncateToInt32(y + 20 * s)});
+        game->interface.screenPoints.push_back({truncateToInt32(x + 20 * s), truncateToInt32(y + 20 * s)});
     }
     engine->bindPipeline();
 
@@ -223,7 +223,7 @@ void FormulaDetailsWidget::render()
         if (craftButton->widget) {
             const quoral::Vector2f bp = craftButton->widget->getAbsolutePosition();
             const quoral::Vector2f bs = craftButton->widget->getAbsoluteSize();
-            game->interface.gui.screenPoints.push_back(
+            game->interface.screenPoints.push_back(
                 {truncateToInt32(bp.x) + truncateToInt32(bs.x / 2), truncateToInt32(bp.y) + truncateToInt32(bs.y / 2)});
         }
     }

@@ -493,7 +493,7 @@ void InventoryWidget::render()
             const float y = float(truncateToInt32(p.y + float(40 + r * (cellHeight + 5)) * s));
             const float mx = x + float(cellHeight / 2) * s, my = y + float(cellHeight / 2) * s;
             if (game)
-                game->interface.gui.screenPoints.push_back({truncateToInt32(mx), truncateToInt32(my)});
+                game->interface.screenPoints.push_back({truncateToInt32(mx), truncateToInt32(my)});
             if (i >= shown)
                 continue;
             const bool over = mouse.x >= x && mouse.x < x + float(cellWidth) * s && mouse.y >= y &&
@@ -575,7 +575,7 @@ void InventoryWidget::drawItemTexts(int32_t index, int32_t column, int32_t row)
     const float left = float(column * (cellWidth + 5));
     const float top = float(row * (cellHeight + 5));
     drawText(name, left + float(cellHeight + 20), top + float(cellHeight) + (kind == 2 ? 13.0f : 10.0f));
-    InventoryWidget* vendor = game->interface.gui.vendorWidget;
+    InventoryWidget* vendor = game->interface.vendorWidget;
     const bool trading = vendor && vendor->node && vendor->node->isVisible();
     const int32_t price = shownPrice(kind, currentTab, trading, item);
     const float priceX = left + float(cellWidth + (kind == 3 ? 10 : 6));

@@ -149,11 +149,11 @@ void EnchantWidget::render()
     setTextColor(!item ? grey : isOverIdentifyButton() ? cyan : white);
     drawText(u"Identify", w / 3, h - 20);
     if (game)
-        game->interface.gui.addScreenPoint(this, truncateToInt32(w / 3), truncateToInt32(h - 20));
+        game->interface.addScreenPoint(this, truncateToInt32(w / 3), truncateToInt32(h - 20));
     setTextColor(isOverGoodbyeButton() ? cyan : white);
     drawText(u"Goodbye!", 2 * w / 3, h - 20);
     if (game)
-        game->interface.gui.addScreenPoint(this, truncateToInt32(2 * w / 3), truncateToInt32(h - 20));
+        game->interface.addScreenPoint(this, truncateToInt32(2 * w / 3), truncateToInt32(h - 20));
     if (item)
         drawPrice(*this, identifyCost(), h);
 }

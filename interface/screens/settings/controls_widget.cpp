@@ -25,7 +25,7 @@ void addBoundsCentre(Game* game, quoral::Node* node)
 {
     quoral::Vector2f lower, upper;
     if (game && node && node->getBounds(lower, upper))
-        game->interface.gui.screenPoints.push_back(
+        game->interface.screenPoints.push_back(
             {truncateToInt32((lower.x + upper.x) * 0.5f), truncateToInt32((lower.y + upper.y) * 0.5f)});
 }
 

@@ -35,9 +35,11 @@ FriendFacts Game::friendFacts(uint64_t id) const
     return facts;
 }
 
-bool Game::friendPlaysThisGame(uint64_t) const
+bool Game::friendPlaysThisGame(uint64_t id) const
 {
-    return true;
+    // Asked every frame the screen shows: the first question about a friend
+    // sends its game a handshake, and the row lights up once it answers.
+    return !setup.peers || setup.peers->isPlayingThisGame(id);
 }
 
 void Game::inviteFriend(uint64_t id)

@@ -270,7 +270,7 @@ void OptionsWidget::render()
             quoral::Vector2f lower, upper;
             if (!child->getBounds(lower, upper))
                 continue;
-            game->interface.gui.screenPoints.push_back(
+            game->interface.screenPoints.push_back(
                 {truncateToInt32((lower.x + upper.x) * 0.5f), truncateToInt32((lower.y + upper.y) * 0.5f)});
         }
     setTextColor(quoral::Vector4f(1, 1, 1, 1));

@@ -4,6 +4,8 @@
 #include "core/records/creature.h"
 #include "core/storage/save_serializer.h"
 
+#include "tests/core/storage/short_busy_wait.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -16,6 +18,7 @@ namespace {
 
 class CharacterStoreTest : public ::testing::Test {
 protected:
+    ShortBusyWait shortBusyWait; // these tests hold locks on the file
     void SetUp() override
     {
         std::string pattern = (fs::temp_directory_path() / "dravenmoor-chars-XXXXXX").string();
@@ -73,8 +76,8 @@ TEST_F(CharacterStoreTest, SavesCompressedUnderTheDecimalIndex)
     EXPECT_EQ(version, 11);
 
     int32_t count = 0, slot = 0;
-    EXPECT_TRUE(store.loadCount(count));
-    EXPECT_TRUE(store.loadSlot(slot));
+    EXPECT_EQ(store.loadCount(count), Database::Read::found);
+    EXPECT_EQ(store.loadSlot(slot), Database::Read::found);
     EXPECT_EQ(count, 4);
     EXPECT_EQ(slot, 3);
     EXPECT_EQ(stored("num"), (std::vector<uint8_t>{4, 0, 0, 0}));
@@ -142,8 +145,12 @@ TEST_F(CharacterStoreTest, DamagedBlobsAreRefusedAndKept)
         EXPECT_STREQ(target.entity.name, "Hero");
         EXPECT_EQ(stored("1"), blob) << "the stored blob stays";
 
-        // The damaged blob is kept aside, so a later save may write the slot.
+        // Kept aside as well, and never written over in its place until
+        // the character is deleted.
         EXPECT_EQ(stored("1.damaged"), blob);
+        EXPECT_FALSE(store.save(1, target));
+        EXPECT_EQ(stored("1"), blob);
+        ASSERT_TRUE(store.remove(1));
         ASSERT_TRUE(store.save(1, target));
         EXPECT_EQ(stored("1.damaged"), blob);
         raw.remove("1.damaged");

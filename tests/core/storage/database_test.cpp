@@ -3,10 +3,16 @@
 #include "core/storage/byte_buffer.h"
 #include "core/storage/schema_retry.h"
 
+#include "tests/core/storage/short_busy_wait.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -17,6 +23,7 @@ namespace {
 
 class DatabaseTest : public ::testing::Test {
 protected:
+    ShortBusyWait shortBusyWait; // these tests hold locks on the file
     void SetUp() override
     {
         std::string pattern = (fs::temp_directory_path() / "dravenmoor-db-XXXXXX").string();
@@ -47,9 +54,30 @@ protected:
         return out;
     }
 
+    // A second connection to the file that holds the lock the statement
+    // takes, until released.
+    sqlite3* lockedBy(const char* begin)
+    {
+        sqlite3* other = nullptr;
+        EXPECT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, begin, nullptr, nullptr, nullptr), SQLITE_OK);
+        return other;
+    }
+    static void release(sqlite3* other)
+    {
+        EXPECT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+    }
+
     fs::path folder;
     std::string path;
 };
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 const std::vector<uint8_t> alpha = {1, 2, 3};
 const std::vector<uint8_t> beta = {9, 8, 7, 6};
@@ -152,15 +180,12 @@ TEST_F(DatabaseTest, FailedWritesAreReportedAndKeepTheOldValue)
 
     // Another connection holds the write lock: the SELECT still runs, but
     // neither the UPDATE nor the INSERT can complete.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* other = lockedBy("BEGIN IMMEDIATE;");
     EXPECT_FALSE(db.put("0", beta));
     EXPECT_FALSE(db.put("1", beta));
     EXPECT_FALSE(db.rename("0", "2"));
     EXPECT_FALSE(db.remove("0"));
-    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
+    release(other);
 
     ByteBuffer out;
     ASSERT_TRUE(db.get("0", out));
@@ -173,6 +198,71 @@ TEST_F(DatabaseTest, FailedWritesAreReportedAndKeepTheOldValue)
     EXPECT_FALSE(db.get("0", out));
     EXPECT_FALSE(db.rename("0", "3"));
     EXPECT_FALSE(db.remove("0"));
+}
+
+TEST_F(DatabaseTest, AReadThatFailsIsNeverTakenForAMissingKey)
+{
+    Database db;
+    ASSERT_TRUE(db.open(path));
+    ASSERT_TRUE(db.put("0", alpha));
+    // Another game writing: its exclusive lock keeps every reader out.
+    sqlite3* other = lockedBy("BEGIN EXCLUSIVE;");
+    ByteBuffer out;
+    EXPECT_EQ(db.read("0", out), Database::Read::failed);
+    EXPECT_EQ(db.read("1", out), Database::Read::failed) << "an unread key is not known to be free";
+    EXPECT_NE(db.lastError(), "");
+    release(other);
+    EXPECT_EQ(db.read("1", out), Database::Read::absent);
+    EXPECT_EQ(db.read("0", out), Database::Read::found);
+    EXPECT_EQ(out.data, alpha);
+}
+
+TEST_F(DatabaseTest, ADamagedFileIsKeptAsideWholeAndWhatReadsOfItCarriesOn)
+{
+    // Rows of a few pages each, so that damage to one page leaves others.
+    std::map<std::string, std::vector<uint8_t>> written;
+    for (int k = 0; k < 12; ++k)
+        written[std::to_string(k)] = std::vector<uint8_t>(3000 + size_t(k), uint8_t(k));
+    struct Case {
+        const char* what;
+        std::function<void(std::fstream&)> damage;
+    };
+    const Case cases[] = {
+        {"a page overwritten", [](std::fstream& f) { f.seekp(4096 * 6); f << std::string(4096, 'x'); }},
+        {"no database at all", [](std::fstream& f) { f.seekp(0); f << std::string(8192, 'x'); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(path);
+        {
+            Database db;
+            ASSERT_TRUE(db.open(path));
+            for (const auto& [key, value] : written)
+                ASSERT_TRUE(db.put(key, value));
+        }
+        {
+            std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+            c.damage(file);
+        }
+        const std::string damagedBytes = fileBytes(path);
+
+        testing::internal::CaptureStdout();
+        Database db;
+        ASSERT_TRUE(db.open(path));
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(db.damagedKeptAs, path + ".damaged");
+        EXPECT_NE(said.find("kept as " + path + ".damaged"), std::string::npos) << said;
+        EXPECT_EQ(fileBytes(db.damagedKeptAs), damagedBytes) << "kept as it was";
+        int32_t recovered = 0;
+        for (const auto& [key, value] : rows()) {
+            EXPECT_EQ(value, written.at(key)) << key;
+            ++recovered;
+        }
+        EXPECT_EQ(recovered, db.rowsRecovered);
+        ASSERT_TRUE(db.put("new", alpha)) << "later saves land in a sound file";
+        db.close();
+        fs::remove(db.damagedKeptAs);
+    }
 }
 
 TEST_F(DatabaseTest, OpenFailsWhereNoFileCanBeMade)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace zarn;
 
 namespace {
@@ -127,22 +129,35 @@ TEST(WorldStateSave, RoundTripsEveryField)
     expectEqual(original, loaded);
 }
 
-TEST(WorldStateSave, AnotherVersionIsRefusedWhole)
+TEST(WorldStateSave, AnotherVersionGivesItsDayAndTimeAndNothingElse)
 {
-    ByteBuffer b = saved(sampleState());
-    b.data[0] = 43;
-    WorldState kept = sampleState();
-    kept.dayCount = 1;
-    kept.timeOfDay = 5.0f;
-    SaveSerializer s(b);
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(s.loadWorldState(kept));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "loadWorldState 1\nloadWorldState 2\n");
-    EXPECT_EQ(s.worldStateVersionRead, 43);
-    WorldState expected = sampleState();
-    expected.dayCount = 1;
-    expected.timeOfDay = 5.0f;
-    expectEqual(expected, kept);
+    WorldState other;
+    other.dayCount = 12;
+    other.deadCreatures = {77};
+    other.zoneStates[{3, 3}].stateValue = 4;
+    struct Case {
+        float savedTime;
+        float timeAfter;
+    };
+    // A time that is no number leaves the clock as it was.
+    const Case cases[] = {{43210.5f, 43210.5f}, {std::nanf(""), 5.0f}};
+    for (const Case& c : cases) {
+        other.timeOfDay = c.savedTime;
+        ByteBuffer b = saved(other);
+        b.data[0] = 43;
+        WorldState kept = sampleState();
+        kept.dayCount = 1;
+        kept.timeOfDay = 5.0f;
+        SaveSerializer s(b);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(s.loadWorldState(kept));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "loadWorldState 1\nloadWorldState 2\n");
+        EXPECT_EQ(s.worldStateVersionRead, 43);
+        WorldState expected = sampleState();
+        expected.dayCount = 12;
+        expected.timeOfDay = c.timeAfter;
+        expectEqual(expected, kept);
+    }
 }
 
 TEST(WorldStateSave, DamagedBlobsAreRefusedWholeAtEveryCut)

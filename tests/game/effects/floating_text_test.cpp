@@ -1,5 +1,6 @@
 // The words and numbers hits, gains and feats put over the world, and where
 // they stand on the screen.
+#include "tests/game/chat_log.h"
 #include "tests/game/effects/effects_rig.h"
 
 #include "game/effects/effects.h"
@@ -155,6 +156,7 @@ TEST(CombatTexts, TheFrameTurnsTheWorldsHitsIntoTextsAndSparks)
 TEST(GainTexts, GainsOfTheFrameRiseBesideThePlayer)
 {
     EffectsRig rig;
+    ChatLog said(*rig.game);
     Creature& p = rig.player();
     rig.game->showGainTexts(p.totalExperience(), p.entity.level); // remembers the start
     p.inventory.money += 25;
@@ -171,8 +173,8 @@ TEST(GainTexts, GainsOfTheFrameRiseBesideThePlayer)
     }
     EXPECT_EQ(texts, (std::vector<std::u16string>{u"+25 GOLD", u"+3 PLATINUM", u"LEVEL UP!"}));
     EXPECT_EQ(rig.game->floatingTexts.back().offset, quoral::Vector2f(5, -150));
-    ASSERT_FALSE(rig.game->interface.chatLines.empty());
-    EXPECT_EQ(rig.game->interface.chatLines.back().text, u"You reached level 2!\n");
+    ASSERT_FALSE(said.lines().empty());
+    EXPECT_EQ(said.lines().back().text, u"You reached level 2!\n");
 
     // Nothing new, nothing shown.
     rig.game->floatingTexts.clear();

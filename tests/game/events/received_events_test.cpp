@@ -1,6 +1,9 @@
 // What the host's events and the world's own tick do on the player's side.
+#include "tests/game/chat_log.h"
 #include "tests/game/effects/effects_rig.h"
+#include "tests/game/question_box.h"
 
+#include "core/math/held_values.h"
 #include "core/random/crt_random.h"
 #include "core/rules/item_rules.h"
 
@@ -8,6 +11,7 @@ namespace zarn {
 namespace {
 
 struct EventsRig : EffectsRig {
+    ChatLog said{*game};
     WorldUpdate& received() { return game->receivedEvents; }
     WorldUpdate& batch() { return world.worldUpdate; }
     void apply()
@@ -181,10 +185,10 @@ TEST(ReceivedEvents, ChatShowsOneMessageAFrameWithItsSendersName)
     rig.game->chatQueue = {{7, u"one"}, {-1, u"two"}, {404, u"three"}};
     std::vector<std::u16string> lines;
     for (int32_t frame = 0; frame < 3; ++frame) {
-        rig.game->interface.chatLines.clear();
+        rig.said.lines().clear();
         rig.apply();
         std::u16string line;
-        for (const ChatLine& part : rig.game->interface.chatLines)
+        for (const ChatLog::Line& part : rig.said.lines())
             line += part.text;
         lines.push_back(line);
     }
@@ -207,8 +211,8 @@ TEST(ReceivedEvents, AFeatOfThePlayerShowsItsText)
     EXPECT_EQ(t.size, 30.0f);
     EXPECT_EQ(t.lifetime, 3000);
     EXPECT_EQ(t.colour, quoral::Vector4f(0.7f, 0.2f, 1.0f, 1.0f));
-    ASSERT_FALSE(rig.game->interface.chatLines.empty());
-    EXPECT_EQ(rig.game->interface.chatLines.back().text, u"FEAT!\n");
+    ASSERT_FALSE(rig.said.lines().empty());
+    EXPECT_EQ(rig.said.lines().back().text, u"FEAT!\n");
 }
 
 // ---- The second group: bursts, sounds, pick-ups ---------------------------------
@@ -240,11 +244,11 @@ TEST(TickEvents, AOneTimePickUpCountsOnceAtItsPlace)
     rig.batch().itemPickups = {pickup(rig.player().id, potion, 2), pickup(rig.player().id, potion, 2)};
     rig.game->applyTickEvents();
     EXPECT_EQ(rig.player().inventory.count(potion), 1);
-    rig.game->interface.chatLines.clear();
+    rig.said.lines().clear();
     rig.batch().itemPickups = {pickup(rig.player().id, potion, 2)};
     rig.game->applyTickEvents();
     EXPECT_EQ(rig.player().inventory.count(potion), 1);
-    EXPECT_TRUE(rig.game->interface.chatLines.empty()) << "no message either";
+    EXPECT_TRUE(rig.said.lines().empty()) << "no message either";
     rig.batch().itemPickups = {pickup(rig.player().id, potion, 0)};
     rig.game->applyTickEvents();
     EXPECT_EQ(rig.player().inventory.count(potion), 2) << "an ordinary pick-up at the same place";
@@ -347,6 +351,35 @@ TEST(TickEvents, AHostsBurstCannotFillMoreThanTheDebrisCap)
     EXPECT_EQ(rig.game->debrisParticles.size(), maxDebrisParticles);
 }
 
+// A host's numbers the world cannot hold are held before the game applies
+// them: the burst once sent the debris out of the 64-bit range, a NaN hit
+// took the player's health with it.
+TEST(ReceivedEvents, AHostsValuesAreHeldBeforeTheGameAppliesThem)
+{
+    EventsRig rig;
+    Creature& me = rig.player();
+    const float health = me.entity.health;
+    ParticleBurst wild;
+    wild.count = 3;
+    wild.velocity[0] = 1.08e31f;
+    wild.spread = -1e31f;
+    wild.position = me.entity.position;
+    rig.received().particleBursts = {wild};
+    HitEvent poisoned = rig.hitOnMe(std::numeric_limits<float>::quiet_NaN(), hit_kind::normal);
+    HitEvent pushed = rig.hitOnMe(0.0f, hit_kind::blocked);
+    pushed.impulse[2] = 1e30f;
+    rig.received().hits = {poisoned, pushed};
+    rig.apply();
+    rig.game->applyTickEvents();
+    EXPECT_EQ(me.entity.health, health);
+    EXPECT_LE(me.entity.velocity[2], fastestHeldSpeed);
+    ASSERT_EQ(rig.game->debrisParticles.size(), 3u);
+    for (int i = 0; i < 10; ++i)
+        updateDebris(rig.game->debrisParticles, rig.world, 16);
+    for (const Particle& p : rig.game->debrisParticles)
+        EXPECT_LE(std::fabs(p.velocity.x), 3 * fastestHeldSpeed);
+}
+
 TEST(TickEvents, AnExplosionNearThePlayerRaisesTheDanger)
 {
     EventsRig rig;
@@ -384,6 +417,7 @@ TEST(TickEvents, APickUpLeavesTheInventorySortedWithoutGaps)
 TEST(ReceivedEvents, AGreetingCharacterSpeaksItsWordsOverItAndTheHostHearsOfTheTalk)
 {
     EventsRig rig;
+    QuestionBox question(*rig.game);
     Creature& receptionist = rig.add(7);
     receptionist.entity.classId = 155;
     rig.received().greetings = {7, 404};
@@ -396,10 +430,10 @@ TEST(ReceivedEvents, AGreetingCharacterSpeaksItsWordsOverItAndTheHostHearsOfTheT
     EXPECT_FALSE(bubble.pages.front().words.empty());
     // Its two questions wait in the question box, asked by the character.
     std::vector<std::string> asked;
-    for (const SpeechPage& page : rig.game->interface.questionPages)
+    for (const SpeechPage& page : question.box->answers)
         asked.push_back(page.choice);
     EXPECT_EQ(asked, (std::vector<std::string>{"change_specialization?", "goodbye?"}));
-    EXPECT_EQ(rig.game->overlays.questionAskerId, 7);
+    EXPECT_EQ(question.box->askerId, 7);
     ASSERT_EQ(rig.player().interactions.size(), 1u) << "the greeter that does not exist is skipped";
     EXPECT_EQ(rig.player().interactions.back().kind, Interaction::talk);
     EXPECT_EQ(rig.player().interactions.back().targetCreatureId, 7);

@@ -4,6 +4,10 @@
 
 #include "core/math/smoothing.h"
 #include "core/records/creature.h"
+#include "interface/screens/screen_widgets.h"
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
+#include "tests/game/question_box.h"
 #include "world/zone.h"
 
 #include <cmath>
@@ -12,9 +16,16 @@ namespace zarn {
 namespace {
 
 struct FrameRig : GameRig {
-    FrameRig(Options options = {})
+    // With an interface the game builds its screens on a headless scene
+    // engine, which shows the start menu first.
+    explicit FrameRig(Options options = {}, bool withInterface = false)
     {
-        start(options);
+        if (withInterface) {
+            scene = std::make_unique<quoral::Engine>();
+            startOnEngine(*scene, options);
+        } else {
+            start(options);
+        }
         // Open ground round the player: no zone reads as solid.
         for (int32_t zx = -1; zx <= 1; ++zx)
             for (int32_t zy = -1; zy <= 1; ++zy)
@@ -23,9 +34,18 @@ struct FrameRig : GameRig {
         game->windowWidth = 1600;
         game->windowHeight = 900;
     }
+    ~FrameRig() { game.reset(); }
     Creature& player() { return *world.localPlayer; }
+    Interface& ui() { return game->interface; }
     void press(Action action, bool down) { game->actionStates[size_t(action)] = down ? 1 : 0; }
     void frame(double ms = 16) { game->update(ms); }
+    // Leaves the front end for play.
+    void play()
+    {
+        for (quoral::Node* root : {ui().startMenuRoot, ui().characterSelectionRoot, ui().characterCreationRoot})
+            root->setVisible(false);
+    }
+    std::unique_ptr<quoral::Engine> scene;
 };
 
 TEST(FrameUpdate, TheWorldAdvancesAtMostASecondPerFrameAndOnlyWhenItIsTheWantedOne)
@@ -89,10 +109,10 @@ TEST(FrameUpdate, AZoomKeyChangesTheZoomOncePerPress)
 
 TEST(FrameUpdate, OnTheStartMenuTheCameraCirclesTheCharacterAndNothingIsControlled)
 {
-    FrameRig rig;
+    FrameRig rig({}, true);
     int controlled = 0;
     rig.game->frameHooks.controlPlayer = [&](Game&, double, std::vector<TargetCandidate>&) { ++controlled; };
-    rig.game->frameScreens.startMenu = true;
+    ASSERT_TRUE(rig.ui().startMenuRoot->isVisible());
     const double yaw = rig.game->cameraTargetAngles[2];
     rig.frame(1000);
     EXPECT_NEAR(rig.game->cameraTargetAngles[2] - yaw, 3.0, 1e-9);
@@ -103,7 +123,7 @@ TEST(FrameUpdate, OnTheStartMenuTheCameraCirclesTheCharacterAndNothingIsControll
     // The focus sits a block above the character.
     EXPECT_EQ(rig.game->cameraFocus.z, rig.player().entity.position.z + 65536);
 
-    rig.game->frameScreens.startMenu = false;
+    rig.play();
     rig.frame();
     EXPECT_EQ(rig.player().entity.action, 0);
     EXPECT_EQ(controlled, 1);
@@ -111,8 +131,9 @@ TEST(FrameUpdate, OnTheStartMenuTheCameraCirclesTheCharacterAndNothingIsControll
 
 TEST(FrameUpdate, TheLampBurnsAtNightInTheFrontEnd)
 {
-    FrameRig rig;
-    rig.game->frameScreens.characterSelection = true;
+    FrameRig rig({}, true);
+    rig.play();
+    rig.ui().characterSelectionRoot->setVisible(true);
     struct Case {
         float hour;
         bool lamp;
@@ -124,7 +145,7 @@ TEST(FrameUpdate, TheLampBurnsAtNightInTheFrontEnd)
         EXPECT_NE(rig.player().stateFlags() & 0x80, 0) << "the front-end bit";
     }
     // In play the lamp is the player's own.
-    rig.game->frameScreens.characterSelection = false;
+    rig.ui().characterSelectionRoot->setVisible(false);
     rig.world.worldState.timeOfDay = 12 * 3600000.0f;
     rig.player().stateFlags() |= 1;
     rig.frame(1);
@@ -134,47 +155,61 @@ TEST(FrameUpdate, TheLampBurnsAtNightInTheFrontEnd)
 
 TEST(FrameUpdate, WindowKeysToggleOnTheirPressAndMovingClosesTheWindows)
 {
-    FrameRig rig;
+    FrameRig rig({}, true);
+    rig.play();
+    Interface& ui = rig.ui();
     rig.press(ButtonInventory, true);
     rig.frame();
     rig.frame();
-    EXPECT_TRUE(rig.game->frameScreens.inventoryWindow) << "held, it stays open";
+    EXPECT_TRUE(isShown(ui.inventoryWidget)) << "held, it stays open";
+    EXPECT_TRUE(rig.game->inventoryScreenVisible);
     rig.press(ButtonInventory, false);
     rig.press(ButtonWorldMap, true);
     rig.press(ButtonCraftingMenu, true);
+    rig.press(ButtonRingMenu, true);
     rig.frame();
-    EXPECT_TRUE(rig.game->interface.worldMapOpen);
-    EXPECT_TRUE(rig.game->frameScreens.craftingWindow);
-    EXPECT_TRUE(rig.game->frameScreens.formulaDetailsWindow);
+    EXPECT_TRUE(ui.worldMapOpen);
+    EXPECT_TRUE(isShown(ui.craftingWidget));
+    EXPECT_TRUE(rig.game->ringMenuVisible);
     rig.press(ButtonWorldMap, false);
     rig.press(ButtonCraftingMenu, false);
+    rig.press(ButtonRingMenu, false);
 
     // Typing in the chat presses no window key.
-    rig.game->frameScreens.chatInputActive = true;
+    rig.game->setChatTyping(true);
     rig.press(ButtonSystemMenu, true);
     rig.frame();
-    EXPECT_FALSE(rig.game->frameScreens.systemMenu);
+    EXPECT_FALSE(isShown(ui.systemWidget));
     rig.press(ButtonSystemMenu, false);
-    rig.game->frameScreens.chatInputActive = false;
+    rig.game->setChatTyping(false);
 
-    int dismissed = 0;
-    rig.game->frameHooks.dismissQuestion = [&](Game&) { ++dismissed; };
+    // Moving closes the windows, the ring and a shown question.
+    QuestionWidget& question = *ui.questionWidget;
+    question.answers.resize(1);
+    rig.frame();
+    ASSERT_TRUE(question.node->isVisible());
     rig.press(ButtonLeft, true);
     rig.frame();
-    EXPECT_FALSE(rig.game->interface.worldMapOpen);
-    EXPECT_FALSE(rig.game->frameScreens.inventoryWindow);
-    EXPECT_FALSE(rig.game->frameScreens.craftingWindow);
-    EXPECT_EQ(dismissed, 1);
+    EXPECT_FALSE(ui.worldMapOpen);
+    EXPECT_FALSE(isShown(ui.inventoryWidget));
+    EXPECT_FALSE(isShown(ui.craftingWidget));
+    EXPECT_FALSE(rig.game->inventoryScreenVisible);
+    EXPECT_TRUE(question.answers.empty()) << "the question is dismissed";
+    EXPECT_FALSE(question.node->isVisible());
     rig.press(ButtonLeft, false);
+    rig.press(ButtonUp, true);
+    rig.frame();
+    EXPECT_FALSE(rig.game->ringMenuVisible);
+    rig.press(ButtonUp, false);
 
     // The stick too, past its dead zone.
-    rig.game->frameScreens.inventoryWindow = true;
+    ui.toggleInventory();
     rig.game->moveStick = {0.1f, 0.0f};
     rig.frame();
-    EXPECT_TRUE(rig.game->frameScreens.inventoryWindow);
+    EXPECT_TRUE(isShown(ui.inventoryWidget));
     rig.game->moveStick = {0.11f, 0.0f};
     rig.frame();
-    EXPECT_FALSE(rig.game->frameScreens.inventoryWindow);
+    EXPECT_FALSE(isShown(ui.inventoryWidget));
 }
 
 TEST(FrameUpdate, OpeningAndClosingAMenuIsHeardOnce)
@@ -190,11 +225,11 @@ TEST(FrameUpdate, OpeningAndClosingAMenuIsHeardOnce)
     audio.played = &played;
     rig.game->audio = &audio;
     rig.game->soundSlots = SoundSlots(&audio, "Sounds/");
-    rig.game->frameScreens.inventoryWindow = true;
+    rig.game->interface.menuBarOpen = true;
     rig.frame();
     rig.frame();
     ASSERT_EQ(played.size(), 1u);
-    rig.game->frameScreens.inventoryWindow = false;
+    rig.game->interface.menuBarOpen = false;
     rig.frame();
     rig.frame();
     ASSERT_EQ(played.size(), 2u);
@@ -205,7 +240,7 @@ TEST(FrameUpdate, OpeningAndClosingAMenuIsHeardOnce)
 TEST(FrameUpdate, BothEventBatchesAreEmptiedAndTheOwnEventsHandedToTheClientFirst)
 {
     FrameRig rig;
-    size_t receivedSeen = 0, ownSeenAtHandOver = 0;
+    size_t receivedSeen = 0;
     rig.game->receivedEvents.sounds.resize(2);
     rig.game->frameHooks.applyReceivedEvents = [&](Game& game) { receivedSeen = game.receivedEvents.sounds.size(); };
     rig.game->frameHooks.applyTickEvents = [&](Game& game) {
@@ -214,25 +249,25 @@ TEST(FrameUpdate, BothEventBatchesAreEmptiedAndTheOwnEventsHandedToTheClientFirs
             sound.emitterId = game.world->localPlayer->id;
     };
     rig.game->client.joinOwnHost(); // the client keeps only what a host will read
-    rig.game->frameHooks.afterOwnEventsCollected = [&](Game& game) {
-        ownSeenAtHandOver = game.world->worldUpdate.sounds.size();
-    };
     rig.frame();
     EXPECT_EQ(receivedSeen, 2u);
-    EXPECT_EQ(ownSeenAtHandOver, 3u);
-    EXPECT_EQ(rig.game->client.outSounds.size(), 3u);
+    EXPECT_EQ(rig.game->client.outSounds.size(), 3u) << "handed over before the batch was emptied";
     EXPECT_TRUE(rig.game->receivedEvents.sounds.empty());
     EXPECT_TRUE(rig.world.worldUpdate.sounds.empty());
 }
 
 TEST(FrameUpdate, HoldingTheCraftButtonCraftsSoonerEachTimeDownToAFifthOfASecond)
 {
-    FrameRig rig;
+    FrameRig rig({}, true);
     std::vector<double> craftedAt;
     double now = 0;
     rig.game->frameHooks.craftItem = [&](Game&) { craftedAt.push_back(now); };
-    rig.game->frameScreens.formulaDetailsWindow = true;
-    rig.game->frameScreens.craftButtonHeld = true;
+    // The recipe panel shows with its craft button armed under the held
+    // left button.
+    FormulaDetailsWidget& panel = *rig.ui().formulaDetailsWidget;
+    panel.node->setVisible(true);
+    panel.craftArmed = true;
+    rig.scene->leftButtonDown();
     while (now < 6000) {
         now += 1;
         rig.game->updateCraftingProgress(1);
@@ -245,11 +280,11 @@ TEST(FrameUpdate, HoldingTheCraftButtonCraftsSoonerEachTimeDownToAFifthOfASecond
         previous = craftedAt[i];
     }
     // Letting go starts over at a second.
-    rig.game->frameScreens.craftButtonHeld = false;
+    rig.scene->leftButtonUp();
     rig.game->updateCraftingProgress(1);
     EXPECT_FLOAT_EQ(rig.game->craftingRate, 0.001f);
     // A hidden window forgets the work.
-    rig.game->frameScreens.formulaDetailsWindow = false;
+    panel.node->setVisible(false);
     rig.game->updateCraftingProgress(1);
     EXPECT_EQ(rig.game->craftingProgress, -1.0f);
     EXPECT_EQ(rig.game->craftingCounterA, -1);

@@ -29,7 +29,7 @@ struct FrontEnd {
     {
         rig.startOnEngine(*engine);
         game = rig.game.get();
-        ui = &game->interface.gui;
+        ui = &game->interface;
     }
     ~FrontEnd()
     {

@@ -2,6 +2,8 @@
 // key capture, the pad's play and menu tables, and the cursor's jumps.
 #include "game/input/input_poll.h"
 #include "platform/input/input_devices.h"
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
 #include "tests/game/game_rig.h"
 
 #include <gtest/gtest.h>
@@ -354,7 +356,7 @@ TEST(InputPoll, CursorJumpsWait250MsAfterAReleaseAnd100MsBetween)
 
 TEST(InputPoll, BestPointTable)
 {
-    using Points = std::vector<std::pair<int32_t, int32_t>>;
+    using Points = std::vector<zarn::IntPoint>;
     struct Case {
         const char* what;
         Points points;
@@ -397,6 +399,42 @@ TEST(InputPoll, CursorKeepingParksOnceAndRecentresOnlyFarFromTheCentre)
     game.screens.cursorY = 30;
     EXPECT_EQ(p.poll.keepCursor(game, 640, 360, 1280, 720, true), std::make_optional(std::make_pair(20, 30)));
     EXPECT_FALSE(p.poll.keepCursor(game, 640, 360, 1280, 720, true)) << "parked once";
+}
+
+} // namespace
+
+namespace {
+
+// With the interface built, the points its screens gathered while they were
+// shown are where the stick's cursor jumps, with the menu's sound.
+TEST(InputPoll, ThePadCursorJumpsToAPointTheShownScreensGathered)
+{
+    auto engine = std::make_unique<quoral::Engine>();
+    GameRig rig;
+    rig.startOnEngine(*engine);
+    Game& game = *rig.game;
+    Interface& ui = game.interface;
+    for (quoral::Node* root : {ui.startMenuRoot, ui.characterSelectionRoot, ui.characterCreationRoot})
+        root->setVisible(false);
+    game.resize(1280, 720);
+    ui.toggleInventory();
+    ui.update(16);
+    ASSERT_FALSE(ui.screenPoints.empty()) << "the inventory's slots are points";
+
+    InputPoll poll;
+    std::vector<int32_t> sounds;
+    poll.playSound = [&](int32_t id) { sounds.push_back(id); };
+    engine->mouseMove(0, 0);
+    DeviceSnapshot devices;
+    devices.padRead = true;
+    devices.leftX = 30000; // pushed right
+    const CursorMove move = poll.poll(game, devices);
+    ASSERT_TRUE(move);
+    const IntPoint at{move->first, move->second};
+    EXPECT_NE(std::find(ui.screenPoints.begin(), ui.screenPoints.end(), at), ui.screenPoints.end())
+        << at.x << ", " << at.y;
+    EXPECT_EQ(sounds, std::vector<int32_t>{InputPoll::cursorJumpSound});
+    rig.game.reset();
 }
 
 } // namespace

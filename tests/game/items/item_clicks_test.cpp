@@ -190,8 +190,8 @@ TEST(ItemClicks, BuyingFromStockNeedsTheMoney)
     r.game().mouseButtonDown(left); // lists stay as set: no partner rebuilds them before the click
     EXPECT_EQ(r.heldOf(helm), 0);
     EXPECT_EQ(p.inventory.money, price(helm) - 1);
-    ASSERT_FALSE(r.game().interface.chatLines.empty());
-    EXPECT_EQ(r.game().interface.chatLines.back().text, u"Not enough money.\n");
+    ASSERT_FALSE(r.said->lines().empty());
+    EXPECT_EQ(r.said->lines().back().text, u"Not enough money.\n");
     r.game().mouseButtonUp(left);
 
     r.game().tradeBags.bags.assign(2, {});
@@ -268,7 +268,7 @@ TEST(ItemClicks, AKnownFlightIsFlownAndAnUnknownOneOnlyBought)
     r.map.hoveredTravelPlace = {9000, 9000};
     r.click(left);
     EXPECT_FALSE(p.isTravelDestination(9000, 9000));
-    EXPECT_EQ(r.game().interface.chatLines.back().text, u"Not enough money.\n");
+    EXPECT_EQ(r.said->lines().back().text, u"Not enough money.\n");
 }
 
 TEST(ItemClicks, TheMiddleButtonTogglesAPinAndADoubleClickZooms)

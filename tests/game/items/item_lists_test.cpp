@@ -204,6 +204,30 @@ TEST(ItemLists, SortingLeavesNoEmptyStackAndOrdersEachBag)
     EXPECT_EQ(inv.bags[2][2].item.subtype, 9);
 }
 
+// Opened in one land and then in another, the inventory shows the land the
+// player stands in each time, its items first.
+TEST(ItemLists, TheInventoryOpensOnTheLandThePlayerStandsIn)
+{
+    ItemRig r;
+    Inventory& inv = r.bags();
+    inv.bags.assign(6, {});
+    Item east = item(4, 0), west = item(4, 0);
+    east.cellX = 2;
+    west.cellX = -9;
+    west.cellY = 3;
+    for (const std::pair<int32_t, int32_t> land : {std::pair{2, 0}, std::pair{-9, 3}}) {
+        inv.bags[0] = {{1, land.first == 2 ? west : east}, {1, land.first == 2 ? east : west}};
+        r.player().entity.currentLand = {land.first, land.second};
+        r.game().interface.toggleInventory();
+        ASSERT_TRUE(r.inventory->node->isVisible());
+        EXPECT_EQ(r.inventory->shownBiomeCell, land);
+        ASSERT_EQ(inv.bags[0].size(), 2u);
+        EXPECT_EQ(std::pair(inv.bags[0][0].item.cellX, inv.bags[0][0].item.cellY), land);
+        r.game().interface.toggleInventory();
+        EXPECT_FALSE(r.inventory->node->isVisible());
+    }
+}
+
 TEST(ItemLists, TheTradersSecondTabShowsOnlyTheBuyBackList)
 {
     ItemRig r;

@@ -7,6 +7,7 @@
 #include "interface/screens/inventory/formula_details_widget.h"
 #include "interface/screens/inventory/inventory_widget.h"
 #include "interface/screens/inventory/trader_widgets.h"
+#include "tests/game/chat_log.h"
 #include "tests/game/game_rig.h"
 #include "tests/quoral/recording_engine.h"
 
@@ -36,10 +37,12 @@ struct ItemRig {
     EnchantWidget* enchant = nullptr;
     AdaptionWidget* upgrade = nullptr;
     uint32_t now = 1000;
+    std::unique_ptr<ChatLog> said; // the chat box's lines
 
     ItemRig()
     {
         rig.start();
+        said = std::make_unique<ChatLog>(*rig.game);
         Game& g = *rig.game;
         g.pressClock = [this] { return now; };
         inventory = new InventoryWidget(&g, 0, screen(400, 290), nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -54,7 +57,7 @@ struct ItemRig {
         for (quoral::Widget* w : std::initializer_list<quoral::Widget*>{inventory, crafting, vendor, details,
                                                                         enchant, upgrade})
             w->node->setVisible(false);
-        Interface& gui = g.interface.gui;
+        Interface& gui = g.interface;
         gui.inventoryWidget = inventory;
         gui.craftingWidget = crafting;
         gui.vendorWidget = vendor;
@@ -71,7 +74,7 @@ struct ItemRig {
     }
     ~ItemRig()
     {
-        Interface& gui = rig.game->interface.gui;
+        Interface& gui = rig.game->interface;
         gui.inventoryWidget = gui.craftingWidget = gui.vendorWidget = nullptr;
         gui.formulaDetailsWidget = nullptr;
         gui.enchantWidget = nullptr;

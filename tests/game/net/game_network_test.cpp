@@ -5,6 +5,7 @@
 #include "interface/widgets/chat_widget.h"
 #include "platform/online/memory_transport.h"
 #include "quoral/core/engine.h"
+#include "tests/game/chat_log.h"
 #include "tests/game/game_rig.h"
 #include "world/zone.h"
 
@@ -18,21 +19,15 @@ constexpr int64_t block = 65536;
 constexpr int64_t monsterId = 500;
 constexpr int32_t keyReturn = 13;
 
-bool saidLine(const Game& game, const std::u16string& text)
-{
-    for (const ChatLine& line : game.interface.chatLines)
-        if (line.text == text)
-            return true;
-    return false;
-}
-
-int countLines(const Game& game, const std::u16string& text)
+int countLines(ChatLog& log, const std::u16string& text)
 {
     int n = 0;
-    for (const ChatLine& line : game.interface.chatLines)
+    for (const ChatLog::Line& line : log.lines())
         n += line.text == text;
     return n;
 }
+
+bool saidLine(ChatLog& log, const std::u16string& text) { return countLines(log, text) > 0; }
 
 // Two games in one process, each with its own folder, world and end of the
 // in-memory network; the frames, host ticks and receive passes run in turn
@@ -43,6 +38,7 @@ struct TwoGames {
     std::shared_ptr<platform::MemoryTransport> boPeers = network.join(boId, "Bo");
     uint32_t now = 1000;
     GameRig ann, bo;
+    std::unique_ptr<ChatLog> annSaid, boSaid;
     uint32_t annLast = now, boLast = now;
 
     TwoGames()
@@ -51,6 +47,8 @@ struct TwoGames {
         boPeers->setFriends({annId});
         start(ann, *annPeers, 32);
         start(bo, *boPeers, 36);
+        annSaid = std::make_unique<ChatLog>(a());
+        boSaid = std::make_unique<ChatLog>(b());
     }
     ~TwoGames()
     {
@@ -131,7 +129,7 @@ TEST(GameNetwork, AFriendJoinsSeesTheCreaturesStrikesTalksAndLeaves)
     games.rounds(2);
     EXPECT_TRUE(games.a().friendFacts(boId).invitedByUs);
     ASSERT_TRUE(games.b().friendFacts(annId).invitesUs);
-    EXPECT_TRUE(saidLine(games.b(), u"You were invited by Ann.\n"));
+    EXPECT_TRUE(saidLine(*games.boSaid, u"You were invited by Ann.\n"));
 
     games.b().joinFriend(annId);
     games.rounds(6);
@@ -175,8 +173,8 @@ TEST(GameNetwork, AFriendJoinsSeesTheCreaturesStrikesTalksAndLeaves)
         games.b().charInput(unit);
     games.b().keyDown(keyReturn);
     games.rounds(4);
-    EXPECT_TRUE(saidLine(games.a(), u"well met\n"));
-    EXPECT_EQ(countLines(games.b(), u"well met\n"), 1);
+    EXPECT_TRUE(saidLine(*games.annSaid, u"well met\n"));
+    EXPECT_EQ(countLines(*games.boSaid, u"well met\n"), 1);
 
     games.b().returnToOwnHost();
     games.rounds(4);
@@ -211,13 +209,13 @@ TEST(GameNetwork, ATypedLineGoesThroughTheChatBoxToTheClient)
     quoral::Engine engine;
     const std::string output = rig.startOnEngine(engine);
     Game& game = *rig.game;
-    ChatWidget* box = game.interface.gui.chatWidget;
+    ChatWidget* box = game.interface.chatWidget;
     ASSERT_NE(box, nullptr) << output;
 
     game.keyDown(keyReturn);
     EXPECT_TRUE(box->typing);
     EXPECT_TRUE(game.isChatTyping());
-    EXPECT_TRUE(game.chatTyping) << "the controller walks no more";
+    EXPECT_TRUE(game.isChatTyping()) << "the controller walks no more";
     for (char16_t unit : std::u16string(u"hi all"))
         game.charInput(unit);
     EXPECT_EQ(box->typedText, u"hi all");
@@ -225,7 +223,7 @@ TEST(GameNetwork, ATypedLineGoesThroughTheChatBoxToTheClient)
     EXPECT_EQ(box->typedText, u"hi al");
     game.keyDown(keyReturn);
     EXPECT_FALSE(box->typing);
-    EXPECT_FALSE(game.chatTyping);
+    EXPECT_FALSE(game.isChatTyping());
     EXPECT_TRUE(box->typedText.empty());
     ASSERT_EQ(game.clientChat.size(), 1u);
     EXPECT_EQ(game.clientChat.front().text, u"hi al");

@@ -1,6 +1,8 @@
 #include "core/records/creature.h"
 #include "game/game.h"
+#include "tests/game/chat_log.h"
 #include "tests/game/game_rig.h"
+#include "tests/game/question_box.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +19,10 @@ zarn::SpeechPage page(std::vector<std::u16string> words)
     return p;
 }
 
-std::u16string chat(const zarn::Game& game)
+std::u16string chat(ChatLog& log)
 {
     std::u16string all;
-    for (const zarn::ChatLine& line : game.interface.chatLines)
+    for (const ChatLog::Line& line : log.lines())
         all += line.text;
     return all;
 }
@@ -30,10 +32,12 @@ struct Talk {
     GameRig rig;
     zarn::Creature* speaker = nullptr;
     zarn::Creature* me = nullptr;
+    std::unique_ptr<ChatLog> said;
 
     Talk()
     {
         rig.start();
+        said = std::make_unique<ChatLog>(*rig.game);
         zarn::Game& game = *rig.game;
         std::lock_guard guard(game.world->mainMutex());
         me = game.world->localPlayer;
@@ -62,20 +66,22 @@ TEST(GameOverlays, BubblePagesTurnWithTheirTimeAndLeaveATranscript)
     EXPECT_EQ(game.overlays.bubbles[0].pageIndex, 0);
     t.frames(2, 10);
     EXPECT_EQ(game.overlays.bubbles[0].pageIndex, 1);
-    EXPECT_EQ(chat(game), u"Mira: Hi!\n");
+    EXPECT_EQ(chat(*t.said), u"Mira: Hi!\n");
     // The last page goes too, and the speaker hears that the talk ended.
     t.frames(60, 10);
     EXPECT_TRUE(game.overlays.bubbles.empty());
-    EXPECT_EQ(chat(game), u"Mira: Hi!\nMira: Bye\n");
+    EXPECT_EQ(chat(*t.said), u"Mira: Hi!\nMira: Bye\n");
     ASSERT_FALSE(t.me->interactions.empty());
     EXPECT_EQ(t.me->interactions.back().kind, 4);
     EXPECT_EQ(t.me->interactions.back().targetCreatureId, 4242);
 
     // A choice page goes to the question box instead.
+    QuestionBox question(game);
     zarn::SpeechPage choice = page({u"Yes"});
     choice.choice = "yes?";
     game.showSpeech(t.speaker, t.me, {choice});
-    EXPECT_EQ(game.interface.questionPages.size(), 1u);
+    EXPECT_EQ(question.box->answers.size(), 1u);
+    EXPECT_EQ(question.box->askerId, 4242);
     EXPECT_TRUE(game.overlays.bubbles.back().pages.empty());
 }
 
@@ -96,7 +102,7 @@ TEST(GameOverlays, ALoveEmotePausesTheBubbleForTwoSeconds)
     EXPECT_TRUE(game.overlays.emotes.empty());
     t.frames(1, 10);
     EXPECT_GT(game.overlays.bubbles[0].pageTime, 0);
-    EXPECT_EQ(chat(game), u""); // the emote writes no transcript
+    EXPECT_EQ(chat(*t.said), u""); // the emote writes no transcript
 }
 
 TEST(GameOverlays, PagesGiveAndTakeItemsAsTheyStart)
@@ -133,7 +139,7 @@ TEST(GameOverlays, AnItemThePlayerCannotCarryIsNotGiven)
     zarn::Item unique;
     unique.type = 21;
     t.me->inventory.add(unique, 1);
-    const size_t linesBefore = game.interface.chatLines.size();
+    const size_t linesBefore = t.said->lines().size();
     game.successTimer = 0;
     zarn::SpeechPage gift = page({u"Take"});
     gift.giveItem = unique;
@@ -144,7 +150,7 @@ TEST(GameOverlays, AnItemThePlayerCannotCarryIsNotGiven)
     EXPECT_TRUE(game.overlays.bubbles[0].pageStarted);
     EXPECT_EQ(t.me->inventory.count(unique), 1);
     EXPECT_EQ(game.successTimer, 0);
-    EXPECT_EQ(game.interface.chatLines.size(), linesBefore);
+    EXPECT_EQ(t.said->lines().size(), linesBefore);
 }
 
 TEST(GameOverlays, ALoreCellRaisesTheRealmsLoreOnce)
@@ -164,7 +170,7 @@ TEST(GameOverlays, ALoreCellRaisesTheRealmsLoreOnce)
     told.loreCells = {lore, lore};
     game.showSpeech(t.speaker, t.me, {told});
     t.frames(1, 10);
-    const std::u16string text = chat(game);
+    const std::u16string text = chat(*t.said);
     EXPECT_NE(text.find(u" lore increased to 10%.\n"), std::u16string::npos) << std::string(text.begin(), text.end());
     EXPECT_EQ(text.find(u"20%"), std::u16string::npos);
     EXPECT_TRUE(t.me->player->knownCells.count(lore));

@@ -20,7 +20,7 @@ struct RingRig : EffectsRig {
         }
     }
     void frame(double dt = 20) { game->updateQuickItemRing(dt); }
-    void open() { game->frameScreens.quickItemRing = true; }
+    void open() { game->ringMenuVisible = true; }
     int32_t shownSubtype() const { return game->play.quickItem.subtype; }
 };
 
@@ -104,11 +104,11 @@ TEST(QuickItemRing, TheRingTurnsTowardItsItemAndSnapsAcrossTheWholeCircle)
     rig.game->quickItemIndex = 0; // from the last item back to the first
     rig.frame();
     EXPECT_EQ(rig.game->play.ringAngle, 0.0f) << "270 degrees or more away: it snaps";
-    EXPECT_NEAR(rig.game->play.ringRadius, 200.0f * rig.game->interface.gui.guiScale, 1.0f);
+    EXPECT_NEAR(rig.game->play.ringRadius, 200.0f * rig.game->interface.guiScale, 1.0f);
     EXPECT_TRUE(rig.game->play.ringBrackets);
     EXPECT_EQ(rig.game->play.ringItems.size(), 5u);
 
-    rig.game->frameScreens.quickItemRing = false;
+    rig.game->ringMenuVisible = false;
     rig.frame();
     EXPECT_EQ(rig.game->play.ringAngle, 0.0f);
     EXPECT_EQ(rig.game->play.ringRadius, 0.0f);
@@ -191,7 +191,7 @@ TEST(LandPanel, TheBannerWaitsUntilItsLastAnnouncementHasPlayed)
     quoral::Node* banner = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"location");
     for (const char16_t* part : {u"name", u"detail"})
         engine.createNode(nullptr, engine.createTextShape(part, u"old"), nullptr, banner, part);
-    rig.game->interface.gui.locationNode = banner;
+    rig.game->interface.locationNode = banner;
 
     rig.game->play.bannerText = u"somewhere else";
     banner->changed = true; // still animating

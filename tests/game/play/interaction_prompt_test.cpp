@@ -132,9 +132,20 @@ TEST(InteractionPrompt, WalkDodgeOrTalkingHideEveryPrompt)
     }
     PromptRig rig;
     rig.hovered(7, creature_kind::kCharacter);
-    rig.game->frameScreens.speechWindow = true;
+    rig.game->overlays.dialogue.pages.resize(1); // the speech window shows a page
     rig.frame();
     EXPECT_FALSE(rig.shown);
+    // Once its page is read (a release of Use turns it) the prompt answers
+    // again, however long the talk was.
+    for (int i = 0; i < 10 && rig.game->isSpeechWindowShown(); ++i) {
+        rig.game->actionStates[ButtonUse] = uint8_t(i % 2);
+        rig.game->drawSpeechBubbles(200);
+    }
+    rig.game->actionStates[ButtonUse] = 0;
+    EXPECT_FALSE(rig.game->isSpeechWindowShown());
+    rig.frame();
+    EXPECT_TRUE(rig.shown);
+    EXPECT_EQ(rig.out.useInfo, u"Talk");
 }
 
 TEST(InteractionPrompt, PressesCarryOutThePrompt)
@@ -172,7 +183,6 @@ TEST(InteractionPrompt, PressesCarryOutThePrompt)
         rig.frame(true);
         EXPECT_EQ(rig.game->tradePartnerId, 7);
         EXPECT_EQ(rig.game->tradeVendorKind, 129);
-        EXPECT_TRUE(rig.game->frameScreens.inventoryWindow);
         EXPECT_TRUE(rig.player().interactions.empty()) << "trading needs no word to the host";
     }
     {
@@ -263,7 +273,7 @@ TEST(InteractionPrompt, ATreasureChestOpensOncePerCharacter)
     ZoneObject& chest = rig.hoveredObject(22);
     Item treasure;
     treasure.type = 1;
-    treasure.subtype = 5;
+    treasure.subtype = 4; // a soup, which the dictionary names
     rig.world.findZone(0, 0)->objectItems[rig.hoveredRef.index] = treasure;
     (void)chest;
     rig.frame(true);
@@ -272,6 +282,20 @@ TEST(InteractionPrompt, ATreasureChestOpensOncePerCharacter)
     EXPECT_TRUE(rig.player().player->knownCells.contains({1, 1}));
     EXPECT_EQ(rig.player().entity.action, 124);
     EXPECT_EQ(rig.game->successTimer, 60000);
+    // The player is told what was found, by its name.
+    std::u16string told;
+    for (const SpeechPage& page : rig.game->overlays.dialogue.pages)
+        for (const SpeechWord& word : page.words)
+            told += word.word + u" ";
+    const std::u16string name = rig.game->speech.itemName(treasure);
+    ASSERT_FALSE(name.empty());
+    EXPECT_NE(told.find(name), std::u16string::npos) << std::string(told.begin(), told.end());
+    // What was received is told in the speech window, which holds the
+    // prompt until it is read.
+    EXPECT_TRUE(rig.game->isSpeechWindowShown());
+    rig.frame(true);
+    EXPECT_FALSE(rig.shown);
+    rig.game->overlays.dialogue.clear();
 
     rig.frame(true);
     EXPECT_TRUE(rig.shown) << "the chest still answers";

@@ -1,5 +1,7 @@
 // The frame publishes the wanted track and volume while the music thread
 // reads them.
+#include "quoral/core/engine.h"
+#include "quoral/nodes/node.h"
 #include "tests/game/game_rig.h"
 
 #include "core/records/creature.h"
@@ -28,9 +30,12 @@ TEST(MusicThreads, TheMusicThreadStartsTheTrackTheFramesAskFor)
         std::lock_guard guard(rig.world.mainMutex());
         rig.world.localPlayer->entity.position = {int64_t(40.5 * 65536), int64_t(40.5 * 65536), 10 * 65536};
     }
-    rig.game->frameScreens.startMenu = true;
+    // The start menu shows: a root of its own on a bare scene engine.
+    quoral::Engine scene;
+    rig.game->interface.startMenuRoot = scene.createNode(nullptr, nullptr, nullptr, scene.root, u"start");
     for (int32_t frame = 0; frame < 50; ++frame)
         rig.game->update(16);
+    rig.game->interface.startMenuRoot = nullptr;
     std::string wanted;
     {
         std::lock_guard guard(rig.game->musicLock);

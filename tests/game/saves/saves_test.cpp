@@ -1,3 +1,4 @@
+#include "core/math/floor_divide.h"
 #include "core/records/creature.h"
 #include "core/records/creature_player_record.h"
 #include "core/storage/byte_buffer.h"
@@ -9,6 +10,7 @@
 #include "interface/screens/screen_widgets.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
+#include "render/map/world_map.h"
 #include "render/models/sprite.h"
 #include "tests/game/game_rig.h"
 #include "world/world.h"
@@ -101,7 +103,7 @@ TEST(CharacterSave, DeletingACharacterRenumbersTheSlot)
         rig.game.reset();
         ASSERT_TRUE(store.open());
         int32_t stored = 99;
-        ASSERT_TRUE(store.loadSlot(stored));
+        ASSERT_EQ(store.loadSlot(stored), zarn::Database::Read::found);
         EXPECT_EQ(stored, c.after);
     }
 }
@@ -204,6 +206,59 @@ TEST(WorldRecord, TheWorldListSurvivesARestart)
     EXPECT_EQ(rig.game->worlds[1]->seed, 22);
 }
 
+// A tile of the player's square at the map's level: its shown columns one
+// colour, one layer high.
+std::shared_ptr<zarn::MapTile> tileOfColour(uint8_t red)
+{
+    auto tile = std::make_shared<zarn::MapTile>();
+    tile->model = std::make_unique<zarn::Sprite>(nullptr, true);
+    tile->model->resize(zarn::tileGridSize, zarn::tileGridSize, 1);
+    const uint8_t colour[3] = {red, 90, 40};
+    for (int32_t y = 0; y < zarn::tileGridSize; ++y)
+        for (int32_t x = 0; x < zarn::tileGridSize; ++x)
+            tile->model->setVoxel(x, y, 0, colour);
+    return tile;
+}
+
+// Each save of the running world's entry takes a fresh picture of the map
+// round the player; before the map has any there it keeps what it had, and
+// another world's entry never changes.
+TEST(WorldRecord, TheRunningWorldsEntryGetsTheMapRoundThePlayerAtEachSave)
+{
+    GameRig rig;
+    rig.start();
+    zarn::Game& game = *rig.game;
+    zarn::WorldMap map(&rig.world, nullptr);
+    game.worldMap = &map;
+    zarn::WorldInfo running, other;
+    running.name = rig.world.name();
+    running.seed = rig.world.seed();
+    other.name = "other";
+    other.seed = running.seed + 1;
+    other.thumbnail = std::make_unique<zarn::Sprite>(nullptr, false);
+    const zarn::Sprite* kept = other.thumbnail.get();
+    const int32_t edge = map.levels[size_t(game.mapZoom)].edge;
+    const zarn::WorldPosition& stands = rig.world.localPlayer->entity.position;
+    const zarn::TileKey square{zarn::floorDivide(int32_t(stands.x / 65536), edge),
+                               zarn::floorDivide(int32_t(stands.y / 65536), edge), game.mapZoom};
+
+    testing::internal::CaptureStdout();
+    game.saveWorldInfo(0, &running, true);
+    EXPECT_FALSE(running.thumbnail) << "no map yet";
+    map.tiles[square] = tileOfColour(120);
+    game.saveWorldInfo(0, &running, true);
+    ASSERT_TRUE(running.thumbnail);
+    const int32_t middle = zarn::WorldMap::thumbnailTiles / 2 * zarn::tileSamples;
+    EXPECT_EQ(running.thumbnail->voxelAt(middle, middle, 0)[0], 120);
+    map.tiles[square] = tileOfColour(200);
+    game.saveWorldInfo(0, &running, true);
+    EXPECT_EQ(running.thumbnail->voxelAt(middle, middle, 0)[0], 200) << "a fresh picture";
+    game.saveWorldInfo(1, &other, true);
+    EXPECT_EQ(other.thumbnail.get(), kept);
+    testing::internal::GetCapturedStdout();
+    game.worldMap = nullptr;
+}
+
 TEST(WorldRecord, ACountBeyondTheStoredWorldsReadsThoseThatExist)
 {
     GameRig rig;
@@ -258,7 +313,7 @@ TEST(ContinueAfterRestart, BringsBackTheWholeCharacter)
         auto engine = std::make_unique<quoral::Engine>();
         rig.startOnEngine(*engine);
         zarn::Game& game = *rig.game;
-        zarn::Interface& ui = game.interface.gui;
+        zarn::Interface& ui = game.interface;
         ui.startMenuRoot->setVisible(false);
         ui.characterSelectionRoot->setVisible(true);
         ui.selectedCharacter = 0;
@@ -307,7 +362,7 @@ TEST(ContinueAfterRestart, BringsBackTheWholeCharacter)
     zarn::Game& game = *rig.game;
     ASSERT_EQ(game.characterSlot, 0);
     ASSERT_EQ(game.characters.size(), 1u);
-    zarn::StartMenuWidget* menu = game.interface.gui.startMenuWidget;
+    zarn::StartMenuWidget* menu = game.interface.startMenuWidget;
     ASSERT_TRUE(menu);
     menu->hoveredItem = 3; // "Continue"
     ASSERT_TRUE(zarn::carryOutStartMenuChoice(game));

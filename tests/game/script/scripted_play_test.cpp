@@ -208,6 +208,67 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
     fs::remove_all(folder);
 }
 
+// A world made on the menus and walked in shows, on the world list after
+// the way back to the start menu, a model of its land on its row.
+TEST(ScriptedPlay, TheWorldListsRowShowsTheLandOfAWorldPlayed)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_thumbnail_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance 10\n";
+    const std::string shots = shotFolder().string() + "/";
+    std::ofstream(folder / "script.txt") << std::string("wait-text Start Game\n"
+                                                        "click-text Start Game\n"
+                                                        "wait 2\n"
+                                                        "click 960 540\n"
+                                                        "click-text Create\n"
+                                                        "wait 2\n") +
+                                                creationClicks +
+                                                "type Ann\n"
+                                                "wait 2\n"
+                                                "click-text Create Character\n"
+                                                "wait 3\n"
+                                                "click 960 540\n"
+                                                "click-text Create\n"
+                                                "wait 2\n"
+                                                "click 959 1002\n"
+                                                "type 5\n"
+                                                "click 959 1051\n"
+                                                "type Dale\n"
+                                                "wait 2\n"
+                                                "click-text Create World\n"
+                                                "wait-world\n"
+                                                "walk-by 0 12 within 1 limit 90\n"
+                                                // The map's tiles round the player.
+                                                "wait 60\n"
+                                                "press O\n"
+                                                "wait 2\n"
+                                                "click-text Start Menu\n"
+                                                "wait-text Continue\n"
+                                                "click-text Start Game\n"
+                                                "wait 5\n"
+                                                // Ann's row, the upper of two.
+                                                "click 960 420\n"
+                                                "click-text Select\n"
+                                                "wait 5\n"
+                                                "report worlds\n"
+                                                "screenshot " + shots + "20_world_list.png\n"
+                                                "quit\n";
+    ASSERT_EQ(playWorld(folder, nullptr, std::chrono::minutes(6)), 0) << output(folder);
+    const std::string out = playOutput(folder, "thumbnail");
+    const std::vector<std::string> rows = reports(folder, "report worlds ");
+    ASSERT_EQ(rows.size(), 1u) << out;
+    int sizeX = 0, sizeY = 0, sizeZ = 0, triangles = 0;
+    ASSERT_EQ(std::sscanf(rows[0].c_str(), "Dale:%dx%dx%d/%d", &sizeX, &sizeY, &sizeZ, &triangles), 4)
+        << "the row of Dale has no model: " << rows[0] << "\n" << out;
+    EXPECT_GT(sizeX, 0);
+    EXPECT_GT(sizeY, 0);
+    EXPECT_GT(sizeZ, 0);
+    EXPECT_GT(triangles, 0) << "the model is not drawn";
+    fs::remove_all(folder);
+}
+
 // Seed 174's start lies a few steps from a house, with characters and
 // hostile creatures in sight of it (tools/start_survey lists them).
 constexpr const char* villageSeed = "DRAVENMOOR_START_WORLD=174";
@@ -314,6 +375,62 @@ TEST(ScriptedPlay, TalksInAVillageThenFightsAtACampAndLoots)
     ASSERT_EQ(carried.size(), 1u) << out;
 
     expectContinueBringsBack(folder, shots + "17_camp_continued.png", played[0], carried);
+    fs::remove_all(folder);
+}
+
+// The game asks its own interface: a click on an item of the open inventory
+// swings no weapon; the Use prompt answers one character and then another;
+// the open map hides the player panel, and a marker is pointed at after the
+// mouse has moved.
+TEST(ScriptedPlay, ClicksInTheInventoryTalksTwiceAndPointsAtTheMap)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_interface_" + std::to_string(getpid()));
+    const std::string shots = shotFolder().string() + "/";
+    startInAVillage(folder, "wait-world\n"
+                            "walk-to village limit 6000\n"
+                            "wait 20\n"
+                            "press B\n"
+                            "wait 3\n"
+                            "report windows\n"
+                            "click-cell inventory 0\n"
+                            "wait 2\n"
+                            "report action\n"
+                            "screenshot " + shots + "20_inventory_click.png\n"
+                            "press B\n"
+                            "wait 2\n"
+                            "approach character use limit 3000\n"
+                            "approach character use limit 3000\n"
+                            "press M\n"
+                            "wait 3\n"
+                            "report hud\n"
+                            "point 200 200\n"
+                            "wait 2\n"
+                            "point-marker\n"
+                            "wait 3\n"
+                            "report map-hover\n"
+                            "screenshot " + shots + "21_map_pointed.png\n"
+                            "press M\n"
+                            "wait 3\n"
+                            "report hud\n"
+                            "quit\n",
+                    20);
+    ASSERT_EQ(playWorld(folder, campSeed, std::chrono::minutes(12)), 0) << output(folder);
+    const std::string out = playOutput(folder, "interface");
+    EXPECT_EQ(reports(folder, "report windows "), std::vector<std::string>{"open"}) << out;
+    EXPECT_EQ(reports(folder, "report action "), std::vector<std::string>{"0"}) << "the click swung\n" << out;
+    const std::vector<std::string> used = reports(folder, "report used character ");
+    ASSERT_EQ(used.size(), 2u) << out;
+    EXPECT_NE(used[0], used[1]) << "two characters answered\n" << out;
+    EXPECT_EQ(reports(folder, "report hud "), (std::vector<std::string>{"hidden", "shown"})) << out;
+    const std::vector<std::string> marker = reports(folder, "report marker ");
+    const std::vector<std::string> hovered = reports(folder, "report map-hover ");
+    ASSERT_EQ(marker.size(), 1u) << out;
+    ASSERT_EQ(hovered.size(), 1u) << out;
+    long long mx = 0, my = 0, hx = 0, hy = 0;
+    ASSERT_EQ(std::sscanf(marker[0].c_str(), "%lld %lld", &mx, &my), 2);
+    ASSERT_EQ(std::sscanf(hovered[0].c_str(), "%lld %lld", &hx, &hy), 2);
+    EXPECT_LE(std::abs(hx - mx) + std::abs(hy - my), 1) << "the pointed marker was not hovered\n" << out;
     fs::remove_all(folder);
 }
 

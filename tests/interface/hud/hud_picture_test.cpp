@@ -1,5 +1,6 @@
 #include "../../quoral/d3d11/engine_rig.h"
 #include "../gui_content_fixture.h"
+#include "tests/interface/drawn_interface.h"
 
 #include "core/records/creature.h"
 #include "interface/hud/hud_frame.h"
@@ -101,6 +102,47 @@ TEST(HudPicture, TheHudOverTheWorldAtTwoGuiScales)
         expectNear(p->centre, {255, 255, 255, 255}, 40);
         expectNear(p->corner, {89, 153, 242, 255}, 4);
     }
+}
+
+// A land's name announced while the inventory is open: the screen, drawn
+// over the banner, hides it; nothing of the name shows through the panel.
+TEST(HudPicture, TheLocationBannerDoesNotShowThroughAnOpenScreen)
+{
+    DrawnInterface d;
+    if (!d.open())
+        return;
+    zarn::Interface& ui = d.ui;
+    ui.locationNode->setText(u"name", u"The Misty Shallows of Morrowdeep", true);
+    ui.locationNode->setSequence(u"location", 0);
+    for (int frame = 0; frame < 50; ++frame)
+        d.rig.engine->advance(20); // grown in and held
+    ui.inventoryWidget->node->setVisible(true);
+    d.layOut();
+    auto draw = [&](bool banner) {
+        ui.locationNode->setVisible(banner);
+        return d.draw();
+    };
+    draw(true); // the screens' first frame settles their layout
+    const auto without = draw(false), with = draw(true);
+    quoral::Vector2f lower, upper;
+    ui.inventoryWidget->node->getBounds(lower, upper);
+    // The banner stands across the screen's middle (the window's third).
+    ASSERT_LT(lower.y, DrawnInterface::height / 3.0f);
+    ASSERT_GT(upper.y, DrawnInterface::height / 3.0f);
+    int showing = 0, outside = 0;
+    for (int y = 0; y < DrawnInterface::height; ++y)
+        for (int x = 0; x < DrawnInterface::width; ++x) {
+            const Pixel a = d.pixel(with, x, y), b = d.pixel(without, x, y);
+            int most = 0;
+            for (size_t c = 0; c < 3; ++c)
+                most = std::max(most, std::abs(int(a[c]) - int(b[c])));
+            if (most <= 6)
+                continue;
+            const bool under = x > lower.x + 2 && x < upper.x - 2 && y > lower.y + 2 && y < upper.y - 2;
+            (under ? showing : outside) += 1;
+        }
+    EXPECT_GT(outside, 0) << "the banner is not drawn at all";
+    EXPECT_EQ(showing, 0) << "pixels of the banner show through the inventory";
 }
 
 } // namespace hud_picture_test

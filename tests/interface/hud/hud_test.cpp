@@ -271,6 +271,35 @@ TEST(HudUpdate, AuraRowHasOneIconPerEffectFiftyUnitsApart)
     EXPECT_NE(h.ui.auraBar->children[0]->find(u"info")->shape, h.ui.auraBar->children[1]->find(u"info")->shape);
 }
 
+// The character sheet shows with the inventory, its name line on the
+// sheet's top-left corner: the aura icons above it, their time or count
+// included, stay clear of that line at every GUI scale.
+TEST(HudUpdate, AuraIconsStayClearOfTheCharacterSheetsNameLine)
+{
+    Hud h;
+    for (int i = 0; i < 4; ++i)
+        h.player.statusEffects.push_back(zarn::statusEffect(27, 0, 3599000));
+    h.ui.inventoryWidget->node->setVisible(true);
+    h.update();
+    ASSERT_EQ(h.ui.auraBar->children.size(), 4u);
+    for (const float scale : {1.0f, 2.0f}) {
+        h.ui.guiScale = scale;
+        h.ui.relayout(1920, 1080);
+        // The name is drawn 16 units high on the sheet's anchor, its
+        // baseline there; a long name reaches 300 units along.
+        const Vector2f sheet = anchorOf(h.ui.characterWidget->node);
+        const float lineTop = sheet.y - 16 * scale, lineRight = sheet.x + 300 * scale;
+        for (quoral::Node* icon : h.ui.auraBar->children) {
+            Vector2f lower, upper;
+            icon->getBounds(lower, upper);
+            const bool clear = upper.y <= lineTop || lower.x >= lineRight;
+            EXPECT_TRUE(clear) << "an aura icon reaches from (" << lower.x << ", " << lower.y << ") to (" << upper.x
+                               << ", " << upper.y << "), the name line starts at y " << lineTop << " at scale "
+                               << scale;
+        }
+    }
+}
+
 TEST(HudUpdate, WindowsDecideCursorLifeBarsHudAndMenuBar)
 {
     Hud h;

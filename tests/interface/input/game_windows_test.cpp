@@ -35,7 +35,7 @@ struct GameWithWindows {
         engine.reset();
     }
     zarn::Game& game() { return *rig.game; }
-    zarn::Interface& ui() { return rig.game->interface.gui; }
+    zarn::Interface& ui() { return rig.game->interface; }
     void press(zarn::Action action, bool down) { game().actionStates[size_t(action)] = down ? 1 : 0; }
 };
 
@@ -71,7 +71,7 @@ TEST(GameWindows, TheFramesWindowKeysToggleTheInterfaceAndMovingClosesIt)
     GameWithWindows g;
     zarn::Interface& ui = g.ui();
     g.game().update(16);
-    EXPECT_TRUE(g.game().frameScreens.startMenu);
+    EXPECT_TRUE(g.game().isFrontEndShown());
     EXPECT_TRUE(g.game().frontEndShown);
 
     // On the start menu the window keys do nothing.
@@ -100,10 +100,8 @@ TEST(GameWindows, TheFramesWindowKeysToggleTheInterfaceAndMovingClosesIt)
         g.game().update(16);
     }
     EXPECT_FALSE(g.game().frontEndShown);
-    // The system menu closed the inventory; the frame's record follows.
+    // The system menu closed the inventory; the input's record follows.
     EXPECT_FALSE(shown(ui.inventoryWidget));
-    EXPECT_TRUE(g.game().frameScreens.craftingWindow);
-    EXPECT_TRUE(g.game().frameScreens.systemMenu);
     EXPECT_TRUE(g.game().screens.crafting.visible);
     EXPECT_FALSE(g.game().screens.inventory.visible);
     // The wheel scrolls the shown list screen: the request reaches the
@@ -124,7 +122,7 @@ TEST(GameWindows, TheFramesWindowKeysToggleTheInterfaceAndMovingClosesIt)
     EXPECT_FALSE(shown(ui.systemWidget));
     EXPECT_FALSE(shown(ui.multiplayerWidget));
     EXPECT_FALSE(g.game().isAnyWindowOpen());
-    EXPECT_FALSE(g.game().frameScreens.craftingWindow);
+    EXPECT_FALSE(g.game().screens.crafting.visible);
 }
 
 } // namespace game_windows_test

@@ -249,7 +249,7 @@ struct MenuGame {
         engine.reset();
     }
     zarn::Game& game() { return *rig.game; }
-    zarn::Interface& ui() { return rig.game->interface.gui; }
+    zarn::Interface& ui() { return rig.game->interface; }
 
     size_t glyphs(const Vector4f& colour) const
     {

@@ -29,7 +29,7 @@ struct ScreenRig {
         engine.reset();
     }
     zarn::Game& game() { return *rig.game; }
-    zarn::Interface& ui() { return rig.game->interface.gui; }
+    zarn::Interface& ui() { return rig.game->interface; }
 };
 
 // Fires the handler bound to the event on the button's node (or the first

@@ -123,6 +123,21 @@ TEST(PlacePopulation, ObjectSitesHaveOneCharacterAndGuardsOnlyWhereTheyBelong)
     }
 }
 
+// Every record of a place comes alive only while the closable objects of
+// its own cell stand open: one closed-object cell, the cell it stands in.
+TEST(PlacePopulation, EveryRecordWaitsOnTheCellItStandsIn)
+{
+    for (const auto& [rx, ry] : {std::pair{-4, 1}, std::pair{-5, -5}}) {
+        PlaceRecords r = populatePlaceZones(rx, ry);
+        ASSERT_FALSE(r.creatures.empty()) << rx << "," << ry;
+        for (const ZoneCreature& c : r.creatures) {
+            const std::pair<int32_t, int32_t> own{static_cast<int32_t>(floorDivide64(c.position.x, 65536 * 16)),
+                                                  static_cast<int32_t>(floorDivide64(c.position.y, 65536 * 16))};
+            EXPECT_EQ(c.closedObjectCells, std::set{own}) << rx << "," << ry << " record " << c.id;
+        }
+    }
+}
+
 TEST(PlacePopulation, BossGroupHasOneLeaderWaitingForItsRealFollowers)
 {
     PlaceRecords r = populatePlaceZones(-5, -5); // slimes, site 18

@@ -1,12 +1,15 @@
 // The UDP transport's own promises: who gets through the handshake, and
 // how a silent peer ends. The rogue peers here speak raw ENet.
 #include "platform/online/handshake.h"
+#include "tests/platform/online/raw_peer.h"
 #include "tests/platform/online/transport_rigs.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,53 +17,6 @@ namespace {
 
 using namespace transporttest;
 namespace hs = platform::online::handshake;
-
-// A peer that speaks ENet to a transport without being one.
-class RawPeer {
-public:
-    explicit RawPeer(uint16_t port)
-    {
-        enet_initialize();
-        host_ = enet_host_create(nullptr, 1, 3, 0, 0);
-        ENetAddress address{};
-        enet_address_set_host(&address, "127.0.0.1");
-        address.port = port;
-        peer_ = enet_host_connect(host_, &address, 3, 0);
-    }
-    ~RawPeer() { enet_host_destroy(host_); }
-
-    // The next event of the type within ten seconds; received bytes go to data.
-    bool waitFor(ENetEventType type, std::vector<uint8_t>* data = nullptr)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            ENetEvent event;
-            if (enet_host_service(host_, &event, 5) <= 0)
-                continue;
-            const ENetEventType got = event.type;
-            if (got == ENET_EVENT_TYPE_RECEIVE) {
-                if (data)
-                    data->assign(event.packet->data, event.packet->data + event.packet->dataLength);
-                enet_packet_destroy(event.packet);
-            }
-            if (got == type)
-                return true;
-            if (got == ENET_EVENT_TYPE_DISCONNECT)
-                return false;
-        }
-        return false;
-    }
-    void send(int channel, const std::vector<uint8_t>& bytes)
-    {
-        enet_peer_send(peer_, static_cast<enet_uint8>(channel),
-                       enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
-        enet_host_flush(host_);
-    }
-
-private:
-    ENetHost* host_ = nullptr;
-    ENetPeer* peer_ = nullptr;
-};
 
 class EnetTransport : public ::testing::Test {
 protected:
@@ -111,17 +67,14 @@ TEST_F(EnetTransport, APeerThatCannotProveItsIdIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RawPeer rogue(host().port());
-        std::vector<uint8_t> hostHello;
-        ASSERT_TRUE(rogue.waitFor(ENET_EVENT_TYPE_CONNECT));
-        ASSERT_TRUE(rogue.waitFor(ENET_EVENT_TYPE_RECEIVE, &hostHello));
-        const auto theirs = hs::decodeHello(hostHello.data(), hostHello.size());
-        ASSERT_TRUE(theirs);
         if (c.dataFirst) {
+            std::vector<uint8_t> hostHello;
+            ASSERT_TRUE(rogue.waitFor(ENET_EVENT_TYPE_CONNECT));
+            ASSERT_TRUE(rogue.waitFor(ENET_EVENT_TYPE_RECEIVE, &hostHello));
             rogue.send(1, {1, 0, 0, 0});
         } else {
-            rogue.send(2, hs::encodeHello({identity(c.claimedKeyOf).publicKey(), hs::freshNonce()}));
             // What the rogue can sign: with its own key.
-            rogue.send(2, hs::encodeProof(hs::prove(identity(3), theirs->nonce, theirs->key)));
+            ASSERT_TRUE(dialHandshake(rogue, identity(3), identity(c.claimedKeyOf).publicKey()));
         }
         EXPECT_TRUE(rogue.waitFor(ENET_EVENT_TYPE_DISCONNECT));
         EXPECT_TRUE(hostSettles([&] { return host().refusedConnections() == refused + 1; }));
@@ -167,20 +120,20 @@ TEST_F(EnetTransport, ASilentPeerIsDisconnectedAfterTheTimeout)
     open(1000);
     // Ann's own key, spoken raw: a full handshake, then silence.
     RawPeer ann(host().port());
+    const auto session = dialHandshake(ann, identity(1), identity(1).publicKey());
+    ASSERT_TRUE(session && session->keys);
     std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ann.waitFor(ENET_EVENT_TYPE_CONNECT));
-    ASSERT_TRUE(ann.waitFor(ENET_EVENT_TYPE_RECEIVE, &bytes));
-    const auto theirs = hs::decodeHello(bytes.data(), bytes.size());
-    ASSERT_TRUE(theirs);
-    const hs::Nonce nonce = hs::freshNonce();
-    ann.send(2, hs::encodeHello({identity(1).publicKey(), nonce}));
     ASSERT_TRUE(ann.waitFor(ENET_EVENT_TYPE_RECEIVE, &bytes));
     const auto proof = hs::decodeProof(bytes.data(), bytes.size());
     ASSERT_TRUE(proof);
-    // The host proved itself to Ann.
-    EXPECT_TRUE(hs::verifyProof(*proof, nonce, theirs->key, identity(1).publicKey()));
-    ann.send(2, hs::encodeProof(hs::prove(identity(1), theirs->nonce, theirs->key)));
+    // The host proved itself to Ann, over the same session.
+    EXPECT_TRUE(hs::verifyProof(*proof, session->transcript, identity(0).publicKey(), hs::Role::listener));
+    // What she sends now is heard only sealed.
+    platform::online::SealedLink sealed(*session->keys);
+    const std::vector<uint8_t> hello = {'h', 'i'};
+    ann.send(1, sealed.seal(1, hello.data(), hello.size()));
     ASSERT_TRUE(hostSettles([&] { return host().isConnected(rig.id(1)); }));
+    EXPECT_EQ(hostSettles([&] { return !drain(host(), 1).empty(); }), true);
     EXPECT_EQ(requests, std::vector<PeerId>{rig.id(1)});
     // Ann no longer answers.
     ASSERT_TRUE(hostSettles([&] { return !host().isConnected(rig.id(1)); }));
@@ -215,55 +168,183 @@ TEST_F(EnetTransport, TwoPeersDiallingEachOtherAtOnceLoseNothing)
     EXPECT_TRUE(rig.settle([&] { return host().isConnected(rig.id(1)) && ann.isConnected(rig.id(0)); }));
 }
 
-TEST(Handshake, MessagesAreReadOnlyWhenWholeAndProofsBindBothKeysAndTheChallenge)
+TEST_F(EnetTransport, AFriendWhoseGameStartsLaterIsSeenAndReached)
 {
-    std::string error;
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "handshake_ids";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    auto signer = platform::online::Identity::open((folder / "a").string(), error);
-    auto verifier = platform::online::Identity::open((folder / "b").string(), error);
-    auto other = platform::online::Identity::open((folder / "c").string(), error);
-    ASSERT_TRUE(signer && verifier && other);
-
-    const hs::Hello hello{signer->publicKey(), hs::freshNonce()};
-    std::vector<uint8_t> bytes = hs::encodeHello(hello);
-    ASSERT_EQ(bytes.size(), hs::helloSize);
-    const auto read = hs::decodeHello(bytes.data(), bytes.size());
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->key, hello.key);
-    EXPECT_EQ(read->nonce, hello.nonce);
-    struct Damage {
-        const char* what;
-        size_t at;     // byte changed, or the size cut to when cut is set
-        bool cut;
-    };
-    for (const Damage& d : {Damage{"tag", 0, false}, Damage{"version", 4, false}, Damage{"short", 68, true},
-                            Damage{"empty", 0, true}}) {
-        std::vector<uint8_t> damaged = bytes;
-        if (d.cut)
-            damaged.resize(d.at);
-        else
-            damaged[d.at] ^= 0x5a;
-        EXPECT_FALSE(hs::decodeHello(damaged.data(), damaged.size())) << d.what;
+    rig.open({"Host", "Ann"}, 10000, 300);
+    rig.befriend(0, {1});
+    rig.befriend(1, {0});
+    // Ann's game is not running yet: her port is known, nobody answers.
+    const uint16_t annPort = rig.ends[1]->port();
+    rig.ends[1].reset();
+    send(host(), rig.id(1), "invitation 1", 0);
+    // Asked and dialled more than once, and each dial given up.
+    const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < quiet) {
+        EXPECT_FALSE(host().isPlayingThisGame(rig.id(1)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    bytes.push_back(0);
-    EXPECT_FALSE(hs::decodeHello(bytes.data(), bytes.size())) << "long";
+    EXPECT_GE(host().refusedConnections(), 1u) << "an unanswered dial is given up";
 
-    const hs::Nonce challenge = hs::freshNonce();
-    const auto proof = hs::prove(*signer, challenge, verifier->publicKey());
-    const auto wire = hs::encodeProof(proof);
-    ASSERT_EQ(wire.size(), hs::proofSize);
-    ASSERT_TRUE(hs::decodeProof(wire.data(), wire.size()));
-    EXPECT_FALSE(hs::decodeProof(wire.data(), wire.size() - 1));
-    EXPECT_TRUE(hs::verifyProof(proof, challenge, signer->publicKey(), verifier->publicKey()));
-    EXPECT_FALSE(hs::verifyProof(proof, hs::freshNonce(), signer->publicKey(), verifier->publicKey()))
-        << "another challenge";
-    EXPECT_FALSE(hs::verifyProof(proof, challenge, signer->publicKey(), other->publicKey()))
-        << "made for another verifier";
-    EXPECT_FALSE(hs::verifyProof(proof, challenge, other->publicKey(), verifier->publicKey()))
-        << "claimed for another key";
-    std::filesystem::remove_all(folder);
+    auto ann = rig.restart(1, annPort, {0});
+    ASSERT_TRUE(ann);
+    ann->setSessionRequestHandler([&](PeerId p) { ann->acceptSession(p); });
+    EXPECT_TRUE(rig.settle([&] { return host().isPlayingThisGame(rig.id(1)); }));
+    // The host asks again, as it does every few seconds, and is heard.
+    send(host(), rig.id(1), "invitation 2", 0);
+    std::vector<Read> reads;
+    ASSERT_TRUE(rig.settle([&] {
+        ann->runCallbacks();
+        for (Read& r : drain(*ann, 0))
+            reads.push_back(r);
+        return !reads.empty();
+    }));
+    EXPECT_EQ(reads.back(), (Read{rig.id(0), "invitation 2"}));
+}
+
+TEST_F(EnetTransport, AFriendWhoseGameRestartedIsHeardWithoutWaitingForTheOldLink)
+{
+    // A long timeout: the old link does not end on its own within the test.
+    open(60000);
+    auto& ann = *rig.ends[1];
+    ann.setSessionRequestHandler([&ann](PeerId p) { ann.acceptSession(p); });
+    send(ann, rig.id(0), "first run", 1);
+    ASSERT_TRUE(hostSettles([&] { return drain(host(), 1).size() == 1; }));
+    send(host(), rig.id(1), "to the first run", 0);
+    ASSERT_TRUE(rig.settle([&] { return drain(ann, 0).size() == 1; }));
+
+    // Her game crashed and started again, on another port; the first run's
+    // link still looks alive to the host.
+    auto again = rig.restart(1, 0, {0});
+    ASSERT_TRUE(again);
+    again->setSessionRequestHandler([&](PeerId p) { again->acceptSession(p); });
+    send(*again, rig.id(0), "second run", 1);
+    std::vector<Read> atHost;
+    ASSERT_TRUE(hostSettles([&] {
+        for (Read& r : drain(host(), 1))
+            atHost.push_back(r);
+        return !atHost.empty();
+    }));
+    EXPECT_EQ(atHost.front(), (Read{rig.id(1), "second run"}));
+    EXPECT_EQ(requests, (std::vector<PeerId>{rig.id(1), rig.id(1)})) << "a new session, accepted again";
+    send(host(), rig.id(1), "to the second run", 0);
+    std::vector<Read> atAnn;
+    ASSERT_TRUE(rig.settle([&] {
+        again->runCallbacks();
+        for (Read& r : drain(*again, 0))
+            atAnn.push_back(r);
+        return !atAnn.empty();
+    }));
+    EXPECT_EQ(atAnn.front(), (Read{rig.id(0), "to the second run"}));
+    EXPECT_TRUE(drain(ann, 0).empty()) << "nothing more on the dead run's link";
+}
+
+TEST_F(EnetTransport, TwoListedKeysSharingOneIdNameNobody)
+{
+    open();
+    // Cy's key listed under Ann's id, as two keys whose hashes begin alike
+    // would be: neither may speak as that id.
+    platform::online::Friend twin = rig.entryOf(2);
+    twin.id = rig.id(1);
+    host().setFriends({rig.entryOf(1), twin});
+    EXPECT_EQ(host().personaName(rig.id(1)), "");
+    EXPECT_FALSE(host().sendPacket(rig.id(1), "x", 1, 0));
+    send(*rig.ends[1], rig.id(0), "from Ann", 1);
+    EXPECT_TRUE(hostSettles([&] { return host().refusedConnections() == 1; }));
+    EXPECT_FALSE(host().isConnected(rig.id(1)));
+}
+
+TEST_F(EnetTransport, AConnectionFloodFromAnotherAddressLeavesAFriendItsSlot)
+{
+    open();
+    // A stranger on 127.0.0.2 dials the host over and over and never speaks,
+    // and sprays datagrams that look like attempts and datagrams of noise.
+    enet_initialize();
+    ENetAddress from{};
+    enet_address_set_host(&from, "127.0.0.2");
+    ENetHost* flood = enet_host_create(&from, 64, 3, 0, 0);
+    ASSERT_NE(flood, nullptr);
+    ENetAddress target{};
+    enet_address_set_host(&target, "127.0.0.1");
+    target.port = host().port();
+    ENetSocket noise = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress noiseFrom{};
+    enet_address_set_host(&noiseFrom, "127.0.0.3");
+    enet_socket_bind(noise, &noiseFrom);
+    size_t mostHeld = 0;
+    bool annHeard = false;
+    uint32_t seed = 7;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto flooding = [&] {
+        size_t held = 0;
+        for (size_t i = 0; i < flood->peerCount; ++i) {
+            ENetPeer& peer = flood->peers[i];
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED)
+                enet_host_connect(flood, &target, 3, 0);
+            else if (peer.state == ENET_PEER_STATE_CONNECTED)
+                ++held;
+        }
+        mostHeld = std::max(mostHeld, held);
+        ENetEvent event;
+        while (enet_host_service(flood, &event, 0) > 0)
+            if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                enet_packet_destroy(event.packet);
+        for (int i = 0; i < 200; ++i) {
+            uint8_t bytes[48];
+            for (uint8_t& b : bytes)
+                b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+            if (i % 2 == 0) { // names no slot, as an attempt does
+                bytes[0] |= 0x0F;
+                bytes[1] = 0xFF;
+            }
+            ENetBuffer buffer{bytes, sizeof bytes};
+            enet_socket_send(noise, &target, &buffer, 1);
+        }
+    };
+    // Ann dials once the flood is on.
+    for (int i = 0; i < 20; ++i) {
+        flooding();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    send(*rig.ends[1], rig.id(0), "from Ann", 1);
+    while (std::chrono::steady_clock::now() < end || !annHeard) {
+        flooding();
+        host().runCallbacks();
+        annHeard = annHeard || !drain(host(), 1).empty();
+        if (std::chrono::steady_clock::now() > end + std::chrono::seconds(10))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(annHeard);
+    EXPECT_LE(mostHeld, platform::online::ConnectionGate::Limits{}.unprovenPerAddress);
+    EXPECT_GT(host().refusedAttempts(), 0u);
+    enet_socket_destroy(noise);
+    enet_host_destroy(flood);
+}
+
+TEST_F(EnetTransport, PacketsHeldBeforeAcceptanceEndWithTheirSession)
+{
+    rig.open({"Host", "Ann"});
+    rig.befriend(0, {1});
+    rig.befriend(1, {0});
+    std::vector<PeerId> asked;
+    host().setSessionRequestHandler([&](PeerId p) { asked.push_back(p); }); // not accepted yet
+    send(*rig.ends[1], rig.id(0), "first session", 1);
+    ASSERT_TRUE(hostSettles([&] { return asked.size() == 1; }));
+    // Ann leaves before the host took her up; she comes back.
+    rig.ends[1].reset();
+    ASSERT_TRUE(rig.settle([&] { return !host().isConnected(rig.id(1)); }));
+    auto again = rig.restart(1, 0, {0});
+    ASSERT_TRUE(again);
+    send(*again, rig.id(0), "second session", 1);
+    ASSERT_TRUE(hostSettles([&] { return asked.size() == 2; })) << "asked again for the new session";
+    host().acceptSession(rig.id(1));
+    std::vector<Read> reads;
+    ASSERT_TRUE(rig.settle([&] {
+        for (Read& r : drain(host(), 1))
+            reads.push_back(r);
+        return !reads.empty();
+    }));
+    EXPECT_EQ(reads, (std::vector<Read>{{rig.id(1), "second session"}}));
 }
 
 } // namespace

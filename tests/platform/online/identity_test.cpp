@@ -169,8 +169,12 @@ TEST(Identity, FriendsListReadsWellFormedLinesOnly)
                              "\thost.example 1 Bo\r\n" + keyA + " 10.0.0.3 27016 Ann again\n" +
                              keyC + " 10.0.0.4 0 Cy\n" + keyC + " 10.0.0.4 65536 Cy\n" + keyC + " 10.0.0.4 80x Cy\n" +
                              keyC.substr(1) + " 10.0.0.4 80 Cy\n" + keyC + " 10.0.0.4\n" + keyC + " h 65535\n";
-    const std::vector<Friend> friends = parseFriendsList(text);
+    std::vector<int32_t> unread;
+    const std::vector<Friend> friends = parseFriendsList(text, &unread);
     ASSERT_EQ(friends.size(), 3u);
+    // A second line of a key is not damage; the comment and blank line are
+    // no friends.
+    EXPECT_EQ(unread, (std::vector<int32_t>{6, 7, 8, 9, 10}));
     EXPECT_EQ(friends[0].name, "Ann of the Hills");
     EXPECT_EQ(friends[0].host, "10.0.0.2");
     EXPECT_EQ(friends[0].port, 27015);

@@ -66,7 +66,7 @@ struct EnetRig {
         std::filesystem::remove_all(folder);
     }
 
-    void open(const std::vector<std::string>& names, uint32_t timeoutMs = 10000)
+    void open(const std::vector<std::string>& names, uint32_t timeoutMs = 10000, uint32_t handshakeMs = 5000)
     {
         for (size_t i = 0; i < names.size(); ++i) {
             std::string error;
@@ -75,6 +75,7 @@ struct EnetRig {
             platform::online::EnetTransportConfig config;
             config.bindHost = "127.0.0.1";
             config.timeoutMs = timeoutMs;
+            config.handshakeMs = handshakeMs;
             ends.push_back(platform::online::EnetTransport::open(*identities.back(), config, error));
             ASSERT_TRUE(ends.back()) << error;
             this->names.push_back(names[i]);
@@ -99,6 +100,20 @@ struct EnetRig {
     }
     PeerTransport& at(size_t i) { return *ends[i]; }
     PeerId id(size_t i) const { return identities[i]->userId(); }
+    // Another run of endpoint i's program: its identity, on the port given
+    // (0 for any), knowing the others as friends.
+    std::unique_ptr<platform::online::EnetTransport> restart(size_t i, uint16_t port, const std::vector<size_t>& others)
+    {
+        platform::online::EnetTransportConfig config;
+        config.bindHost = "127.0.0.1";
+        config.port = port;
+        for (size_t o : others)
+            config.friends.push_back(entryOf(o));
+        std::string error;
+        auto end = platform::online::EnetTransport::open(*identities[i], config, error);
+        EXPECT_TRUE(end) << error;
+        return end;
+    }
     // Polls until the condition holds; false when it still does not after
     // ten seconds (a loaded machine under the sanitizers is slow).
     template <typename Condition>

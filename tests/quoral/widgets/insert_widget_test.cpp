@@ -56,4 +56,21 @@ TEST(InsertWidget, AMatchInsideTheInsertedWidgetIsCountedButRefused)
     EXPECT_TRUE(inner->children.empty());
 }
 
+// The inserted widget stands before a subtree that holds a match: moving it
+// there shortens the list being searched, and the match after that subtree
+// must still be found.
+TEST(InsertWidget, TheSiblingAfterTheSubtreeThatTookTheWidgetIsSearched)
+{
+    RecordingEngine engine;
+    Widget* screen = layWidget(engine, nullptr, u"screen", 0, 0, 20, 20);
+    Node* box = engine.addNode(nullptr, u"box");
+    Node* inner = engine.addNode(box, u"panel");
+    Node* after = engine.addNode(nullptr, u"panel");
+    ASSERT_EQ(screen->node->parent, engine.root);
+
+    EXPECT_EQ(engine.root->insertWidget(u"panel", screen, false), 2);
+    EXPECT_EQ(screen->node->parent, after);
+    EXPECT_TRUE(inner->children.empty());
+}
+
 } // namespace

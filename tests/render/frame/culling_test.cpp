@@ -94,12 +94,23 @@ TEST(ViewDistance, TargetFollowsTheNearestHoleAndTheBudget)
     EXPECT_NEAR(target(MeshedSquare(3, 10, {1, 0}), 3), 19.2f, 1e-3f);
     // The camera's own zone missing: the floor.
     EXPECT_NEAR(target(MeshedSquare(3, 10, {0, 0}), 3), 0.001f, 1e-6f);
-    // R = 1 allows 12,288 triangles: the nearest zone alone passes them.
-    EXPECT_NEAR(target(MeshedSquare(1, 20000), 1), 0.001f, 1e-6f);
-    // R = 2 allows 49,152; 8,000 each, the camera half a block off the zone
-    // centres: the own zone, the four sides and the nearest corner fit; the
-    // next corner ends the walk at the distance of the last that fitted.
-    EXPECT_NEAR(target(MeshedSquare(2, 8000), 2), std::sqrt(63.5f * 63.5f * 2) - 44.8f, 1e-3f);
+    // The camera half a block off the zone centres; the farthest of its
+    // zone's neighbours is the corner 64.5 blocks away on both axes.
+    const float ring = std::sqrt(64.5f * 64.5f * 2);
+    // R = 3 allows 110,592 triangles: the nearest zone alone passes them,
+    // yet the camera's zone and its neighbours stay in view.
+    EXPECT_NEAR(target(MeshedSquare(3, 200000), 3), ring, 1e-3f);
+    // R = 2 allows 49,152; 8,000 each: the own zone, the four sides and the
+    // nearest corner fit; the next corner ends the walk, the neighbours
+    // kept in view as far as the zone radius lets the view reach.
+    EXPECT_NEAR(target(MeshedSquare(2, 8000), 2), 128.0f - 44.8f, 1e-3f);
+    // 5,000 each fit 22 zones, the walk ending beyond the neighbours at the
+    // distance of the last that fitted.
+    const float walked = target(MeshedSquare(3, 5000), 3);
+    EXPECT_GT(walked, ring);
+    EXPECT_LT(walked, 147.2f);
+    // A hole among the neighbours still limits the view.
+    EXPECT_NEAR(target(MeshedSquare(3, 200000, {1, 0}), 3), 19.2f, 1e-3f);
 }
 
 TEST(ViewDistance, GrowsSlowlyWithoutOvershootAndDropsAtOnce)

@@ -170,3 +170,47 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
 }
 
 } // namespace
+
+namespace dense_land {
+
+// At render distance 10 (a zone radius of 3) the view's triangle budget is
+// 110,592: pillars on every other column round the camera pass it in its
+// own zone, yet the frame still shows the land round the camera and its
+// neighbouring zones, not the sky alone.
+TEST(WorldView, DenseLandAtAShortRenderDistanceStillShowsTheZonesRoundTheCamera)
+{
+    auto view = gfx::OffscreenWorldView::open(160, 90);
+    ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    view->prepare(123, {32 * 65536, 32 * 65536, 0}, 2);
+    zarn::World& world = view->world();
+    int32_t ground = 0;
+    {
+        std::lock_guard lock(world.mainMutex());
+        ground = int32_t(std::max(world.terrainHeight(32, 32, 0), 0.0f)) + 12;
+        const zarn::Block stone{120, 120, 120, zarn::BlockType::solid, 0, 0};
+        for (int32_t x = 0; x < 64; ++x)
+            for (int32_t y = 0; y < 64; ++y)
+                for (int32_t z = ground - 30; z < ground; ++z)
+                    world.setBlockAt(x, y, z, ((x + y) % 2 == 0 && z < ground - 1) ? zarn::airBlock : stone);
+    }
+    view->meshAround({32 * 65536, 32 * 65536, 0}, 2);
+    const zarn::Zone* own = world.findZone(0, 0);
+    ASSERT_TRUE(own && own->chunk);
+    ASSERT_GT(own->chunk->triangleCount, 12288 * 9) << "the camera's zone alone passes the budget";
+
+    gfx::ViewCamera camera;
+    camera.position = {32 * 65536, 32 * 65536, int64_t(ground + 2) * 65536};
+    camera.pitch = -20;
+    camera.zoneRadius = 3;
+    const std::vector<uint8_t> picture = view->draw(camera, 43200000.0);
+    EXPECT_GE(view->renderer().viewDistance, 64.0f);
+    int32_t nextZones = 0;
+    for (const zarn::Zone* zone : view->renderer().visibleZones)
+        nextZones += std::abs(zone->zoneX) <= 1 && std::abs(zone->zoneY) <= 1;
+    EXPECT_GE(nextZones, 4) << "the camera's zone and the neighbours in view are drawn";
+    const Rgba sky = pixelAt(picture, 160, 80, 2);
+    const Rgba land = pixelAt(picture, 160, 80, 85);
+    EXPECT_NE(land, sky) << "the land is drawn";
+}
+
+} // namespace dense_land

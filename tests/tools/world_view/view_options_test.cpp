@@ -19,13 +19,16 @@ TEST(WorldViewOptions, TheRunAndTheSequenceAreReadWithTheirDefaults)
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->seconds, 0.0);
     EXPECT_EQ(plain->frames, 1);
+    EXPECT_TRUE(plain->cull);
 
-    const auto run = parseWords({"--seconds", "2.5", "--frames", "12", "--hour", "21", "--place", "-3,4"});
+    const auto run =
+        parseWords({"--seconds", "2.5", "--frames", "12", "--no-cull", "--hour", "21", "--place", "-3,4"});
     ASSERT_TRUE(run);
     EXPECT_EQ(run->seconds, 2.5);
     EXPECT_EQ(run->frames, 12);
     EXPECT_EQ(run->hour, 21.0f);
     EXPECT_EQ(run->place, (std::pair<int32_t, int32_t>{-3, 4}));
+    EXPECT_FALSE(run->cull);
 }
 
 TEST(WorldViewOptions, ValuesOutOfRangeOrMalformedAreRefusedByName)
@@ -34,7 +37,7 @@ TEST(WorldViewOptions, ValuesOutOfRangeOrMalformedAreRefusedByName)
         {"--seconds", "-1"},      {"--seconds", "3601"}, {"--seconds", "1s"},  {"--seconds", "nan"},
         {"--frames", "0"},        {"--frames", "1001"},  {"--frames", "2.5"},  {"--frames"},
         {"--hour", "25"},         {"--radius", "9"},     {"--place", "3"},     {"--size", "8x8"},
-        {"--pitch", "90"},        {"--near-creature", "0"}, {"--wobble", "1"},
+        {"--pitch", "90"},        {"--above", "-51"},        {"--near-creature", "0"}, {"--wobble", "1"},
     };
     for (const auto& words : refused) {
         std::string errors;

@@ -106,6 +106,64 @@ TEST(WorldViewRun, TheReportGivesTheCameraWhereItLooksFrom)
     std::filesystem::remove_all(folder);
 }
 
+// The picture's pixels, or nothing when the file is not a PNG.
+std::vector<uint8_t> pngPixels(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        return {};
+    return pixels;
+}
+
+// The report ends with the triangles and draws of the frame; without the
+// culling of what the ground hides the picture is the same and sends more.
+// In a village at eye level, looking along the street and down it.
+TEST(WorldViewRun, TheReportEndsWithTheFramesTrianglesAndDrawsCulledOrNot)
+{
+    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "world_view_cull";
+    std::filesystem::remove_all(folder);
+    long leftOut = 0;
+    for (const char* pitch : {"-2", "-25"}) {
+        SCOPED_TRACE(pitch);
+        std::string texts[2];
+        std::vector<uint8_t> pictures[2];
+        for (int culled = 0; culled < 2; ++culled) {
+            const std::string out = (folder / (std::string(culled ? "culled" : "whole") + ".png")).string();
+            std::vector<std::string> words = {"--place", "3,1",   "--radius", "2",      "--size", "320x180",
+                                              "--above", "1.7",     "--pitch",  pitch,    "--out",  out};
+            if (!culled)
+                words.push_back("--no-cull");
+            const auto options = parseWords(words);
+            ASSERT_TRUE(options);
+            std::ostringstream report, errors;
+            ASSERT_EQ(runWorldView(*options, report, errors), 0) << errors.str();
+            texts[culled] = report.str();
+            pictures[culled] = pngPixels(out);
+        }
+        long counts[2][2];
+        for (int culled = 0; culled < 2; ++culled) {
+            const std::string& text = texts[culled];
+            ASSERT_GE(text.size(), 2u);
+            const std::string lastLine = text.substr(text.rfind('\n', text.size() - 2) + 1);
+            counts[culled][0] = countBefore(lastLine, "triangles, ");
+            counts[culled][1] = countBefore(lastLine, "draws");
+            EXPECT_GT(counts[culled][0], 0) << lastLine;
+            EXPECT_GT(counts[culled][1], 0) << lastLine;
+        }
+        ASSERT_FALSE(pictures[0].empty());
+        EXPECT_TRUE(pictures[0] == pictures[1]) << "the pictures differ";
+        EXPECT_LE(counts[1][0], counts[0][0]);
+        leftOut += counts[0][0] - counts[1][0];
+    }
+    EXPECT_GT(leftOut, 0);
+    std::filesystem::remove_all(folder);
+}
+
 // An output folder that cannot be made (its parent is a file) is reported,
 // with nothing thrown.
 TEST(WorldViewRun, AnOutputFolderThatCannotBeMadeIsReported)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/math/held_values.h"
 #include "tests/world/world_test_support.h"
 #include "world/movement/movement_speed.h"
 #include "world/world.h"
@@ -48,6 +49,21 @@ TEST(DisplayStates, ReceivedStatesAreEasedAndOwnOnesShownWhereTheyAre)
     for (int i = 0; i < 40; ++i)
         w.updateDisplayStates(16.0f);
     EXPECT_NEAR(inBlocks(received.displayPosition.x), 11.0, 0.001) << "the rest over the following frames";
+}
+
+// A creature shown at one end of the world and received at the other is
+// eased across the whole width (2^48 units) in the first frame of a long
+// one, without leaving the 64-bit range on the way.
+TEST(DisplayStates, AStateFromTheWorldsOtherEndIsEasedAcrossIt)
+{
+    World w;
+    Creature& received = addSized(w, 5, creature_kind::kHostile, 0.0, 0.0, 3.0, 1.8f);
+    received.interpolationMarker = 60.0f;
+    received.displayPosition.x = lowestHeldCoordinate;
+    received.entity.position.x = highestHeldCoordinate;
+    w.updateDisplayStates(1000.0f);
+    EXPECT_GT(received.displayPosition.x, 0) << "most of the way over";
+    EXPECT_LE(received.displayPosition.x, highestHeldCoordinate);
 }
 
 TEST(DisplayStates, CarriedChestRidesAQuarterOfItsHeightAboveTheHead)

@@ -137,15 +137,21 @@ TEST(PopulateZones, SpawnConditions)
              master->progress() = 2;
          },
          [](NearPlayers& t) { t.w.getCreature(600)->progress() = 3; }},
-        {"no open object in the closed-object cell",
+        {"no shut door in the closed-object cell",
          [](NearPlayers& t, ZoneCreature& r) {
              r.closedObjectCells = {{2, 1}, {0, 0}}; // (0, 0) is first and decides
-             ZoneObject door;
+             Zone& z = *t.w.findZone(0, 0);
+             ZoneObject vase; // not a door: whatever its state, nothing waits on it
+             vase.kind = 77;
+             vase.position = NearPlayers::at(5, 5);
+             vase.openState = 1;
+             ZoneObject door = vase;
+             door.kind = 3;
              door.position = NearPlayers::at(3, 4);
-             door.openState = 1;
-             t.w.findZone(0, 0)->objects.push_back(door);
+             z.objects = {vase, door};
+             z.rebuildObjectIndex();
          },
-         [](NearPlayers& t) { t.w.findZone(0, 0)->objects[0].openState = 0; }},
+         [](NearPlayers& t) { t.w.findZone(0, 0)->objects[1].openState = 0; }},
     };
     for (const Case& c : cases) {
         NearPlayers t;

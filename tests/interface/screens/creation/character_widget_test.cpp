@@ -63,6 +63,21 @@ TEST(CharacterWidget, LevelBars)
     EXPECT_EQ(levelBarLength(-0.4f), 1);
 }
 
+// The sheet names a specialisation as the dictionary does, which differs
+// from the short words of the character rows for some of them.
+TEST(CharacterWidget, SpecialisationNamesComeFromTheDictionary)
+{
+    ScreenRig s;
+    const struct {
+        int32_t classId, specialization;
+        std::u16string name;
+    } cases[] = {{1, 0, u"Berserker"}, {2, 0, u"Sharpshooter"}, {3, 1, u"Water Mage"},
+                 {4, 1, u"Shadow Dancer"}, {0, 0, u""}, {5, 0, u""}, {2, 2, u""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(sheetSpecialization(s.game().speech, c.classId, c.specialization), c.name)
+            << c.classId << " " << c.specialization;
+}
+
 TEST(CharacterWidget, DrawsTheLocalPlayerWithoutChangingIt)
 {
     ScreenRig s;

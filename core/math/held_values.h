@@ -1,0 +1,41 @@
+#pragma once
+#include "core/math/world_position.h"
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+
+// What the world can hold of a number a peer sent. Positions lie within the
+// world's int32 block range; speeds stay below what any rule gives a
+// creature, particle or push (a fall from 10,000 blocks reaches about 775
+// blocks per second): a faster one would only take more movement sub-steps
+// than a step can afford, and converting it to fixed point or to a step
+// count would leave the integer range.
+namespace zarn {
+
+inline constexpr int64_t lowestHeldCoordinate = int64_t{INT32_MIN} * fixedOne;
+inline constexpr int64_t highestHeldCoordinate = int64_t{INT32_MAX} * fixedOne + (fixedOne - 1);
+inline constexpr float fastestHeldSpeed = 1000.0f; // blocks per second
+// A body's size in blocks along each axis: the largest kinds grow to 8 blocks
+// wide; a larger box would make every collision walk over its blocks, and a
+// size of 0 divides a hit's push.
+inline constexpr float smallestHeldBodySize = 1.0f / 16.0f;
+inline constexpr float largestHeldBodySize = 32.0f;
+
+// Each coordinate clamped to the world's block range.
+WorldPosition heldPosition(const WorldPosition& p);
+
+// A non-finite component becomes 0; then a vector longer than the fastest
+// held speed is shortened to it along its own direction.
+std::array<float, 3> heldVector(const std::array<float, 3>& v);
+
+// Each component held to the body sizes above (a non-finite one is the
+// smallest).
+std::array<float, 3> heldBodySize(const std::array<float, 3>& size);
+
+// `v`, or `fallback` when `v` is not finite.
+float finiteOr(float v, float fallback);
+
+bool allFinite(std::initializer_list<float> values);
+
+} // namespace zarn

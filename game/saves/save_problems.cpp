@@ -1,0 +1,20 @@
+#include "game/game.h"
+
+#include "core/storage/save_notices.h"
+#include "interface/menus/front_end.h"
+#include "platform/window/event_translation.h"
+
+namespace zarn {
+
+std::vector<std::string> Game::tellSaveProblems()
+{
+    std::vector<std::string> lines = takeSaveProblems();
+    if (lines.empty() || frontEndVisible(interface))
+        return lines;
+    for (const std::string& line : lines)
+        interface.addChatMessage(platform::window::utf16FromUtf8(line) + u"\n", saveProblemColour[0],
+                                 saveProblemColour[1], saveProblemColour[2]);
+    return {};
+}
+
+} // namespace zarn

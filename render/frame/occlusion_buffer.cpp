@@ -1,0 +1,149 @@
+#include "render/frame/occlusion_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace gfx {
+
+namespace {
+
+// Nearer than this along the view axis (blocks) a box is neither an
+// occluder nor ever hidden: the near plane lies at 0.05.
+constexpr float nearLimit = 0.25f;
+
+struct Point {
+    float x, y;
+};
+
+float cross(const Point& o, const Point& a, const Point& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The convex hull of the points, each edge turning left of the one before
+// (cross product above 0), without repeated or collinear points.
+std::vector<Point> convexHull(std::vector<Point> p)
+{
+    std::sort(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<Point> hull(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0)
+            --k;
+        hull[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
+        while (k >= t && cross(hull[k - 2], hull[k - 1], p[i - 1]) <= 0)
+            --k;
+        hull[k++] = p[i - 1];
+    }
+    hull.resize(k > 1 ? k - 1 : k);
+    return hull;
+}
+
+// Strictly inside by a margin: left of every edge of the hull by more than
+// `margin` coarse pixels.
+bool insideHull(const std::vector<Point>& hull, const Point& q, float margin)
+{
+    const size_t n = hull.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Point& a = hull[i];
+        const Point& b = hull[(i + 1) % n];
+        const float length = std::hypot(b.x - a.x, b.y - a.y);
+        if (cross(a, b, q) <= margin * length)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void OcclusionBuffer::begin(const quoral::Matrix& projectionView, int32_t width, int32_t height)
+{
+    projectionView_ = projectionView;
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    occluders_ = 0;
+    depth_.assign(size_t(width_) * size_t(height_), std::numeric_limits<float>::infinity());
+}
+
+bool OcclusionBuffer::project(const float lo[3], const float hi[3], Corner (&corners)[8]) const
+{
+    const float* m = projectionView_.m;
+    for (int i = 0; i < 8; ++i) {
+        const float x = (i & 1) ? hi[0] : lo[0], y = (i & 2) ? hi[1] : lo[1], z = (i & 4) ? hi[2] : lo[2];
+        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        if (!(cw > nearLimit))
+            return false;
+        corners[i] = {(cx / cw + 1.0f) * 0.5f * float(width_), (cy / cw + 1.0f) * 0.5f * float(height_), cw};
+    }
+    return true;
+}
+
+void OcclusionBuffer::addOccluder(const float lo[3], const float hi[3])
+{
+    Corner corners[8];
+    if (!project(lo, hi, corners))
+        return;
+    std::vector<Point> points;
+    float farthest = 0.0f, x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Corner& c : corners) {
+        points.push_back({c.x, c.y});
+        farthest = std::max(farthest, c.w);
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    // Only pixels whose four corners lie inside can be covered whole.
+    const int32_t i0 = std::max(0, int32_t(std::ceil(x0))), i1 = std::min(width_, int32_t(std::floor(x1)));
+    const int32_t j0 = std::max(0, int32_t(std::ceil(y0))), j1 = std::min(height_, int32_t(std::floor(y1)));
+    if (i1 - i0 < 1 || j1 - j0 < 1)
+        return;
+    const std::vector<Point> hull = convexHull(points);
+    if (hull.size() < 3)
+        return;
+    const int32_t across = i1 - i0 + 1;
+    std::vector<uint8_t> inside(size_t(across) * size_t(j1 - j0 + 1));
+    for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = i0; i <= i1; ++i)
+            inside[size_t(j - j0) * size_t(across) + size_t(i - i0)] =
+                insideHull(hull, {float(i), float(j)}, 0.01f);
+    auto at = [&](int32_t i, int32_t j) { return inside[size_t(j - j0) * size_t(across) + size_t(i - i0)] != 0; };
+    bool marked = false;
+    for (int32_t j = j0; j < j1; ++j)
+        for (int32_t i = i0; i < i1; ++i)
+            if (at(i, j) && at(i + 1, j) && at(i, j + 1) && at(i + 1, j + 1)) {
+                float& d = depth_[size_t(j) * size_t(width_) + size_t(i)];
+                d = std::min(d, farthest);
+                marked = true;
+            }
+    occluders_ += marked ? 1 : 0;
+}
+
+bool OcclusionBuffer::isHidden(const float lo[3], const float hi[3]) const
+{
+    if (occluders_ == 0)
+        return false;
+    Corner corners[8];
+    if (!project(lo, hi, corners))
+        return false;
+    float nearest = corners[0].w, x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Corner& c : corners) {
+        nearest = std::min(nearest, c.w);
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    // A coarse pixel more all round than the outline touches.
+    const int32_t i0 = std::max(0, int32_t(std::floor(x0)) - 1), i1 = std::min(width_ - 1, int32_t(std::floor(x1)) + 1);
+    const int32_t j0 = std::max(0, int32_t(std::floor(y0)) - 1), j1 = std::min(height_ - 1, int32_t(std::floor(y1)) + 1);
+    // Wholly off the picture: the frustum's business, not this.
+    if (i0 > i1 || j0 > j1)
+        return false;
+    for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = i0; i <= i1; ++i)
+            if (!(depth_[size_t(j) * size_t(width_) + size_t(i)] < nearest))
+                return false;
+    return true;
+}
+
+} // namespace gfx

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/math/matrix.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace gfx {
+
+// A coarse depth picture of the frame's nearest solid ground, drawn on the
+// processor before the terrain, so that the terrain pass can leave out what
+// lies wholly behind it.
+//
+// It is conservative: an occluder is a box whose every cell is filled, and it
+// marks only the coarse pixels its outline covers whole, with the farthest
+// depth it has anywhere; a box counts as hidden only when every coarse pixel
+// round its outline holds a nearer occluder than the box's nearest point. A
+// ray from an eye in an open cell to a point behind such an occluder passes
+// from an open cell into a filled one on the way, where the mesher put a
+// face turned toward the eye, so the hidden box could not have shown a pixel.
+//
+// Depth is the clip-space w of projection × view: the distance along the
+// view axis, growing along every ray from the eye.
+class OcclusionBuffer {
+public:
+    // Starts an empty picture of `width` × `height` coarse pixels for the
+    // view that maps render space through `projectionView`.
+    void begin(const quoral::Matrix& projectionView, int32_t width, int32_t height);
+    // A box of render space (blocks) all of whose cells are filled.
+    void addOccluder(const float lo[3], const float hi[3]);
+    // Whether a box of render space lies wholly behind the occluders.
+    bool isHidden(const float lo[3], const float hi[3]) const;
+    bool empty() const { return occluders_ == 0; }
+
+private:
+    struct Corner {
+        float x, y, w; // coarse pixels; w the depth
+    };
+    // The eight corners in coarse pixels, or false when one lies at or
+    // behind the eye's near limit.
+    bool project(const float lo[3], const float hi[3], Corner (&corners)[8]) const;
+
+    quoral::Matrix projectionView_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t occluders_ = 0;
+    std::vector<float> depth_; // +∞ where no occluder covers the whole pixel
+};
+
+} // namespace gfx

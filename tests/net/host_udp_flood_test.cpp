@@ -1,0 +1,94 @@
+// A friend turned hostile floods the host over UDP on loopback with blows
+// and chat lines while another friend keeps playing: the honest one's moves
+// are taken every tick, and what the flood leaves held stays small.
+#include "net/host.h"
+#include "net/messages.h"
+#include "net/payloads.h"
+#include "tests/net/host_fixture.h"
+#include "tests/platform/online/transport_rigs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace zarn;
+using namespace transporttest;
+using nettest::playerAt;
+
+
+TEST(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
+{
+    EnetRig rig;
+    rig.open({"Host", "Ann", "Bo"});
+    rig.befriend(0, {1, 2});
+    rig.befriend(1, {0});
+    rig.befriend(2, {0});
+    auto& hostEnd = *rig.ends[0];
+    hostEnd.setSessionRequestHandler([&](PeerId p) { hostEnd.acceptSession(p); });
+    const auto folder = rig.folder / "host";
+    std::filesystem::create_directories(folder);
+    Host host(nullptr, hostEnd, folder.string(), false);
+    auto sendFrom = [&](size_t who, const ByteBuffer& message) {
+        rig.ends[who]->sendPacket(rig.id(0), message.data.data(), static_cast<uint32_t>(message.size()),
+                                  clientChannel);
+    };
+    auto tick = [&] {
+        hostEnd.runCallbacks();
+        host.update(32);
+        for (size_t who : {1, 2})
+            drain(*rig.ends[who], hostChannel);
+    };
+    auto creatureOf = [&](size_t who) -> int64_t {
+        std::lock_guard lock(host.connectionsLock);
+        auto found = host.connections.find(rig.id(who));
+        return found == host.connections.end() ? 0 : found->second->creatureId;
+    };
+    sendFrom(1, messageOf(MessageJoin));
+    sendFrom(2, messageOf(MessageJoin));
+    ASSERT_TRUE(rig.settle([&] {
+        tick();
+        return creatureOf(1) != 0 && creatureOf(2) != 0;
+    }));
+    const int64_t ann = creatureOf(1), bo = creatureOf(2);
+    sendFrom(1, creatureUpdateMessage(ann, EntityData{}, playerAt(0), true));
+    sendFrom(2, creatureUpdateMessage(bo, EntityData{}, playerAt(1), true));
+
+    HitRecord blow;
+    blow.attackerId = ann;
+    blow.targetId = bo;
+    const ByteBuffer hit = hitMessage(blow), line = chatRequestMessage(u"spam spam spam");
+    for (int i = 0; i < 9000; ++i)
+        sendFrom(1, hit);
+    for (int i = 0; i < 3000; ++i)
+        sendFrom(1, line);
+
+    // Bo takes a step a tick; the host has each step within a couple of ticks.
+    auto boAt = [&] {
+        std::lock_guard lock(host.world.mainMutex());
+        const Creature* c = host.world.getCreature(bo);
+        return c ? c->entity.position.x / 65536 : int64_t{-1};
+    };
+    int64_t lagging = 0;
+    for (int64_t step = 2; step < 40; ++step) {
+        sendFrom(2, creatureUpdateMessage(bo, playerAt(step - 1), playerAt(step), false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        tick();
+        if (boAt() < step - 2)
+            ++lagging;
+        std::lock_guard lock(host.connectionsLock);
+        for (const auto& [id, connection] : host.connections)
+            ASSERT_LE(connection->pendingChat.size(), Host::chatLinesPerSender * host.connections.size());
+    }
+    EXPECT_LE(lagging, 3) << "ticks in which Bo's moves waited behind the flood";
+    EXPECT_TRUE(rig.settle([&] {
+        tick();
+        return boAt() == 39;
+    }));
+    EXPECT_GT(host.refusedRecords(), 0u);
+    EXPECT_TRUE(host.hasConnection(rig.id(2)));
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+#pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// A man in the middle on loopback: the dialler is told the relay's port as
+// the listener's address, and every datagram is passed on, both ways, after
+// the relay has seen it and, on the way to the listener, had its chance to
+// change it. It knows ENet's framing well enough to find a reliable send.
+namespace transporttest {
+
+class UdpRelay {
+public:
+    // Changes a datagram on its way to the listener; true when it did.
+    using Tamper = std::function<bool(std::vector<uint8_t>&)>;
+
+    explicit UdpRelay(uint16_t listenerPort)
+    {
+        front_ = boundSocket(0);
+        back_ = boundSocket(0);
+        sockaddr_in to = loopback(listenerPort);
+        ::connect(back_, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~UdpRelay()
+    {
+        running_ = false;
+        thread_.join();
+        ::close(front_);
+        ::close(back_);
+    }
+
+    uint16_t port() const
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        getsockname(front_, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+    // Every datagram passed so far, both ways.
+    std::vector<std::vector<uint8_t>> seen()
+    {
+        std::lock_guard lock(mutex_);
+        return seen_;
+    }
+    void tamperOnce(Tamper tamper)
+    {
+        std::lock_guard lock(mutex_);
+        tamper_ = std::move(tamper);
+    }
+    bool tampered()
+    {
+        std::lock_guard lock(mutex_);
+        return !tamper_;
+    }
+
+    // Where the data of a datagram's reliable send on the channel starts,
+    // and its length: only datagrams of acknowledgements, pings and one
+    // such send are understood.
+    static std::optional<std::pair<size_t, size_t>> reliableSend(const std::vector<uint8_t>& d, int channel)
+    {
+        if (d.size() < 2)
+            return std::nullopt;
+        const unsigned flags = d[0];
+        if (flags & 0x40) // compressed
+            return std::nullopt;
+        size_t at = (flags & 0x80) ? 4 : 2; // with the sent time
+        while (at + 4 <= d.size()) {
+            const int command = d[at] & 0x0F;
+            if (command == 1) { // acknowledge
+                at += 8;
+            } else if (command == 5) { // ping
+                at += 4;
+            } else if (command == 6 && at + 6 <= d.size()) {
+                const size_t length = size_t{d[at + 4]} << 8 | d[at + 5];
+                if (d[at + 1] != channel || at + 6 + length != d.size())
+                    return std::nullopt;
+                return std::pair{at + 6, length};
+            } else {
+                return std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static int boundSocket(uint16_t port)
+    {
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address = loopback(port);
+        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        return s;
+    }
+    static sockaddr_in loopback(uint16_t port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return address;
+    }
+
+    void run()
+    {
+        std::vector<uint8_t> buffer(65536);
+        sockaddr_in dialler{};
+        bool known = false;
+        while (running_) {
+            pollfd fds[2] = {{front_, POLLIN, 0}, {back_, POLLIN, 0}};
+            if (::poll(fds, 2, 5) <= 0)
+                continue;
+            if (fds[0].revents & POLLIN) {
+                socklen_t length = sizeof dialler;
+                const ssize_t got = ::recvfrom(front_, buffer.data(), buffer.size(), 0,
+                                               reinterpret_cast<sockaddr*>(&dialler), &length);
+                known = true;
+                if (got > 0) {
+                    std::vector<uint8_t> datagram(buffer.begin(), buffer.begin() + got);
+                    {
+                        std::lock_guard lock(mutex_);
+                        seen_.push_back(datagram);
+                        if (tamper_ && tamper_(datagram))
+                            tamper_ = nullptr;
+                    }
+                    ::send(back_, datagram.data(), datagram.size(), 0);
+                }
+            }
+            if (fds[1].revents & POLLIN) {
+                const ssize_t got = ::recv(back_, buffer.data(), buffer.size(), 0);
+                if (got > 0 && known) {
+                    std::lock_guard lock(mutex_);
+                    seen_.emplace_back(buffer.begin(), buffer.begin() + got);
+                    ::sendto(front_, buffer.data(), size_t(got), 0, reinterpret_cast<sockaddr*>(&dialler),
+                             sizeof dialler);
+                }
+            }
+        }
+    }
+
+    int front_ = -1;
+    int back_ = -1;
+    std::atomic<bool> running_{true};
+    std::mutex mutex_;
+    std::vector<std::vector<uint8_t>> seen_; // mutex_
+    Tamper tamper_;                          // mutex_
+    std::thread thread_;
+};
+
+} // namespace transporttest
