@@ -1,6 +1,7 @@
 #include "render/frame/occlusion_buffer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,10 @@ namespace {
 // Nearer than this along the view axis (blocks) a box is neither an
 // occluder nor ever hidden: the near plane lies at 0.05.
 constexpr float nearLimit = 0.25f;
+// Coarse pixels round a tested outline beyond what it touches.
+constexpr float outlineMargin = 0.125f;
+// Halvings of an occluder that reaches behind the near limit.
+constexpr int32_t nearSplits = 6;
 
 struct Point {
     float x, y;
@@ -57,11 +62,38 @@ bool insideHull(const std::vector<Point>& hull, const Point& q, float margin)
     return true;
 }
 
+// The point that clip x, y and w all leave at 0: the eye of a perspective
+// view; NaN when there is none.
+std::array<float, 3> eyeOf(const quoral::Matrix& projectionView)
+{
+    const float* m = projectionView.m;
+    const double a[3][4] = {{m[0], m[4], m[8], m[12]}, {m[1], m[5], m[9], m[13]}, {m[3], m[7], m[11], m[15]}};
+    auto det = [](const double r[3][3]) {
+        return r[0][0] * (r[1][1] * r[2][2] - r[1][2] * r[2][1]) - r[0][1] * (r[1][0] * r[2][2] - r[1][2] * r[2][0]) +
+               r[0][2] * (r[1][0] * r[2][1] - r[1][1] * r[2][0]);
+    };
+    double base[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            base[i][j] = a[i][j];
+    const double d = det(base);
+    std::array<float, 3> eye;
+    for (int k = 0; k < 3; ++k) {
+        double column[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                column[i][j] = j == k ? -a[i][3] : a[i][j];
+        eye[size_t(k)] = d == 0 ? std::nanf("") : float(det(column) / d);
+    }
+    return eye;
+}
+
 } // namespace
 
 void OcclusionBuffer::begin(const quoral::Matrix& projectionView, int32_t width, int32_t height)
 {
     projectionView_ = projectionView;
+    eye_ = eyeOf(projectionView);
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     occluders_ = 0;
@@ -85,9 +117,34 @@ bool OcclusionBuffer::project(const float lo[3], const float hi[3], Corner (&cor
 
 void OcclusionBuffer::addOccluder(const float lo[3], const float hi[3])
 {
+    addOccluderPart(lo, hi, nearSplits);
+}
+
+void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int32_t splitsLeft)
+{
     Corner corners[8];
-    if (!project(lo, hi, corners))
+    if (!project(lo, hi, corners)) {
+        // Reaching behind the eye's near limit: every part of a filled box
+        // is filled too, so the halves may still count, unless the eye is
+        // in it (or a view without one), where no face lies between.
+        bool roundEye = true;
+        for (int k = 0; k < 3; ++k)
+            roundEye = roundEye && !(eye_[size_t(k)] < lo[k] - nearLimit || eye_[size_t(k)] > hi[k] + nearLimit);
+        if (splitsLeft == 0 || roundEye)
+            return;
+        // Across the way depth changes most, so that the far half projects.
+        const float* m = projectionView_.m;
+        const float depthChange[3] = {std::abs(m[3]) * (hi[0] - lo[0]), std::abs(m[7]) * (hi[1] - lo[1]),
+                                      std::abs(m[11]) * (hi[2] - lo[2])};
+        const int axis = int(std::max_element(depthChange, depthChange + 3) - depthChange);
+        const float middle = 0.5f * (lo[axis] + hi[axis]);
+        float nearHi[3] = {hi[0], hi[1], hi[2]}, farLo[3] = {lo[0], lo[1], lo[2]};
+        nearHi[axis] = middle;
+        farLo[axis] = middle;
+        addOccluderPart(lo, nearHi, splitsLeft - 1);
+        addOccluderPart(farLo, hi, splitsLeft - 1);
         return;
+    }
     std::vector<Point> points;
     float farthest = 0.0f, x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const Corner& c : corners) {
@@ -133,9 +190,13 @@ bool OcclusionBuffer::isHidden(const float lo[3], const float hi[3]) const
         nearest = std::min(nearest, c.w);
         x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
     }
-    // A coarse pixel more all round than the outline touches.
-    const int32_t i0 = std::max(0, int32_t(std::floor(x0)) - 1), i1 = std::min(width_ - 1, int32_t(std::floor(x1)) + 1);
-    const int32_t j0 = std::max(0, int32_t(std::floor(y0)) - 1), j1 = std::min(height_ - 1, int32_t(std::floor(y1)) + 1);
+    // A pixel is drawn where its centre lies inside a triangle, so inside
+    // the outline: the coarse pixels the outline touches hold every such
+    // centre, with a margin for rounding here and in the rasterizer.
+    const int32_t i0 = std::max(0, int32_t(std::floor(x0 - outlineMargin)));
+    const int32_t i1 = std::min(width_ - 1, int32_t(std::floor(x1 + outlineMargin)));
+    const int32_t j0 = std::max(0, int32_t(std::floor(y0 - outlineMargin)));
+    const int32_t j1 = std::min(height_ - 1, int32_t(std::floor(y1 + outlineMargin)));
     // Wholly off the picture: the frustum's business, not this.
     if (i0 > i1 || j0 > j1)
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/math/matrix.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,8 +40,10 @@ private:
     // The eight corners in coarse pixels, or false when one lies at or
     // behind the eye's near limit.
     bool project(const float lo[3], const float hi[3], Corner (&corners)[8]) const;
+    void addOccluderPart(const float lo[3], const float hi[3], int32_t splitsLeft);
 
     quoral::Matrix projectionView_;
+    std::array<float, 3> eye_{}; // render space
     int32_t width_ = 0;
     int32_t height_ = 0;
     int32_t occluders_ = 0;

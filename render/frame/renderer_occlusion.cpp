@@ -21,7 +21,7 @@ namespace gfx {
 namespace {
 
 // Coarse pixels of the occlusion picture, on each axis.
-constexpr int32_t coarsePixel = 8;
+constexpr int32_t coarsePixel = 4;
 // How deep below its top the ground is taken as occluders, in boxes of a
 // layer each: deeper boxes cover more of the picture but count as farther.
 constexpr int32_t occluderLayer = 16;
@@ -84,28 +84,34 @@ void Renderer::prepareOcclusion()
         const ChunkBuffer& mesh = *zone->chunk->buffers.front();
         if (!mesh.solidKnown)
             continue;
+        const float x0 = float(int64_t{zone->zoneX} * 64 * 65536 + originOffsetX) / 65536.0f;
+        const float y0 = float(int64_t{zone->zoneY} * 64 * 65536 + originOffsetY) / 65536.0f;
+        // Every part of an occluder within the view distance: the zones of
+        // the faces in front of it are then near enough to be drawn.
+        auto add = [&](const float lo[3], const float hi[3]) {
+            const float fx = std::max(std::abs(lo[0] - eye.x), std::abs(hi[0] - eye.x));
+            const float fy = std::max(std::abs(lo[1] - eye.y), std::abs(hi[1] - eye.y));
+            if (fx * fx + fy * fy <= reach2)
+                occlusion.addOccluder(lo, hi);
+        };
         constexpr int across = ChunkBuffer::solidAcross, columns = ChunkBuffer::solidColumns;
         for (int i = 0; i < across * across; ++i) {
             const int32_t top = mesh.solidTops[i];
             if (top == INT32_MIN)
                 continue;
-            const float x0 = float(int64_t{zone->zoneX} * 64 * 65536 + originOffsetX) / 65536.0f
-                             + float(columns * (i % across));
-            const float y0 = float(int64_t{zone->zoneY} * 64 * 65536 + originOffsetY) / 65536.0f
-                             + float(columns * (i / across));
-            // Every part of it within the view distance: the zones of the
-            // faces in front of it are then near enough to be drawn.
-            const float fx = std::max(std::abs(x0 - eye.x), std::abs(x0 + float(columns) - eye.x));
-            const float fy = std::max(std::abs(y0 - eye.y), std::abs(y0 + float(columns) - eye.y));
-            if (fx * fx + fy * fy > reach2)
-                continue;
+            const float sx = x0 + float(columns * (i % across)), sy = y0 + float(columns * (i / across));
             // In layers, so that those wholly in front of the eye count
             // where the eye is level with the ground's lower reaches.
             for (int32_t layer = 0; layer < occluderLayers; ++layer) {
-                const float lo[3] = {x0, y0, float(top - (layer + 1) * occluderLayer)};
-                const float hi[3] = {x0 + float(columns), y0 + float(columns), float(top - layer * occluderLayer)};
-                occlusion.addOccluder(lo, hi);
+                const float lo[3] = {sx, sy, float(top - (layer + 1) * occluderLayer)};
+                const float hi[3] = {sx + float(columns), sy + float(columns), float(top - layer * occluderLayer)};
+                add(lo, hi);
             }
+        }
+        for (const OccluderBox& box : mesh.occluders) {
+            const float lo[3] = {x0 + float(box.lo[0]), y0 + float(box.lo[1]), float(box.lo[2])};
+            const float hi[3] = {x0 + float(box.hi[0]), y0 + float(box.hi[1]), float(box.hi[2])};
+            add(lo, hi);
         }
     }
 }
@@ -118,6 +124,23 @@ bool Renderer::isZoneHidden(const Chunk& chunk) const
     const float hi[3] = {float(chunk.boundsMax.x + originOffsetX) / 65536.0f + 1.0f,
                          float(chunk.boundsMax.y + originOffsetY) / 65536.0f + 1.0f,
                          float(chunk.boundsMax.z) / 65536.0f + 1.0f};
+    return occlusion.isHidden(lo, hi);
+}
+
+bool Renderer::isModelHidden(const quoral::Matrix& matrix, const quoral::Vector3f& size) const
+{
+    if (occlusion.empty())
+        return false;
+    float lo[3], hi[3];
+    for (int i = 0; i < 8; ++i) {
+        const quoral::Vector3f corner((i & 1) ? size.x : 0.0f, (i & 2) ? size.y : 0.0f, (i & 4) ? size.z : 0.0f);
+        const quoral::Vector3f p = pointMappedTo(matrix, corner);
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 ? c[k] : std::min(lo[k], c[k]);
+            hi[k] = i == 0 ? c[k] : std::max(hi[k], c[k]);
+        }
+    }
     return occlusion.isHidden(lo, hi);
 }
 

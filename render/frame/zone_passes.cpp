@@ -122,6 +122,7 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
     const float zoneHigh = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
     const bool extents = slab.groupExtentsKnown;
     bool shown[across * across];
+    float boxes[across * across][2][3];
     for (int b = 0; b < across * across; ++b) {
         const float bx = x0 + float(ChunkBuffer::blockColumns * (b % across));
         const float by = y0 + float(ChunkBuffer::blockColumns * (b / across));
@@ -132,7 +133,23 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
         const float hi[3] = {bx + float(ChunkBuffer::blockColumns) + 2.0f, by + float(ChunkBuffer::blockColumns) + 2.0f,
                              z1};
         shown[b] = !outsideFrustum(planes, lo, hi) && !occlusion.isHidden(lo, hi);
+        std::copy(lo, lo + 3, boxes[b][0]);
+        std::copy(hi, hi + 3, boxes[b][1]);
     }
+    // A group's faces all lie between its lowest and highest plane, which
+    // narrows the block's box along the way they look.
+    auto groupShown = [&](int face, int b) {
+        if (!shown[b] || !extents)
+            return shown[b];
+        const int axis = face / 2;
+        const float origin[3] = {slabOrigin.x, slabOrigin.y, slabOrigin.z};
+        float lo[3], hi[3];
+        std::copy(boxes[b][0], boxes[b][0] + 3, lo);
+        std::copy(boxes[b][1], boxes[b][1] + 3, hi);
+        lo[axis] = std::max(lo[axis], origin[axis] + float(slab.groupPlanes[face][b][0]) - 0.5f);
+        hi[axis] = std::min(hi[axis], origin[axis] + float(slab.groupPlanes[face][b][1]) + 0.5f);
+        return lo[axis] > hi[axis] || !occlusion.isHidden(lo, hi);
+    };
     const float eyeInSlab[3] = {eye.x - slabOrigin.x, eye.y - slabOrigin.y, eye.z - slabOrigin.z};
     bool drawn = false;
     int32_t first = 0, runStart = 0, runLength = 0;
@@ -148,7 +165,8 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
             const int32_t n = slab.faceBlockTriangles[face][b];
             if (n == 0)
                 continue;
-            if (facing && shown[b] && (!extents || groupMayFaceEye(face, eyeInSlab, slab.groupPlanes[face][b]))) {
+            if (facing && (!extents || groupMayFaceEye(face, eyeInSlab, slab.groupPlanes[face][b])) &&
+                groupShown(face, b)) {
                 if (runLength == 0)
                     runStart = first;
                 runLength += n;
@@ -246,10 +264,19 @@ void Renderer::drawWater()
                     if (slab->indexBuffers[waterList])
                         draw(*zone, *slab, waterListOf(*zone->chunk, *slab));
     };
-    eachWaterSlab([&](const zarn::Zone& zone, const ChunkBuffer& slab, int32_t list) {
-        setWorldMatrix(slabWorldMatrix(zone, slab, originOffsetX, originOffsetY));
-        drawList(graphics, slab, list);
+    // The depth of the nearest surface first, so that the blended pass
+    // shows only it, unless no pixel can be given two surfaces: from an eye
+    // out of the water, over water whose every face is a top.
+    bool depthFirst = !leaveOutHidden ||
+        world->getBlockAt(cameraPosition.x, cameraPosition.y, cameraPosition.z).type != zarn::BlockType::empty;
+    eachWaterSlab([&](const zarn::Zone&, const ChunkBuffer& slab, int32_t) {
+        depthFirst = depthFirst || !slab.waterTopsOnly;
     });
+    if (depthFirst)
+        eachWaterSlab([&](const zarn::Zone& zone, const ChunkBuffer& slab, int32_t list) {
+            setWorldMatrix(slabWorldMatrix(zone, slab, originOffsetX, originOffsetY));
+            drawList(graphics, slab, list);
+        });
     setRenderMode(9);
     setViewMatrix(viewMatrix);
     setProjectionMatrix(projectionMatrix);

@@ -266,6 +266,13 @@ private:
     void prepareOcclusion();
     // A zone's whole box lies behind this frame's occluders.
     bool isZoneHidden(const Chunk& chunk) const;
+    // A model's box of `size` (its voxel units), as `matrix` places it in
+    // render space, lies behind this frame's occluders.
+    bool isModelHidden(const quoral::Matrix& matrix, const quoral::Vector3f& size) const;
+    // Whether a pass of the world's own eye may leave the instance out: it
+    // is drawn without a depth offset and its box lies behind the occluders.
+    template <DrawableModel Model>
+    bool isInstanceHidden(const Model& model, const DrawInstance& instance, int32_t passFlags) const;
 
     // The steps of drawFrame.
     void setUpFrame(const FrameArguments& arguments);
@@ -301,6 +308,14 @@ template <DrawableModel Model>
 quoral::Vector3f modelCentre(const Model& model)
 {
     return {float(model.getSizeX()) * 0.5f, float(model.getSizeY()) * 0.5f, float(model.getSizeZ()) * 0.5f};
+}
+
+template <DrawableModel Model>
+bool Renderer::isInstanceHidden(const Model& model, const DrawInstance& instance, int32_t passFlags) const
+{
+    const quoral::Vector3f size(float(model.getSizeX()), float(model.getSizeY()), float(model.getSizeZ()));
+    return (passFlags & passFacingEye) && !(passFlags & passOnScreen) && instance.depthOffset == 0.0f &&
+           isModelHidden(instance.matrix, size);
 }
 
 // Bound and drawn again, without the faces turned away from `eye` (model
@@ -367,6 +382,8 @@ void Renderer::drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, i
         if (!model->bindBuffers())
             continue;
         for (const DrawInstance& instance : instances) {
+            if (isInstanceHidden(*model, instance, passFlags))
+                continue;
             if (passFlags & passZoneLights)
                 setZonePointLights(instance.matrix, modelCentre(*model));
             setWorldMatrix(instance.matrix);
@@ -386,6 +403,8 @@ void Renderer::drawEntries(std::vector<DrawEntry<Model>>& entries, int32_t passF
     const quoral::Vector3f eye = passEye(passFlags);
     for (const DrawEntry<Model>& entry : entries) {
         const DrawInstance& instance = entry.instance;
+        if (isInstanceHidden(*entry.model, instance, passFlags))
+            continue;
         if (!depthOnly && (passFlags & passZoneLights))
             setZonePointLights(instance.matrix, modelCentre(*entry.model));
         setWorldMatrix(instance.matrix);

@@ -6,6 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <vector>
+
+#include "render/zones/occluder_boxes.h"
 
 namespace gfx {
 
@@ -49,6 +52,10 @@ public:
     int16_t groupHeights[blocksAcross * blocksAcross][2] = {};
     bool groupExtentsKnown = false;
     int32_t baseHeight = 0;                   // block height of local z = 0
+    // Every face of the water lists is a top with open air above: a ray
+    // from an eye in the open then meets at most one of them, as it can
+    // leave the water only through a side or a bottom.
+    bool waterTopsOnly = false;
     // The zone's solid ground, kept with every slab of one mesh so that a
     // frame reads the ground of the mesh it draws: for each square of
     // 8 × 8 columns (x fastest), the block height below which every cell
@@ -57,6 +64,9 @@ public:
     static constexpr int solidAcross = 8;
     static constexpr int solidColumns = 8;
     int32_t solidTops[solidAcross * solidAcross] = {};
+    // More of the zone's filled cells, in boxes of its own columns and
+    // block heights: walls, roofs and rock standing on the ground.
+    std::vector<OccluderBox> occluders;
     bool solidKnown = false;
 };
 

@@ -157,6 +157,7 @@ void ZoneMeshBuild::build()
             std::vector<uint32_t>().swap(slab.indices[mergedWaterList]);
     }
     findSolidTops();
+    findOccluders();
     for (SlabLists& slab : slabs)
         for (int face = 0; face < 6; ++face)
             for (int block = 0; block < SlabLists::blocks; ++block) {
@@ -179,6 +180,37 @@ void ZoneMeshBuild::findSolidTops()
             }
         solidTops[i] = int32_t(top);
     }
+}
+
+void ZoneMeshBuild::findOccluders()
+{
+    // A few layers of the ground below its lowest top, and what stands on
+    // it up to the highest column; tall columns have their lowest reaches
+    // left to the ground's own occluders.
+    constexpr int32_t groundLayers = 16, highest = 160;
+    int64_t low = std::numeric_limits<int64_t>::max(), high = std::numeric_limits<int64_t>::min();
+    for (int32_t x = x0_; x < x0_ + zarn::Zone::size; ++x)
+        for (int32_t y = y0_; y < y0_ + zarn::Zone::size; ++y)
+            if (const zarn::Field* column = n_.fieldAt(x, y)) {
+                low = std::min(low, firstOpen(x, y, column) - groundLayers);
+                high = std::max(high, int64_t{columnTop(*column)});
+            }
+    if (low >= high)
+        return;
+    low = std::max(low, high - highest);
+    FilledCells cells(zarn::Zone::size, int32_t(low), int32_t(high));
+    for (int32_t x = x0_; x < x0_ + zarn::Zone::size; ++x)
+        for (int32_t y = y0_; y < y0_ + zarn::Zone::size; ++y) {
+            const zarn::Field* column = n_.fieldAt(x, y);
+            if (!column)
+                continue;
+            const int64_t open = firstOpen(x, y, column), top = std::min(high, int64_t{columnTop(*column)});
+            for (int64_t z = low; z < top; ++z)
+                if (z < open || ZoneNeighbourhood::blockIn(column, int32_t(z)).isFilled())
+                    cells.fill(x - x0_, y - y0_, int32_t(z));
+        }
+    constexpr int32_t across = 8, layers = 16, smallest = 3;
+    occluders = occluderBoxes(cells, across, layers, smallest);
 }
 
 void ZoneMeshBuild::findHeightRange()
@@ -319,6 +351,8 @@ void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int
                         lit.x, lit.y, lit.z, lit.w);
     }
     slab.vertices.insert(slab.vertices.end(), std::begin(corners), std::end(corners));
+    if (list == 1 && face != topFace)
+        slab.waterTopsOnly = false;
     if (list == 1 && mergeFlatWater_) {
         if (face == topFace && allAlike(corners))
             flatWater_.add(int32_t(&slab - slabs.data()), x - x0_, y - y0_, z - base + 1, corners[0]);

@@ -5,6 +5,7 @@
 #include "render/zones/corner_shade_cache.h"
 #include "render/zones/field_grid.h"
 #include "render/zones/flat_water.h"
+#include "render/zones/occluder_boxes.h"
 #include "render/zones/zone_neighbourhood.h"
 
 #include <cstdint>
@@ -31,6 +32,8 @@ struct SlabLists {
     // empty range (its low end above its high end).
     int16_t groupPlanes[6][blocks][2];
     int16_t groupHeights[blocks][2];
+    // Every water face of the slab is a top, under open air.
+    bool waterTopsOnly = true;
 
     SlabLists();
 };
@@ -53,6 +56,9 @@ public:
     // all their cells are filled; the lowest height there is when one of
     // the columns is missing.
     int32_t solidTops[8 * 8] = {};
+    // Boxes of filled cells above the lowest of those heights: walls,
+    // roofs, rock and the ground between, large enough to hide something.
+    std::vector<OccluderBox> occluders;
 
 private:
     // A column and the four its side faces look into (−x, +x, −y, +y), as
@@ -70,6 +76,7 @@ private:
     static int32_t lowestBaseAround(const ColumnAndSides& columns);
     void findHeightRange();
     void findSolidTops();
+    void findOccluders();
     void decideOpenSea();
     void emitOpenSeaQuad();
     void meshColumn(int32_t x, int32_t y);

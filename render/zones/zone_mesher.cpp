@@ -31,6 +31,7 @@ struct BuiltSlab {
     int16_t groupPlanes[6][SlabLists::blocks][2] = {};
     int16_t groupHeights[SlabLists::blocks][2] = {};
     int32_t baseHeight = 0;
+    bool waterTopsOnly = true;
 };
 
 std::unique_ptr<ZoneNeighbourhood> takeNeighbourhood(zarn::World& world, int32_t zoneX, int32_t zoneY)
@@ -55,6 +56,7 @@ std::vector<BuiltSlab> makeBuffers(Graphics& graphics, const std::vector<SlabLis
         const SlabLists& slab = slabs[k];
         BuiltSlab& out = built[k];
         out.baseHeight = zmin + 250 * int32_t(k);
+        out.waterTopsOnly = slab.waterTopsOnly;
         if (slab.vertices.empty())
             continue;
         std::vector<uint8_t> bytes(slab.vertices.size() * sizeof(VoxelVertex));
@@ -155,8 +157,10 @@ void attach(Chunk& chunk, std::vector<BuiltSlab>& built, const ZoneMeshBuild& bu
         std::memcpy(buffer->groupHeights, slab.groupHeights, sizeof slab.groupHeights);
         buffer->groupExtentsKnown = true;
         buffer->baseHeight = slab.baseHeight;
+        buffer->waterTopsOnly = slab.waterTopsOnly;
         static_assert(sizeof buffer->solidTops == sizeof build.solidTops);
         std::memcpy(buffer->solidTops, build.solidTops, sizeof build.solidTops);
+        buffer->occluders = build.occluders;
         buffer->solidKnown = true;
         chunk.newBuffers.push_back(buffer);
         chunk.triangleCount += slab.triangleCounts[0] + 2 * slab.triangleCounts[1] + slab.triangleCounts[3];

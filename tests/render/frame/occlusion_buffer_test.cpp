@@ -67,3 +67,29 @@ TEST(OcclusionBuffer, OccludersRoundTheEyeOrSmallerThanAPixelMarkNothing)
 }
 
 } // namespace occlusion_buffer
+
+namespace occlusion_buffer {
+
+// A wall from beside the eye to well ahead of it, as a street's house
+// front: the part ahead of the near limit still hides what lies behind it,
+// while a box of filled cells round the eye itself stays no occluder.
+TEST(OcclusionBuffer, AnOccluderReachingPastTheEyeCountsByItsPartAhead)
+{
+    gfx::OcclusionBuffer buffer;
+    buffer.begin(lookingAlongY(), 40, 40);
+    const Box street{{2, -4, -5}, {3, 30, 5}};
+    buffer.addOccluder(street.lo, street.hi);
+    ASSERT_FALSE(buffer.empty());
+    const Box behindTheFront{{8, 10, -1}, {9, 11, 1}};
+    EXPECT_TRUE(buffer.isHidden(behindTheFront.lo, behindTheFront.hi));
+    const Box inTheStreet{{0, 10, -1}, {1, 11, 1}};
+    EXPECT_FALSE(buffer.isHidden(inTheStreet.lo, inTheStreet.hi));
+
+    gfx::OcclusionBuffer round;
+    round.begin(lookingAlongY(), 40, 40);
+    const Box holdingTheEye{{-1, -1, -1}, {1, 30, 1}};
+    round.addOccluder(holdingTheEye.lo, holdingTheEye.hi);
+    EXPECT_TRUE(round.empty());
+}
+
+} // namespace occlusion_buffer

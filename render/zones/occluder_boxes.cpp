@@ -1,0 +1,94 @@
+#include "render/zones/occluder_boxes.h"
+
+#include <algorithm>
+
+namespace gfx {
+
+FilledCells::FilledCells(int32_t across, int32_t low, int32_t high)
+    : across_(std::max(across, 0)), low_(low), high_(std::max(high, low)),
+      cells_(size_t(across_) * size_t(across_) * size_t(high_ - low_))
+{
+}
+
+namespace {
+
+// The cells still to be put in a box: filled and not yet taken.
+class Unclaimed {
+public:
+    explicit Unclaimed(const FilledCells& cells)
+        : cells_(cells), taken_(size_t(cells.across()) * size_t(cells.across()) * size_t(cells.high() - cells.low()))
+    {
+    }
+    bool open(int32_t x, int32_t y, int32_t z) const { return cells_.filled(x, y, z) && !taken_[index(x, y, z)]; }
+    bool openBox(const OccluderBox& b) const
+    {
+        for (int32_t z = b.lo[2]; z < b.hi[2]; ++z)
+            for (int32_t y = b.lo[1]; y < b.hi[1]; ++y)
+                for (int32_t x = b.lo[0]; x < b.hi[0]; ++x)
+                    if (!open(x, y, z))
+                        return false;
+        return true;
+    }
+    void take(const OccluderBox& b)
+    {
+        for (int32_t z = b.lo[2]; z < b.hi[2]; ++z)
+            for (int32_t y = b.lo[1]; y < b.hi[1]; ++y)
+                for (int32_t x = b.lo[0]; x < b.hi[0]; ++x)
+                    taken_[index(x, y, z)] = 1;
+    }
+
+private:
+    size_t index(int32_t x, int32_t y, int32_t z) const
+    {
+        const size_t n = size_t(cells_.across());
+        return (size_t(z - cells_.low()) * n + size_t(y)) * n + size_t(x);
+    }
+    const FilledCells& cells_;
+    std::vector<uint8_t> taken_;
+};
+
+// Grows the box by one cell along `axis` while that keeps every cell of it
+// open and within `limit` cells and `end`.
+void grow(const Unclaimed& unclaimed, OccluderBox& box, int axis, int32_t limit, int32_t end)
+{
+    while (box.hi[axis] < end && box.hi[axis] - box.lo[axis] < limit) {
+        OccluderBox slice = box;
+        slice.lo[axis] = box.hi[axis];
+        slice.hi[axis] = box.hi[axis] + 1;
+        if (!unclaimed.openBox(slice))
+            return;
+        box.hi[axis] += 1;
+    }
+}
+
+bool coversEnough(const OccluderBox& b, int32_t smallest)
+{
+    int32_t sides[3] = {b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]};
+    std::sort(sides, sides + 3);
+    return sides[1] >= smallest;
+}
+
+} // namespace
+
+std::vector<OccluderBox> occluderBoxes(const FilledCells& cells, int32_t across, int32_t layers, int32_t smallest)
+{
+    std::vector<OccluderBox> boxes;
+    Unclaimed unclaimed(cells);
+    const int32_t n = cells.across();
+    for (int32_t z = cells.low(); z < cells.high(); ++z)
+        for (int32_t y = 0; y < n; ++y)
+            for (int32_t x = 0; x < n; ++x) {
+                if (!unclaimed.open(x, y, z))
+                    continue;
+                OccluderBox box{{x, y, z}, {x + 1, y + 1, z + 1}};
+                grow(unclaimed, box, 0, across, n);
+                grow(unclaimed, box, 1, across, n);
+                grow(unclaimed, box, 2, layers, cells.high());
+                unclaimed.take(box);
+                if (coversEnough(box, smallest))
+                    boxes.push_back(box);
+            }
+    return boxes;
+}
+
+} // namespace gfx
