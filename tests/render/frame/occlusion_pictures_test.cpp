@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -53,10 +54,49 @@ zarn::WorldPosition digCave(gfx::OffscreenWorldView& view, int32_t x, int32_t y)
     return {x * one + one / 2, y * one + one / 2, int64_t((floor + 2.7) * double(one))};
 }
 
-// Leaving out the terrain and water that the solid ground in front hides
-// changes no pixel: in a village at eye level and over it, in a cave, under
-// water, looking at the hills round, and with the world map over it all;
-// and at eye level it leaves out triangles.
+// The eye of a person standing under a roof near the village centre: an
+// open floor cell and two more above it, a filled cell within a few above
+// those, filled cells round about on the same level.
+std::optional<gfx::ViewCamera> underARoof(zarn::World& world, int32_t vx, int32_t vy)
+{
+    std::lock_guard lock(world.mainMutex());
+    auto filled = [&](int32_t x, int32_t y, int32_t z) { return world.getBlock(x, y, z).isFilled(); };
+    for (int32_t r = 0; r < 80; ++r)
+        for (int32_t x = vx - r; x <= vx + r; ++x)
+            for (int32_t y = vy - r; y <= vy + r; ++y) {
+                if (std::max(std::abs(x - vx), std::abs(y - vy)) != r)
+                    continue;
+                const std::optional<int32_t> top = groundBelow(world, x, y, 300);
+                if (!top)
+                    continue;
+                for (int32_t floor = *top - 4; floor > *top - 10; --floor) {
+                    if (!filled(x, y, floor) || filled(x, y, floor + 1) || filled(x, y, floor + 2) ||
+                        filled(x, y, floor + 3))
+                        continue;
+                    int32_t walls = 0;
+                    for (const auto& d : {std::array{1, 0}, std::array{-1, 0}, std::array{0, 1}, std::array{0, -1}})
+                        for (int32_t k = 1; k <= 6; ++k)
+                            if (filled(x + d[0] * k, y + d[1] * k, floor + 2)) {
+                                ++walls;
+                                break;
+                            }
+                    if (walls < 4)
+                        continue;
+                    gfx::ViewCamera camera;
+                    camera.position = {x * one + one / 2, y * one + one / 2, int64_t((floor + 2.7) * double(one))};
+                    camera.yaw = 20;
+                    camera.zoneRadius = 3;
+                    return camera;
+                }
+            }
+    return std::nullopt;
+}
+
+// Leaving out the terrain, water and models that the solid ground, walls
+// and roofs in front hide, and drawing plain water tops once, changes no
+// pixel: in a village at eye level and over it, inside a house, in a cave,
+// under and over water, looking at the hills round, and with the world map
+// over it all; and at eye level it leaves out triangles.
 TEST(OcclusionPictures, LeavingOutWhatTheGroundHidesKeepsThePicture)
 {
     auto view = gfx::OffscreenWorldView::open(320, 180);
@@ -88,8 +128,23 @@ TEST(OcclusionPictures, LeavingOutWhatTheGroundHidesKeepsThePicture)
                     camera.pitch = 5;
                     camera.zoneRadius = 3;
                     poses.push_back({"under water", camera});
+                    // Over the same water, where its tops alone are drawn
+                    // once, without their depth first.
+                    camera.position.z = 3 * one;
+                    camera.pitch = -10;
+                    poses.push_back({"over water", camera});
                     break;
                 }
+    }
+    // Under a roof in the village: its walls and roof hide most of the land.
+    if (const std::optional<gfx::ViewCamera> inside = underARoof(world, vx, vy)) {
+        poses.push_back({"inside a house", *inside});
+        gfx::ViewCamera turned = *inside;
+        turned.yaw += 135;
+        turned.pitch = -20;
+        poses.push_back({"inside a house, turned", turned});
+    } else {
+        ADD_FAILURE() << "no roof in the village";
     }
     // Looking along the cave from inside it, and up: the rock all round
     // hides the land round about.

@@ -1,3 +1,4 @@
+#include "render/device/d3d11_renderer.h"
 #include "render/frame/offscreen_world_view.h"
 #include "render/zones/chunk.h"
 #include "tests/render/frame/picture_poses.h"
@@ -79,7 +80,8 @@ int32_t differingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t
 
 // Water tops of one look laid as larger quads draw the picture of the
 // separate quads: over the water, at its surface and under it; and they
-// take fewer triangles.
+// take fewer triangles. Drawing plain tops once, without their depth
+// first, changes no pixel either.
 TEST(WaterPictures, MergedWaterTopsKeepThePicture)
 {
     constexpr int32_t width = 320, height = 180;
@@ -127,6 +129,15 @@ TEST(WaterPictures, MergedWaterTopsKeepThePicture)
     for (size_t i = 0; i < std::size(poses); ++i) {
         SCOPED_TRACE(poses[i].name);
         EXPECT_EQ(differingPixels(drawn[i], whole[i]), 0);
+    }
+    // Drawn whole, the water's depth always first: the same pictures, where
+    // the sea's plain tops seen from above were drawn once.
+    view->renderer().leaveOutHidden = false;
+    const auto twice = frames();
+    view->renderer().leaveOutHidden = true;
+    for (size_t i = 0; i < std::size(poses); ++i) {
+        SCOPED_TRACE(std::string(poses[i].name) + ", the depth first");
+        EXPECT_EQ(differingPixels(drawn[i], twice[i]), 0);
     }
     std::printf("water triangles: %lld separate, %lld merged\n", (long long)separate, (long long)merged);
 }

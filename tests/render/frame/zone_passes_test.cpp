@@ -247,6 +247,51 @@ TEST(ZonePasses, WaterIsDrawnTwiceDepthFirst)
                                   "projection", "alpha"}));
 }
 
+// Where every water face in view is a top and the eye is in the open, a
+// pixel can meet only one surface: the blended loop alone draws them. Any
+// other face, or the picture drawn whole for comparison, keeps the depth
+// first.
+TEST(ZonePasses, PlainWaterTopsAreDrawnOnceFromAnEyeInTheOpen)
+{
+    const CallLog once = {
+        "mode 5", "white", "glow", "material", "lights off", "alpha",
+        "mode 9", "view", "projection",
+        "lights off", "world", "bind vertices", "bind list 1", "draw 11",
+        "lights off", "world", "bind vertices", "bind list 1", "draw 11",
+        "alpha",
+    };
+    const CallLog twice = {
+        "mode 5", "white", "glow", "material", "lights off", "alpha",
+        "world", "bind vertices", "bind list 1", "draw 11",
+        "world", "bind vertices", "bind list 1", "draw 11",
+        "mode 9", "view", "projection",
+        "lights off", "world", "bind vertices", "bind list 1", "draw 11",
+        "lights off", "world", "bind vertices", "bind list 1", "draw 11",
+        "alpha",
+    };
+    struct Case {
+        const char* what;
+        bool secondTopsOnly;
+        bool leaveOutHidden;
+        const CallLog& expected;
+    };
+    const Case cases[] = {
+        {"only tops", true, true, once},
+        {"a side face in the second zone", false, true, twice},
+        {"drawn whole", true, false, twice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PassWorld w;
+        w.visibleZone(0, {0, 1}).chunk->buffers.front()->waterTopsOnly = true;
+        w.visibleZone(1, {1}).chunk->buffers.front()->waterTopsOnly = c.secondTopsOnly;
+        w.renderer.cameraPosition = {3 * 65536, 3 * 65536, 200 * 65536};
+        w.renderer.leaveOutHidden = c.leaveOutHidden;
+        w.renderer.drawWater();
+        EXPECT_EQ(w.log, c.expected);
+    }
+}
+
 // A slab with merged water draws it in both loops while no point light
 // reaches its zone, and its own water list once one does.
 TEST(ZonePasses, MergedWaterIsDrawnOnlyWhereNoLightReaches)
