@@ -235,8 +235,12 @@ public:
     // Off only to compare pictures: the terrain and water passes then draw
     // what the solid ground in front of it hides.
     bool leaveOutHidden = true;
-    // This frame's nearest solid ground, for the terrain and water passes.
+    // This frame's nearest solid ground, walls and roofs, for the terrain,
+    // water and model passes.
     OcclusionBuffer occlusion;
+    // A model's box of `size` (its voxel units), as `matrix` places it in
+    // render space, lies behind this frame's occluders.
+    bool isModelHidden(const quoral::Matrix& matrix, const quoral::Vector3f& size) const;
     float detailDistance = 0; // decorations, billboards, particles, lights
     float objectDistance = 0; // objects and creatures
     float viewDistance = 0;   // how far meshed terrain reaches; eased
@@ -266,9 +270,6 @@ private:
     void prepareOcclusion();
     // A zone's whole box lies behind this frame's occluders.
     bool isZoneHidden(const Chunk& chunk) const;
-    // A model's box of `size` (its voxel units), as `matrix` places it in
-    // render space, lies behind this frame's occluders.
-    bool isModelHidden(const quoral::Matrix& matrix, const quoral::Vector3f& size) const;
     // Whether a pass of the world's own eye may leave the instance out: it
     // is drawn without a depth offset and its box lies behind the occluders.
     template <DrawableModel Model>

@@ -345,3 +345,55 @@ TEST(ZonePasses, ParticlesScaleWithTheirLifeAndExpireAtLifetimeZero)
 }
 
 } // namespace
+
+namespace zone_passes_models {
+
+// A model 2 × 2 × 2 voxels placed by its world matrix, against a wall of
+// filled cells 10 blocks ahead of an eye at the origin that looks along +y
+// (clip x = x, clip y = z, w = y): hidden only where the matrix puts its
+// whole box behind the wall's outline.
+TEST(ZonePasses, ModelsAreHiddenWhereTheirMatrixPutsThemWhollyBehindTheOccluders)
+{
+    PassWorld w;
+    gfx::OcclusionBuffer& occlusion = w.renderer.occlusion;
+    quoral::Matrix view;
+    for (float& v : view.m)
+        v = 0;
+    view.m[0] = 1, view.m[9] = 1, view.m[7] = 1, view.m[6] = 1;
+    occlusion.begin(view, 40, 40);
+    const float lo[3] = {-5, 10, -5}, hi[3] = {5, 11, 5};
+    occlusion.addOccluder(lo, hi);
+    const quoral::Vector3f size(2, 2, 2);
+    struct Case {
+        const char* what;
+        quoral::Matrix matrix;
+        bool hidden;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const char* what, bool hidden, auto&& place) {
+        quoral::Matrix m;
+        place(m);
+        cases.push_back({what, m, hidden});
+    };
+    add("behind the wall", true, [](quoral::Matrix& m) { m.translate(-1, 20, -1); });
+    add("in front of it", false, [](quoral::Matrix& m) { m.translate(-1, 5, -1); });
+    add("behind, grown past the outline", false, [](quoral::Matrix& m) {
+        m.translate(-1, 20, -1);
+        m.scale(8, 1, 1);
+    });
+    add("behind, turned to reach past the outline", false, [](quoral::Matrix& m) {
+        m.translate(0, 20, 0);
+        m.rotateY(90);
+        m.scale(1, 1, 10);
+    });
+    add("behind, turned within it", true, [](quoral::Matrix& m) {
+        m.translate(0, 20, 0);
+        m.rotateZ(45);
+    });
+    for (const Case& c : cases)
+        EXPECT_EQ(w.renderer.isModelHidden(c.matrix, size), c.hidden) << c.what;
+    occlusion.begin(view, 40, 40);
+    EXPECT_FALSE(w.renderer.isModelHidden(cases[0].matrix, size)) << "no occluders";
+}
+
+} // namespace zone_passes_models
