@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace gfx {
 
@@ -47,19 +48,27 @@ std::vector<Point> convexHull(std::vector<Point> p)
     return hull;
 }
 
-// Strictly inside by a margin: left of every edge of the hull by more than
-// `margin` coarse pixels.
-bool insideHull(const std::vector<Point>& hull, const Point& q, float margin)
+// The corner points of row y strictly inside the hull by a margin (left of
+// every edge by more than `margin` coarse pixels): those with x from the
+// first to the second value, an empty range when the first is larger.
+std::pair<float, float> rowInsideHull(const std::vector<Point>& hull, float y, float margin)
 {
+    float from = -std::numeric_limits<float>::infinity(), to = std::numeric_limits<float>::infinity();
     const size_t n = hull.size();
     for (size_t i = 0; i < n; ++i) {
         const Point& a = hull[i];
         const Point& b = hull[(i + 1) % n];
-        const float length = std::hypot(b.x - a.x, b.y - a.y);
-        if (cross(a, b, q) <= margin * length)
-            return false;
+        // cross(a, b, (x, y)) = ex (y − a.y) − ey (x − a.x) > margin × length
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        const float rest = ex * (y - a.y) + ey * a.x - margin * std::hypot(ex, ey);
+        if (ey > 0)
+            to = std::min(to, std::nextafter(rest / ey, -std::numeric_limits<float>::infinity()));
+        else if (ey < 0)
+            from = std::max(from, std::nextafter(rest / ey, std::numeric_limits<float>::infinity()));
+        else if (!(rest > 0))
+            return {1.0f, 0.0f};
     }
-    return true;
+    return {from, to};
 }
 
 // The point that clip x, y and w all leave at 0: the eye of a perspective
@@ -160,21 +169,24 @@ void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int3
     const std::vector<Point> hull = convexHull(points);
     if (hull.size() < 3)
         return;
-    const int32_t across = i1 - i0 + 1;
-    std::vector<uint8_t> inside(size_t(across) * size_t(j1 - j0 + 1));
-    for (int32_t j = j0; j <= j1; ++j)
-        for (int32_t i = i0; i <= i1; ++i)
-            inside[size_t(j - j0) * size_t(across) + size_t(i - i0)] =
-                insideHull(hull, {float(i), float(j)}, 0.01f);
-    auto at = [&](int32_t i, int32_t j) { return inside[size_t(j - j0) * size_t(across) + size_t(i - i0)] != 0; };
+    // A pixel is covered whole when the corner points of both its rows
+    // are inside from its left edge to its right one.
     bool marked = false;
-    for (int32_t j = j0; j < j1; ++j)
-        for (int32_t i = i0; i < i1; ++i)
-            if (at(i, j) && at(i + 1, j) && at(i, j + 1) && at(i + 1, j + 1)) {
-                float& d = depth_[size_t(j) * size_t(width_) + size_t(i)];
-                d = std::min(d, farthest);
-                marked = true;
-            }
+    std::pair<float, float> below = rowInsideHull(hull, float(j0), 0.01f);
+    for (int32_t j = j0; j < j1; ++j) {
+        const std::pair<float, float> above = rowInsideHull(hull, float(j + 1), 0.01f);
+        const float from = std::max(below.first, above.first), to = std::min(below.second, above.second);
+        below = above;
+        if (!(from <= to))
+            continue;
+        const int32_t first = std::max(i0, int32_t(std::ceil(from)));
+        const int32_t last = std::min(i1, int32_t(std::floor(to))) - 1;
+        for (int32_t i = first; i <= last; ++i) {
+            float& d = depth_[size_t(j) * size_t(width_) + size_t(i)];
+            d = std::min(d, farthest);
+            marked = true;
+        }
+    }
     occluders_ += marked ? 1 : 0;
 }
 
