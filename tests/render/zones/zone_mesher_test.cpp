@@ -91,6 +91,7 @@ TEST(ZoneMesher, WaterShowsFacesOnlyTowardEmptyCells)
     // Every sea cell at 0 but the block's shows its top, with the up normal;
     // no face between two water cells or toward the block.
     EXPECT_EQ(histogram(s.faceCodes(1)), (std::map<int, int>{{up, 4095}}));
+    EXPECT_TRUE(s.buffer->waterTopsOnly);
 }
 
 // The look of a vertex: colour and light bytes.
