@@ -10,7 +10,8 @@ namespace zarn {
 
 struct ZoneListBounds {
     // One entry for every column of a zone: generation puts far fewer in
-    // one (a village's busiest zone holds a few hundred).
+    // one (the busiest of 905 zones round four seeds' places of every kind
+    // held 39 objects and 11 ground items), and dropped items add a few.
     size_t entriesPerList = 4096;
     // What all the object and ground-item lists waiting in a batch may hold:
     // the answers of a few seconds of the host's ticks.
