@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/storage/byte_buffer.h"
+#include "fuzz/seeds/sent_messages.h"
 #include "net/messages.h"
 #include "net/payloads.h"
 
@@ -56,16 +57,23 @@ void play(const uint8_t* data, size_t size, bool compressing, Send&& send)
     }
 }
 
-// A compressed message's payload as the harness would take it (for seeds):
-// the message of the project's own writer, inflated again.
-inline zarn::ByteBuffer payloadOf(zarn::ByteBuffer message)
+// A message of the project's own writers as a seed sends it: a compressed
+// one (creature update, world update, inventory) as the payload the harness
+// compresses again, any other as it is.
+inline SentMessage sent(uint8_t sender, zarn::ByteBuffer message, bool step)
 {
     message.cursor = 0;
     int32_t id = 0;
     message.readInt32(id);
-    zarn::ByteBuffer payload;
-    zarn::readCompressed(message, payload, zarn::maxWorldUpdateSize);
-    return payload;
+    const Payload payload = id == zarn::MessageCreatureUpdate ? creatureUpdate
+        : id == zarn::MessageWorldUpdate                      ? worldUpdate
+        : id == zarn::MessageInventory                        ? inventory
+                                                              : raw;
+    if (payload == raw)
+        return {control(sender, raw, step), std::move(message)};
+    zarn::ByteBuffer inflated;
+    zarn::readCompressed(message, inflated, zarn::maxWorldUpdateSize);
+    return {control(sender, payload, step), std::move(inflated)};
 }
 
 } // namespace fuzz::peer_program

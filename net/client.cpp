@@ -4,6 +4,7 @@
 #include "net/creature_receipt.h"
 #include "net/messages.h"
 #include "net/payloads.h"
+#include "net/received_zone_lists.h"
 #include "platform/clock/millisecond_clock.h"
 #include "platform/window/event_translation.h"
 #include "world/projectiles/projectile.h"
@@ -248,9 +249,12 @@ void Client::handleMessage(uint64_t sender, ByteBuffer& message)
     case MessageCreatureListEnd:
         handleListEnd();
         break;
-    case MessageWorldUpdate:
-        readWorldUpdate(message, receivedEvents_);
+    case MessageWorldUpdate: {
+        const ZoneListMarks before = ZoneListMarks::of(receivedEvents_);
+        if (readWorldUpdate(message, receivedEvents_))
+            refusedFromHost_ += holdReceivedZoneLists(receivedEvents_, before);
         break;
+    }
     case MessageWorldClock:
         handleWorldClock(message);
         break;

@@ -49,6 +49,7 @@ public:
     // What a host can make the client hold: the creatures it may add to the
     // game world (a host sends those within 270 blocks and the players),
     // and the chat lines of one update passed on (a host sends one a tick).
+    // Zone lists are held by holdReceivedZoneLists.
     static constexpr size_t maxCreaturesFromHost = 1024;
     static constexpr size_t chatLinesPerUpdate = 4;
     // A host silent this long is left for the own host.
@@ -98,8 +99,8 @@ public:
     bool enqueueReceived(uint64_t sender, const ByteBuffer& message);
 
     uint64_t ownId() const { return ownId_; }
-    // Creatures and chat lines from the host refused for going past the
-    // bounds above.
+    // Creatures, chat lines and zone lists from the host refused or cut for
+    // going past their bounds.
     uint64_t refusedFromHost() const { return refusedFromHost_; }
     // Milliseconds, wrapping at 2^32; replaceable for tests.
     std::function<uint32_t()> clock;

@@ -58,11 +58,12 @@ void holdReceivedState(EntityData& received, const EntityData& lastGood)
     received.appearance.scale = heldBodySize(received.appearance.scale);
 }
 
-void applyReceivedDelta(ByteBuffer& delta, EntityData& state)
+EntityData applyReceivedDelta(ByteBuffer& delta, EntityData& state)
 {
-    const EntityData lastGood = state;
+    EntityData lastGood = state;
     readCreatureDelta(delta, state);
     holdReceivedState(state, lastGood);
+    return lastGood;
 }
 
 void resetDisplayBlend(Creature& creature, bool created)

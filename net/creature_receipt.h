@@ -11,8 +11,9 @@ namespace zarn {
 // before the delta), positions are kept within the world's block range and
 // speeds (velocity, movement and push) below the fastest the world moves
 // anything. The delta itself still sends what the sender has, a NaN
-// included: only what the receiving game applies is held.
-void applyReceivedDelta(ByteBuffer& delta, EntityData& state);
+// included: only what the receiving game applies is held. Answers the
+// state as it was before, the last good one.
+EntityData applyReceivedDelta(ByteBuffer& delta, EntityData& state);
 
 // The holding step alone, over a state a delta was read into; `lastGood` is
 // the state before, already held.

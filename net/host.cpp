@@ -267,8 +267,7 @@ void Host::applyCreatureUpdate(HostConnection& connection, ByteBuffer& message)
     }
     const int64_t carrier = creature->carrierId();
     const int64_t link = creature->linkId();
-    const EntityData before = creature->entity;
-    applyReceivedDelta(delta, creature->entity);
+    const EntityData before = applyReceivedDelta(delta, creature->entity);
     vouchClaimedMove(connection.place, created ? nullptr : &before, creature->entity, clock());
     // What a player's own state may not claim: to be anything but a player,
     // bound to other creatures, or another user.

@@ -46,7 +46,9 @@ build_targets=(fuzz_seeds)
 for t in "${targets[@]}"; do build_targets+=("fuzz_$t"); done
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-4}" --target "${build_targets[@]}"
 
-out=out/fuzz
+# Absolute, as a target may change the working folder while an input runs
+# (the game target does), and its crash input is written then.
+out="$PWD/out/fuzz"
 mkdir -p "$out"
 "$build/fuzz/fuzz_seeds" "$out/seeds" "${targets[@]}" >/dev/null
 
@@ -56,7 +58,7 @@ run_one() {
   local t=$1 dir="$out/$1"
   mkdir -p "$dir/corpus"
   local dirs=("$dir/corpus" "$out/seeds/$t")
-  [ -d "tests/data/fuzz/$t" ] && dirs+=("tests/data/fuzz/$t")
+  [ -d "tests/data/fuzz/$t" ] && dirs+=("$PWD/tests/data/fuzz/$t")
   local rc=0
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
   "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \

@@ -6,15 +6,19 @@
 #include <initializer_list>
 
 // What the world can hold of a number a peer sent. Positions lie within the
-// world's int32 block range; speeds stay below what any rule gives a
+// world's int32 block range, a margin from its ends: the blocks a creature's
+// box covers, the ground and walls probed around it and the moves it makes
+// until its next state arrives (at the fastest held speed, a minute's) are
+// all counted in int32 blocks. Speeds stay below what any rule gives a
 // creature, particle or push (a fall from 10,000 blocks reaches about 775
 // blocks per second): a faster one would only take more movement sub-steps
 // than a step can afford, and converting it to fixed point or to a step
 // count would leave the integer range.
 namespace zarn {
 
-inline constexpr int64_t lowestHeldCoordinate = int64_t{INT32_MIN} * fixedOne;
-inline constexpr int64_t highestHeldCoordinate = int64_t{INT32_MAX} * fixedOne + (fixedOne - 1);
+inline constexpr int64_t heldPositionMargin = 65536; // blocks
+inline constexpr int64_t lowestHeldCoordinate = (int64_t{INT32_MIN} + heldPositionMargin) * fixedOne;
+inline constexpr int64_t highestHeldCoordinate = (int64_t{INT32_MAX} - heldPositionMargin) * fixedOne + (fixedOne - 1);
 inline constexpr float fastestHeldSpeed = 1000.0f; // blocks per second
 // A body's size in blocks along each axis: the largest kinds grow to 8 blocks
 // wide; a larger box would make every collision walk over its blocks, and a

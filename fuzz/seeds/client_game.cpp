@@ -10,9 +10,7 @@
 FUZZ_SEEDS(client_game)
 {
     using namespace zarn;
-    using fuzz::peer_program::control;
-    using fuzz::peer_program::payloadOf;
-    namespace program = fuzz::peer_program;
+    using fuzz::peer_program::sent;
     EntityData monster;
     monster.kind = creature_kind::kHostile;
     monster.position = {34 * fixedOne, 32 * fixedOne, 10 * fixedOne};
@@ -48,10 +46,9 @@ FUZZ_SEEDS(client_game)
     effect.time = 2000.0f;
     events.statusEffects.push_back(effect);
     return {
-        fuzz::sentMessages({{control(0, program::raw, true), joinAcceptedMessage(1)},
-              {control(0, program::creatureUpdate, true), payloadOf(creatureUpdateMessage(5, EntityData{}, monster, true))},
-              {control(0, program::creatureUpdate, false), payloadOf(creatureUpdateMessage(5, monster, running, false))},
-              {control(0, program::raw, false), messageOf(MessageCreatureListEnd)},
-              {control(0, program::worldUpdate, true), payloadOf(worldUpdateMessage(events))}}),
+        fuzz::sentMessages({sent(0, joinAcceptedMessage(1), true),
+              sent(0, creatureUpdateMessage(5, EntityData{}, monster, true), true),
+              sent(0, creatureUpdateMessage(5, monster, running, false), false),
+              sent(0, messageOf(MessageCreatureListEnd), false), sent(0, worldUpdateMessage(events), true)}),
     };
 }

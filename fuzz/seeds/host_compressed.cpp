@@ -10,9 +10,7 @@
 FUZZ_SEEDS(host_compressed)
 {
     using namespace zarn;
-    using fuzz::peer_program::control;
-    using fuzz::peer_program::payloadOf;
-    namespace program = fuzz::peer_program;
+    using fuzz::peer_program::sent;
     EntityData first;
     first.kind = 0;
     first.position = {30 * fixedOne, 30 * fixedOne, 10 * fixedOne};
@@ -25,13 +23,11 @@ FUZZ_SEEDS(host_compressed)
     inventory.bags.resize(2);
     inventory.bags[1].push_back({2, fuzz::seedItems()[0]});
     return {
-        fuzz::sentMessages({{control(0, program::raw, true), messageOf(MessageJoin)},
-              {control(0, program::creatureUpdate, true), payloadOf(creatureUpdateMessage(1, EntityData{}, first, true))},
-              {control(0, program::creatureUpdate, true), payloadOf(creatureUpdateMessage(1, first, moved, false))},
-              {control(0, program::inventory, true), payloadOf(inventoryMessage(inventory))}}),
-        fuzz::sentMessages({{control(1, program::raw, false), messageOf(MessageJoin)},
-              {control(0, program::raw, true), messageOf(MessageJoin)},
-              {control(1, program::creatureUpdate, true), payloadOf(creatureUpdateMessage(1, EntityData{}, first, true))},
-              {control(0, program::creatureUpdate, true), payloadOf(creatureUpdateMessage(2, EntityData{}, moved, true))}}),
+        fuzz::sentMessages({sent(0, messageOf(MessageJoin), true),
+              sent(0, creatureUpdateMessage(1, EntityData{}, first, true), true),
+              sent(0, creatureUpdateMessage(1, first, moved, false), true), sent(0, inventoryMessage(inventory), true)}),
+        fuzz::sentMessages({sent(1, messageOf(MessageJoin), false), sent(0, messageOf(MessageJoin), true),
+              sent(1, creatureUpdateMessage(1, EntityData{}, first, true), true),
+              sent(0, creatureUpdateMessage(2, EntityData{}, moved, true), true)}),
     };
 }

@@ -1,6 +1,8 @@
 // Two players' processes without their games: each plays through its client
 // on its own host or on the other's, over the in-memory network.
 #include "core/math/held_values.h"
+#include "net/received_zone_lists.h"
+#include "world/zone_key.h"
 #include "tests/net/client_fixture.h"
 
 #include <gtest/gtest.h>
@@ -470,6 +472,45 @@ TEST_F(ClientMessages, AHostFloodingCreaturesAndChatIsHeldToAFigure)
         EXPECT_LE(b->chat.size() - chatBefore, Client::chatLinesPerUpdate * size_t(frame + 1));
     }
     EXPECT_GT(b->client->refusedFromHost(), 0u);
+    EXPECT_TRUE(b->client->isHost(annId)) << "Bo still plays on Ann's host";
+}
+
+// A host sending zone lists past what a zone holds, and more of them than a
+// few seconds of its answers, leaves the client holding a figure; a zone
+// whose list was dropped is asked for again.
+TEST_F(ClientMessages, AHostsZoneListsAreHeldToAFigure)
+{
+    boOnAnnsHost();
+    auto fromAnnsHost = [&](const ByteBuffer& message) {
+        a->transport->sendPacket(boId, message.data.data(), static_cast<uint32_t>(message.size()), hostChannel);
+    };
+    const ZoneListBounds bounds;
+    const uint64_t refusedBefore = b->client->refusedFromHost();
+    WorldUpdate().swap(b->received);
+    WorldUpdate crowded;
+    crowded.objectUpdates.emplace_back(0, 0, std::vector<ZoneObject>(bounds.entriesPerList + 500));
+    crowded.syncedZones.push_back(zoneKey(0, 0));
+    fromAnnsHost(worldUpdateMessage(crowded));
+    const int32_t zones = static_cast<int32_t>(bounds.lists) + 200;
+    for (int32_t first = 1; first <= zones; first += 100) {
+        WorldUpdate many;
+        for (int32_t zone = first; zone < first + 100 && zone <= zones; ++zone) {
+            many.groundItemUpdates.emplace_back(zone, 1, std::vector<GroundItem>(1));
+            many.syncedZones.push_back(zoneKey(zone, 1));
+        }
+        fromAnnsHost(worldUpdateMessage(many));
+    }
+    now += 16;
+    b->frame();
+
+    const WorldUpdate& held = b->received;
+    ASSERT_EQ(held.objectUpdates.size(), 1u);
+    EXPECT_EQ(held.objectUpdates[0].objects.size(), bounds.entriesPerList);
+    EXPECT_EQ(held.objectUpdates.size() + held.groundItemUpdates.size(), bounds.lists);
+    EXPECT_EQ(held.syncedZones.size(), bounds.lists);
+    EXPECT_EQ(held.syncedZones.back(), zoneKey(held.groundItemUpdates.back().zoneX, 1))
+        << "a dropped zone does not count as answered";
+    EXPECT_EQ(b->client->refusedFromHost() - refusedBefore, 1u + 201u);
     EXPECT_TRUE(b->client->isHost(annId)) << "Bo still plays on Ann's host";
 }
 

@@ -68,7 +68,7 @@ TEST(ReceivedCreatureState, ValuesTheWorldCannotHoldAreHeldAndTheRestKept)
          [](const EntityData& e) {
              EXPECT_EQ(e.appearance.scale, (Vec3f{largestHeldBodySize, smallestHeldBodySize, smallestHeldBodySize}));
          }},
-        {"positions stay within the world's blocks",
+        {"positions stay within the world's blocks, a margin from their ends",
          [](EntityData& e) {
              e.position = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), 9};
              e.targetPosition = {std::numeric_limits<int64_t>::min(), 3, std::numeric_limits<int64_t>::max()};
@@ -76,8 +76,8 @@ TEST(ReceivedCreatureState, ValuesTheWorldCannotHoldAreHeldAndTheRestKept)
          [](const EntityData& e) {
              EXPECT_EQ(e.position, (WorldPosition{highestHeldCoordinate, lowestHeldCoordinate, 9}));
              EXPECT_EQ(e.targetPosition, (WorldPosition{lowestHeldCoordinate, 3, highestHeldCoordinate}));
-             EXPECT_EQ(positionToBlock(e.position).x, std::numeric_limits<int32_t>::max());
-             EXPECT_EQ(positionToBlock(e.position).y, std::numeric_limits<int32_t>::min());
+             EXPECT_EQ(positionToBlock(e.position).x, std::numeric_limits<int32_t>::max() - heldPositionMargin);
+             EXPECT_EQ(positionToBlock(e.position).y, std::numeric_limits<int32_t>::min() + heldPositionMargin);
          }},
         {"any other float field and the looks' floats",
          [](EntityData& e) {

@@ -42,6 +42,8 @@ bool holdValues(SoundEvent& sound)
     if (!allFinite({sound.pitch, sound.volume}))
         return false;
     sound.position = heldPosition(sound.position);
+    sound.pitch = std::clamp(sound.pitch, lowestSoundPitch, highestSoundPitch);
+    sound.volume = std::clamp(sound.volume, 0.0f, loudestSoundVolume);
     return true;
 }
 
@@ -88,6 +90,22 @@ bool holdValues(ItemPickup& pickup)
     return true;
 }
 
+bool holdValues(ZoneObject& object)
+{
+    if (!allFinite({object.scale, object.transitionTime}) || !isAcceptableObjectScale(object.scale))
+        return false;
+    object.position = heldPosition(object.position);
+    return true;
+}
+
+bool holdValues(GroundItem& item)
+{
+    if (!allFinite({item.angle, item.groundTimerA}))
+        return false;
+    item.position = heldPosition(item.position);
+    return true;
+}
+
 void holdReceivedEventValues(WorldUpdate& update)
 {
     holdAll(update.hits);
@@ -97,6 +115,10 @@ void holdReceivedEventValues(WorldUpdate& update)
     holdAll(update.statusEffects);
     holdAll(update.threats);
     holdAll(update.itemPickups);
+    for (ZoneObjectsUpdate& zone : update.objectUpdates)
+        holdAll(zone.objects);
+    for (ZoneGroundItemsUpdate& zone : update.groundItemUpdates)
+        holdAll(zone.groundItems);
 }
 
 } // namespace zarn

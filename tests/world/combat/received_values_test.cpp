@@ -72,6 +72,18 @@ TEST(ReceivedValues, ARecordWithAnAmountThatIsNotFiniteIsRefused)
                           projectileOf(30.0f, 0.5f)};
     update.statusEffects = {effectOf(notFinite, 10.0f), effectOf(1.0f, infinite), effectOf(0.5f, 1000.0f)};
     update.threats = {ThreatEvent{1, 2, notFinite, {}}, ThreatEvent{1, 2, 7.0f, {}}};
+    ZoneObject door, opening, huge;
+    door.kind = 5;
+    opening.kind = 6;
+    opening.transitionTime = infinite;
+    huge.kind = 7;
+    huge.scale = 1e9f;
+    update.objectUpdates = {{3, 4, {opening, door, huge}}};
+    GroundItem lying, turned, hopping;
+    lying.amount = 2;
+    turned.angle = notFinite;
+    hopping.groundTimerA = -infinite;
+    update.groundItemUpdates = {{3, 4, {turned, hopping, lying}}};
     holdReceivedEventValues(update);
     ASSERT_EQ(update.hits.size(), 1u);
     EXPECT_EQ(update.hits[0].damage, -5.0f);
@@ -85,6 +97,10 @@ TEST(ReceivedValues, ARecordWithAnAmountThatIsNotFiniteIsRefused)
     EXPECT_EQ(update.statusEffects[0].value, 0.5f);
     ASSERT_EQ(update.threats.size(), 1u);
     EXPECT_EQ(update.threats[0].threat, 7.0f);
+    ASSERT_EQ(update.objectUpdates.at(0).objects.size(), 1u);
+    EXPECT_EQ(update.objectUpdates[0].objects[0].kind, 5u);
+    ASSERT_EQ(update.groundItemUpdates.at(0).groundItems.size(), 1u);
+    EXPECT_EQ(update.groundItemUpdates[0].groundItems[0].amount, 2);
 }
 
 TEST(ReceivedValues, PositionsAndSpeedsAreHeldToWhatTheWorldCanHold)
@@ -114,6 +130,38 @@ TEST(ReceivedValues, PositionsAndSpeedsAreHeldToWhatTheWorldCanHold)
     pickup.position = {0, 0, -pastTheEnd};
     ASSERT_TRUE(holdValues(pickup));
     EXPECT_EQ(pickup.position.z, lowestHeldCoordinate);
+
+    ZoneObject object;
+    object.position = {-pastTheEnd, 7, pastTheEnd};
+    ASSERT_TRUE(holdValues(object));
+    EXPECT_EQ(object.position, (WorldPosition{lowestHeldCoordinate, 7, highestHeldCoordinate}));
+    GroundItem ground;
+    ground.position = {pastTheEnd, -pastTheEnd, 9};
+    ASSERT_TRUE(holdValues(ground));
+    EXPECT_EQ(ground.position, (WorldPosition{highestHeldCoordinate, lowestHeldCoordinate, 9}));
+}
+
+TEST(ReceivedValues, ASoundsPitchAndVolumeAreHeldToWhatTheGamesOwnSoundsUse)
+{
+    struct Case {
+        float pitch, volume;
+        float heldPitch, heldVolume;
+    };
+    const Case cases[] = {
+        {1.2f, 0.7f, 1.2f, 0.7f},
+        {lowestSoundPitch, 0.0f, lowestSoundPitch, 0.0f},
+        {highestSoundPitch, loudestSoundVolume, highestSoundPitch, loudestSoundVolume},
+        {1e30f, 1e30f, highestSoundPitch, loudestSoundVolume},
+        {0.0f, -1e30f, lowestSoundPitch, 0.0f},
+        {-4.0f, 3.0f, lowestSoundPitch, loudestSoundVolume},
+        {std::numeric_limits<float>::denorm_min(), 1.5f, lowestSoundPitch, loudestSoundVolume},
+    };
+    for (const Case& c : cases) {
+        SoundEvent s = soundOf(c.pitch, c.volume);
+        ASSERT_TRUE(holdValues(s)) << c.pitch << " " << c.volume;
+        EXPECT_EQ(s.pitch, c.heldPitch) << c.pitch;
+        EXPECT_EQ(s.volume, c.heldVolume) << c.volume;
+    }
 }
 
 } // namespace
