@@ -589,6 +589,10 @@ public:
     // The class's kit, with modifiers seeded from the player's account, and
     // the starting recipes. World's lock held.
     void outfitNewCharacter();
+    // A new character's kit belongs to the land it stands in, where its
+    // inventory opens: made in the menu, the kit is moved to the land of
+    // the start in the world entered. World's lock held.
+    static void moveKitToCurrentLand(Creature& player);
     // The starting recipes not yet known, of the rarity.
     void grantStartingRecipes(int32_t rarity);
     // A new character straight into a new world of the seed, as the front
@@ -621,8 +625,8 @@ public:
     // Notes which front-end screens show, for the frame and the periodic save.
     void noteFrontEndScreens();
     void resetCamera(bool yawZero);
-    // At the world's start position: its start cell, the ground there.
-    // World's lock held.
+    // At the world's start position: its start cell, the ground there, and
+    // the land of that place. World's lock held.
     void placeAtStart(Creature& player);
     void enterChosenWorld(int32_t seed, const std::string& name);
     // ---- Effects, received events, music and the HUD's slots ---------------

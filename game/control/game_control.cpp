@@ -46,6 +46,12 @@ ControlHooks hooksOf(Game& game)
         hooks.chatMessage = [&game](const std::u16string& text, float r, float g, float b) {
             game.addChatMessage(text, r, g, b);
         };
+    if (!hooks.playSound)
+        hooks.playSound = [&game](int32_t slot, const WorldPosition& at) { game.playSoundAt(slot, at, 1.0f, 1.0f); };
+    if (!hooks.toolName)
+        hooks.toolName = [&game](const Item& tool) {
+            return game.speech.generateTagged(game.speech.itemTypeName(tool.type, tool.subtype), u"default", u"");
+        };
     return hooks;
 }
 

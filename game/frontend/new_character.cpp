@@ -25,6 +25,20 @@ bool takesRegionAndModifier(const Item& item)
     return (item.type >= 3 && item.type <= 9) || item.type == 26;
 }
 
+// The kit's items that belong to a land, in the order the outfit gives them
+// their land and modifier: both hands, the chest, then the bags' gear.
+template <class Give>
+void forEachRegionalKitItem(Creature& player, Give give)
+{
+    for (int slot : {kSlotLeftHand, kSlotRightHand, kSlotChest})
+        if (player.entity.equipment[size_t(slot)].type != 0)
+            give(player.entity.equipment[size_t(slot)]);
+    for (ItemBag& bag : player.inventory.bags)
+        for (ItemStack& stack : bag)
+            if (stack.count > 0 && takesRegionAndModifier(stack.item))
+                give(stack.item);
+}
+
 } // namespace
 
 void Game::outfitNewCharacter()
@@ -52,24 +66,26 @@ void Game::outfitNewCharacter()
     for (int i = 0; i < 5; ++i)
         player->inventory.add(potion, 1);
 
-    const auto giveRegion = [&](Item& item) {
+    forEachRegionalKitItem(*player, [&](Item& item) {
         item.cellX = me.currentLand[0];
         item.cellY = me.currentLand[1];
         item.modifier = zarn::rand();
-    };
-    for (int slot : {kSlotLeftHand, kSlotRightHand, kSlotChest})
-        if (me.equipment[size_t(slot)].type != 0)
-            giveRegion(me.equipment[size_t(slot)]);
-    for (ItemBag& bag : player->inventory.bags)
-        for (ItemStack& stack : bag)
-            if (stack.count > 0 && takesRegionAndModifier(stack.item))
-                giveRegion(stack.item);
+    });
 
     me.health = player->maxHitPoints();
     if (!player->player)
         player->player = std::make_unique<PlayerRecord>();
     player->player->items.clear();
     grantStartingRecipes(0);
+}
+
+void Game::moveKitToCurrentLand(Creature& player)
+{
+    const auto land = player.entity.currentLand;
+    forEachRegionalKitItem(player, [&](Item& item) {
+        item.cellX = land[0];
+        item.cellY = land[1];
+    });
 }
 
 void Game::grantStartingRecipes(int32_t rarity)

@@ -152,6 +152,9 @@ void Game::placeAtStart(Creature& player)
     const float ground = world->terrainHeight(int32_t(me.position.x / 65536), int32_t(me.position.y / 65536), 0);
     me.position.z = int64_t(ground * 65536.0f);
     player.displayPosition = me.position;
+    // As the world's step would find it: the kit made next is of this land.
+    const GridPoint land = world->biomeCellAtPosition(me.position);
+    me.currentLand = {land.x, land.y};
 }
 
 void Game::createCharacter()

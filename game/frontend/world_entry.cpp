@@ -28,6 +28,7 @@ void Game::followWantedWorld()
     world->initialise(wantedWorldSeed, wantedWorldName);
     if (newCharacterAwaitsWorld && world->localPlayer) {
         placeAtStart(*world->localPlayer);
+        moveKitToCurrentLand(*world->localPlayer);
         newCharacterAwaitsWorld = false;
     }
     world->indexKnownSpecialCells();

@@ -121,7 +121,6 @@ void Game::bindCapturedInput(const ControlBinding& binding)
         if (other == binding)
             other = {0, 0};
     screens.editedBindings[row] = binding;
-    screens.hoveredRow = -1;
 }
 
 void Game::endBindingCapture()

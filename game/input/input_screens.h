@@ -31,10 +31,9 @@ struct InputScreens {
     bool chatTyping = false;
     std::u16string chatLine;
 
-    // The controls screen's editing copy, the hovered row and the row that
-    // waits for a key (-1: none).
+    // Without the controls screen (a game with no scene engine): its
+    // editing copy and the row that waits for a key (-1: none).
     ControlBindings editedBindings;
-    int32_t hoveredRow = -1;
     int32_t waitingRow = -1;
 
     bool checkGame = false;

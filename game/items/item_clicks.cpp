@@ -457,8 +457,6 @@ void Game::mouseButtonUp(int32_t button)
     if (button == 0 && widgetShown(upgrade) && upgrade->isOverGoodbyeButton())
         upgrade->node->setVisible(false);
     screens.waitingRow = -1;
-    if (screens.controls.visible && button == 0 && screens.hoveredRow >= 0)
-        screens.waitingRow = screens.hoveredRow;
     if (gui.controlsWidget)
         gui.controlsWidget->mouseButtonReleased(button);
 }

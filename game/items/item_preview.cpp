@@ -52,7 +52,7 @@ void Game::updateInventoryPanel()
             offer(groundItem, previewGround);
         }
     } else {
-        if (worldMap && (interface.worldMapOpen || interface.worldMapOpen)) {
+        if (worldMap && interface.worldMapOpen) {
             mapItem = worldMap->hoveredItem();
             offer(&mapItem, previewMap);
         }

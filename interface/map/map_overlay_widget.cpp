@@ -438,11 +438,17 @@ void MapOverlayWidget::render()
     quoral::ScalableFont* font = engine->fontEngine ? engine->fontEngine->getFont(u"resource1.dat") : nullptr;
     const float g = node ? node->getWorldMatrix().m[0] : 1.0f;
     const quoral::Vector2f mouse = getMousePosition();
-    const MapPointing pointing = pointAtMapMarkers(view, markers, mouse.x, mouse.y, g, font);
+    drawMarkers(view, markers, point(view, markers, mouse.x, mouse.y, g, font));
+}
+
+MapPointing MapOverlayWidget::point(const MapOverlayView& view, const std::vector<OverlayMarker>& markers, float mx,
+                                    float my, float g, quoral::ScalableFont* font)
+{
+    const MapPointing pointing = pointAtMapMarkers(view, markers, mx, my, g, font);
     hoveredItem = pointing.hoveredItem;
     view.map->setHoveredItem(hoveredItem); // what the game's item preview reads
     hoveredLoreCell = pointing.hoveredLoreCell;
-    drawMarkers(view, markers, pointing);
+    return pointing;
 }
 
 void MapOverlayWidget::drawMarkers(const MapOverlayView& view, const std::vector<OverlayMarker>& markers,

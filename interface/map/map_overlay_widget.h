@@ -109,6 +109,10 @@ public:
     // What this frame of the overlay reads of the game (the game's world lock
     // held).
     MapOverlayView currentView() const;
+    // Points at the markers from the window point: the hovered item and lore
+    // cell the tooltip shows, and the map's pointing fields. The map locked.
+    MapPointing point(const MapOverlayView& view, const std::vector<OverlayMarker>& markers, float mx, float my,
+                      float g, quoral::ScalableFont* font);
 
     Game* game;
     Item hoveredItem;

@@ -229,6 +229,35 @@ TEST(StartMenuActions, ANewWorldIsListedStoredAndEntered)
     EXPECT_EQ(f.rig.world.name(), "Mine");
 }
 
+// The kit is made on the creation screen, before the world is chosen; the
+// inventory opens on the land the character stands in, so the kit must be of
+// the land of its start in the world entered, or the inventory opens empty.
+TEST(StartMenuActions, ANewCharactersKitBelongsToTheLandItStartsIn)
+{
+    FrontEnd f;
+    f.makeCharacter(u"Kit", 0);
+    f.makeWorld(u"Far", u"77");
+    f.game->followWantedWorld();
+    std::unique_lock guard(f.rig.world.mainMutex());
+    zarn::Creature& player = *f.rig.world.localPlayer;
+    const zarn::GridPoint land = f.rig.world.biomeCellAtPosition(player.entity.position);
+    EXPECT_EQ(player.entity.currentLand, (std::array<int32_t, 2>{land.x, land.y}));
+    std::vector<const zarn::Item*> kit = {&player.entity.equipment[zarn::kSlotRightHand],
+                                          &player.entity.equipment[zarn::kSlotChest]};
+    for (const zarn::ItemStack& stack : player.inventory.bags[0])
+        if (stack.count > 0)
+            kit.push_back(&stack.item);
+    ASSERT_EQ(kit.size(), 5u); // the warrior's greatmace, armour, two swords and a shield
+    for (const zarn::Item* item : kit) {
+        EXPECT_EQ(item->cellX, land.x) << int(item->type) << ":" << item->subtype;
+        EXPECT_EQ(item->cellY, land.y) << int(item->type) << ":" << item->subtype;
+    }
+    guard.unlock();
+    f.ui->toggleInventory();
+    ASSERT_TRUE(f.ui->inventoryWidget->node->isVisible());
+    EXPECT_EQ(f.ui->inventoryWidget->shownBiomeCell, (std::pair<int32_t, int32_t>{land.x, land.y}));
+}
+
 TEST(StartMenuActions, ANameThatCouldLeaveTheSaveFolderMakesNoWorld)
 {
     FrontEnd f;

@@ -363,14 +363,12 @@ TEST(InputHandlers, CapturedBindingUnbindsItsOtherUsers)
     screens.editedBindings[ButtonJump] = {57, keyboardDevice};
     screens.editedBindings[ButtonDodge] = {57, keyboardDevice};
     screens.editedBindings[ButtonUse] = {57, mouseDevice};
-    screens.hoveredRow = 4;
     screens.waitingRow = ButtonAttack;
     h.game().bindCapturedInput({57, keyboardDevice});
     EXPECT_EQ(screens.editedBindings[ButtonAttack], (ControlBinding{57, keyboardDevice}));
     EXPECT_EQ(screens.editedBindings[ButtonJump], (ControlBinding{0, 0}));
     EXPECT_EQ(screens.editedBindings[ButtonDodge], (ControlBinding{0, 0}));
     EXPECT_EQ(screens.editedBindings[ButtonUse], (ControlBinding{57, mouseDevice}));
-    EXPECT_EQ(screens.hoveredRow, -1);
     h.game().endBindingCapture();
     EXPECT_FALSE(h.game().isCapturingBinding());
 }

@@ -134,7 +134,6 @@ TEST(InputPoll, CaptureTakesAKeyOnlyOnItsPressAndAMouseButtonBeforeAKey)
     // The button went to the row first; the key, bound after it, took the
     // same row: a key and a button of one poll leave the key bound.
     EXPECT_EQ(p.game().screens.editedBindings[ButtonAttack], (ControlBinding{31, keyboardDevice}));
-    EXPECT_EQ(p.game().screens.hoveredRow, -1);
 }
 
 TEST(InputPoll, PadPlayTable)

@@ -284,7 +284,7 @@ TEST(ScriptedPlay, TalksInAVillageThenFightsAtACampAndLoots)
 // swings no weapon; the Use prompt answers one character and then another;
 // the open map hides the player panel, and a marker is pointed at after the
 // mouse has moved.
-TEST(ScriptedPlay, DISABLED_ClicksInTheInventoryTalksTwiceAndPointsAtTheMap)
+TEST(ScriptedPlay, ClicksInTheInventoryTalksTwiceAndPointsAtTheMap)
 {
     NEED_X_DISPLAY();
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_interface_" + std::to_string(getpid()));
@@ -343,7 +343,7 @@ constexpr const char* tradeSeed = "DRAVENMOOR_START_WORLD=7";
 // A vendor's screen, something sold to it for coins and bought back. The
 // walk finds its way into the vendor's shop up a three-block ledge, opening
 // its door.
-TEST(ScriptedPlay, DISABLED_SellsToAVendorAndBuys)
+TEST(ScriptedPlay, SellsToAVendorAndBuys)
 {
     NEED_X_DISPLAY();
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_trade_" + std::to_string(getpid()));
