@@ -216,11 +216,12 @@ void BlockPainter::setBlock(int32_t i, int32_t j, int32_t k, Block block)
 {
     const quoral::Vector3i w = toWorld(i, j, k);
     // Nothing lands outside the zone; the cap and mask need not be asked.
-    if (!zone->containsBlock(w.x, w.y))
+    Field* column = zone->columnAt(w.x, w.y);
+    if (!column)
         return;
     if (static_cast<float>(w.z) > capLimit(w))
         return;
-    writeMasked(w, block);
+    writeMasked(*column, w, block);
 }
 
 float BlockPainter::capLimit(const quoral::Vector3i& w) const
@@ -231,10 +232,10 @@ float BlockPainter::capLimit(const quoral::Vector3i& w) const
         + keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
 }
 
-void BlockPainter::writeMasked(const quoral::Vector3i& w, Block block)
+void BlockPainter::writeMasked(Field& column, const quoral::Vector3i& w, Block block)
 {
     if (writeMask != 0) {
-        const Block current = zone->getBlock(w.x, w.y, w.z);
+        const Block current = Zone::columnBlock(&column, w.z);
         if ((writeMask & onlyIntoOpen) && current.isFilled())
             return;
         if ((writeMask & neverOverDry) && current.hasFlag(BlockFlag::dry))
@@ -242,22 +243,26 @@ void BlockPainter::writeMasked(const quoral::Vector3i& w, Block block)
         if ((writeMask & onlyOverDry) && !current.hasFlag(BlockFlag::dry))
             return;
     }
-    zone->setBlock(w.x, w.y, w.z, block);
+    zone->setColumnBlock(column, w.x, w.y, w.z, block);
 }
 
 template <class BlockAt>
 void BlockPainter::writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, BlockAt blockAt)
 {
-    if (k0 >= k1 || !columnInZone(i, j))
+    if (k0 >= k1)
         return;
     // Only turns about the vertical axis occur, so the column and its cap
     // limit stay the same all the way up.
-    const float limit = capLimit(toWorld(i, j, k0));
+    const quoral::Vector3i bottom = toWorld(i, j, k0);
+    Field* column = zone->columnAt(bottom.x, bottom.y);
+    if (!column)
+        return;
+    const float limit = capLimit(bottom);
     for (int32_t k = k0; k < k1; ++k) {
         const quoral::Vector3i w = toWorld(i, j, k);
         if (static_cast<float>(w.z) > limit)
             continue;
-        writeMasked(w, blockAt(k));
+        writeMasked(*column, w, blockAt(k));
     }
 }
 

@@ -13,6 +13,7 @@
 // nothing and is dropped after its cell or piece.
 namespace zarn {
 
+class Field;
 class Zone;
 class World;
 
@@ -149,8 +150,8 @@ private:
     Colour colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k) const;
     // The height above which the cap keeps a column's blocks out (+∞ without a cap).
     float capLimit(const quoral::Vector3i& w) const;
-    // setBlock from the write mask on, at a world position inside the zone.
-    void writeMasked(const quoral::Vector3i& w, Block block);
+    // setBlock from the write mask on, at a world position in the column.
+    void writeMasked(Field& column, const quoral::Vector3i& w, Block block);
     // Plain blocks of the scheme from k0 up to k1 (exclusive): setBlock of
     // plainBlock for each, with what the column shares worked out once.
     void paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uint8_t flags);
