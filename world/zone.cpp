@@ -97,32 +97,17 @@ bool Zone::containsPosition(const WorldPosition& p) const
 
 void Zone::setBlock(int32_t x, int32_t y, int32_t z, Block block)
 {
-    Field* column = columnAt(x, y);
-    if (!column || !storableHeight(z))
-        return;
-    int64_t top = int64_t{column->baseHeight} + column->blockCount();
-    if (block.type == BlockType::empty && block.flags == 0 && z >= top)
-        return;
-    if (column->blockCount() == 0)
-        column->baseHeight = z;
-    if (z <= 0 && block.type == BlockType::empty && !block.hasFlag(BlockFlag::dry))
-        block = waterBlock;
+    if (Field* column = columnAt(x, y))
+        setColumnBlock(*column, x, y, z, block);
+}
 
-    // Computed wide: a base set elsewhere need not lie in the storable range.
-    const int32_t oldBase = column->baseHeight;
-    const int64_t index = int64_t{z} - oldBase;
-    if (index < INT32_MIN || index > INT32_MAX)
-        return;
-    column->setBlock(static_cast<int32_t>(index), block);
-    ++blockChanges;
-
-    if (z >= oldBase || column->baseHeight != z || !world)
-        return;
+void Zone::fillBelowOldBase(Field& column, int32_t x, int32_t y, int32_t z, int32_t oldBase)
+{
     for (int32_t h = z + 1; h < oldBase; ++h) {
-        BlockSample s = world->subsurfaceBlock(x, y, h, column->ridge, column->temperature,
-                                               column->humidity, column->firelands,
-                                               column->darkLands, column->enchanted);
-        column->blocks[static_cast<size_t>(h - column->baseHeight)] = packBlock(s);
+        BlockSample s = world->subsurfaceBlock(x, y, h, column.ridge, column.temperature,
+                                               column.humidity, column.firelands,
+                                               column.darkLands, column.enchanted);
+        column.blocks[static_cast<size_t>(h - column.baseHeight)] = packBlock(s);
     }
 }
 

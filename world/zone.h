@@ -84,6 +84,9 @@ public:
     // becomes water unless dry; a column extended downward is filled between
     // with subsurface ground.
     void setBlock(int32_t x, int32_t y, int32_t z, Block block);
+    // setBlock in the column at (x, y) that columnAt found: a wall painted
+    // block by block looks its column up once.
+    void setColumnBlock(Field& column, int32_t x, int32_t y, int32_t z, Block block);
     Field* columnAt(int32_t x, int32_t y);
     const Field* columnAt(int32_t x, int32_t y) const;
     bool containsBlock(int32_t x, int32_t y) const;
@@ -228,6 +231,8 @@ public:
 private:
     // −1 outside the zone.
     int64_t columnIndex(int32_t x, int32_t y) const;
+    // The subsurface ground between a column's new base z and its old one.
+    void fillBelowOldBase(Field& column, int32_t x, int32_t y, int32_t z, int32_t oldBase);
     int64_t firstFreeCreatureId() const;
     void furnishWalls(int32_t cellX, int32_t cellY, int32_t floorZ, int32_t cellKind,
                       int32_t storey, int32_t placeKind);
@@ -243,6 +248,31 @@ inline int64_t Zone::columnIndex(int32_t x, int32_t y) const
     if (lx < 0 || lx >= size || ly < 0 || ly >= size)
         return -1;
     return lx * size + ly;
+}
+
+// Inline: the painter writes every block of a building through it.
+inline void Zone::setColumnBlock(Field& column, int32_t x, int32_t y, int32_t z, Block block)
+{
+    if (z < lowestBlockHeight || z > highestBlockHeight)
+        return;
+    const int64_t top = int64_t{column.baseHeight} + column.blockCount();
+    if (block.type == BlockType::empty && block.flags == 0 && z >= top)
+        return;
+    if (column.blockCount() == 0)
+        column.baseHeight = z;
+    if (z <= 0 && block.type == BlockType::empty && !block.hasFlag(BlockFlag::dry))
+        block = waterBlock;
+
+    // Computed wide: a base set elsewhere need not lie in the storable range.
+    const int32_t oldBase = column.baseHeight;
+    const int64_t index = int64_t{z} - oldBase;
+    if (index < INT32_MIN || index > INT32_MAX)
+        return;
+    column.setBlock(static_cast<int32_t>(index), block);
+    ++blockChanges;
+    if (z >= oldBase || column.baseHeight != z || !world)
+        return;
+    fillBelowOldBase(column, x, y, z, oldBase);
 }
 
 inline Field* Zone::columnAt(int32_t x, int32_t y)

@@ -20,7 +20,7 @@ Block Field::getBlock(int32_t index) const
     return blocks[static_cast<size_t>(index)];
 }
 
-void Field::setBlock(int32_t index, Block block)
+void Field::setBlockOutside(int32_t index, Block block)
 {
     int64_t count = blockCount();
     if (index < 0) {
@@ -31,16 +31,9 @@ void Field::setBlock(int32_t index, Block block)
         blocks[0] = block;
         return;
     }
-    if (index >= count) {
-        if (index == std::numeric_limits<int32_t>::max())
-            return;
-        // A column is mostly grown one block at a time, upward.
-        if (index == count) {
-            blocks.push_back(block);
-            return;
-        }
-        resize(index + 1, 0);
-    }
+    if (index == std::numeric_limits<int32_t>::max())
+        return;
+    resize(index + 1, 0);
     blocks[static_cast<size_t>(index)] = block;
 }
 

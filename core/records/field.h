@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -20,7 +21,21 @@ public:
     // Stores at an index from the base, growing the column up or down so that
     // the index exists. An index that would make the column longer than an
     // int32 count can hold is refused.
-    void setBlock(int32_t index, Block block);
+    // Inline: generation writes most blocks over stored ones or just above them.
+    void setBlock(int32_t index, Block block)
+    {
+        const int64_t count = blockCount();
+        if (index >= 0 && index < count) {
+            blocks[static_cast<std::size_t>(index)] = block;
+            return;
+        }
+        // A column is mostly grown one block at a time, upward.
+        if (index == count && index != std::numeric_limits<int32_t>::max()) {
+            blocks.push_back(block);
+            return;
+        }
+        setBlockOutside(index, block);
+    }
     // Makes `count` blocks. When growing, old block i moves to i + shift and
     // the base falls by shift; when shrinking the first `count` stay. The
     // caller guarantees count ≥ old count + shift when it shifts.
@@ -49,6 +64,10 @@ public:
 
     int32_t baseHeight = 0; // height of blocks[0]
     std::vector<Block> blocks;
+
+private:
+    // setBlock below the base or more than one block above the top.
+    void setBlockOutside(int32_t index, Block block);
 };
 
 // Height z of a column whose `count` stored blocks start at height `base`:

@@ -656,8 +656,7 @@ private:
         layFloor(i, j, f, flags, light);
         if (plan.caveCeiling)
             c = caveCeiling(i, j, blendFloor, blendTop);
-        for (int32_t k = f; k <= c - 2; ++k)
-            painter.setBlock(i, j, k, Block(0, 0, 0, BlockType::empty, flags, light));
+        painter.setColumn(i, j, f, c - 1, Block(0, 0, 0, BlockType::empty, flags, light));
         if (hasMoss() && plan.pit == 0
             && simplexNoise2D(0.1 * x + 89834, 0.1 * y + 12233) > 0.25f)
             painter.setBlock(i, j, f,

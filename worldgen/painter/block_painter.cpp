@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "core/math/float_to_int.h"
 #include "core/random/simplex_noise.h"
@@ -39,6 +40,12 @@ float shadeNoise(double a, double b)
         std::bit_cast<uint64_t>(e.b) != std::bit_cast<uint64_t>(b))
         e = {a, b, simplexNoise2D(a, b), true};
     return e.value;
+}
+
+// The colour modes whose shade changes along a column (see modeShade).
+bool modeVariesUpward(int32_t mode)
+{
+    return mode == 1 || mode == 2 || mode == 3 || mode == 6;
 }
 
 Colour scaled(const Colour& c, float f) { return Colour(c.x * f, c.y * f, c.z * f); }
@@ -209,16 +216,26 @@ void BlockPainter::setBlock(int32_t i, int32_t j, int32_t k, Block block)
 {
     const quoral::Vector3i w = toWorld(i, j, k);
     // Nothing lands outside the zone; the cap and mask need not be asked.
-    if (!zone->containsBlock(w.x, w.y))
+    Field* column = zone->columnAt(w.x, w.y);
+    if (!column)
         return;
-    if (heightCap > 0) {
-        float limit = world().noiseOffset(w.x, w.y, heightCap, 10)
-            + keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
-        if (static_cast<float>(w.z) > limit)
-            return;
-    }
+    if (static_cast<float>(w.z) > capLimit(w))
+        return;
+    writeMasked(*column, w, block);
+}
+
+float BlockPainter::capLimit(const quoral::Vector3i& w) const
+{
+    if (heightCap <= 0)
+        return std::numeric_limits<float>::infinity();
+    return world().noiseOffset(w.x, w.y, heightCap, 10)
+        + keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
+}
+
+void BlockPainter::writeMasked(Field& column, const quoral::Vector3i& w, Block block)
+{
     if (writeMask != 0) {
-        const Block current = zone->getBlock(w.x, w.y, w.z);
+        const Block current = Zone::columnBlock(&column, w.z);
         if ((writeMask & onlyIntoOpen) && current.isFilled())
             return;
         if ((writeMask & neverOverDry) && current.hasFlag(BlockFlag::dry))
@@ -226,7 +243,43 @@ void BlockPainter::setBlock(int32_t i, int32_t j, int32_t k, Block block)
         if ((writeMask & onlyOverDry) && !current.hasFlag(BlockFlag::dry))
             return;
     }
-    zone->setBlock(w.x, w.y, w.z, block);
+    zone->setColumnBlock(column, w.x, w.y, w.z, block);
+}
+
+template <class BlockAt>
+void BlockPainter::writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, BlockAt blockAt)
+{
+    if (k0 >= k1)
+        return;
+    // Only turns about the vertical axis occur, so the column and its cap
+    // limit stay the same all the way up.
+    const quoral::Vector3i bottom = toWorld(i, j, k0);
+    Field* column = zone->columnAt(bottom.x, bottom.y);
+    if (!column)
+        return;
+    const float limit = capLimit(bottom);
+    for (int32_t k = k0; k < k1; ++k) {
+        const quoral::Vector3i w = toWorld(i, j, k);
+        if (static_cast<float>(w.z) > limit)
+            continue;
+        writeMasked(*column, w, blockAt(k));
+    }
+}
+
+void BlockPainter::setColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, Block block)
+{
+    writeUpColumn(i, j, k0, k1, [block](int32_t) { return block; });
+}
+
+void BlockPainter::paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uint8_t flags)
+{
+    if (k0 >= k1)
+        return;
+    const ColumnScheme column = columnScheme(i, j, true);
+    const uint8_t type = static_cast<uint8_t>(blockType);
+    writeUpColumn(i, j, k0, k1, [&](int32_t k) {
+        return packColour(colourInColumn(column, i, j, k), type, flags);
+    });
 }
 
 Colour BlockPainter::rockColourAtLocal(int32_t i, int32_t j, int32_t k) const
@@ -285,18 +338,38 @@ Colour BlockPainter::modeColour(const Colour& c, int32_t mode, int32_t salt, int
     return modeShade(mode, salt, i, j, k).applyTo(c);
 }
 
+BlockPainter::ColumnScheme BlockPainter::columnScheme(int32_t i, int32_t j, bool withShades) const
+{
+    ColumnScheme column;
+    if (bandsFollowTerrain) {
+        const quoral::Vector2i w = toWorldXY(i, j);
+        column.ground = keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
+    }
+    for (int b = 0; withShades && b < 3; ++b) {
+        column.shadeFixed[b] = !modeVariesUpward(colourModes[b]);
+        if (column.shadeFixed[b])
+            column.shades[b] = modeShade(colourModes[b], colourSalt, i, j, 0);
+    }
+    return column;
+}
+
 Colour BlockPainter::colourAt(int32_t i, int32_t j, int32_t k) const
 {
+    return colourInColumn(columnScheme(i, j, false), i, j, k);
+}
+
+Colour BlockPainter::colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k) const
+{
     float h = static_cast<float>(k);
-    if (bandsFollowTerrain) {
-        quoral::Vector2i w = toWorldXY(i, j);
-        h -= keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
-    }
+    if (bandsFollowTerrain)
+        h -= column.ground;
     // A blend reads two bands at one block; bands of one mode share its shade.
     ModeShade shades[2];
     int32_t shadeModes[2];
     int shadeCount = 0;
     auto mc = [&](int band) {
+        if (column.shadeFixed[band])
+            return column.shades[band].applyTo(colours[band]);
         const int32_t mode = colourModes[band];
         for (int s = 0; s < shadeCount; ++s)
             if (shadeModes[s] == mode)
@@ -408,8 +481,7 @@ void BlockPainter::cappedColumn(int32_t i, int32_t j, int32_t k0, int32_t top, i
 {
     const bool cap = hasCap(i, j, top - 1, capMode);
     const int32_t end = cap ? top : top - 1;
-    for (int32_t k = k0; k < end - 1; ++k)
-        setBlock(i, j, k, plainBlock(i, j, k, BlockFlag::dry));
+    paintColumn(i, j, k0, end - 1, BlockFlag::dry);
     if (end - 1 < k0)
         return;
     if (cap)

@@ -13,6 +13,7 @@
 // nothing and is dropped after its cell or piece.
 namespace zarn {
 
+class Field;
 class Zone;
 class World;
 
@@ -62,6 +63,8 @@ public:
     // never written, so its colour is not worked out.
     void paintBlock(int32_t i, int32_t j, int32_t k, uint8_t type, uint8_t flags,
                     uint8_t light = 0);
+    // setBlock of one block at every height from k0 up to k1 (exclusive).
+    void setColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, Block block);
     // Each channel halved, clamped to 0 … 255 and truncated.
     static Block packColour(const Colour& rgb, uint8_t type, uint8_t flags, uint8_t light = 0);
     bool hasCap(int32_t i, int32_t j, int32_t k, int32_t capMode) const;
@@ -135,6 +138,27 @@ private:
         Colour applyTo(const Colour& c) const;
     };
     ModeShade modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j, int32_t k) const;
+    // What the blocks of one column share: the ground the bands follow and,
+    // when asked, the shade of each band whose mode does not vary upward. A
+    // wall painted block by block would otherwise ask them once per block.
+    struct ColumnScheme {
+        float ground = 0.0f;
+        bool shadeFixed[3] = {false, false, false};
+        ModeShade shades[3];
+    };
+    ColumnScheme columnScheme(int32_t i, int32_t j, bool withShades) const;
+    Colour colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k) const;
+    // The height above which the cap keeps a column's blocks out (+∞ without a cap).
+    float capLimit(const quoral::Vector3i& w) const;
+    // setBlock from the write mask on, at a world position in the column.
+    void writeMasked(Field& column, const quoral::Vector3i& w, Block block);
+    // Plain blocks of the scheme from k0 up to k1 (exclusive): setBlock of
+    // plainBlock for each, with what the column shares worked out once.
+    void paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uint8_t flags);
+    // setBlock of blockAt(k) from k0 up to k1 (exclusive), the zone and the
+    // cap asked once for the column.
+    template <class BlockAt>
+    void writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, BlockAt blockAt);
     Colour modeColour(const Colour& c, int32_t mode, int32_t salt, int32_t i, int32_t j,
                       int32_t k) const;
     Colour rockColourAtLocal(int32_t i, int32_t j, int32_t k) const;

@@ -35,8 +35,7 @@ void BlockPainter::fillBox(int32_t x, int32_t y, int32_t z, int32_t w, int32_t d
             if (!columnInZone(i, j))
                 continue;
             yieldColumn();
-            for (int32_t k = z; k < z + h; ++k)
-                setBlock(i, j, k, plainBlock(i, j, k, BlockFlag::dry));
+            paintColumn(i, j, z, z + h, BlockFlag::dry);
         }
 }
 
@@ -61,8 +60,7 @@ void BlockPainter::clearBox(int32_t x, int32_t y, int32_t z, int32_t w, int32_t 
         for (int32_t j = y; j < y + d; ++j) {
             if (!columnInZone(i, j))
                 continue;
-            for (int32_t k = z; k < z + h; ++k)
-                setBlock(i, j, k, cleared);
+            setColumn(i, j, z, z + h, cleared);
         }
     }
 }
@@ -102,8 +100,7 @@ void BlockPainter::clearLitCylinder(int32_t cx, int32_t cy, int32_t z, int32_t r
             const quoral::Vector2i w = toWorldXY(i, j);
             const float lit = std::clamp((1.5f * N(0.05 * w.x, 0.05 * w.y) + 0.5f) * 127.5f, 0.0f, 255.0f);
             const Block cleared = emptyBlock(flags, static_cast<uint8_t>(lit));
-            for (int32_t k = z; k < z + h; ++k)
-                setBlock(i, j, k, cleared);
+            setColumn(i, j, z, z + h, cleared);
         }
 }
 
@@ -120,8 +117,7 @@ void BlockPainter::fillMound(int32_t cx, int32_t cy, int32_t z, int32_t r, int32
                     * static_cast<float>(h)
                 + static_cast<float>(z + 1);
             const int32_t end = truncateToInt32(top);
-            for (int32_t k = z; k < end; ++k)
-                setBlock(i, j, k, plainBlock(i, j, k, 0));
+            paintColumn(i, j, z, end, 0);
         }
 }
 
@@ -206,8 +202,7 @@ void BlockPainter::fillRingRamp(int32_t cx, int32_t cy, int32_t z, int32_t inner
             const int32_t top = truncateToInt32(static_cast<double>(static_cast<float>(rise) * a)
                                                     / M_PI
                                                 + z);
-            for (int32_t k = groundSearch(i, j, z); k < top; ++k)
-                setBlock(i, j, k, plainBlock(i, j, k, 0));
+            paintColumn(i, j, groundSearch(i, j, z), top, 0);
         }
 }
 
