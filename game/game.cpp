@@ -571,6 +571,8 @@ std::u16string numberToText(uint64_t number)
     return widen(std::to_string(number));
 }
 
+std::u16string decimalText(int64_t number) { return widen(std::to_string(number)); }
+
 std::u16string distanceText(int32_t metres)
 {
     std::string text;

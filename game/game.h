@@ -730,6 +730,8 @@ std::u16string distanceText(int32_t metres);
 std::u16string shortNumberText(int32_t number);
 std::string numberToText(int32_t number);
 std::u16string numberToText(uint64_t number);
+// A count, an amount or whole seconds as the HUD and its texts write them.
+std::u16string decimalText(int64_t number);
 // The block lies inside a building or a dungeon.
 inline bool isInteriorBlock(const Block& block) { return (block.flags & 0x20) != 0; }
 // Sets (on) or clears the mask's bits of the creature's flag word.

@@ -28,12 +28,6 @@ int32_t floorDiv(int64_t value, int64_t by)
     return int32_t(value >= 0 ? value / by : -((-value + by - 1) / by));
 }
 
-std::u16string widenNumber(int64_t n)
-{
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 } // namespace
 
 void Game::updateParticles(int32_t dt) { updateDebris(debrisParticles, *world, dt); }
@@ -121,20 +115,20 @@ void Game::showGainTexts(int64_t experienceBefore, int32_t levelBefore)
     };
     const int64_t experience = player->totalExperience();
     if (experience > experienceBefore) {
-        const std::u16string n = widenNumber(experience - experienceBefore);
+        const std::u16string n = decimalText(experience - experienceBefore);
         floatingTexts.push_back(gainText(u"+" + n + u" XP", {0.65f, 0.4f, 1, 1}, near()));
         addChatMessage(u"You gain " + n + u" XP.\n", 150 / 255.0f, 128 / 255.0f, 1.0f);
     }
     if (player->inventory.money > moneyBefore)
-        floatingTexts.push_back(gainText(u"+" + widenNumber(int64_t(player->inventory.money) - moneyBefore) + u" GOLD",
+        floatingTexts.push_back(gainText(u"+" + decimalText(int64_t(player->inventory.money) - moneyBefore) + u" GOLD",
                                          {1, 0.9f, 0.5f, 1}, near()));
     if (coins > coinsBefore && me.currentLand == landBefore)
         floatingTexts.push_back(
-            gainText(u"+" + widenNumber(int64_t(coins) - coinsBefore) + u" PLATINUM", {0.8f, 0.9f, 0.9f, 1}, near()));
+            gainText(u"+" + decimalText(int64_t(coins) - coinsBefore) + u" PLATINUM", {0.8f, 0.9f, 0.9f, 1}, near()));
     if (me.level > levelBefore) {
         floatingTexts.push_back(gainText(u"LEVEL UP!", {1, 0.9f, 0.5f, 1}, near(), {5, -150}));
         playSoundAtCamera(29);
-        addChatMessage(u"You reached level " + widenNumber(me.level) + u"!\n", 1.0f, 220 / 255.0f,
+        addChatMessage(u"You reached level " + decimalText(me.level) + u"!\n", 1.0f, 220 / 255.0f,
                                  128 / 255.0f);
     }
     moneyBefore = player->inventory.money;

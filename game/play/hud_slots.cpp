@@ -12,12 +12,6 @@ namespace {
 
 constexpr std::array<float, 4> white{1, 1, 1, 1};
 
-std::u16string slotDecimal(int64_t n)
-{
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 quoral::Vector4f colourOf(const std::array<float, 4>& c) { return {c[0], c[1], c[2], c[3]}; }
 
 // The slot's texts into its HUD button, when the HUD has one.
@@ -84,7 +78,7 @@ void Game::refreshSkillSlots()
             slots[2].info = speech.generateTagged(speech.skillName(ultimate), u"default", u"");
             const auto cooldown = player->cooldowns.find(ultimate);
             if (cooldown != player->cooldowns.end() && int32_t(cooldown->second) != 0)
-                slots[2].info = slotDecimal((int64_t(cooldown->second) + 999) / 1000) + u" s";
+                slots[2].info = decimalText((int64_t(cooldown->second) + 999) / 1000) + u" s";
         }
     }
     slots[3].info.clear();
@@ -132,7 +126,7 @@ void Game::showQuickItemSlot()
         const ItemStack& stack = player->inventory.bag(bag)[size_t(slot)];
         play.quickItem = stack.item;
         if (Item::isStackable(stack.item.type))
-            quick.count = slotDecimal(stack.count);
+            quick.count = decimalText(stack.count);
         quick.info = speech.generateTagged(speech.itemTypeName(stack.item.type, stack.item.subtype), u"default", u"");
     }
     showItem(interface, 0, play.quickItem);

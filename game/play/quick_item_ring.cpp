@@ -12,19 +12,6 @@
 
 namespace zarn {
 
-// Named, not anonymous: the folder's sources share translation units.
-namespace quick_item_ring {
-
-std::u16string ringDecimal(int32_t n)
-{
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-} // namespace quick_item_ring
-
-using namespace quick_item_ring;
-
 // The ring is the interface's selector node: showRing alone shows or hides
 // it and sets the flag. The HUD hides the node on its own while the map is
 // open, so the flag follows the node each frame.
@@ -77,7 +64,7 @@ void Game::updateQuickItemRing(double dt)
         return;
     }
     const ItemStack& stack = stackAt(size_t(wrapQuickItemIndex(quickItemIndex, n)));
-    play.ringCount = Item::isStackable(stack.item.type) ? ringDecimal(stack.count) : std::u16string();
+    play.ringCount = Item::isStackable(stack.item.type) ? decimalText(stack.count) : std::u16string();
     play.ringName = speech.itemName(stack.item);
     const quoral::Vector4f c = nameColor(stack.item, player->entity.currentLand[0], player->entity.currentLand[1]);
     play.ringNameColour = {c.x, c.y, c.z, c.w};

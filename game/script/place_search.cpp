@@ -33,7 +33,7 @@ std::optional<GridPoint> nearestPlaceCell(const World& world, double x, double y
 }
 
 std::optional<std::pair<double, double>> nearestWaterColumn(const World& world, int32_t x, int32_t y, int32_t z,
-                                                            int32_t radius)
+                                                            int32_t radius, int32_t depth)
 {
     std::optional<std::pair<double, double>> nearest;
     double best = 0;
@@ -42,7 +42,7 @@ std::optional<std::pair<double, double>> nearestWaterColumn(const World& world, 
             const double d = std::hypot(bx - x, by - y);
             if (d > double(radius) || (nearest && d >= best) || !world.findZone(bx >> 6, by >> 6))
                 continue;
-            for (int32_t bz = z + 6; bz > z - 16; --bz) {
+            for (int32_t bz = z + 6; bz > z - depth; --bz) {
                 const Block b = world.getBlock(bx, by, bz);
                 if (b.type == BlockType::empty)
                     continue;

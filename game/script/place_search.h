@@ -19,8 +19,8 @@ std::optional<GridPoint> nearestPlaceCell(const World& world, double x, double y
 
 // The middle of the water column nearest the block point (x, y, z) within
 // `radius` blocks among the loaded zones: one whose top block, from six
-// blocks above z down to sixteen below, is water. World's lock held.
+// blocks above z down to `depth` below, is water. World's lock held.
 std::optional<std::pair<double, double>> nearestWaterColumn(const World& world, int32_t x, int32_t y, int32_t z,
-                                                            int32_t radius);
+                                                            int32_t radius, int32_t depth = 16);
 
 } // namespace zarn

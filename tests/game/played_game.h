@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct PlayedGame {
     std::unique_ptr<quoral::Engine> engine = std::make_unique<quoral::Engine>();
@@ -41,6 +42,15 @@ struct PlayedGame {
     {
         for (int32_t i = 0; i < n; ++i)
             game().update(ms);
+    }
+    // The player's bags, six as a new character's, hold only these stacks.
+    void carryOnly(const std::vector<zarn::ItemStack>& stacks)
+    {
+        std::lock_guard guard(rig.world.mainMutex());
+        zarn::Inventory& bags = player().inventory;
+        bags.bags.assign(6, {});
+        for (const zarn::ItemStack& stack : stacks)
+            bags.add(stack.item, stack.count, -1);
     }
     void tap(zarn::Action action)
     {

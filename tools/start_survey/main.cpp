@@ -9,12 +9,15 @@
 #include "world/world.h"
 #include "worldgen/cells/cell_kind.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -34,11 +37,20 @@ void printNearest(const char* what, const std::optional<zarn::GridPoint>& cell, 
                     cell->x, cell->y);
 }
 
+// The nearest water within the radius of a point, as a step from it.
+void printWaterNear(const zarn::World& world, const zarn::WorldPosition& at, int32_t radius, const char* what)
+{
+    if (const auto water =
+            zarn::nearestWaterColumn(world, int32_t(at.x >> 16), int32_t(at.y >> 16), int32_t(at.z >> 16), radius, 64))
+        std::printf("%s %+.0f %+.0f", what, water->first - double(at.x) / 65536.0,
+                    water->second - double(at.y) / 65536.0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int32_t first = 0, last = -1, radius = 64;
+    int32_t first = 0, last = -1, radius = 64, waterRadius = 40;
     bool creatures = false, campFoes = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seeds") && i + 2 < argc && readNumber(argv[i + 1], first) &&
@@ -47,19 +59,24 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--radius") && i + 1 < argc && readNumber(argv[++i], radius) && radius > 0 &&
                  radius <= 1024)
             continue;
+        else if (!std::strcmp(argv[i], "--water") && i + 1 < argc && readNumber(argv[++i], waterRadius) &&
+                 waterRadius > 0 && waterRadius <= 96)
+            continue;
         else if (!std::strcmp(argv[i], "--creatures"))
             creatures = true;
         else if (!std::strcmp(argv[i], "--camp-foes"))
             campFoes = true;
         else {
-            std::fprintf(stderr, "usage: start_survey --seeds FIRST LAST [--radius CELLS] [--creatures] [--camp-foes]\n"
+            std::fprintf(stderr, "usage: start_survey --seeds FIRST LAST [--radius CELLS] [--creatures] [--water BLOCKS]\n"
+                                 "                    [--camp-foes]\n"
                                  "  for each world seed: the start block, the nearest village house or centre\n"
                                  "  cell and camp cell within the radius (64 cells); with --creatures, the\n"
                                  "  characters, vendors and hostile creatures within 96 blocks of the start\n"
                                  "  once the 3 x 3 zones round it are made, and which of them a straight\n"
-                                 "  line from the start's eye height reaches, and the nearest water within 40\n"
-                                 "  blocks (slow); with --camp-foes, the\n"
-                                 "  hostile creatures within 64 blocks of the camp as race:level (slow).\n");
+                                 "  line from the start's eye height reaches, and the nearest water within\n"
+                                 "  --water blocks (40, at most 96) of the start and of each general goods\n"
+                                 "  vendor (slow); with --camp-foes, the hostile creatures within 64 blocks\n"
+                                 "  of the camp as race:level (slow).\n");
             return 2;
         }
     }
@@ -75,7 +92,8 @@ int main(int argc, char** argv)
         const zarn::GridPoint start = world.findStartPosition();
         const int32_t bx = start.x * 16 + 8, by = start.y * 16 + 32;
         std::printf("seed %d start %d %d", seed, bx, by);
-        printNearest("village", zarn::nearestPlaceCell(world, bx, by, "village", radius), bx, by);
+        const std::optional<zarn::GridPoint> village = zarn::nearestPlaceCell(world, bx, by, "village", radius);
+        printNearest("village", village, bx, by);
         const std::optional<zarn::GridPoint> camp = zarn::nearestPlaceCell(world, bx, by, "camp", radius);
         printNearest("camp", camp, bx, by);
         if (campFoes && camp) {
@@ -95,7 +113,8 @@ int main(int argc, char** argv)
             zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
             headless.advance(16.0f); // the made zones' creatures come in with a frame
             int32_t characters = 0, vendors = 0, hostile = 0, open = 0;
-            std::lock_guard guard(world.mainMutex());
+            std::vector<zarn::WorldPosition> generalVendors;
+            std::unique_lock guard(world.mainMutex());
             for (zarn::Creature* c : headless.nonPlayers()) {
                 const double d = std::hypot(double(c->entity.position.x - player->entity.position.x),
                                             double(c->entity.position.y - player->entity.position.y)) /
@@ -117,6 +136,8 @@ int main(int argc, char** argv)
                                 double(c->entity.position.y - player->entity.position.y) / 65536.0,
                                 double(c->entity.position.z - player->entity.position.z) / 65536.0,
                                 clear ? " in sight" : "");
+                    if (c->entity.classId == zarn::vendor_occupation::kGeneral)
+                        generalVendors.push_back(c->entity.position);
                 }
                 if (c->isHostileTo(*player)) {
                     ++hostile;
@@ -128,11 +149,33 @@ int main(int argc, char** argv)
                 }
             }
             std::printf("\n  characters %d vendors %d (in sight %d) hostile %d", characters, vendors, open, hostile);
-            const zarn::WorldPosition& at = player->entity.position;
-            if (const auto water = zarn::nearestWaterColumn(world, int32_t(at.x >> 16), int32_t(at.y >> 16),
-                                                            int32_t(at.z >> 16), 40))
-                std::printf("  water at %+.0f %+.0f", water->first - double(at.x) / 65536.0,
-                            water->second - double(at.y) / 65536.0);
+            printWaterNear(world, player->entity.position, waterRadius, "  water at");
+            guard.unlock();
+            // The village's own vendors, which may stand beyond the start's
+            // zones: a visitor has them made.
+            if (village) {
+                headless.addPlayer(village->x * 16.0 + 8.0, village->y * 16.0 + 8.0);
+                headless.advance(16.0f);
+                std::lock_guard lock(world.mainMutex());
+                for (zarn::Creature* c : headless.nonPlayers())
+                    if (c->entity.classId == zarn::vendor_occupation::kGeneral &&
+                        std::find(generalVendors.begin(), generalVendors.end(), c->entity.position) ==
+                            generalVendors.end() &&
+                        std::hypot(double(c->entity.position.x) / 65536.0 - (village->x * 16.0 + 8.0),
+                                   double(c->entity.position.y) / 65536.0 - (village->y * 16.0 + 8.0)) <= 96.0)
+                        generalVendors.push_back(c->entity.position);
+            }
+            // What a general goods vendor sells is crafted in water: the
+            // water nearest each, once a visitor has the land round it made,
+            // tells whether a play can do both.
+            for (const zarn::WorldPosition& at : generalVendors) {
+                headless.addPlayer(double(at.x) / 65536.0, double(at.y) / 65536.0);
+                headless.advance(16.0f);
+                std::lock_guard lock(world.mainMutex());
+                std::printf("\n  general goods at %lld %lld %lld", (long long)(at.x >> 16), (long long)(at.y >> 16),
+                            (long long)(at.z >> 16));
+                printWaterNear(world, at, waterRadius, " water from it");
+            }
         }
         std::printf("\n");
         std::fflush(stdout);

@@ -60,12 +60,6 @@ const ItemUpgrade* entryAt(const Item& weapon, const VoxelCell& cell, const Voxe
     return nullptr;
 }
 
-std::u16string decimalText(int64_t n)
-{
-    const std::string text = std::to_string(n);
-    return std::u16string(text.begin(), text.end());
-}
-
 } // namespace voxel_screen
 
 using namespace voxel_screen;

@@ -88,7 +88,7 @@ bool hasUpgradeMark(const Item& item)
 
 std::u16string priceText(int32_t price)
 {
-    return screen_nodes::decimalText(price) + u" \u00AE";
+    return decimalText(price) + u" \u00AE";
 }
 
 namespace {

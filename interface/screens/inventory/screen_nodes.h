@@ -58,12 +58,4 @@ inline const quoral::Vector4f gold{1, 0.9f, 0, 1};
 inline const quoral::Vector4f lightRed{1, 0.25f, 0.25f, 1};
 inline const quoral::Vector4f titleColour{1, 0.8f, 0.5f, 1};
 
-inline std::u16string decimalText(int64_t number)
-{
-    std::u16string text;
-    for (char c : std::to_string(number))
-        text += char16_t(c);
-    return text;
-}
-
 } // namespace zarn::screen_nodes

@@ -21,13 +21,11 @@ TEST(CraftingOnScreen, HoldingTheArmedCraftButtonCraftsAtTheHoldIntervalsWhileTh
     Formula recipe;
     ASSERT_TRUE(g.rig.world.formulaFor(cactusPotion, recipe));
     ASSERT_FALSE(recipe.ingredients.empty());
-    {
-        std::lock_guard guard(g.rig.world.mainMutex());
-        me.inventory.bags.assign(6, {});
-        for (const ItemStack& need : recipe.ingredients)
-            me.inventory.add(need.item, need.count * 2, -1);
-        me.player->items = {cactusPotion};
-    }
+    std::vector<ItemStack> twice = recipe.ingredients;
+    for (ItemStack& need : twice)
+        need.count *= 2;
+    g.carryOnly(twice);
+    me.player->items = {cactusPotion};
     FormulaDetailsWidget& panel = *g.ui().formulaDetailsWidget;
     InventoryWidget& crafting = *g.ui().craftingWidget;
 
@@ -66,9 +64,11 @@ TEST(CraftingOnScreen, HoldingTheArmedCraftButtonCraftsAtTheHoldIntervalsWhileTh
     EXPECT_EQ(g.game().craftingProgress, -1.0f);
 }
 
-// Tab 6 lists upgrades of what the player owns: crafting one overwrites the
-// owned item in place, even with bags too full to take another.
-TEST(CraftingOnScreen, AnUpgradeOnTabSixOverwritesTheOwnedItem)
+// Tab 6 lists upgrades of what the player owns: its row chosen on the screen
+// carries the tab to the work, and crafting it overwrites the owned item in
+// place, even with bags too full to take another. (No list of the game fills
+// the tab: the test lays the row, as a filler would.)
+TEST(CraftingOnScreen, AnUpgradeChosenOnTabSixOverwritesTheOwnedItem)
 {
     PlayedGame g;
     Creature& me = g.player();
@@ -76,20 +76,28 @@ TEST(CraftingOnScreen, AnUpgradeOnTabSixOverwritesTheOwnedItem)
     sword.type = 3;
     sword.material = 1;
     sword.modifier = 12345; // none of the kit's
-    Item better = sword;
-    better.rarity = 1;
-    {
-        std::lock_guard guard(g.rig.world.mainMutex());
-        me.inventory.bags.assign(6, {});
-        me.inventory.add(sword, 1, -1);
-    }
+    g.carryOnly({{1, sword}});
+    InventoryWidget& crafting = *g.ui().craftingWidget;
+    FormulaDetailsWidget& panel = *g.ui().formulaDetailsWidget;
+    g.tap(ButtonCraftingMenu);
+    ASSERT_TRUE(PlayedGame::shown(&crafting));
     g.game().craftingBags.bags.resize(7);
     g.game().craftingBags.bags[6] = {{1, sword}};
-    g.game().craftingRecipe = Formula{};
-    g.game().craftingRecipe.product = better;
+
+    crafting.hoveredCell = {6, 0};
+    g.game().mouseButtonDown(0);
+    g.game().mouseButtonUp(0);
+    EXPECT_TRUE(panel.formula.product.equals(sword));
+    EXPECT_EQ(panel.recipe, std::make_pair(6, 0));
+    EXPECT_EQ(g.game().craftingCounterA, 6);
+
+    // Made by hand, the product differs from the owned item as an upgrade
+    // would; the owned item is what the row still refers to.
+    Item better = sword;
+    better.rarity = 1;
+    g.game().startCrafting();
     g.game().craftingFormula = better;
-    g.game().craftingCounterA = 6;
-    g.game().craftingCounterB = 0;
+    g.game().craftingRecipe.ingredients.clear();
     g.game().craftItem();
     EXPECT_EQ(heldCount(me, better), 1);
     EXPECT_EQ(heldCount(me, sword), 0) << "made over, not added";

@@ -55,13 +55,8 @@ TEST(TravelModes, APortalStoneOpensTheMapForItsPlacesAndIsRemembered)
     Item stone;
     stone.type = 1;
     stone.subtype = 13;
-    ItemStack* stack = nullptr;
-    {
-        std::lock_guard guard(g.rig.world.mainMutex());
-        me.inventory.bags.assign(6, {});
-        me.inventory.add(stone, 1, -1);
-        stack = &me.inventory.bag(Inventory::bagFor(stone))[0];
-    }
+    g.carryOnly({{1, stone}});
+    ItemStack* stack = &me.inventory.bag(Inventory::bagFor(stone))[0];
     g.game().useItem(stack);
     EXPECT_TRUE(g.ui().worldMapOpen);
     EXPECT_TRUE(g.ui().mapOpenedByObject) << "only the places it can take the player to are pointed at";

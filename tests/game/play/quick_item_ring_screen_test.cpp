@@ -70,10 +70,7 @@ TEST(QuickItemRingOnScreen, TheRingKeyShowsTheChosenItemAndTheArrowsStepThroughT
 TEST(QuickItemRingOnScreen, WithoutUsableItemsTheRingSaysSoAndHidesItsBrackets)
 {
     PlayedGame g;
-    {
-        std::lock_guard guard(g.rig.world.mainMutex());
-        g.player().inventory.bags.assign(6, {});
-    }
+    g.carryOnly({});
     g.tap(ButtonRingMenu);
     quoral::Node* ring = g.ui().selector;
     EXPECT_EQ(ring->getText(u"name", false), u"You don't have any usable items.");
@@ -88,13 +85,8 @@ TEST(QuickItemRingOnScreen, UseDrinksTheChosenPotionWhichHealsAndTheRingCloses)
 {
     PlayedGame g;
     Creature& me = g.player();
-    {
-        std::lock_guard guard(g.rig.world.mainMutex());
-        me.inventory.bags.assign(6, {});
-        me.inventory.add(consumable(2), 2, -1);
-        me.inventory.add(consumable(1), 3, -1);
-        me.entity.health = me.maxHitPoints() * 0.25f;
-    }
+    g.carryOnly({{2, consumable(2)}, {3, consumable(1)}});
+    me.entity.health = me.maxHitPoints() * 0.25f;
     g.tap(ButtonRingMenu);
     const std::vector<std::pair<int32_t, int32_t>> usable = g.game().consumableSlots();
     size_t life = 0;
