@@ -711,6 +711,20 @@ private:
     void refuseWorldListWrites(const std::string& path);
     static void noteDamagedFile(const Database& file, const std::string& path);
 
+    // The steps of runFrame (game/frame/frame_update.cpp).
+    void poseOnMenus(Creature* player, double dt, bool frontEnd);
+    void clearHoverAndZoomMap(Creature* player);
+    void stepWorld(Creature* player, double dt, bool frontEnd);
+    void tellClearedPlace(Creature* player, int32_t regionX, int32_t regionY);
+    void followMapTarget(const EntityData& me, double dt);
+    void gatherTargetCandidates(const EntityData& me);
+    void faceSpeechPartner(Creature* player);
+    void turnCameraByLookStick(double dt);
+    void listZoneRequests(Creature* player);
+    void handleWindowKeys(bool frontEnd);
+    void closeWindowsWhenMoving(double dt);
+    void drawWorldFrame(double dt, bool frontEnd);
+
     // Worker loops.
     void musicLoop();
     // The loops not built yet keep their thread's place and period: they
