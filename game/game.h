@@ -68,6 +68,8 @@ class BaseWidget;
 struct GroundItem;
 class Creature;
 class InventoryWidget;
+struct ItemClick;
+struct PlayerRecord;
 class Sprite;
 class World;
 class WorldMap;
@@ -724,6 +726,15 @@ private:
     void handleWindowKeys(bool frontEnd);
     void closeWindowsWhenMoving(double dt);
     void drawWorldFrame(double dt, bool frontEnd);
+
+    // The steps of mouseButtonDown (game/items/item_clicks.cpp).
+    void pressOnWorldMap(int32_t button, bool mapOpen, PlayerRecord* record);
+    void dropHoveredStack(int32_t button, ItemClick& click);
+    void clickWornOrTradeItem(ItemClick& click);
+    void buyBack(int32_t row, ItemClick& click);
+    void buyFromVendor(ItemClick& click);
+    void clickInventoryStack(int32_t button, ItemClick& click);
+    void wearStack(int32_t button, ItemClick& click);
 
     // Worker loops.
     void musicLoop();
