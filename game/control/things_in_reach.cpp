@@ -82,8 +82,8 @@ bool pickedUpAutomatically(ControlFrame& f, const GroundItem& ground, const Zone
     return true;
 }
 
-// Nearest items and hovered item so far, by the player's and by the
-// camera's squared distance.
+// The ground items found so far: the nearest to the player, and the
+// nearest to the camera under the crosshair (squared blocks).
 struct ItemSearch {
     float nearestDistance = std::numeric_limits<float>::max();
     float hoveredCameraDistance = std::numeric_limits<float>::max();
