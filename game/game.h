@@ -68,6 +68,8 @@ class BaseWidget;
 struct GroundItem;
 class Creature;
 class InventoryWidget;
+struct ItemClick;
+struct PlayerRecord;
 class Sprite;
 class World;
 class WorldMap;
@@ -714,6 +716,29 @@ private:
     void rewriteWorldList(int32_t storedCount);
     void refuseWorldListWrites(const std::string& path);
     static void noteDamagedFile(const Database& file, const std::string& path);
+
+    // The steps of runFrame (game/frame/frame_update.cpp).
+    void poseOnMenus(Creature* player, double dt, bool frontEnd);
+    void clearHoverAndZoomMap(Creature* player);
+    void stepWorld(Creature* player, double dt, bool frontEnd);
+    void tellClearedPlace(Creature* player, int32_t regionX, int32_t regionY);
+    void followMapTarget(const EntityData& me, double dt);
+    void gatherTargetCandidates(const EntityData& me);
+    void faceSpeechPartner(Creature* player);
+    void turnCameraByLookStick(double dt);
+    void listZoneRequests(Creature* player);
+    void handleWindowKeys(bool frontEnd);
+    void closeWindowsWhenMoving(double dt);
+    void drawWorldFrame(double dt, bool frontEnd);
+
+    // The steps of mouseButtonDown (game/items/item_clicks.cpp).
+    void pressOnWorldMap(int32_t button, bool mapOpen, PlayerRecord* record);
+    void dropHoveredStack(int32_t button, ItemClick& click);
+    void clickWornOrTradeItem(ItemClick& click);
+    void buyBack(int32_t row, ItemClick& click);
+    void buyFromVendor(ItemClick& click);
+    void clickInventoryStack(int32_t button, ItemClick& click);
+    void wearStack(int32_t button, ItemClick& click);
 
     // Worker loops.
     void musicLoop();

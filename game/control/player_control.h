@@ -136,9 +136,6 @@ public:
     bool previousAttack = false;
     bool previousClassSkill = false;
     bool previousDodge = false;
-
-private:
-    void smashDash(Creature& player);
 };
 
 } // namespace zarn

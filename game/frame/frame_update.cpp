@@ -114,10 +114,66 @@ void Game::runFrame(double dt)
     EntityData& me = player->entity;
     mirrorInterfaceWindows();
     const bool frontEnd = isFrontEndShown();
-    const auto pressed = [this](Action action) {
-        return actionStates[size_t(action)] != 0 && frameMemory.previousActions[size_t(action)] == 0;
-    };
 
+    poseOnMenus(player, dt, frontEnd);
+    clearHoverAndZoomMap(player);
+    stepWorld(player, dt, frontEnd);
+    world->updateDisplayStates(float(dt));
+    followMapTarget(me, dt);
+
+    callHook(frameHooks.applyReceivedEvents, *this);
+    WorldUpdate().swap(receivedEvents);
+    gatherTargetCandidates(me);
+    if (!world->name().empty() && me.action != actionFlightToPoint && me.action != actionMenuPose && !frontEnd)
+        callHook(frameHooks.controlPlayer, *this, dt, targetCandidates);
+    showHudPanels();
+    faceSpeechPartner(player);
+    turnCameraByLookStick(dt);
+    showMapDistance();
+
+    callHook(frameHooks.updateOverlays, *this, dt, targetCandidates);
+    callHook(frameHooks.applyTickEvents, *this);
+    listZoneRequests(player);
+    callHook(frameHooks.updateClient, *this);
+
+    callHook(frameHooks.updateEffects, *this, dt);
+    updateCraftingProgress(dt);
+    updateCamera(dt);
+    callHook(frameHooks.spawnAmbientParticles, *this, dt);
+
+    const int64_t experienceBefore = player->totalExperience();
+    const int32_t levelBefore = me.level;
+    handleWindowKeys(frontEnd);
+    closeWindowsWhenMoving(dt);
+
+    if (const auto target = mapPlacementTarget(interface.worldMapOpen, windowWidth, windowHeight, options.mapScale)) {
+        smoothTowardsVector2(mapPlacement, target->placement, dt, 0.01f);
+        smoothFloat(mapScale, target->scale, dt, 0.01f);
+    }
+    callHook(frameHooks.updateInterface, *this, dt);
+    // A map opened by an item lets go of the item once it closes.
+    if (!interface.mapOpenedByObject)
+        portalStoneInUse = nullptr;
+    callHook(frameHooks.chooseMusic, *this, dt);
+    soundSlots.countDownMusicDuck(int32_t(dt));
+    callHook(frameHooks.showGains, *this, experienceBefore, levelBefore);
+
+    if (!isWantedWorld() && renderer)
+        renderer->resetViewDistance();
+
+    const bool menuOpen = isAnyWindowOpen() || ringMenuVisible;
+    if (menuOpen != frameMemory.menuWasOpen)
+        playSoundAtCamera(menuOpen ? 86 : 87);
+    frameMemory.menuWasOpen = menuOpen;
+    drawWorldFrame(dt, frontEnd);
+
+    client.collectOwnEvents(world->worldUpdate);
+    WorldUpdate().swap(world->worldUpdate);
+}
+
+void Game::poseOnMenus(Creature* player, double dt, bool frontEnd)
+{
+    EntityData& me = player->entity;
     // The player's identity is its platform account, once there is one.
     if (player->accountId() == 0 && setup.identity)
         player->accountId() = int64_t(setup.identity->userId());
@@ -136,7 +192,14 @@ void Game::runFrame(double dt)
     }
     if (frontEnd || me.action == actionFlightToPoint)
         setFlagBits(me, 0x1, isLampTime(world->worldState.timeOfDay));
+}
 
+void Game::clearHoverAndZoomMap(Creature* player)
+{
+    EntityData& me = player->entity;
+    const auto pressed = [this](Action action) {
+        return actionStates[size_t(action)] != 0 && frameMemory.previousActions[size_t(action)] == 0;
+    };
     hoveredCreatureId = 0;
     interactionTargetId = 0;
     hoveredGroundItem = {2147483647, 2147483647, 0};
@@ -151,7 +214,13 @@ void Game::runFrame(double dt)
     frameMemory.previousActions[ButtonZoomOut] = actionStates[ButtonZoomOut];
     if (!interface.worldMapOpen)
         mapViewMoved = false;
+}
 
+// The world's tick, and what the frame learns from it: a changed health
+// range and a place cleared.
+void Game::stepWorld(Creature* player, double dt, bool frontEnd)
+{
+    EntityData& me = player->entity;
     const int32_t maxHitPointsBefore = int32_t(player->maxHitPoints());
     world->changedItemZones.clear();
     world->changedObjectZones.clear();
@@ -187,30 +256,36 @@ void Game::runFrame(double dt)
         me.health = std::min(me.health * float(maxHitPointsNow) / float(maxHitPointsBefore), float(maxHitPointsNow));
     }
 
-    if (!wasCleared && player->isPlaceCleared(regionX, regionY)) {
-        successTimer = 60000;
-        const Land land(world, me.currentLand[0], me.currentLand[1]);
-        const int32_t kind = land.missionKind(regionX, regionY);
-        const std::string description =
-            clearedPlaceDescription(kind, player->stateFlags(), player->findStatusEffect(34) != nullptr);
-        if (!description.empty()) {
-            SpeechScript script;
-            script.pushWord("new_page");
-            script.pushWord("define_land");
-            script.pushNumber(int32_t(world->biomeKind(me.currentLand[0], me.currentLand[1])))
-                .pushNumber(int32_t(positionHash(me.currentLand[0], me.currentLand[1])));
-            if (kind == 19) {
-                script.pushWord("define_location");
-                script.pushNumber(regionX).pushNumber(regionY).pushNumber(
-                    int32_t(world->placeKindOfRegion(regionX, regionY)));
-            }
-            script.pushWord(description);
-            speech.runScript(script, zarn::rand() % 10000, overlays.dialogue.pages, u"");
+    if (!wasCleared && player->isPlaceCleared(regionX, regionY))
+        tellClearedPlace(player, regionX, regionY);
+}
+
+void Game::tellClearedPlace(Creature* player, int32_t regionX, int32_t regionY)
+{
+    EntityData& me = player->entity;
+    successTimer = 60000;
+    const Land land(world, me.currentLand[0], me.currentLand[1]);
+    const int32_t kind = land.missionKind(regionX, regionY);
+    const std::string description =
+        clearedPlaceDescription(kind, player->stateFlags(), player->findStatusEffect(34) != nullptr);
+    if (!description.empty()) {
+        SpeechScript script;
+        script.pushWord("new_page");
+        script.pushWord("define_land");
+        script.pushNumber(int32_t(world->biomeKind(me.currentLand[0], me.currentLand[1])))
+            .pushNumber(int32_t(positionHash(me.currentLand[0], me.currentLand[1])));
+        if (kind == 19) {
+            script.pushWord("define_location");
+            script.pushNumber(regionX).pushNumber(regionY).pushNumber(
+                int32_t(world->placeKindOfRegion(regionX, regionY)));
         }
+        script.pushWord(description);
+        speech.runScript(script, zarn::rand() % 10000, overlays.dialogue.pages, u"");
     }
+}
 
-    world->updateDisplayStates(float(dt));
-
+void Game::followMapTarget(const EntityData& me, double dt)
+{
     if (mapViewMoved) {
         mapTarget.z = int64_t(world->terrainHeight(int32_t(mapTarget.x >> 16), int32_t(mapTarget.y >> 16), 0) * 65536.0f);
     } else {
@@ -218,10 +293,11 @@ void Game::runFrame(double dt)
         mapView = me.position;
     }
     smoothTowardsPosition(mapView, mapTarget, dt, 0.01f);
+}
 
-    callHook(frameHooks.applyReceivedEvents, *this);
-    WorldUpdate().swap(receivedEvents);
-
+// The living creatures the renderer shows within 160 blocks, nearest first.
+void Game::gatherTargetCandidates(const EntityData& me)
+{
     targetCandidates.clear();
     for (const auto& owned : world->creatures) {
         Creature& c = *owned;
@@ -243,12 +319,12 @@ void Game::runFrame(double dt)
                      [](const TargetCandidate& a, const TargetCandidate& b) {
                          return a.distanceSquared < b.distanceSquared;
                      });
+}
 
-    if (!world->name().empty() && me.action != actionFlightToPoint && me.action != actionMenuPose && !frontEnd)
-        callHook(frameHooks.controlPlayer, *this, dt, targetCandidates);
-    showHudPanels();
-
-    // Talking: the player faces its partner.
+// Talking: the player faces its partner.
+void Game::faceSpeechPartner(Creature* player)
+{
+    EntityData& me = player->entity;
     if (isSpeechWindowShown()) {
         hoveredCreatureId = overlays.dialogue.speakerId;
         if (Creature* partner = world->getCreature(hoveredCreatureId)) {
@@ -258,9 +334,12 @@ void Game::runFrame(double dt)
             setFlagBits(me, 0x4, true);
         }
     }
+}
 
-    // The look stick turns the camera, slower on a creature under the
-    // crosshair the farther it is.
+// The look stick turns the camera, slower on a creature under the
+// crosshair the farther it is.
+void Game::turnCameraByLookStick(double dt)
+{
     float lookFactor = 0.4f;
     if (crosshairOnCreature) {
         if (const Creature* aimed = world->getCreature(hoveredCreatureId); aimed && aimed->entity.health > 0)
@@ -268,12 +347,12 @@ void Game::runFrame(double dt)
     }
     cameraTargetAngles[2] -= double(lookStick.x * lookStick.x * lookStick.x * lookFactor) * dt;
     cameraTargetAngles[0] -= double(lookStick.y * lookStick.y * lookStick.y * lookFactor) * dt;
-    showMapDistance();
+}
 
-    callHook(frameHooks.updateOverlays, *this, dt, targetCandidates);
-    callHook(frameHooks.applyTickEvents, *this);
-
-    // The zones a replica still waits for from its host.
+// The zones a replica still waits for from its host.
+void Game::listZoneRequests(Creature* player)
+{
+    EntityData& me = player->entity;
     zoneRequests.clear();
     if (world->replica) {
         const bool flying = me.action == actionFlightToPoint;
@@ -284,18 +363,15 @@ void Game::runFrame(double dt)
                 if (const Zone* zone = world->findZone(int32_t(zx), int32_t(zy)); zone && zone->needsHostData)
                     zoneRequests.emplace_back(int32_t(zx), int32_t(zy));
     }
-    callHook(frameHooks.updateClient, *this);
+}
 
-    callHook(frameHooks.updateEffects, *this, dt);
-    updateCraftingProgress(dt);
-    updateCamera(dt);
-    callHook(frameHooks.spawnAmbientParticles, *this, dt);
-
-    const int64_t experienceBefore = player->totalExperience();
-    const int32_t levelBefore = me.level;
-
-    // Window keys: only presses count, and only outside the chat and the
-    // front end.
+// Window keys: only presses count, and only outside the chat and the
+// front end.
+void Game::handleWindowKeys(bool frontEnd)
+{
+    const auto pressed = [this](Action action) {
+        return actionStates[size_t(action)] != 0 && frameMemory.previousActions[size_t(action)] == 0;
+    };
     if (!isChatTyping() && !frontEnd) {
         if (pressed(ButtonWorldMap))
             interface.toggleWorldMap();
@@ -314,9 +390,12 @@ void Game::runFrame(double dt)
                               ButtonMultiplayerMenu, ButtonSystemMenu})
             frameMemory.previousActions[action] = actionStates[action];
     }
+}
 
-    // With the pad the open map pans under a parked cursor; otherwise moving
-    // closes the windows.
+// With the pad the open map pans under a parked cursor; otherwise moving
+// closes the windows.
+void Game::closeWindowsWhenMoving(double dt)
+{
     const bool moving = actionStates[ButtonUp] || actionStates[ButtonDown] || actionStates[ButtonLeft] ||
                         actionStates[ButtonRight];
     const float stickSquared = moveStick.x * moveStick.x + moveStick.y * moveStick.y;
@@ -333,27 +412,10 @@ void Game::runFrame(double dt)
         showRing(false);
     leaveTravelModeWithTheMap();
     mirrorInterfaceWindows();
+}
 
-    if (const auto target = mapPlacementTarget(interface.worldMapOpen, windowWidth, windowHeight, options.mapScale)) {
-        smoothTowardsVector2(mapPlacement, target->placement, dt, 0.01f);
-        smoothFloat(mapScale, target->scale, dt, 0.01f);
-    }
-    callHook(frameHooks.updateInterface, *this, dt);
-    // A map opened by an item lets go of the item once it closes.
-    if (!interface.mapOpenedByObject)
-        portalStoneInUse = nullptr;
-    callHook(frameHooks.chooseMusic, *this, dt);
-    soundSlots.countDownMusicDuck(int32_t(dt));
-    callHook(frameHooks.showGains, *this, experienceBefore, levelBefore);
-
-    if (!isWantedWorld() && renderer)
-        renderer->resetViewDistance();
-
-    const bool menuOpen = isAnyWindowOpen() || ringMenuVisible;
-    if (menuOpen != frameMemory.menuWasOpen)
-        playSoundAtCamera(menuOpen ? 86 : 87);
-    frameMemory.menuWasOpen = menuOpen;
-
+void Game::drawWorldFrame(double dt, bool frontEnd)
+{
     if (renderer) {
         gfx::FrameArguments a;
         a.cameraPosition = cameraPosition;
@@ -382,9 +444,6 @@ void Game::runFrame(double dt)
                   (isInterfaceHidden() || frontEnd ? 32 : 0) | (isShown(interface.startMenuRoot) ? 64 : 0);
         renderer->drawFrame(a);
     }
-
-    client.collectOwnEvents(world->worldUpdate);
-    WorldUpdate().swap(world->worldUpdate);
 }
 
 void Game::panMapByPad(double dt)

@@ -163,6 +163,40 @@ const Item* Game::selectedEnchantItem() const
 
 // ---- Pressing ---------------------------------------------------------------------------------
 
+// What the steps of one press share: the player and its belongings, the
+// stack under the mouse and the trader screens shown.
+struct ItemClick {
+    Game& game;
+    Creature* player;
+    EntityData& e;
+    Inventory& inventory;
+    PlayerRecord* record;
+    std::pair<int32_t, int32_t> hovered{-1, -1};
+    ItemStack* hoveredStack = nullptr;
+    bool vendorShown = false;
+    AdaptionWidget* upgrade = nullptr;
+    bool upgradeShown = false;
+
+    void chat(const char16_t* text) { game.addChatMessage(text, 1.0f, 0.2f, 0.2f); }
+    void soundAtPlayer(int32_t slot, float volume) { game.playSoundAt(slot, e.position, volume, 1.0f); }
+    void scrollUpdate()
+    {
+        if (InventoryWidget* screen = game.interface.inventoryWidget) {
+            screen->inventory = &inventory;
+            screen->updateScrollLimits();
+            screen->placeScrollButton();
+        }
+    }
+    void sellOne(const Item& item)
+    {
+        inventory.money += sellPrice(item);
+        soundAtPlayer(soundSold, 0.75f);
+        game.buyBackList.push_back({1, item});
+        if (game.buyBackList.size() > 10)
+            game.buyBackList.erase(game.buyBackList.begin());
+    }
+};
+
 void Game::mouseButtonDown(int32_t button)
 {
     static constexpr int32_t bits[3] = {1, 2, 4};
@@ -186,12 +220,39 @@ void Game::mouseButtonDown(int32_t button)
     // under the world's lock.
     std::lock_guard guard(world->mainMutex());
     EntityData& e = player->entity;
-    Inventory& inventory = player->inventory;
-    PlayerRecord* record = player->player.get();
-    auto chat = [&](const char16_t* text) { addChatMessage(text, 1.0f, 0.2f, 0.2f); };
-    auto soundAtPlayer = [&](int32_t slot, float volume) { playSoundAt(slot, e.position, volume, 1.0f); };
+    ItemClick click{*this, player, e, player->inventory, player->player.get()};
 
-    // The world map: flights, purchases of flights and pins.
+    pressOnWorldMap(button, mapOpen, click.record);
+    const float maxBefore = player->maxHitPoints();
+
+    click.hovered = hoveredInventorySlot();
+    click.hoveredStack = stackAt(*player, click.hovered);
+    dropHoveredStack(button, click);
+
+    click.vendorShown = shown(screens.vendor, gui.vendorWidget);
+    click.upgrade = gui.adaptionWidget;
+    click.upgradeShown = widgetShown(click.upgrade);
+    if ((button == 0 || button == 1) && !click.hoveredStack)
+        clickWornOrTradeItem(click);
+    else if ((button == 0 || button == 1) && click.hoveredStack)
+        clickInventoryStack(button, click);
+
+    if (button == 0)
+        chooseRecipe();
+    if (button == 0 && gui.voxelWidget)
+        gui.voxelWidget->pressLeft();
+
+    const float maxAfter = player->maxHitPoints();
+    if (maxBefore > 0)
+        e.health = std::min(e.health * maxAfter / maxBefore, maxAfter);
+    setChatTyping(false);
+    showRing(false);
+}
+
+// The world map: flights, purchases of flights and pins; a double click
+// centres the map on the place.
+void Game::pressOnWorldMap(int32_t button, bool mapOpen, PlayerRecord* record)
+{
     if (mapOpen && button == 0 && !mouseDragged)
         flyOrBuyFlight();
     if (mapOpen && worldMap && button == 2 && worldMap->pickedPosition.z >= 0 && record) {
@@ -217,10 +278,14 @@ void Game::mouseButtonDown(int32_t button)
     hasPressed = true;
     lastPressMs = now;
     mouseDragged = false;
-    const float maxBefore = player->maxHitPoints();
+}
 
-    const std::pair<int32_t, int32_t> hovered = hoveredInventorySlot();
-    ItemStack* hoveredStack = stackAt(*player, hovered);
+// The middle button drops one of the hovered stack.
+void Game::dropHoveredStack(int32_t button, ItemClick& click)
+{
+    Creature* player = click.player;
+    EntityData& e = click.e;
+    ItemStack* hoveredStack = click.hoveredStack;
     if (button == 2 && hoveredStack && hoveredStack->count != 0) {
         const Item& item = hoveredStack->item;
         const bool eating = e.action == actionEatPetFood && e.itemInUse.equals(item);
@@ -232,162 +297,169 @@ void Game::mouseButtonDown(int32_t button)
             takeOne(*hoveredStack);
         }
     }
+}
 
-    const bool vendorShown = shown(screens.vendor, gui.vendorWidget);
-    AdaptionWidget* upgrade = gui.adaptionWidget;
-    const bool upgradeShown = widgetShown(upgrade);
-    auto scrollUpdate = [&] {
-        if (InventoryWidget* screen = gui.inventoryWidget) {
-            screen->inventory = &inventory;
-            screen->updateScrollLimits();
-            screen->placeScrollButton();
-        }
-    };
-    auto sellOne = [&](const Item& item) {
-        inventory.money += sellPrice(item);
-        soundAtPlayer(soundSold, 0.75f);
-        buyBackList.push_back({1, item});
-        if (buyBackList.size() > 10)
-            buyBackList.erase(buyBackList.begin());
-    };
-
-    if ((button == 0 || button == 1) && !hoveredStack) {
-        const int32_t slot = hoveredEquipmentSlot();
-        InventoryWidget* vendor = gui.vendorWidget;
-        if (slot >= 0) {
-            Item& worn = e.equipment[size_t(slot)];
-            if (vendorShown) {
-                sellOne(worn);
-                worn.clear();
-                refreshTradeLists();
-            } else if (upgradeShown) {
-                if (isUpgradable(worn))
-                    upgrade->chooseSlot(slot);
-                else
-                    playSoundAtCamera(soundRefused);
-            } else {
-                inventory.add(worn, 1, -1);
-                worn.clear();
-                scrollUpdate();
-                playSoundAtCamera(soundEquip);
-                refreshCraftingLists();
-            }
-        } else if (hoveredTradeItem() && vendor) {
-            const auto [tab, row] = vendor->hoveredCell;
-            if (tab == 1) {
-                const int32_t n = int32_t(buyBackList.size());
-                const int32_t entry = n - 1 - row;
-                if (entry >= 0 && entry < n) {
-                    ItemStack& sold = buyBackList[size_t(entry)];
-                    const Item item = sold.item;
-                    const int32_t price = sellPrice(item);
-                    int32_t bought = 0;
-                    for (int32_t unit = 0; unit < sold.count; ++unit) {
-                        if (!player->canCarryMore(item)) {
-                            chat(cannotCarry);
-                            soundAtPlayer(soundRefused, 1.0f);
-                            break;
-                        }
-                        if (inventory.money < price)
-                            continue;
-                        inventory.add(item, 1, -1);
-                        inventory.money -= price;
-                        showGiftMessages(item, 1, player);
-                        ++bought;
-                    }
-                    sold.count -= bought;
-                    if (sold.count <= 0)
-                        buyBackList.erase(buyBackList.begin() + entry);
-                }
-                soundAtPlayer(soundBought, 1.0f);
-                refreshTradeLists();
-                scrollUpdate();
-            } else {
-                const Item item = *hoveredTradeItem();
-                const int32_t price = zarn::price(item);
-                if (inventory.money < price) {
-                    chat(notEnoughMoney);
-                    playSoundAtCamera(soundRefused);
-                } else if (player->canCarryMore(item)) {
-                    inventory.add(item, 1, -1);
-                    inventory.money -= price;
-                    if (record)
-                        record->vendorPurchases()[tradePartnerId].push_back(item);
-                    soundAtPlayer(soundBought, 1.0f);
-                    scrollUpdate();
-                    refreshTradeLists();
-                    showGiftMessages(item, 1, player);
-                    refreshCraftingLists();
-                } else {
-                    chat(cannotCarry);
-                    soundAtPlayer(soundRefused, 1.0f);
-                }
-            }
-        }
-    } else if ((button == 0 || button == 1) && hoveredStack) {
-        const Item item = hoveredStack->item;
-        if (shown(screens.enchant, gui.enchantWidget)) {
-            gui.enchantWidget->selectedStack = hovered;
-        } else if (vendorShown) {
-            if (hovered.first == 1 || hovered.first == 5) {
-                playSoundAtCamera(soundRefused);
-            } else {
-                takeOne(*hoveredStack);
-                sellOne(item);
-                refreshTradeLists();
-                refreshCraftingLists();
-            }
-        } else if (upgradeShown) {
-            if (isUpgradable(item))
-                upgrade->chooseStack(hovered);
+// A click beside the bags: on a worn item, or on the vendor's goods.
+void Game::clickWornOrTradeItem(ItemClick& click)
+{
+    const int32_t slot = hoveredEquipmentSlot();
+    InventoryWidget* vendor = interface.vendorWidget;
+    if (slot >= 0) {
+        Item& worn = click.e.equipment[size_t(slot)];
+        if (click.vendorShown) {
+            click.sellOne(worn);
+            worn.clear();
+            refreshTradeLists();
+        } else if (click.upgradeShown) {
+            if (isUpgradable(worn))
+                click.upgrade->chooseSlot(slot);
             else
                 playSoundAtCamera(soundRefused);
-        } else if (!player->canUseItem(item)) {
-            playSoundAtCamera(soundUnusable);
-        } else if (item.type == 21) {
-            if (e.action == 0 || !(e.actionTime < float(player->actionDuration()))) {
-                e.itemInUse = item;
-                e.action = actionEatPetFood;
-                e.actionTime = 0;
-                screens.inventory.visible = false;
-                if (gui.inventoryWidget && gui.inventoryWidget->node)
-                    gui.inventoryWidget->node->setVisible(false);
-            }
-        } else if (item.type == 1 || item.type == 24 || item.type == 27 || item.type == 28) {
-            useItem(hoveredStack);
         } else {
-            const item_rules::EquipTarget target = item_rules::equipTarget(item, button, keyStates[keyShift] != 0);
-            if (target.slot >= 0) {
-                takeOne(*hoveredStack);
-                if (target.clear >= 0) {
-                    Item& other = e.equipment[size_t(target.clear)];
-                    if (other.type != 0 && (!target.clearOnlyTwoHanded || other.isTwoHandedWeapon())) {
-                        inventory.add(other, 1, -1);
-                        other.clear();
-                    }
-                }
-                Item& into = e.equipment[size_t(target.slot)];
-                if (into.type != 0)
-                    inventory.add(into, 1, -1);
-                into = item;
-                scrollUpdate();
-                playSoundAtCamera(soundEquip);
-                if (item.type == 3)
-                    refreshCraftingLists();
+            click.inventory.add(worn, 1, -1);
+            worn.clear();
+            click.scrollUpdate();
+            playSoundAtCamera(soundEquip);
+            refreshCraftingLists();
+        }
+    } else if (hoveredTradeItem() && vendor) {
+        const auto [tab, row] = vendor->hoveredCell;
+        if (tab == 1)
+            buyBack(row, click);
+        else
+            buyFromVendor(click);
+    }
+}
+
+// The vendor's second tab lists what the player sold, newest first.
+void Game::buyBack(int32_t row, ItemClick& click)
+{
+    Creature* player = click.player;
+    Inventory& inventory = click.inventory;
+    const int32_t n = int32_t(buyBackList.size());
+    const int32_t entry = n - 1 - row;
+    if (entry >= 0 && entry < n) {
+        ItemStack& sold = buyBackList[size_t(entry)];
+        const Item item = sold.item;
+        const int32_t price = sellPrice(item);
+        int32_t bought = 0;
+        for (int32_t unit = 0; unit < sold.count; ++unit) {
+            if (!player->canCarryMore(item)) {
+                click.chat(cannotCarry);
+                click.soundAtPlayer(soundRefused, 1.0f);
+                break;
+            }
+            if (inventory.money < price)
+                continue;
+            inventory.add(item, 1, -1);
+            inventory.money -= price;
+            showGiftMessages(item, 1, player);
+            ++bought;
+        }
+        sold.count -= bought;
+        if (sold.count <= 0)
+            buyBackList.erase(buyBackList.begin() + entry);
+    }
+    click.soundAtPlayer(soundBought, 1.0f);
+    refreshTradeLists();
+    click.scrollUpdate();
+}
+
+void Game::buyFromVendor(ItemClick& click)
+{
+    Creature* player = click.player;
+    Inventory& inventory = click.inventory;
+    const Item item = *hoveredTradeItem();
+    const int32_t price = zarn::price(item);
+    if (inventory.money < price) {
+        click.chat(notEnoughMoney);
+        playSoundAtCamera(soundRefused);
+    } else if (player->canCarryMore(item)) {
+        inventory.add(item, 1, -1);
+        inventory.money -= price;
+        if (click.record)
+            click.record->vendorPurchases()[tradePartnerId].push_back(item);
+        click.soundAtPlayer(soundBought, 1.0f);
+        click.scrollUpdate();
+        refreshTradeLists();
+        showGiftMessages(item, 1, player);
+        refreshCraftingLists();
+    } else {
+        click.chat(cannotCarry);
+        click.soundAtPlayer(soundRefused, 1.0f);
+    }
+}
+
+// A click on a stack of the bags: chosen for a trader, sold, eaten, used or
+// worn.
+void Game::clickInventoryStack(int32_t button, ItemClick& click)
+{
+    Interface& gui = interface;
+    Creature* player = click.player;
+    EntityData& e = click.e;
+    const std::pair<int32_t, int32_t> hovered = click.hovered;
+    ItemStack* hoveredStack = click.hoveredStack;
+    const Item item = hoveredStack->item;
+    if (shown(screens.enchant, gui.enchantWidget)) {
+        gui.enchantWidget->selectedStack = hovered;
+    } else if (click.vendorShown) {
+        if (hovered.first == 1 || hovered.first == 5) {
+            playSoundAtCamera(soundRefused);
+        } else {
+            takeOne(*hoveredStack);
+            click.sellOne(item);
+            refreshTradeLists();
+            refreshCraftingLists();
+        }
+    } else if (click.upgradeShown) {
+        if (isUpgradable(item))
+            click.upgrade->chooseStack(hovered);
+        else
+            playSoundAtCamera(soundRefused);
+    } else if (!player->canUseItem(item)) {
+        playSoundAtCamera(soundUnusable);
+    } else if (item.type == 21) {
+        if (e.action == 0 || !(e.actionTime < float(player->actionDuration()))) {
+            e.itemInUse = item;
+            e.action = actionEatPetFood;
+            e.actionTime = 0;
+            screens.inventory.visible = false;
+            if (gui.inventoryWidget && gui.inventoryWidget->node)
+                gui.inventoryWidget->node->setVisible(false);
+        }
+    } else if (item.type == 1 || item.type == 24 || item.type == 27 || item.type == 28) {
+        useItem(hoveredStack);
+    } else {
+        wearStack(button, click);
+    }
+}
+
+// The slot the item goes into, and what it pushes out of the hands.
+void Game::wearStack(int32_t button, ItemClick& click)
+{
+    EntityData& e = click.e;
+    Inventory& inventory = click.inventory;
+    ItemStack* hoveredStack = click.hoveredStack;
+    const Item item = hoveredStack->item;
+    const item_rules::EquipTarget target = item_rules::equipTarget(item, button, keyStates[keyShift] != 0);
+    if (target.slot >= 0) {
+        takeOne(*hoveredStack);
+        if (target.clear >= 0) {
+            Item& other = e.equipment[size_t(target.clear)];
+            if (other.type != 0 && (!target.clearOnlyTwoHanded || other.isTwoHandedWeapon())) {
+                inventory.add(other, 1, -1);
+                other.clear();
             }
         }
+        Item& into = e.equipment[size_t(target.slot)];
+        if (into.type != 0)
+            inventory.add(into, 1, -1);
+        into = item;
+        click.scrollUpdate();
+        playSoundAtCamera(soundEquip);
+        if (item.type == 3)
+            refreshCraftingLists();
     }
-
-    if (button == 0)
-        chooseRecipe();
-    if (button == 0 && gui.voxelWidget)
-        gui.voxelWidget->pressLeft();
-
-    const float maxAfter = player->maxHitPoints();
-    if (maxBefore > 0)
-        e.health = std::min(e.health * maxAfter / maxBefore, maxAfter);
-    setChatTyping(false);
-    showRing(false);
 }
 
 void Game::mouseButtonUp(int32_t button)
