@@ -10,6 +10,7 @@
 #include "core/rules/creature_classification.h"
 #include "core/rules/creature_stats.h"
 #include "world/combat/combat_events.h"
+#include "world/combat/specialisation_bonus.h"
 #include "world/tick/periodic_crossing.h"
 #include "world/zone.h"
 
@@ -175,7 +176,7 @@ void World::updateConditions(Creature& creature, float dt)
             Creature* evader = creature.hitSet.count(id) ? nullptr : getCreature(id);
             if (!evader)
                 continue;
-            evader->grantSpecialisationBonus(worldUpdate);
+            grantSpecialisationBonus(*evader, worldUpdate);
             HitRecord bonus = healthRecord(creature.id, *evader, 0.0f);
             bonus.kind = hit_kind::specialisationBonus;
             worldUpdate.hits.push_back(bonus);
