@@ -1,7 +1,6 @@
 #include "world/combat/specialisation_bonus.h"
 
-#include "core/records/creature.h"
-#include "world/world_update.h"
+#include "world/combat/combat_events.h"
 
 #include <algorithm>
 
@@ -20,15 +19,7 @@ void grantSpecialisationBonus(Creature& creature, WorldUpdate& update)
     effect.sourceId = 0;
     creature.addStatusEffect(effect, false);
 
-    StatusEffectEvent event;
-    event.creatureId = creature.id;
-    event.subjectId = creature.id;
-    event.type = effect.type;
-    event.value = effect.value;
-    event.time = effect.time;
-    event.sourceId = 0;
-    event.replace = 0;
-    update.statusEffects.push_back(event);
+    update.statusEffects.push_back(statusEffectEvent(creature.id, creature.id, effect, false));
 }
 
 } // namespace zarn
