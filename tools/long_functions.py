@@ -84,8 +84,12 @@ def library_flags(entries):
 def functions_in(job):
     path, args = job
     index = cl.Index.create()
-    unit = index.parse(path, args=args)
     found = []
+    try:
+        unit = index.parse(path, args=args)
+    except cl.TranslationUnitLoadError:
+        print(f'{os.path.relpath(path, ROOT)}: clang could not read it', file=sys.stderr)
+        return found
 
     def walk(cursor):
         for child in cursor.get_children():
