@@ -5,7 +5,7 @@
 #include "core/storage/byte_buffer.h"
 #include "core/storage/save_serializer.h"
 #include "fuzz/fuzz_check.h"
-#include "world/world_state.h"
+#include "core/records/world_state.h"
 
 #include <cmath>
 #include <cstring>

@@ -228,6 +228,13 @@ private:
     int fail(const std::string& reason, const std::string& message, bool messageBox);
     void tell(const std::string& text) const;
     bool holdSaveFolder();
+    // The steps of start-up; each returns the exit code of a failure, or 0.
+    int openIdentity();
+    int openWindow();
+    int startDevices();
+    void createWorld();
+    void createGame();
+    void enterDeveloperWorld();
     static void noteUnreadFriendLines(const platform::online::Identity& identity);
     void tellSaveProblems();
     void windowProc(const platform::window::WindowEvent& event);
@@ -339,7 +346,33 @@ int GameProcess::run()
 
     if (!holdSaveFolder())
         return 1;
+    if (const int failed = openIdentity())
+        return failed;
+    if (const int failed = openWindow())
+        return failed;
+    if (const int failed = startDevices())
+        return failed;
+    createWorld();
+    createGame();
+    if (developer.startWorld)
+        enterDeveloperWorld();
 
+    splash.reset();
+    window->show();
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_RaiseWindow(window->sdlWindow());
+    previousKeyboard.fill(0);
+    previousMouse = {};
+    log.line("START");
+
+    mainLoop();
+    const int exitCode = game->quitExitCode;
+    shutDown();
+    return exitCode;
+}
+
+int GameProcess::openIdentity()
+{
     log.line("SteamAPI_Init");
     std::string why;
     if (!failing("identity"))
@@ -352,7 +385,13 @@ int GameProcess::run()
     diagnosticLine("STEAM API INITIALIZED SUCCESSFULLY");
     diagnosticLine("InitRelayNetworkAccess...");
     log.line("InitRelayNetworkAccess");
+    return 0;
+}
 
+// The main window, the display modes it offers, the options, and the
+// resolution: the stored one when offered, else the desktop's.
+int GameProcess::openWindow()
+{
     log.line("create main window");
     if (!failing("window"))
         window = platform::window::Window::create({windowTitle, 1920, 1080, false});
@@ -378,7 +417,12 @@ int GameProcess::run()
         options.resolutionY = desktop.height;
         options.refreshRate = desktop.refreshRate;
     }
+    return 0;
+}
 
+// Graphics, audio (the game goes on without it) and input.
+int GameProcess::startDevices()
+{
     log.line("initialize graphics");
     displayWindow = std::make_unique<WindowDisplay>(*window);
     display = std::make_unique<GameDisplay>(*displayWindow);
@@ -403,7 +447,11 @@ int GameProcess::run()
     }
     log.line("create directinput devices");
     input = std::make_unique<platform::input::InputDevices>();
+    return 0;
+}
 
+void GameProcess::createWorld()
+{
     log.line("create save dir");
     ::mkdir(saveFolder, 0755);
 
@@ -419,7 +467,10 @@ int GameProcess::run()
     log.line("create renderer");
     renderer = std::make_unique<gfx::D3D11Renderer>(world.get(), worldMap.get(), display->engine.get(),
                                                     *display->device, *display->context);
+}
 
+void GameProcess::createGame()
+{
     log.line("create game");
     GameSetup setup;
     setup.identity = identity.get();
@@ -441,28 +492,17 @@ int GameProcess::run()
                                   displayModeList(modeTable), std::move(setup));
     log.line("OK");
     tellSaveProblems();
-    if (developer.startWorld) {
-        timing.pressed();
-        game->enterNewWorld(*developer.startWorld);
-        game->giveStartingCoins(int32_t(developer.startCoins));
-        // Play begins on land: the workers make the start's zones meanwhile.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!game->isNeighbourhoodMeshed() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+}
 
-    splash.reset();
-    window->show();
-    SDL_ShowCursor(SDL_DISABLE);
-    SDL_RaiseWindow(window->sdlWindow());
-    previousKeyboard.fill(0);
-    previousMouse = {};
-    log.line("START");
-
-    mainLoop();
-    const int exitCode = game->quitExitCode;
-    shutDown();
-    return exitCode;
+void GameProcess::enterDeveloperWorld()
+{
+    timing.pressed();
+    game->enterNewWorld(*developer.startWorld);
+    game->giveStartingCoins(int32_t(developer.startCoins));
+    // Play begins on land: the workers make the start's zones meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!game->isNeighbourhoodMeshed() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 void GameProcess::mainLoop()

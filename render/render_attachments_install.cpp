@@ -2,7 +2,7 @@
 
 #include "render/creatures/creature_drawer.h"
 #include "render/zones/chunk.h"
-#include "world/render_attachments.h"
+#include "core/records/render_attachments.h"
 
 namespace gfx {
 

@@ -155,6 +155,133 @@ void Speech::runScript(const SpeechScript& script, int32_t seed, std::vector<Spe
     }
 }
 
+namespace {
+
+// A code that binds a value for the texts after it; false for any other code.
+bool bindCodedValue(const Speech& speech, int32_t code, CodedScriptReader& reader, SpeechBindings& b,
+                    std::vector<SpeechPage>& pages)
+{
+    int32_t a = 0, c = 0, d = 0;
+    int64_t wide = 0;
+    Item item;
+    switch (code) {
+    case 0:
+    case 1:
+        reader.readInt64(wide).readInt(a);
+        speech.bindCreature(code == 0 ? u"mob" : u"mob2", a, wide, b);
+        return true;
+    case 2:
+    case 3:
+        reader.readInt(a);
+        speech.bindCreatureKind(code == 2 ? u"mob" : u"mob2", a, b);
+        return true;
+    case 4:
+        reader.readInt(a).readInt(c);
+        speech.bindSpecialization(u"specialization", a, c, b);
+        return true;
+    case 5:
+        reader.readItem(item);
+        speech.bindItem(u"item", item, b);
+        return true;
+    case 6:
+        reader.readInt(a);
+        b.values[u"@number"] = decimalText(a);
+        return true;
+    case 7:
+        reader.readInt(a);
+        b.values[u"@number2"] = decimalText(a);
+        return true;
+    case 12:
+        reader.readInt(a).readInt(c).readInt(d);
+        speech.bindPlace(u"zone", a, c, d, b);
+        pageToFill(pages).markedPlaces.emplace_back(a, c);
+        return true;
+    case 13:
+    case 14:
+        reader.readInt64(wide);
+        speech.bindLandName(code == 13 ? u"zone" : u"zone2", wide, b);
+        return true;
+    case 15:
+    case 16:
+        reader.readInt(a).readInt64(wide);
+        speech.bindCount(code == 15 ? u"zone" : u"zone2", a, wide, b);
+        return true;
+    case 17:
+        reader.readInt(a).readInt(c);
+        speech.directionTag(u"", a, c, b);
+        return true;
+    case 18:
+        reader.readInt(a);
+        b.values[u"@distance"] = distanceText(a);
+        return true;
+    case 19:
+        reader.readInt(a);
+        b.values[u"@skill"] = speech.skillName(a);
+        return true;
+    case 20:
+        reader.readInt(a);
+        b.values[u"@level"] = decimalText(a);
+        return true;
+    case 21:
+        reader.readInt(a).readInt(c);
+        speech.bindRealmName(a, static_cast<uint32_t>(c), b);
+        return true;
+    case 22:
+        reader.readInt(a);
+        speech.bindRuler(a, b);
+        return true;
+    case 23:
+        reader.readInt(a);
+        speech.bindFaction(u"faction", a, 0, 0, b);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A code that gives, takes or records with the page being filled; false for
+// any other code.
+bool fillPageFromCode(int32_t code, CodedScriptReader& reader, std::vector<SpeechPage>& pages)
+{
+    int32_t a = 0;
+    Item item;
+    switch (code) {
+    case 8: {
+        reader.readItem(item);
+        SpeechPage& page = pageToFill(pages);
+        page.giveItem = item;
+        page.giveCount = 1;
+        return true;
+    }
+    case 9: {
+        reader.readInt(a);
+        // Gold coins; the given item's other fields stay as they were.
+        SpeechPage& page = pageToFill(pages);
+        page.giveItem.type = 12;
+        page.giveItem.material = 11;
+        page.giveCount = a;
+        return true;
+    }
+    case 10: {
+        reader.readItem(item).readInt(a);
+        SpeechPage& page = pageToFill(pages);
+        page.takeItem = item;
+        page.takeCount = a;
+        return true;
+    }
+    case 11: {
+        SpeechRecord record;
+        reader.readRecord(record);
+        pageToFill(pages).extraRecords.push_back(record);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 void Speech::runCodedScript(const std::vector<int32_t>& codes, int32_t seed, std::vector<SpeechPage>& pages,
                             const std::u16string& label) const
 {
@@ -164,108 +291,9 @@ void Speech::runCodedScript(const std::vector<int32_t>& codes, int32_t seed, std
     bool newPage = false;
     while (!reader.atEnd()) {
         const int32_t code = codes[size_t(reader.next++)];
-        int32_t a = 0, c = 0, d = 0;
-        int64_t wide = 0;
-        Item item;
+        if (bindCodedValue(*this, code, reader, b, pages) || fillPageFromCode(code, reader, pages))
+            continue;
         switch (code) {
-        case 0:
-        case 1:
-            reader.readInt64(wide).readInt(a);
-            bindCreature(code == 0 ? u"mob" : u"mob2", a, wide, b);
-            break;
-        case 2:
-        case 3:
-            reader.readInt(a);
-            bindCreatureKind(code == 2 ? u"mob" : u"mob2", a, b);
-            break;
-        case 4:
-            reader.readInt(a).readInt(c);
-            bindSpecialization(u"specialization", a, c, b);
-            break;
-        case 5:
-            reader.readItem(item);
-            bindItem(u"item", item, b);
-            break;
-        case 6:
-            reader.readInt(a);
-            b.values[u"@number"] = decimalText(a);
-            break;
-        case 7:
-            reader.readInt(a);
-            b.values[u"@number2"] = decimalText(a);
-            break;
-        case 8: {
-            reader.readItem(item);
-            SpeechPage& page = pageToFill(pages);
-            page.giveItem = item;
-            page.giveCount = 1;
-            break;
-        }
-        case 9: {
-            reader.readInt(a);
-            // Gold coins; the given item's other fields stay as they were.
-            SpeechPage& page = pageToFill(pages);
-            page.giveItem.type = 12;
-            page.giveItem.material = 11;
-            page.giveCount = a;
-            break;
-        }
-        case 10: {
-            reader.readItem(item).readInt(a);
-            SpeechPage& page = pageToFill(pages);
-            page.takeItem = item;
-            page.takeCount = a;
-            break;
-        }
-        case 11: {
-            SpeechRecord record;
-            reader.readRecord(record);
-            pageToFill(pages).extraRecords.push_back(record);
-            break;
-        }
-        case 12:
-            reader.readInt(a).readInt(c).readInt(d);
-            bindPlace(u"zone", a, c, d, b);
-            pageToFill(pages).markedPlaces.emplace_back(a, c);
-            break;
-        case 13:
-        case 14:
-            reader.readInt64(wide);
-            bindLandName(code == 13 ? u"zone" : u"zone2", wide, b);
-            break;
-        case 15:
-        case 16:
-            reader.readInt(a).readInt64(wide);
-            bindCount(code == 15 ? u"zone" : u"zone2", a, wide, b);
-            break;
-        case 17:
-            reader.readInt(a).readInt(c);
-            directionTag(u"", a, c, b);
-            break;
-        case 18:
-            reader.readInt(a);
-            b.values[u"@distance"] = distanceText(a);
-            break;
-        case 19:
-            reader.readInt(a);
-            b.values[u"@skill"] = skillName(a);
-            break;
-        case 20:
-            reader.readInt(a);
-            b.values[u"@level"] = decimalText(a);
-            break;
-        case 21:
-            reader.readInt(a).readInt(c);
-            bindRealmName(a, static_cast<uint32_t>(c), b);
-            break;
-        case 22:
-            reader.readInt(a);
-            bindRuler(a, b);
-            break;
-        case 23:
-            reader.readInt(a);
-            bindFaction(u"faction", a, 0, 0, b);
-            break;
         case 61:
             newPage = true;
             break;

@@ -13,6 +13,7 @@ packages=(
   libegl-dev libgl-dev libopengl-dev libegl-mesa0 libgl1-mesa-dri
   xvfb xauth libx11-dev
   python3
+  python3-clang-14
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/math/vector.h"
 #include "core/storage/database.h"
-#include "world/world_state.h"
+#include "core/records/world_state.h"
 #include "worldgen/landscape/biome_kind.h"
 #include "worldgen/landscape/biome_sample.h"
 #include "worldgen/cells/block_sample.h"

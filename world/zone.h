@@ -15,7 +15,7 @@
 #include "core/math/world_position.h"
 #include "core/records/zone_records.h"
 #include "lands/zone_creature.h"
-#include "world/render_attachments.h"
+#include "core/records/render_attachments.h"
 #include "worldgen/landscape/grid_point.h"
 
 // One 64 × 64-block area of the world: the unit that is generated, stored,

@@ -61,6 +61,38 @@ uint32_t campObjectKind(int32_t bandKind)
     }
 }
 
+// Who a band is: a lone traveller one time in four, else the people of a
+// village, a faction camp or the realm's people, friendly or not.
+void chooseBandPeople(const World& world, int32_t zoneX, int32_t zoneY, int32_t cx, int32_t cy, CampBand& band)
+{
+    if (zarn::rand() % 4 == 0) {
+        band.kind = 304;
+        band.creatureClass = 156;
+        band.count = 1;
+    } else {
+        const int32_t rx = floorDivide(zoneX * 64, 1024);
+        const int32_t ry = floorDivide(zoneY * 64, 1024);
+        if (world.placeKind(rx, ry, world.isRegionGrouped(rx, ry)) == PlaceKind::Village) {
+            band.hostility = 3;
+            band.hasCamp = false;
+        } else {
+            const int32_t crx = floorDivide(cx * 16, 1024);
+            const int32_t cry = floorDivide(cy * 16, 1024);
+            const int32_t R = world.realmSeed(crx, cry, world.isRegionGrouped(crx, cry));
+            if (zarn::rand() % 4 == 0) {
+                factionCamp(band, R);
+            } else {
+                band.kind = realmPeopleKind(R, zarn::rand());
+                band.faction = realmFactionKind(R);
+                band.realmSeed = R;
+                band.hostility = realmIsHostile(R) ? 1 : 3;
+                if (realmFlagBit(R) == 0)
+                    band.extraFlags = 0x100000;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void Zone::respawnCreatures()
@@ -126,32 +158,7 @@ void Zone::respawnCreatures()
         const int32_t t = spawnPositionCount(cx, cy, 5) > 0 ? 5 : 1;
         if (spawnPositionCount(cx, cy, t) == 0)
             return;
-        if (zarn::rand() % 4 == 0) {
-            band.kind = 304;
-            band.creatureClass = 156;
-            band.count = 1;
-        } else {
-            const int32_t rx = floorDivide(zoneX * 64, 1024);
-            const int32_t ry = floorDivide(zoneY * 64, 1024);
-            if (world->placeKind(rx, ry, world->isRegionGrouped(rx, ry)) == PlaceKind::Village) {
-                band.hostility = 3;
-                band.hasCamp = false;
-            } else {
-                const int32_t crx = floorDivide(cx * 16, 1024);
-                const int32_t cry = floorDivide(cy * 16, 1024);
-                const int32_t R = world->realmSeed(crx, cry, world->isRegionGrouped(crx, cry));
-                if (zarn::rand() % 4 == 0) {
-                    factionCamp(band, R);
-                } else {
-                    band.kind = realmPeopleKind(R, zarn::rand());
-                    band.faction = realmFactionKind(R);
-                    band.realmSeed = R;
-                    band.hostility = realmIsHostile(R) ? 1 : 3;
-                    if (realmFlagBit(R) == 0)
-                        band.extraFlags = 0x100000;
-                }
-            }
-        }
+        chooseBandPeople(*world, zoneX, zoneY, cx, cy, band);
 
         std::set<int64_t> group;
         for (int32_t i = 0; i < band.count; ++i) {

@@ -1,6 +1,6 @@
 #include "core/records/creature.h"
 
-#include "world/render_attachments.h"
+#include "core/records/render_attachments.h"
 
 namespace zarn {
 

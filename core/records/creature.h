@@ -19,7 +19,6 @@
 namespace zarn {
 
 class CreatureDrawer;
-struct WorldUpdate;
 
 // Every living thing of the world: players, characters, monsters, pets and
 // the objects that behave like creatures. `entity` is what the network sends;
@@ -95,7 +94,6 @@ public:
     bool startAttack(bool forced);
     bool startSpecialAttack(bool forced);
     bool rollWeaponChance(float p) const;
-    void grantSpecialisationBonus(WorldUpdate& update);
 
     // Selecting, loading or respawning a character: the entity reset and
     // the local state cleared; the inventory is left without bags.

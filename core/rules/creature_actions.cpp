@@ -1,7 +1,6 @@
 #include "core/rules/action_tables.h"
 #include "core/records/creature.h"
 #include "core/random/crt_random.h"
-#include "world/world_update.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -298,29 +297,6 @@ bool Creature::rollWeaponChance(float p) const
     }
     const int r = zarn::rand();
     return p > static_cast<float>(r) / 32767.0f;
-}
-
-void Creature::grantSpecialisationBonus(WorldUpdate& update)
-{
-    if (entity.classId != 4 || entity.specialization != 1 || entity.timerA == 0.0f)
-        return;
-    entity.mana = std::min(entity.mana + 0.25f, 1.0f);
-    StatusEffect effect;
-    effect.type = 11;
-    effect.value = 0.0f;
-    effect.time = 30000.0f;
-    effect.sourceId = 0;
-    addStatusEffect(effect, false);
-
-    StatusEffectEvent event;
-    event.creatureId = id;
-    event.subjectId = id;
-    event.type = effect.type;
-    event.value = effect.value;
-    event.time = effect.time;
-    event.sourceId = 0;
-    event.replace = 0;
-    update.statusEffects.push_back(event);
 }
 
 } // namespace zarn

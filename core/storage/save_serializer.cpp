@@ -3,7 +3,7 @@
 #include "core/storage/byte_buffer.h"
 #include "core/records/item.h"
 #include "core/records/zone_records.h"
-#include "world/world_state.h"
+#include "core/records/world_state.h"
 
 #include <cmath>
 #include <cstdio>

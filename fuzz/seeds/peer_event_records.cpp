@@ -7,8 +7,10 @@ namespace {
 // The reader's byte and a message without its id.
 std::vector<uint8_t> seed(uint8_t reader, const zarn::ByteBuffer& message)
 {
-    std::vector<uint8_t> bytes{reader};
-    bytes.insert(bytes.end(), message.data.begin() + 4, message.data.end());
+    // The message from its last id byte, that byte then made the reader's:
+    // built in one piece, as GCC 12 warns wrongly of an insertion after one byte.
+    std::vector<uint8_t> bytes(message.data.begin() + 3, message.data.end());
+    bytes[0] = reader;
     return bytes;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/zone_records.h"
-#include "world/world_state.h"
+#include "core/records/world_state.h"
 
 #include <cstdint>
 #include <vector>

@@ -253,10 +253,14 @@ void Game::sortInventory()
     std::lock_guard guard(world->mainMutex());
     const InventoryWidget* screen = interface.inventoryWidget;
     // Without an inventory screen no land is selected: none comes first.
-    const std::optional<std::pair<int32_t, int32_t>> cell =
-        screen ? std::optional(screen->shownBiomeCell) : std::nullopt;
+    // (A flag and a pair rather than an optional: GCC 12 warns wrongly that
+    // the optional's pair may be read uninitialised.)
+    const bool landShown = screen != nullptr;
+    const std::pair<int32_t, int32_t> cell = landShown ? screen->shownBiomeCell : std::pair<int32_t, int32_t>{};
     auto filled = [](const ItemStack& s) { return s.count != 0; };
-    auto here = [&](const ItemStack& s) { return cell && s.item.cellX == cell->first && s.item.cellY == cell->second; };
+    auto here = [&](const ItemStack& s) {
+        return landShown && s.item.cellX == cell.first && s.item.cellY == cell.second;
+    };
     auto byKind = [](const ItemStack& a, const ItemStack& b) {
         return std::pair(a.item.type, a.item.subtype) < std::pair(b.item.type, b.item.subtype);
     };

@@ -68,6 +68,218 @@ struct Writer {
     void size(float n) { style.size = n * scale; }
 };
 
+// What every line asks of the item beyond the item itself.
+struct Described {
+    const Item& item;
+    const TooltipSources& sources;
+    const Creature* player;
+    int32_t landX;
+    int32_t landY;
+    bool special;
+    int regional;
+    const Item* compare;
+};
+
+void setBaseStyle(Writer& w, int32_t wrapWidth)
+{
+    w.style.font = interfaceFontName;
+    w.style.lineSpacing = 1;
+    w.size(12);
+    w.style.outline = 3;
+    w.style.outlineColour = black;
+    w.style.flags = 0x10;
+    w.style.wrapWidth = float(wrapWidth);
+}
+
+void writeName(Writer& w, const Described& d)
+{
+    const std::u16string line =
+        (d.sources.itemName ? d.sources.itemName(d.item) : u"") + (d.special ? u"+" : u"");
+    w.size(15);
+    w.style.outline = 4;
+    w.style.colour = nameColor(d.item, d.landX, d.landY);
+    w.cursor.y = w.draw(line).y + 24 * w.scale;
+    w.size(12);
+    w.style.outline = 3;
+}
+
+void writeRealm(Writer& w, const Described& d)
+{
+    const int32_t seed = d.item.extra;
+    w.style.colour = gold;
+    w.draw(d.sources.realmName ? d.sources.realmName(realmFactionKind(seed), uint32_t(seed)) : u"");
+    w.advance(24);
+}
+
+// Stars for equipment, then the name of the land it came from.
+void writeOrigin(Writer& w, const Described& d)
+{
+    const Item& item = d.item;
+    if (isEquipmentType(item.type)) {
+        w.size(18);
+        w.style.colour = darkGrey;
+        w.draw(std::u16string(size_t(item.rarity + 1), u'\u00b1'));
+        w.style.colour = rarityColor(d.regional);
+        w.draw(d.regional >= 0 ? std::u16string(size_t(d.regional + 1), u'\u00b1') : u"");
+        w.style.outlineColour = black;
+        w.advance(24);
+    }
+    w.size(12);
+    w.style.colour = d.regional == item.rarity ? gold : lightGrey;
+    const int32_t biome = d.sources.biomeKind ? d.sources.biomeKind(item.cellX, item.cellY) : 0;
+    const std::u16string person = generateCreatureName(hashAt(item.cellX, item.cellY), -1);
+    w.draw((d.sources.originName ? d.sources.originName(biome, person) : u"") + (d.special ? u"+" : u""));
+    w.advance(24);
+}
+
+// An artifact's effect and a rank: the cursor stays.
+void writeArtifactEffectAndRank(Writer& w, const Item& item)
+{
+    if (item.type == 23) {
+        static const char16_t* const effects[] = {
+            u"You can climb faster.",           u"Increases swimming speed.",
+            u"You consume less stamina when diving.", u"Increases riding speed.",
+            u"Increases hang gliding speed.",   u"Increases sailing speed.",
+            u"Increases the radius of your lamp."};
+        const int skill = artifactSkill(item);
+        w.style.colour = mint;
+        w.draw(skill >= 0 && skill < 7 ? effects[skill] : u"");
+    }
+    if (item.type == 24 && item.subtype == 4) {
+        std::ostringstream s;
+        s << "RANK " << uint32_t(item.modifier) + 1u;
+        w.style.colour = paleGold;
+        w.draw(widen(s.str()));
+    }
+}
+
+void writeGroundOwner(Writer& w, const GroundItem& ground, const Creature* player)
+{
+    w.style.colour = player && ground.ownerKey == player->entity.ownerKey ? white : red;
+    w.size(9);
+    w.style.outline = 2;
+    w.draw(u"");
+    w.advance(20);
+}
+
+// The classes that may use it, told only to a player who may not.
+void writeUsableClasses(Writer& w, const Described& d)
+{
+    w.size(12);
+    w.style.outline = 3;
+    const int classId = d.player ? d.player->entity.classId : 0;
+    if (usableByClass(d.item, classId))
+        return;
+    static const char16_t* const names[] = {u"Warrior ", u"Ranger ", u"Mage ", u"Rogue "};
+    std::u16string line;
+    for (int c = 1; c <= 4; ++c)
+        if (usableByClass(d.item, c))
+            line += names[c - 1];
+    w.style.colour = red;
+    w.draw(line);
+    w.advance(20);
+}
+
+// How a value compares, on the line the value ended.
+void writeComparison(Writer& w, quoral::Vector2f at, float own, float other)
+{
+    const float d = roundToTenth(own - other);
+    if (d == 0)
+        return;
+    w.size(12);
+    w.style.colour = d > 0 ? better : worse;
+    w.pen.draw((d > 0 ? u" +" : u" ") + number(d), at.x, at.y, w.style);
+}
+
+void writeDamage(Writer& w, const Described& d)
+{
+    const Creature& player = *d.player;
+    const float damage = roundToTenth(weaponDamage(d.item, player));
+    w.style.colour = cyan;
+    w.size(15);
+    const quoral::Vector2f end = w.draw(u"DAMAGE " + number(damage));
+    if (d.compare)
+        writeComparison(w, end, damage, roundToTenth(weaponDamage(*d.compare, player)));
+    w.advance(20);
+    const float upgrade = roundToTenth(upgradeDamageBonus(d.item, player));
+    if (upgrade > 0) {
+        w.cursor.y -= 2 * w.scale;
+        w.style.colour = magenta;
+        w.size(12);
+        w.draw(u"+DAMAGE " + number(upgrade));
+        w.advance(20);
+    }
+}
+
+void writeStats(Writer& w, const Described& d)
+{
+    struct Stat {
+        const char16_t* label;
+        float (*value)(const Item&, const Creature&);
+        float factor;
+        bool percent;
+        float threshold;
+        float size;
+        Vector4f colour;
+        float advance;
+    };
+    const Stat stats[] = {
+        {u"ARMOR ", armorBonus, 1, false, 0.1f, 15, cyan, 20},
+        {u"RESISTANCE ", resistanceBonus, 1, false, 0.1f, 15, cyan, 20},
+        {u"HP ", hitPointBonus, 1, false, 0.1f, 15, lilac, 16},
+        {u"HASTE ", hasteBonus, 100, true, 0.001f, 12, lilac, 16},
+        {u"CRITICAL ", criticalBonus, 100, true, 0.001f, 12, lilac, 16},
+        {u"REGENERATION ", regenerationBonus, 100, true, 0.001f, 12, lilac, 16},
+    };
+    const Creature& player = *d.player;
+    for (const Stat& stat : stats) {
+        const float own = stat.value(d.item, player);
+        const float other = d.compare ? stat.value(*d.compare, player) : 0;
+        if (own < stat.threshold && !(d.compare && other >= stat.threshold))
+            continue;
+        const float shown = roundToTenth(stat.factor * own);
+        w.size(stat.size);
+        w.style.colour = stat.colour;
+        const quoral::Vector2f end = w.draw(stat.label + number(shown) + (stat.percent ? u"%" : u""));
+        if (d.compare)
+            writeComparison(w, end, shown, roundToTenth(stat.factor * other));
+        w.advance(stat.advance);
+    }
+}
+
+// What a potion, a void stone or an elixir does.
+void writeEffects(Writer& w, const Item& item)
+{
+    if (item.type == 1 && healAmount(item) >= 0.1f) {
+        std::ostringstream s;
+        s << "Restores health over " << healDuration(item) / 1000 << " seconds";
+        w.style.colour = green;
+        w.draw(widen(s.str()));
+        w.advance(16);
+    }
+    if (const float bane = isVoidStone(item); bane > 0) {
+        w.style.colour = orange;
+        w.draw(u"Increases damage against demons by " + number(roundToTenth(100 * bane)) + u"%");
+        w.advance(16);
+    }
+    if (item.type == 28) {
+        static const char16_t* const elixirs[] = {
+            u"HP +20%",
+            u"DAMAGE +20%",
+            u"ARMOR +20%",
+            u"RESISTANCE +20%",
+            u"A refreshing drink that helps against extreme heat.",
+            u"A warming drink that helps against extreme coldness.",
+            u"A very healthy drink that helps against toxic environments.",
+        };
+        w.style.colour = violet;
+        w.cursor.y = w.draw(item.subtype >= 0 && item.subtype < 7 ? elixirs[item.subtype] : u"").y + 20 * w.scale;
+        w.style.colour = cyan;
+        w.draw(u"Effect lasts 10 Minutes");
+        w.advance(16);
+    }
+}
+
 } // namespace item_tooltip
 
 using namespace item_tooltip;
@@ -101,202 +313,33 @@ quoral::Vector2f writeItemTooltip(TooltipPen& pen, const TooltipSources& sources
     const Creature* player = sources.player;
     const int32_t landX = player ? player->entity.currentLand[0] : 0;
     const int32_t landY = player ? player->entity.currentLand[1] : 0;
-    const bool special = isSpecialItem(item);
+    const Described d{item, sources, player, landX, landY,
+                      isSpecialItem(item), rarityInRegion(item, landX, landY), compare};
     const int type = item.type;
-    const int rarity = item.rarity;
-    const int regional = rarityInRegion(item, landX, landY);
 
-    std::u16string line = (sources.itemName ? sources.itemName(item) : u"") + (special ? u"+" : u"");
-    w.style.font = interfaceFontName;
-    w.style.lineSpacing = 1;
-    w.size(12);
-    w.style.outline = 3;
-    w.style.outlineColour = black;
-    w.style.flags = 0x10;
-    w.style.wrapWidth = float(wrapWidth);
-
-    // Name.
-    if (showName) {
-        w.size(15);
-        w.style.outline = 4;
-        w.style.colour = nameColor(item, landX, landY);
-        w.cursor.y = w.draw(line).y + 24 * scale;
-        w.size(12);
-        w.style.outline = 3;
-    }
-
-    // Realm of an artifact.
-    if (type == 23) {
-        const int32_t seed = item.extra;
-        w.style.colour = gold;
-        line = sources.realmName ? sources.realmName(realmFactionKind(seed), uint32_t(seed)) : u"";
-        w.draw(line);
-        w.advance(24);
-    }
-
-    // Stars and the name of origin.
-    const bool hasOrigin = type == 2 || isEquipmentType(type) || type == 15 || type == 22 || type == 24 || type == 30;
-    if (hasOrigin) {
-        if (isEquipmentType(type)) {
-            w.size(18);
-            w.style.colour = darkGrey;
-            w.draw(std::u16string(size_t(rarity + 1), u'\u00b1'));
-            w.style.colour = rarityColor(regional);
-            w.draw(regional >= 0 ? std::u16string(size_t(regional + 1), u'\u00b1') : u"");
-            w.style.outlineColour = black;
-            w.advance(24);
-        }
-        w.size(12);
-        w.style.colour = regional == rarity ? gold : lightGrey;
-        const int32_t biome = sources.biomeKind ? sources.biomeKind(item.cellX, item.cellY) : 0;
-        const std::u16string person = generateCreatureName(hashAt(item.cellX, item.cellY), -1);
-        line = (sources.originName ? sources.originName(biome, person) : u"") + (special ? u"+" : u"");
-        w.draw(line);
-        w.advance(24);
-    }
-
-    // Artifact effect and rank: the cursor stays.
-    if (type == 23) {
-        static const char16_t* const effects[] = {
-            u"You can climb faster.",           u"Increases swimming speed.",
-            u"You consume less stamina when diving.", u"Increases riding speed.",
-            u"Increases hang gliding speed.",   u"Increases sailing speed.",
-            u"Increases the radius of your lamp."};
-        const int skill = artifactSkill(item);
-        w.style.colour = mint;
-        w.draw(skill >= 0 && skill < 7 ? effects[skill] : u"");
-    }
-    if (type == 24 && item.subtype == 4) {
-        std::ostringstream s;
-        s << "RANK " << uint32_t(item.modifier) + 1u;
-        w.style.colour = paleGold;
-        w.draw(widen(s.str()));
-    }
-
-    // Whose it is, on the ground.
-    if (ground && ground->ownerKey != 0) {
-        w.style.colour = player && ground->ownerKey == player->entity.ownerKey ? white : red;
-        w.size(9);
-        w.style.outline = 2;
-        w.draw(u"");
-        w.advance(20);
-    }
-
-    // Classes that may use it.
-    if (showClasses) {
-        w.size(12);
-        w.style.outline = 3;
-        const int classId = player ? player->entity.classId : 0;
-        if (!usableByClass(item, classId)) {
-            static const char16_t* const names[] = {u"Warrior ", u"Ranger ", u"Mage ", u"Rogue "};
-            line.clear();
-            for (int c = 1; c <= 4; ++c)
-                if (usableByClass(item, c))
-                    line += names[c - 1];
-            w.style.colour = red;
-            w.draw(line);
-            w.advance(20);
-        }
-    }
-
+    setBaseStyle(w, wrapWidth);
+    if (showName)
+        writeName(w, d);
+    if (type == 23)
+        writeRealm(w, d);
+    if (type == 2 || isEquipmentType(type) || type == 15 || type == 22 || type == 24 || type == 30)
+        writeOrigin(w, d);
+    writeArtifactEffectAndRank(w, item);
+    if (ground && ground->ownerKey != 0)
+        writeGroundOwner(w, *ground, player);
+    if (showClasses)
+        writeUsableClasses(w, d);
     if (type == 20 && isRidableRace(item.subtype)) {
         w.style.colour = lilac;
         w.draw(u"Ridable");
         w.advance(14);
     }
-
-    // A value, then how it compares, on the same line.
-    auto compareWith = [&](quoral::Vector2f pen, float own, float other) {
-        const float d = roundToTenth(own - other);
-        if (d == 0)
-            return;
-        w.size(12);
-        w.style.colour = d > 0 ? better : worse;
-        w.pen.draw((d > 0 ? u" +" : u" ") + number(d), pen.x, pen.y, w.style);
-    };
-
-    if (type == 3 && player) {
-        const float damage = roundToTenth(weaponDamage(item, *player));
-        w.style.colour = cyan;
-        w.size(15);
-        const quoral::Vector2f end = w.draw(u"DAMAGE " + number(damage));
-        if (compare)
-            compareWith(end, damage, roundToTenth(weaponDamage(*compare, *player)));
-        w.advance(20);
-        const float upgrade = roundToTenth(upgradeDamageBonus(item, *player));
-        if (upgrade > 0) {
-            w.cursor.y -= 2 * scale;
-            w.style.colour = magenta;
-            w.size(12);
-            w.draw(u"+DAMAGE " + number(upgrade));
-            w.advance(20);
-        }
-    }
-
-    if (player) {
-        struct Stat {
-            const char16_t* label;
-            float (*value)(const Item&, const Creature&);
-            float factor;
-            bool percent;
-            float threshold;
-            float size;
-            Vector4f colour;
-            float advance;
-        };
-        const Stat stats[] = {
-            {u"ARMOR ", armorBonus, 1, false, 0.1f, 15, cyan, 20},
-            {u"RESISTANCE ", resistanceBonus, 1, false, 0.1f, 15, cyan, 20},
-            {u"HP ", hitPointBonus, 1, false, 0.1f, 15, lilac, 16},
-            {u"HASTE ", hasteBonus, 100, true, 0.001f, 12, lilac, 16},
-            {u"CRITICAL ", criticalBonus, 100, true, 0.001f, 12, lilac, 16},
-            {u"REGENERATION ", regenerationBonus, 100, true, 0.001f, 12, lilac, 16},
-        };
-        for (const Stat& stat : stats) {
-            const float own = stat.value(item, *player);
-            const float other = compare ? stat.value(*compare, *player) : 0;
-            if (own < stat.threshold && !(compare && other >= stat.threshold))
-                continue;
-            const float shown = roundToTenth(stat.factor * own);
-            w.size(stat.size);
-            w.style.colour = stat.colour;
-            const quoral::Vector2f end =
-                w.draw(stat.label + number(shown) + (stat.percent ? u"%" : u""));
-            if (compare)
-                compareWith(end, shown, roundToTenth(stat.factor * other));
-            w.advance(stat.advance);
-        }
-    }
-
+    if (type == 3 && player)
+        writeDamage(w, d);
+    if (player)
+        writeStats(w, d);
     w.size(12);
-    if (type == 1 && healAmount(item) >= 0.1f) {
-        std::ostringstream s;
-        s << "Restores health over " << healDuration(item) / 1000 << " seconds";
-        w.style.colour = green;
-        w.draw(widen(s.str()));
-        w.advance(16);
-    }
-    if (const float bane = isVoidStone(item); bane > 0) {
-        w.style.colour = orange;
-        w.draw(u"Increases damage against demons by " + number(roundToTenth(100 * bane)) + u"%");
-        w.advance(16);
-    }
-    if (type == 28) {
-        static const char16_t* const elixirs[] = {
-            u"HP +20%",
-            u"DAMAGE +20%",
-            u"ARMOR +20%",
-            u"RESISTANCE +20%",
-            u"A refreshing drink that helps against extreme heat.",
-            u"A warming drink that helps against extreme coldness.",
-            u"A very healthy drink that helps against toxic environments.",
-        };
-        w.style.colour = violet;
-        w.cursor.y = w.draw(item.subtype >= 0 && item.subtype < 7 ? elixirs[item.subtype] : u"").y + 20 * scale;
-        w.style.colour = cyan;
-        w.draw(u"Effect lasts 10 Minutes");
-        w.advance(16);
-    }
+    writeEffects(w, item);
     return w.cursor;
 }
 

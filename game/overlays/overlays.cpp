@@ -317,44 +317,45 @@ void Game::dismissQuestion()
         box->answers.clear();
 }
 
-void Game::drawSpeechBubbles(double elapsedMs)
-{
-    if (!world)
-        return;
-    const float dt = float(elapsedMs);
-    Creature* me = world->localPlayer;
-    Interface& ui = interface;
-    SpriteManager* models = world->spriteManager;
-    auto showsEmote = [&](int64_t id) {
-        return std::any_of(overlays.emotes.begin(), overlays.emotes.end(),
-                           [&](const auto& emote) { return emote.first == id; });
-    };
+namespace game_overlays {
 
-    // Pages that have had their time move on, with their transcript.
-    for (SpeechBubble& bubble : overlays.bubbles) {
+bool showsEmote(const OverlayState& overlays, int64_t id)
+{
+    return std::any_of(overlays.emotes.begin(), overlays.emotes.end(),
+                       [&](const auto& emote) { return emote.first == id; });
+}
+
+// Pages that have had their time move on, with their transcript.
+void turnSpentPages(Game& game)
+{
+    for (SpeechBubble& bubble : game.overlays.bubbles) {
         if (size_t(bubble.pageIndex) >= bubble.pages.size())
             continue;
         const SpeechPage& page = bubble.pages[size_t(bubble.pageIndex)];
         if (bubble.pageTime <= float(bubblePageLimit(speechPageDuration(page))))
             continue;
-        if (const Creature* speaker = world->getCreature(bubble.speakerId))
-            for (const TranscriptPiece& piece : speechTranscript(speakerLabel(*this, *speaker), page))
-                addChatMessage(piece.text, piece.colour.x, piece.colour.y, piece.colour.z);
+        if (const Creature* speaker = game.world->getCreature(bubble.speakerId))
+            for (const TranscriptPiece& piece : speechTranscript(speakerLabel(game, *speaker), page))
+                game.addChatMessage(piece.text, piece.colour.x, piece.colour.y, piece.colour.z);
         ++bubble.pageIndex;
         bubble.pageTime = 0;
         bubble.secondTimer = 0;
         bubble.pageStarted = false;
     }
+}
 
-    // Finished bubbles go; the speaker hears that its speech ended.
-    for (auto it = overlays.bubbles.begin(); it != overlays.bubbles.end();) {
+// Finished bubbles go; the speaker hears that its speech ended.
+void dropFinishedBubbles(Game& game, Creature* me)
+{
+    std::vector<SpeechBubble>& bubbles = game.overlays.bubbles;
+    for (auto it = bubbles.begin(); it != bubbles.end();) {
         if (size_t(it->pageIndex) < it->pages.size()) {
             ++it;
             continue;
         }
         if (it->node && it->node->engine)
             it->node->engine->destroyNode(it->node);
-        if (me && world->getCreature(it->speakerId)) {
+        if (me && game.world->getCreature(it->speakerId)) {
             Interaction done;
             if (it->speakerId == me->id && it->item.type != 0) {
                 done.kind = 2;
@@ -365,48 +366,66 @@ void Game::drawSpeechBubbles(double elapsedMs)
             }
             me->interactions.push_back(done);
         }
-        it = overlays.bubbles.erase(it);
+        it = bubbles.erase(it);
     }
+}
 
-    for (SpeechBubble& bubble : overlays.bubbles) {
-        Creature* speaker = world->getCreature(bubble.speakerId);
+// The bubble follows its speaker's head on the screen; behind the camera it hides.
+void placeBubble(Game& game, SpeechBubble& bubble, const Creature& speaker, double elapsedMs)
+{
+    WorldPosition target = speaker.displayPosition;
+    target.z -= int64_t(double(verticalDrawOffset(speaker)) * 65536.0);
+    Game::smoothTowardsPosition(bubble.anchor, target, elapsedMs, 0.01f);
+    if (!bubble.node)
+        return;
+    quoral::Vector3f at = blocksOf(bubble.anchor);
+    at.z += 0.5f * speaker.bodySize()[2] + 1;
+    const quoral::Vector3f view = game.viewMatrix.transformPoint(at);
+    if (!(view.z > 0)) {
+        bubble.node->setVisible(false);
+        return;
+    }
+    const quoral::Vector3f p = game.projectionMatrix.transformPoint(view);
+    const float h = float(game.windowHeight);
+    const float sx = float(game.windowWidth) * 0.5f * (1 + p.x);
+    const float sy = std::clamp(h * 0.5f * (1 - p.y), 180 * game.interface.guiScale, h);
+    bubble.node->setVisible(true);
+    bubble.node->setPosition(quoral::Vector2f(sx, sy), quoral::Vector2f(-125, -170));
+}
+
+// A page that opens with an emote word shows the emote over the speaker
+// instead of the page. True when the page was that emote.
+bool startEmoteOfPage(Game& game, Creature& speaker, const SpeechPage& page)
+{
+    if (page.words.empty())
+        return false;
+    const int32_t slot = emoteModelSlot(page.words.front().word);
+    if (slot < 0)
+        return false;
+    SpriteManager* models = game.world->spriteManager;
+    if (speaker.drawer)
+        speaker.drawer->emoteModel = models ? models->getSprite(slot) : nullptr;
+    auto& emotes = game.overlays.emotes;
+    emotes.erase(std::remove_if(emotes.begin(), emotes.end(), [&](const auto& e) { return e.first == speaker.id; }),
+                 emotes.end());
+    emotes.push_back({speaker.id, 0.0f});
+    return true;
+}
+
+void showBubbles(Game& game, double elapsedMs)
+{
+    for (SpeechBubble& bubble : game.overlays.bubbles) {
+        Creature* speaker = game.world->getCreature(bubble.speakerId);
         if (!speaker)
             continue;
-        WorldPosition target = speaker->displayPosition;
-        target.z -= int64_t(double(verticalDrawOffset(*speaker)) * 65536.0);
-        smoothTowardsPosition(bubble.anchor, target, elapsedMs, 0.01f);
-        if (bubble.node) {
-            quoral::Vector3f at = blocksOf(bubble.anchor);
-            at.z += 0.5f * speaker->bodySize()[2] + 1;
-            const quoral::Vector3f view = viewMatrix.transformPoint(at);
-            if (!(view.z > 0)) {
-                bubble.node->setVisible(false);
-            } else {
-                const quoral::Vector3f p = projectionMatrix.transformPoint(view);
-                const float h = float(windowHeight);
-                const float sx = float(windowWidth) * 0.5f * (1 + p.x);
-                const float sy = std::clamp(h * 0.5f * (1 - p.y), 180 * interface.guiScale, h);
-                bubble.node->setVisible(true);
-                bubble.node->setPosition(quoral::Vector2f(sx, sy), quoral::Vector2f(-125, -170));
-            }
-        }
+        placeBubble(game, bubble, *speaker, elapsedMs);
         const SpeechPage& page = bubble.pages[size_t(bubble.pageIndex)];
-        bool consumed = false;
-        if (!page.words.empty())
-            if (const int32_t slot = emoteModelSlot(page.words.front().word); slot >= 0) {
-                if (speaker->drawer)
-                    speaker->drawer->emoteModel = models ? models->getSprite(slot) : nullptr;
-                overlays.emotes.erase(std::remove_if(overlays.emotes.begin(), overlays.emotes.end(),
-                                                     [&](const auto& e) { return e.first == speaker->id; }),
-                                      overlays.emotes.end());
-                overlays.emotes.push_back({speaker->id, 0.0f});
-                consumed = true;
-            }
-        if (showsEmote(speaker->id) && bubble.node)
+        const bool consumed = startEmoteOfPage(game, *speaker, page);
+        if (showsEmote(game.overlays, speaker->id) && bubble.node)
             bubble.node->setVisible(false);
         if (!bubble.pageStarted && bubble.pageTime == 0) {
             bubble.pageStarted = true;
-            applyPageStart(*this, page, false);
+            applyPageStart(game, page, false);
         }
         if (consumed) {
             ++bubble.pageIndex;
@@ -414,51 +433,72 @@ void Game::drawSpeechBubbles(double elapsedMs)
             bubble.pageStarted = false;
         }
     }
+}
 
-    // Emotes show for two seconds, with their sound as they begin.
-    for (auto it = overlays.emotes.begin(); it != overlays.emotes.end();) {
-        Creature* creature = world->getCreature(it->first);
+// Emotes show for two seconds, with their sound as they begin.
+void advanceEmotes(Game& game, float dt)
+{
+    auto& emotes = game.overlays.emotes;
+    for (auto it = emotes.begin(); it != emotes.end();) {
+        Creature* creature = game.world->getCreature(it->first);
         if (!creature) {
-            it = overlays.emotes.erase(it);
+            it = emotes.erase(it);
             continue;
         }
         if (it->second == 0)
-            playSoundAt(60, creature->entity.position, 1.0f, 1.0f);
+            game.playSoundAt(60, creature->entity.position, 1.0f, 1.0f);
         it->second += dt;
         if (creature->drawer)
             creature->drawer->emoteTime = int32_t(it->second);
         if (it->second > 2000) {
             if (creature->drawer)
                 creature->drawer->emoteModel = nullptr;
-            it = overlays.emotes.erase(it);
+            it = emotes.erase(it);
             continue;
         }
         ++it;
     }
+}
 
-    // The player's own dialogue box.
-    DialogueBox& box = overlays.dialogue;
-    // With no pages the box is cleared away (and the crosshair may show).
+// The player's own dialogue box: with no pages it is cleared away (and the
+// crosshair may show); its pages turn with the keys.
+void stepDialogueBox(Game& game, float dt)
+{
+    DialogueBox& box = game.overlays.dialogue;
+    Interface& ui = game.interface;
     if (box.empty() && ui.speechWidget)
         static_cast<quoral::Widget*>(ui.speechWidget)->node->setVisible(false);
     if (!box.empty()) {
         if (!box.pageStarted && box.pageTime == 0 && size_t(box.pageIndex) < box.pages.size()) {
             box.pageStarted = true;
-            applyPageStart(*this, box.pages[size_t(box.pageIndex)], true);
+            applyPageStart(game, box.pages[size_t(box.pageIndex)], true);
         }
         if (ui.speechWidget)
             static_cast<quoral::Widget*>(ui.speechWidget)->node->setVisible(true);
-        switch (box.step(dt, actionStates[0] != 0, actionStates[11] != 0)) {
-        case DialogueBox::Turn::next: playSoundAtCamera(123); break;
-        case DialogueBox::Turn::last: playSoundAtCamera(122); break;
+        switch (box.step(dt, game.actionStates[0] != 0, game.actionStates[11] != 0)) {
+        case DialogueBox::Turn::next: game.playSoundAtCamera(123); break;
+        case DialogueBox::Turn::last: game.playSoundAtCamera(122); break;
         case DialogueBox::Turn::none: break;
         }
     }
     showPagesIn(ui.speechWidget, box.pages, box.pageIndex, box.pageTime, box.speakerId);
+}
 
+} // namespace game_overlays
+
+void Game::drawSpeechBubbles(double elapsedMs)
+{
+    if (!world)
+        return;
+    const float dt = float(elapsedMs);
+    turnSpentPages(*this);
+    dropFinishedBubbles(*this, world->localPlayer);
+    showBubbles(*this, elapsedMs);
+    advanceEmotes(*this, dt);
+    stepDialogueBox(*this, dt);
     // A bubble's page waits while its speaker shows an emote.
     for (SpeechBubble& bubble : overlays.bubbles) {
-        if (!showsEmote(bubble.speakerId)) {
+        if (!showsEmote(overlays, bubble.speakerId)) {
             bubble.pageTime += dt;
             bubble.secondTimer += dt;
         }

@@ -21,11 +21,15 @@ namespace zarn {
 
 namespace {
 
+// Grown first, then written in place: GCC 12 warns wrongly of an overflow
+// when byte-by-byte push_backs follow an insertion into the same vector.
 void appendInt32(std::vector<uint8_t>& out, int32_t value)
 {
     const uint32_t v = uint32_t(value);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(v >> (8 * i)));
+    const size_t at = out.size();
+    out.resize(at + 4);
+    for (size_t i = 0; i < 4; ++i)
+        out[at + i] = uint8_t(v >> (8 * i));
 }
 
 bool readInt32(const std::vector<uint8_t>& in, size_t& at, int32_t& value)

@@ -131,7 +131,89 @@ std::optional<std::string> readOptions(const std::vector<std::string_view>& word
     return std::nullopt;
 }
 
-std::optional<std::string> readStep(const Words& words, ScriptStep& step)
+using Refusal = std::optional<std::string>;
+
+// The step's words after its name are exactly `wanted`.
+Refusal wordCount(const std::vector<std::string_view>& w, const StepName& name, size_t wanted)
+{
+    if (w.size() != wanted + 1)
+        return std::string(name.word) + " takes " + std::to_string(wanted) + (wanted == 1 ? " word" : " words");
+    return std::nullopt;
+}
+
+Refusal readKeyStep(const std::vector<std::string_view>& w, const StepName& name, ScriptStep& step)
+{
+    if (auto bad = wordCount(w, name, 1))
+        return bad;
+    if (!isKeyName(w[1]))
+        return "unknown key \"" + std::string(w[1]) + "\"";
+    step.text = std::string(w[1]);
+    for (char& c : step.text)
+        if (c == '_')
+            c = ' ';
+    return std::nullopt;
+}
+
+Refusal readTextStep(const Words& words, const StepName& name, ScriptStep& step)
+{
+    if (words.list.size() < 2)
+        return std::string(name.word) + " needs a text";
+    if (!isUtf8Text(words.rest))
+        return "the text is not UTF-8";
+    step.text = std::string(words.rest);
+    if (step.kind == StepKind::clickText || step.kind == StepKind::waitText)
+        step.frames = 150;
+    return std::nullopt;
+}
+
+// Two numbers: a window point, or a mouse motion for turn.
+Refusal readPointStep(const std::vector<std::string_view>& w, const StepName& name, ScriptStep& step)
+{
+    if (auto bad = wordCount(w, name, 2))
+        return bad;
+    if (step.kind == StepKind::turn) {
+        if (!readNumber(w[1], -maxMotion, maxMotion, step.x) || !readNumber(w[2], -maxMotion, maxMotion, step.y))
+            return "a mouse motion is two numbers from -10000 to 10000";
+        return std::nullopt;
+    }
+    if (!readNumber(w[1], 0, maxWindowPoint, step.x) || !readNumber(w[2], 0, maxWindowPoint, step.y))
+        return "a window point is two numbers from 0 to 16384";
+    return std::nullopt;
+}
+
+Refusal readWalkStep(const std::vector<std::string_view>& w, const StepName& name, ScriptStep& step)
+{
+    if (w.size() < 3)
+        return std::string(name.word) + " needs a block column x y";
+    if (!readNumber(w[1], INT32_MIN, INT32_MAX, step.x) || !readNumber(w[2], INT32_MIN, INT32_MAX, step.y))
+        return "a block column is two whole numbers";
+    if (step.kind == StepKind::walkBy && (std::abs(int64_t(step.x)) > 1'000'000 || std::abs(int64_t(step.y)) > 1'000'000))
+        return "walk-by goes at most 1000000 blocks each way";
+    step.frames = 1800;
+    return readOptions(w, 3, step, true);
+}
+
+Refusal readCellStep(const std::vector<std::string_view>& w, const StepName& name, ScriptStep& step)
+{
+    if (auto bad = wordCount(w, name, 2))
+        return bad;
+    if (!isCellGrid(w[1]))
+        return std::string(w[0]) + " takes inventory, vendor or crafting";
+    if (!readNumber(w[2], 0, 10'000, step.x))
+        return step.kind == StepKind::clickCell ? "a cell is a number from 0 to 10000"
+                                                : "a tab is a number from 0 to 10000";
+    step.text = std::string(w[1]);
+    return std::nullopt;
+}
+
+// A step of no words but its options, and the frames it waits by default.
+Refusal readWaitingStep(const std::vector<std::string_view>& w, ScriptStep& step, int32_t frames)
+{
+    step.frames = frames;
+    return readOptions(w, 1, step, false);
+}
+
+Refusal readStep(const Words& words, ScriptStep& step)
 {
     const std::vector<std::string_view>& w = words.list;
     const StepName* name = nullptr;
@@ -141,14 +223,9 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
     if (!name)
         return "unknown step \"" + std::string(w[0]) + "\"";
     step.kind = name->kind;
-    const auto count = [&](size_t wanted) -> std::optional<std::string> {
-        if (w.size() != wanted + 1)
-            return std::string(name->word) + " takes " + std::to_string(wanted) + (wanted == 1 ? " word" : " words");
-        return std::nullopt;
-    };
     switch (step.kind) {
     case StepKind::wait:
-        if (auto bad = count(1))
+        if (auto bad = wordCount(w, *name, 1))
             return bad;
         if (!readNumber(w[1], 1, maxFrames, step.frames))
             return "wait takes a number of frames from 1 to 10000000";
@@ -156,51 +233,20 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
     case StepKind::keyDown:
     case StepKind::keyUp:
     case StepKind::press:
-        if (auto bad = count(1))
-            return bad;
-        if (!isKeyName(w[1]))
-            return "unknown key \"" + std::string(w[1]) + "\"";
-        step.text = std::string(w[1]);
-        for (char& c : step.text)
-            if (c == '_')
-                c = ' ';
-        return std::nullopt;
+        return readKeyStep(w, *name, step);
     case StepKind::type:
     case StepKind::clickText:
     case StepKind::waitText:
     case StepKind::screenshot:
-        if (w.size() < 2)
-            return std::string(name->word) + " needs a text";
-        if (!isUtf8Text(words.rest))
-            return "the text is not UTF-8";
-        step.text = std::string(words.rest);
-        if (step.kind == StepKind::clickText || step.kind == StepKind::waitText)
-            step.frames = 150;
-        return std::nullopt;
+        return readTextStep(words, *name, step);
     case StepKind::point:
     case StepKind::click:
     case StepKind::rightClick:
-        if (auto bad = count(2))
-            return bad;
-        if (!readNumber(w[1], 0, maxWindowPoint, step.x) || !readNumber(w[2], 0, maxWindowPoint, step.y))
-            return "a window point is two numbers from 0 to 16384";
-        return std::nullopt;
     case StepKind::turn:
-        if (auto bad = count(2))
-            return bad;
-        if (!readNumber(w[1], -maxMotion, maxMotion, step.x) || !readNumber(w[2], -maxMotion, maxMotion, step.y))
-            return "a mouse motion is two numbers from -10000 to 10000";
-        return std::nullopt;
+        return readPointStep(w, *name, step);
     case StepKind::walk:
     case StepKind::walkBy:
-        if (w.size() < 3)
-            return std::string(name->word) + " needs a block column x y";
-        if (!readNumber(w[1], INT32_MIN, INT32_MAX, step.x) || !readNumber(w[2], INT32_MIN, INT32_MAX, step.y))
-            return "a block column is two whole numbers";
-        if (step.kind == StepKind::walkBy && (std::abs(int64_t(step.x)) > 1'000'000 || std::abs(int64_t(step.y)) > 1'000'000))
-            return "walk-by goes at most 1000000 blocks each way";
-        step.frames = 1800;
-        return readOptions(w, 3, step, true);
+        return readWalkStep(w, *name, step);
     case StepKind::walkTo:
         if (w.size() < 2 || !isWalkPlace(w[1]))
             return "walk-to takes village or camp";
@@ -215,46 +261,24 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
         step.frames = 900;
         step.use = w.size() > 2 && w[2] == "use";
         return readOptions(w, step.use ? 3 : 2, step, false);
-    case StepKind::fight:
-        step.frames = 1800;
-        return readOptions(w, 1, step, false);
-    case StepKind::loot:
-        step.frames = 600;
-        return readOptions(w, 1, step, false);
+    case StepKind::fight: return readWaitingStep(w, step, 1800);
+    case StepKind::loot: return readWaitingStep(w, step, 600);
     case StepKind::clickCell:
     case StepKind::clickTab:
-        if (auto bad = count(2))
-            return bad;
-        if (!isCellGrid(w[1]))
-            return std::string(w[0]) + " takes inventory, vendor or crafting";
-        if (!readNumber(w[2], 0, 10'000, step.x))
-            return step.kind == StepKind::clickCell ? "a cell is a number from 0 to 10000"
-                                                    : "a tab is a number from 0 to 10000";
-        step.text = std::string(w[1]);
-        return std::nullopt;
+        return readCellStep(w, *name, step);
     case StepKind::holdCraft:
-        if (auto bad = count(1))
+        if (auto bad = wordCount(w, *name, 1))
             return bad;
         if (!readNumber(w[1], 1, maxFrames, step.frames))
             return "hold-craft takes a number of frames from 1 to 10000000";
         return std::nullopt;
-    case StepKind::clickFlight:
-        step.frames = 300;
-        return readOptions(w, 1, step, false);
-    case StepKind::waitArrival:
-        step.frames = 3000;
-        return readOptions(w, 1, step, false);
-    case StepKind::wade:
-        step.frames = 1800;
-        return readOptions(w, 1, step, false);
-    case StepKind::waitSpeech:
-        step.frames = 600;
-        return readOptions(w, 1, step, false);
-    case StepKind::waitWorld:
-        step.frames = 1800;
-        return readOptions(w, 1, step, false);
+    case StepKind::clickFlight: return readWaitingStep(w, step, 300);
+    case StepKind::waitArrival: return readWaitingStep(w, step, 3000);
+    case StepKind::wade: return readWaitingStep(w, step, 1800);
+    case StepKind::waitSpeech: return readWaitingStep(w, step, 600);
+    case StepKind::waitWorld: return readWaitingStep(w, step, 1800);
     case StepKind::report:
-        if (auto bad = count(1))
+        if (auto bad = wordCount(w, *name, 1))
             return bad;
         if (!isReportSubject(w[1]))
             return "nothing to report called \"" + std::string(w[1]) + "\"";
@@ -262,10 +286,10 @@ std::optional<std::string> readStep(const Words& words, ScriptStep& step)
         return std::nullopt;
     case StepKind::pointMarker:
         step.frames = 150;
-        return count(0);
+        return wordCount(w, *name, 0);
     case StepKind::quit:
     case StepKind::repeat:
-        return count(0);
+        return wordCount(w, *name, 0);
     }
     return "unknown step";
 }

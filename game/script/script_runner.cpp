@@ -405,27 +405,8 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         return clickAt(step, window, driver, step.x, step.y,
                        step.kind == StepKind::click ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT);
     case StepKind::clickText:
-    case StepKind::waitText: {
-        if (!foundText) {
-            // A screen that has just opened may still be moving into place:
-            // the text is clicked once it was seen at the same point twice.
-            const std::optional<std::pair<int32_t, int32_t>> seen = shownTextMiddle(game, step.text);
-            const bool settled = seen && (step.kind == StepKind::waitText || seen == sightedText);
-            if (seen)
-                sightedText = seen;
-            if (!settled) {
-                if (stepFrame < step.frames)
-                    return Outcome::stay;
-                gaveUp(step, "\"" + step.text + "\" did not show");
-                return Outcome::next;
-            }
-            foundText = seen;
-            if (step.kind == StepKind::waitText)
-                return Outcome::next;
-            stepFrame = 0;
-        }
-        return clickAt(step, window, driver, foundText->first, foundText->second, SDL_BUTTON_LEFT);
-    }
+    case StepKind::waitText:
+        return clickText(step, window, game, driver);
     case StepKind::turn:
         if (stepFrame == 0)
             script_events::motion(window, step.x, step.y);
@@ -443,33 +424,7 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         return walk(step, window, game, walkFrom.first + double(step.x) + 0.5, walkFrom.second + double(step.y) + 0.5,
                     double(step.within), true);
     case StepKind::walkTo:
-        if (stepFrame == 0) {
-            const std::optional<std::pair<double, double>> at = playerSpot(game);
-            if (!at) {
-                gaveUp(step, "there is no player to walk");
-                return Outcome::next;
-            }
-            const std::optional<GridPoint> cell = nearestPlaceCell(*game.world, at->first, at->second, step.text);
-            if (!cell) {
-                gaveUp(step, "no " + step.text + " within 1024 blocks");
-                return Outcome::next;
-            }
-            walkFrom = {double(cell->x) * 16.0 + 8.0, double(cell->y) * 16.0 + 8.0};
-            std::fprintf(out, "report walk-to %s %lld %lld\n", step.text.c_str(), (long long)walkFrom.first,
-                         (long long)walkFrom.second);
-            std::fflush(out);
-        }
-        // A house fills its cell: the walk ends by the cell, not at its
-        // middle, which lies behind the walls.
-        if (const std::optional<std::pair<double, double>> at = playerSpot(game)) {
-            const double outX = std::max(std::abs(at->first - walkFrom.first) - 8.0, 0.0);
-            const double outY = std::max(std::abs(at->second - walkFrom.second) - 8.0, 0.0);
-            if (std::hypot(outX, outY) <= double(step.within)) {
-                releaseMovement(window);
-                return Outcome::next;
-            }
-        }
-        return walk(step, window, game, walkFrom.first, walkFrom.second, 0.0, true, 8.0 + double(step.within));
+        return walkToPlace(step, window, game);
     case StepKind::approach:
         return approach(step, window, game);
     case StepKind::fight:
@@ -478,16 +433,7 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         return loot(step, window, game);
     case StepKind::clickCell:
     case StepKind::clickTab:
-        if (stepFrame == 0) {
-            const bool cell = step.kind == StepKind::clickCell;
-            foundText = cell ? cellMiddle(game, step.text, step.x) : tabMiddle(game, step.text, step.x);
-            if (!foundText) {
-                gaveUp(step, "the " + step.text + (cell ? " grid does not show cell " : " screen shows no tab ") +
-                                 std::to_string(step.x));
-                return Outcome::next;
-            }
-        }
-        return clickAt(step, window, driver, foundText->first, foundText->second, SDL_BUTTON_LEFT);
+        return clickCellOrTab(step, window, game, driver);
     case StepKind::holdCraft:
         return holdCraft(step, window, game, driver);
     case StepKind::clickFlight:
@@ -518,17 +464,7 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         }
         return Outcome::next;
     case StepKind::pointMarker:
-        if (const std::optional<ShownMarker> marker = shownMarker(game)) {
-            driver.pointAt(marker->x, marker->y);
-            std::fprintf(out, "report marker %d %d\n", marker->blockX, marker->blockY);
-            std::fflush(out);
-            return Outcome::next;
-        }
-        if (stepFrame >= step.frames) {
-            gaveUp(step, "the map shows no marker");
-            return Outcome::next;
-        }
-        return Outcome::stay;
+        return pointMarker(step, game, driver);
     case StepKind::report:
         report(step.text, game);
         return Outcome::next;
@@ -540,6 +476,94 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         return Outcome::next;
     }
     return Outcome::next;
+}
+
+// Waits for the text to show; click-text then clicks its middle once it
+// stood still.
+ScriptRunner::Outcome ScriptRunner::clickText(const ScriptStep& step, SDL_Window* window, Game& game,
+                                              InputDriver& driver)
+{
+    if (!foundText) {
+        // A screen that has just opened may still be moving into place:
+        // the text is clicked once it was seen at the same point twice.
+        const std::optional<std::pair<int32_t, int32_t>> seen = shownTextMiddle(game, step.text);
+        const bool settled = seen && (step.kind == StepKind::waitText || seen == sightedText);
+        if (seen)
+            sightedText = seen;
+        if (!settled) {
+            if (stepFrame < step.frames)
+                return Outcome::stay;
+            gaveUp(step, "\"" + step.text + "\" did not show");
+            return Outcome::next;
+        }
+        foundText = seen;
+        if (step.kind == StepKind::waitText)
+            return Outcome::next;
+        stepFrame = 0;
+    }
+    return clickAt(step, window, driver, foundText->first, foundText->second, SDL_BUTTON_LEFT);
+}
+
+// Walks to the nearest cell of a place of the named kind.
+ScriptRunner::Outcome ScriptRunner::walkToPlace(const ScriptStep& step, SDL_Window* window, Game& game)
+{
+    if (stepFrame == 0) {
+        const std::optional<std::pair<double, double>> at = playerSpot(game);
+        if (!at) {
+            gaveUp(step, "there is no player to walk");
+            return Outcome::next;
+        }
+        const std::optional<GridPoint> cell = nearestPlaceCell(*game.world, at->first, at->second, step.text);
+        if (!cell) {
+            gaveUp(step, "no " + step.text + " within 1024 blocks");
+            return Outcome::next;
+        }
+        walkFrom = {double(cell->x) * 16.0 + 8.0, double(cell->y) * 16.0 + 8.0};
+        std::fprintf(out, "report walk-to %s %lld %lld\n", step.text.c_str(), (long long)walkFrom.first,
+                     (long long)walkFrom.second);
+        std::fflush(out);
+    }
+    // A house fills its cell: the walk ends by the cell, not at its
+    // middle, which lies behind the walls.
+    if (const std::optional<std::pair<double, double>> at = playerSpot(game)) {
+        const double outX = std::max(std::abs(at->first - walkFrom.first) - 8.0, 0.0);
+        const double outY = std::max(std::abs(at->second - walkFrom.second) - 8.0, 0.0);
+        if (std::hypot(outX, outY) <= double(step.within)) {
+            releaseMovement(window);
+            return Outcome::next;
+        }
+    }
+    return walk(step, window, game, walkFrom.first, walkFrom.second, 0.0, true, 8.0 + double(step.within));
+}
+
+ScriptRunner::Outcome ScriptRunner::clickCellOrTab(const ScriptStep& step, SDL_Window* window, Game& game,
+                                                   InputDriver& driver)
+{
+    if (stepFrame == 0) {
+        const bool cell = step.kind == StepKind::clickCell;
+        foundText = cell ? cellMiddle(game, step.text, step.x) : tabMiddle(game, step.text, step.x);
+        if (!foundText) {
+            gaveUp(step, "the " + step.text + (cell ? " grid does not show cell " : " screen shows no tab ") +
+                             std::to_string(step.x));
+            return Outcome::next;
+        }
+    }
+    return clickAt(step, window, driver, foundText->first, foundText->second, SDL_BUTTON_LEFT);
+}
+
+ScriptRunner::Outcome ScriptRunner::pointMarker(const ScriptStep& step, Game& game, InputDriver& driver)
+{
+    if (const std::optional<ShownMarker> marker = shownMarker(game)) {
+        driver.pointAt(marker->x, marker->y);
+        std::fprintf(out, "report marker %d %d\n", marker->blockX, marker->blockY);
+        std::fflush(out);
+        return Outcome::next;
+    }
+    if (stepFrame >= step.frames) {
+        gaveUp(step, "the map shows no marker");
+        return Outcome::next;
+    }
+    return Outcome::stay;
 }
 
 namespace {
@@ -621,6 +645,18 @@ bool ScriptRunner::searchWay(Game& game, double goalX, double goalY, double with
     return true;
 }
 
+namespace {
+
+std::string walkGoalText(double goalX, double goalY, double x, double y)
+{
+    return std::to_string(int64_t(std::floor(goalX))) + " " + std::to_string(int64_t(std::floor(goalY))) +
+           " stopped at " + std::to_string(int64_t(std::floor(x))) + " " + std::to_string(int64_t(std::floor(y)));
+}
+
+std::pair<double, double> middleOf(const PathCell& c) { return std::make_pair(c.x + 0.5, c.y + 0.5); }
+
+} // namespace
+
 ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* window, Game& game, double goalX,
                                          double goalY, double within, bool endOnArrival, double searchWithin)
 {
@@ -644,17 +680,7 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
         shown = game.cameraAngles[2];
         speed = game.options.cameraSpeed;
     }
-    // A closed door in front, under the crosshair, is opened as a player
-    // opens it: the way found goes on through its doorway.
-    if (doorOpenedAt >= 0 && stepFrame > doorOpenedAt) {
-        script_events::key(window, SDL_SCANCODE_E, false);
-        useHeld = false;
-        doorOpenedAt = -1;
-    } else if (closedDoorAhead && !useHeld && stepFrame % 10 == 0) {
-        script_events::key(window, SDL_SCANCODE_E, true);
-        useHeld = true;
-        doorOpenedAt = stepFrame;
-    }
+    openDoorAhead(window);
     const Steer steer = steerTowards(x, y, goalX, goalY, aimed, shown, within, speed);
     // A walk to a fixed goal that crossed it since the last frame has got
     // there, though it stands past it now.
@@ -675,22 +701,52 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
             script_events::motion(window, face.turnPixels, 0);
         return Outcome::stay;
     }
-    auto where = [&] {
-        return std::to_string(int64_t(std::floor(goalX))) + " " + std::to_string(int64_t(std::floor(goalY))) +
-               " stopped at " + std::to_string(int64_t(std::floor(x))) + " " + std::to_string(int64_t(std::floor(y)));
-    };
     if (stepFrame >= step.frames) {
-        gaveUp(step, "walk to " + where());
+        gaveUp(step, "walk to " + walkGoalText(goalX, goalY, x, y));
         return Outcome::next;
     }
+    if (!keepToWay(game, goalX, goalY, x, y, before, searchWithin >= 0.0 ? searchWithin : within)) {
+        releaseMovement(window);
+        if (endOnArrival) {
+            gaveUp(step, "no way on foot to " + walkGoalText(goalX, goalY, x, y));
+            return Outcome::next;
+        }
+        return Outcome::stay;
+    }
+    const auto [targetX, targetY] = wayTarget(game, x, y, goalX, goalY);
+    const Steer toward = steerTowards(x, y, targetX, targetY, aimed, shown, 0.0, speed);
+    if (toward.turnPixels != 0)
+        script_events::motion(window, toward.turnPixels, 0);
+    pressWalkKeys(window, x, y, before, targetX, targetY, toward.forward);
+    unstick(window, x, y);
+    return Outcome::stay;
+}
 
-    // The way there: searched again when the goal moved, the player strayed
-    // from it, got stuck, or came to the end of a way that stopped short.
-    auto middle = [](const PathCell& c) { return std::make_pair(c.x + 0.5, c.y + 0.5); };
+// A closed door in front, under the crosshair, is opened as a player opens
+// it: the way found goes on through its doorway.
+void ScriptRunner::openDoorAhead(SDL_Window* window)
+{
+    if (doorOpenedAt >= 0 && stepFrame > doorOpenedAt) {
+        script_events::key(window, SDL_SCANCODE_E, false);
+        useHeld = false;
+        doorOpenedAt = -1;
+    } else if (closedDoorAhead && !useHeld && stepFrame % 10 == 0) {
+        script_events::key(window, SDL_SCANCODE_E, true);
+        useHeld = true;
+        doorOpenedAt = stepFrame;
+    }
+}
+
+// The way there: searched again when the goal moved, the player strayed from
+// it, got stuck, or came to the end of a way that stopped short. False when
+// there is no way on foot.
+bool ScriptRunner::keepToWay(Game& game, double goalX, double goalY, double x, double y,
+                             const std::optional<std::pair<double, double>>& before, double searchWithin)
+{
     auto apart = [&](const PathCell& c) { return std::hypot(c.x + 0.5 - x, c.y + 0.5 - y); };
     const size_t ahead = std::min(way.size(), wayAt + wayLookAhead + 2);
     for (size_t i = wayAt; i < ahead; ++i) {
-        const auto [cx, cy] = middle(way[i]);
+        const auto [cx, cy] = middleOf(way[i]);
         if (apart(way[i]) < 0.7 || (before && passedWithin(before->first, before->second, x, y, cx, cy, 0.5)))
             wayAt = i + 1;
     }
@@ -702,41 +758,42 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
     const bool wayEnded = waySearched && wayAt >= way.size();
     if (!waySearched || ((searchAgain || strayed || goalMoved || (wayEnded && !wayReaches)) && sinceSearch >= 10) ||
         sinceSearch >= 150) {
-        if (searchWay(game, goalX, goalY, searchWithin >= 0.0 ? searchWithin : within))
+        if (searchWay(game, goalX, goalY, searchWithin))
             searchAgain = false;
-        if (noWay) {
-            releaseMovement(window);
-            if (endOnArrival) {
-                gaveUp(step, "no way on foot to " + where());
-                return Outcome::next;
-            }
-            return Outcome::stay;
-        }
+        if (noWay)
+            return false;
     }
+    return true;
+}
 
-    // Towards the farthest cell of the way ahead that is walked to in a
-    // straight line, else the next, else the goal itself.
-    double targetX = goalX, targetY = goalY;
-    if (wayAt < way.size()) {
-        std::tie(targetX, targetY) = middle(way[wayAt]);
-        std::lock_guard guard(game.world->mainMutex());
-        if (const Creature* player = game.world->localPlayer) {
-            const BlockPassageAt passage = passageIn(*game.world);
-            const size_t last = std::min(way.size(), wayAt + wayLookAhead) - 1;
-            for (size_t i = last; i > wayAt; --i) {
-                bool level = true;
-                for (size_t k = wayAt; k <= i; ++k)
-                    level = level && way[k].z == way[i].z;
-                if (level && isStraightWalk(passage, x, y, way[i], halfWidthOf(*player), clearanceOf(*player))) {
-                    std::tie(targetX, targetY) = middle(way[i]);
-                    break;
-                }
+// Towards the farthest cell of the way ahead that is walked to in a straight
+// line, else the next, else the goal itself.
+std::pair<double, double> ScriptRunner::wayTarget(Game& game, double x, double y, double goalX, double goalY)
+{
+    if (wayAt >= way.size())
+        return {goalX, goalY};
+    std::pair<double, double> target = middleOf(way[wayAt]);
+    std::lock_guard guard(game.world->mainMutex());
+    if (const Creature* player = game.world->localPlayer) {
+        const BlockPassageAt passage = passageIn(*game.world);
+        const size_t last = std::min(way.size(), wayAt + wayLookAhead) - 1;
+        for (size_t i = last; i > wayAt; --i) {
+            bool level = true;
+            for (size_t k = wayAt; k <= i; ++k)
+                level = level && way[k].z == way[i].z;
+            if (level && isStraightWalk(passage, x, y, way[i], halfWidthOf(*player), clearanceOf(*player))) {
+                target = middleOf(way[i]);
+                break;
             }
         }
     }
-    const Steer toward = steerTowards(x, y, targetX, targetY, aimed, shown, 0.0, speed);
-    if (toward.turnPixels != 0)
-        script_events::motion(window, toward.turnPixels, 0);
+    return target;
+}
+
+void ScriptRunner::pressWalkKeys(SDL_Window* window, double x, double y,
+                                 const std::optional<std::pair<double, double>>& before, double targetX,
+                                 double targetY, bool forward)
+{
     // At a low frame rate a frame's walk is blocks long: nearer the target
     // than that, the key is held every other frame only, so that the walk
     // does not run far past a corner of the way into what lies beyond.
@@ -750,13 +807,17 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
         walkKeyHeld = walkSlowly;
     }
     const bool slowly = std::hypot(targetX - x, targetY - y) < lastStep && stepFrame % 2 == 1;
-    const bool hold = toward.forward && !slowly;
+    const bool hold = forward && !slowly;
     if (hold != forwardHeld) {
         script_events::key(window, SDL_SCANCODE_W, hold);
         forwardHeld = hold;
     }
-    // Not getting on while walking: the way is searched again, with a jump,
-    // and after a few of them a step to the side as well.
+}
+
+// Not getting on while walking: the way is searched again, with a jump, and
+// after a few of them a step to the side as well.
+void ScriptRunner::unstick(SDL_Window* window, double x, double y)
+{
     if (stepFrame == jumpUpAt) {
         script_events::key(window, SDL_SCANCODE_SPACE, false);
         jumpUpAt = -1;
@@ -780,7 +841,6 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
             }
         }
     }
-    return Outcome::stay;
 }
 
 namespace {

@@ -45,6 +45,10 @@ private:
     Outcome run(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver);
     Outcome clickAt(const ScriptStep& step, SDL_Window* window, InputDriver& driver, int32_t x, int32_t y,
                     uint8_t button);
+    Outcome clickText(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver);
+    Outcome walkToPlace(const ScriptStep& step, SDL_Window* window, Game& game);
+    Outcome clickCellOrTab(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver);
+    Outcome pointMarker(const ScriptStep& step, Game& game, InputDriver& driver);
     // Walks the way the path search finds, searched again when the player
     // gets stuck, strays, comes to the end of a way that stopped short or the
     // goal moves. `searchWithin` (when not below 0) is how near the way must
@@ -52,6 +56,13 @@ private:
     Outcome walk(const ScriptStep& step, SDL_Window* window, Game& game, double goalX, double goalY, double within,
                  bool endOnArrival, double searchWithin = -1.0);
     bool searchWay(Game& game, double goalX, double goalY, double within);
+    void openDoorAhead(SDL_Window* window);
+    bool keepToWay(Game& game, double goalX, double goalY, double x, double y,
+                   const std::optional<std::pair<double, double>>& before, double searchWithin);
+    std::pair<double, double> wayTarget(Game& game, double x, double y, double goalX, double goalY);
+    void pressWalkKeys(SDL_Window* window, double x, double y, const std::optional<std::pair<double, double>>& before,
+                       double targetX, double targetY, bool forward);
+    void unstick(SDL_Window* window, double x, double y);
     void forgetWay();
     Outcome approach(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome fight(const ScriptStep& step, SDL_Window* window, Game& game);

@@ -112,19 +112,19 @@ std::u16string formatGroupedNumber(int32_t v)
     int64_t m = std::llabs(int64_t(v)) / 20;
     if (m == 0)
         return u"0";
+    // Each group goes in at the front in place: GCC 12 warns wrongly of
+    // overlapping copies when strings are joined with + here.
     std::string digits;
     while (m >= 1000) {
-        char group[4];
         const int64_t part = m % 1000;
-        group[0] = char('0' + part / 100);
-        group[1] = char('0' + part / 10 % 10);
-        group[2] = char('0' + part % 10);
-        group[3] = 0;
-        digits = "." + std::string(group) + digits;
+        const char group[4] = {'.', char('0' + part / 100), char('0' + part / 10 % 10), char('0' + part % 10)};
+        digits.insert(0, group, 4);
         m /= 1000;
     }
-    digits = std::to_string(m) + digits;
-    return widen(v < 0 ? "-" + digits : digits);
+    digits.insert(0, std::to_string(m));
+    if (v < 0)
+        digits.insert(0, 1, '-');
+    return widen(digits);
 }
 
 std::u16string formatNumberPair(int32_t a, int32_t b)
@@ -200,189 +200,242 @@ void Interface::update(float elapsedMs)
         hudRoot->engine->advance(int32_t(elapsedMs));
 }
 
+namespace hud_update {
+
+void placeCursor(Interface& ui, const HudFrame& frame, const quoral::Engine& engine, bool windowOpen)
+{
+    if (!ui.cursorRoot)
+        return;
+    if (frame.capturingBinding) {
+        ui.cursorRoot->setVisible(false);
+        return;
+    }
+    ui.cursorRoot->setVisible(windowOpen);
+    quoral::Vector2f at = engine.mousePosition;
+    if (frame.padInUse)
+        at.y += std::cos(float(engine.clock) * 0.01f) * 8.0f;
+    ui.cursorRoot->setPosition(at, quoral::Vector2f(0, 0));
+}
+
+// The screens kept consistent with each other.
+void keepScreensConsistent(Interface& ui, bool windowOpen)
+{
+    show(ui.lifeBars, !windowOpen);
+    if (!ui.worldMapOpen)
+        ui.mapOpenedByObject = false;
+    show(ui.waitText, false);
+    if (ui.chatWidget && ui.chatWidget->typing)
+        ui.chatWidget->changed = true;
+    if (ui.characterWidget && ui.inventoryWidget)
+        show(ui.characterWidget->node, shown(ui.inventoryWidget->node));
+    // The equipment slots belong to the inventory screen: in play they would
+    // stand round the player.
+    if (ui.inventoryWidget)
+        for (SpriteWidget* slot : ui.equipmentSlots)
+            if (slot)
+                show(slot->node, shown(ui.inventoryWidget->node));
+    show(ui.worldListToggleButton, shown(ui.worldSelectionRoot));
+    show(ui.backButton, shown(ui.characterSelectionRoot) || shown(ui.characterCreationRoot) ||
+                            shown(ui.worldSelectionRoot) || shown(ui.newWorldRoot));
+}
+
+void writePlayerTexts(Interface& ui, const Creature& player)
+{
+    const EntityData& e = player.entity;
+    const float maxHealth = player.maxHitPoints();
+    if (ui.healthBar)
+        ui.healthBar->setText(u"text",
+                              formatCompactNumber(int32_t(e.health)) + u"/" +
+                                  formatCompactNumber(int32_t(maxHealth)),
+                              false);
+    if (ui.manaBar) {
+        std::ostringstream s;
+        s << int32_t(e.mana * 100) << "/100";
+        ui.manaBar->setText(u"text", text(s), false);
+    }
+    const int32_t nextLevel = experienceForLevel(e.level);
+    if (ui.playerNameText)
+        ui.playerNameText->setAllTexts(widen(std::to_string(e.level)));
+    if (ui.levelInfo)
+        ui.levelInfo->setText(u"xp", widen(std::to_string(e.experience) + "/" + std::to_string(nextLevel)), false);
+    if (ui.goldText)
+        ui.goldText->setAllTexts(widen(std::to_string(player.inventory.money)));
+    if (ui.contextItemText) {
+        const int32_t count = player.player ? player.player->nearbyQuestItemCount : 0;
+        ui.contextItemText->setAllTexts(count > 1 ? widen(std::to_string(count)) : u"");
+    }
+}
+
+void scalePlayerBars(Interface& ui, const Creature& player)
+{
+    const EntityData& e = player.entity;
+    const float maxHealth = player.maxHitPoints();
+    const int32_t nextLevel = experienceForLevel(e.level);
+    show(ui.chargeBar, e.chargeValue > 0);
+    if (e.chargeValue > 0)
+        scaleBar(ui.chargeBar, e.chargeValue);
+    scaleBar(ui.healthBarFill, maxHealth > 0 ? std::min(e.health / maxHealth, 1.0f) : 1.0f);
+    show(ui.manaBarFill, true);
+    scaleBar(ui.manaBarFill, e.mana);
+    if (ui.levelInfoBar)
+        scaleBar(ui.levelInfoBar, nextLevel > 0 ? float(e.experience) / float(nextLevel) : 0.0f);
+}
+
+// Where the player is (or the map points), the time, the climate and the map's zoom.
+std::u16string statusLine(const HudFrame& frame, const EntityData& e, bool mapOpen)
+{
+    int64_t x = e.position.x;
+    int64_t y = e.position.y;
+    if (mapOpen && frame.mapPointedPosition) {
+        x = frame.mapPointedPosition->first;
+        y = frame.mapPointedPosition->second;
+    }
+    const int32_t t = int32_t(frame.timeOfDayMs);
+    std::ostringstream clock;
+    clock << "TIME " << t / 3600000 << ':' << ((t / 60000) % 60 < 10 ? "0" : "") << (t / 60000) % 60;
+    std::u16string line =
+        u"COORDS " + formatNumberPair(statusCoordinate(x), statusCoordinate(y)) + u"  " + text(clock);
+    if (e.action == flightToPoint) {
+        line += u"  TEMP -  HUM -";
+    } else {
+        std::ostringstream climate;
+        climate << "  TEMP " << int32_t(60 * frame.temperature) - 20;
+        line += text(climate) + u" \u00b0C";
+        std::ostringstream humidity;
+        humidity << "  HUM " << int32_t(100 * frame.humidity) << '%';
+        line += text(humidity);
+    }
+    std::ostringstream zoom;
+    zoom << "  ZOOM 1:" << int32_t(std::pow(2.0f, float(frame.mapZoom)) * 4);
+    line += text(zoom);
+    return line;
+}
+
+// The cast bar fills while a skill is cast, and shows stealth, the
+// assassination's second phase or the block's power.
+void updateCastBar(Interface& ui, const HudFrame& frame, const Creature& player)
+{
+    const EntityData& e = player.entity;
+    const int32_t action = e.action;
+    const float first = float(player.actionFirstPhase());
+    const float second = float(player.actionSecondPhase());
+    const bool casting =
+        std::find(std::begin(castingActions), std::end(castingActions), action) != std::end(castingActions) &&
+        e.actionTime <= first;
+    const bool secondPhase = (action == 95 || action == 140) && e.actionTime >= first && e.actionTime < first + second;
+    const bool visible = casting || e.stealth > 0 || e.blockPower < 1 || secondPhase;
+    ui.castBar->setVisible(visible);
+    if (!visible)
+        return;
+    std::u16string label;
+    float f = 0;
+    if (!player.dealsMagicDamage() && e.stealth > 0) {
+        label = u"Stealth";
+        f = e.stealth;
+    } else if (action == 140) {
+        label = u"Assassinate";
+        f = std::max((e.actionTime - first) / second, 0.0f);
+    } else if (player.isBlocking() || e.blockPower < 1) {
+        label = u"Block Power";
+        f = std::max(e.blockPower, 0.0f);
+    } else {
+        label = frame.skillName;
+        f = e.actionTime / first;
+    }
+    ui.castBar->setText(u"name", label, false);
+    scaleBar(ui.castBarFill, f);
+}
+
+void updateEquipmentSlots(Interface& ui, const EntityData& e)
+{
+    const bool inventoryShown = ui.inventoryWidget && shown(ui.inventoryWidget->node);
+    for (size_t i = 0; i < ui.equipmentSlots.size() && i < 10; ++i) {
+        SpriteWidget* slot = ui.equipmentSlots[i];
+        if (!slot)
+            continue;
+        slot->item = e.equipment[size_t(equipmentPlaces[i])];
+        if (!inventoryShown || !slot->node)
+            continue;
+        const quoral::Vector2f at = slot->getAbsolutePosition();
+        const quoral::Vector2f size = slot->getAbsoluteSize();
+        ui.screenPoints.push_back({int32_t(at.x + size.x * 0.5f), int32_t(at.y + size.y * 0.5f)});
+        slot->node->setText(u"count", u"", false);
+        colour(slot->node->find(u"frame"), nameColor(slot->item, e.currentLand[0], e.currentLand[1]));
+    }
+}
+
+// The ring menu's arrows and the quick buttons (ultimate, quick item, use)
+// light up while held.
+void lightHeldButtons(Interface& ui, const HudFrame& frame, bool windowOpen)
+{
+    if (quoral::Node* selector = ui.selector) {
+        if (ui.worldMapOpen)
+            selector->setVisible(false);
+        if (selector->isVisible()) {
+            colour(selector->find(u"left"), frame.actionStates[7] || frame.moveStickX < -0.2f ? heldArrow : white);
+            colour(selector->find(u"right"), frame.actionStates[8] || frame.moveStickX > 0.2f ? heldArrow : white);
+        }
+    }
+    constexpr size_t litBy[3] = {4, 11, 3};
+    for (size_t i = 0; i < ui.quickButtons.size() && i < 3; ++i) {
+        const quoral::Vector4f c = !windowOpen && frame.actionStates[litBy[i]] ? lit : white;
+        colour(ui.quickButtons[i].button, c);
+        if (ui.quickButtons[i].button)
+            colour(ui.quickButtons[i].button->find(u"frame"), c);
+    }
+}
+
+void showPlayer(Interface& ui, const HudFrame& frame, const Creature& player, bool windowOpen)
+{
+    ui.updateAuraBar(player);
+    writePlayerTexts(ui, player);
+    scalePlayerBars(ui, player);
+    if (ui.statusText)
+        ui.statusText->setAllTexts(statusLine(frame, player.entity, ui.worldMapOpen));
+    if (ui.castBar)
+        updateCastBar(ui, frame, player);
+    show(ui.staminaBar, player.stamina < 1);
+    if (player.stamina < 1)
+        scaleBar(ui.staminaBarFill, player.stamina);
+    updateEquipmentSlots(ui, player.entity);
+    lightHeldButtons(ui, frame, windowOpen);
+}
+
+void showCombo(Interface& ui, const Creature& player)
+{
+    quoral::Node* comboPoints = ui.comboPoints;
+    const int32_t n = player.entity.weaponCharge;
+    if (n != 0 && n != ui.lastComboCount) {
+        std::ostringstream s;
+        s << "     " << n << (n == 1 ? " HIT" : " HITS");
+        const bool full = n >= player.weaponChargeLimit();
+        if (full)
+            s << '!';
+        comboPoints->setAllTextColors(full ? cyan : white);
+        comboPoints->setAllTexts(text(s));
+        comboPoints->setSequence(u"hit", 0);
+    }
+    ui.lastComboCount = n;
+    // Hidden, the node is not advanced and keeps no change mark: the
+    // running animation counts as well.
+    comboPoints->setVisible(comboPoints->changed || comboPoints->isPlaying());
+    if (ui.missionTag)
+        ui.missionTag->setVisible(ui.missionTag->changed || ui.missionTag->isPlaying());
+}
+
+} // namespace hud_update
+
 void Interface::updateHud(const HudFrame& frame)
 {
     if (!hudRoot)
         return;
     quoral::Engine& engine = *hudRoot->engine;
     const bool windowOpen = hudWindowOpen();
-
-    // Cursor.
-    if (cursorRoot) {
-        if (frame.capturingBinding) {
-            cursorRoot->setVisible(false);
-        } else {
-            cursorRoot->setVisible(windowOpen);
-            quoral::Vector2f at = engine.mousePosition;
-            if (frame.padInUse)
-                at.y += std::cos(float(engine.clock) * 0.01f) * 8.0f;
-            cursorRoot->setPosition(at, quoral::Vector2f(0, 0));
-        }
-    }
-
-    // The screens kept consistent with each other.
-    show(lifeBars, !windowOpen);
-    if (!worldMapOpen)
-        mapOpenedByObject = false;
-    show(waitText, false);
-    if (chatWidget && chatWidget->typing)
-        chatWidget->changed = true;
-    if (characterWidget && inventoryWidget)
-        show(characterWidget->node, shown(inventoryWidget->node));
-    // The equipment slots belong to the inventory screen: in play they would
-    // stand round the player.
-    if (inventoryWidget)
-        for (SpriteWidget* slot : equipmentSlots)
-            if (slot)
-                show(slot->node, shown(inventoryWidget->node));
-    show(worldListToggleButton, shown(worldSelectionRoot));
-    show(backButton, shown(characterSelectionRoot) || shown(characterCreationRoot) || shown(worldSelectionRoot) ||
-                         shown(newWorldRoot));
-
+    placeCursor(*this, frame, engine, windowOpen);
+    keepScreensConsistent(*this, windowOpen);
     const Creature* player = frame.player;
-    if (player) {
-        const EntityData& e = player->entity;
-        updateAuraBar(*player);
-
-        // Texts.
-        const float maxHealth = player->maxHitPoints();
-        if (healthBar)
-            healthBar->setText(u"text",
-                               formatCompactNumber(int32_t(e.health)) + u"/" +
-                                   formatCompactNumber(int32_t(maxHealth)),
-                               false);
-        if (manaBar) {
-            std::ostringstream s;
-            s << int32_t(e.mana * 100) << "/100";
-            manaBar->setText(u"text", text(s), false);
-        }
-        const int32_t nextLevel = experienceForLevel(e.level);
-        if (playerNameText)
-            playerNameText->setAllTexts(widen(std::to_string(e.level)));
-        if (levelInfo)
-            levelInfo->setText(u"xp", widen(std::to_string(e.experience) + "/" + std::to_string(nextLevel)), false);
-        if (goldText)
-            goldText->setAllTexts(widen(std::to_string(player->inventory.money)));
-        if (contextItemText) {
-            const int32_t count = player->player ? player->player->nearbyQuestItemCount : 0;
-            contextItemText->setAllTexts(count > 1 ? widen(std::to_string(count)) : u"");
-        }
-
-        // Bars.
-        show(chargeBar, e.chargeValue > 0);
-        if (e.chargeValue > 0)
-            scaleBar(chargeBar, e.chargeValue);
-        scaleBar(healthBarFill, maxHealth > 0 ? std::min(e.health / maxHealth, 1.0f) : 1.0f);
-        show(manaBarFill, true);
-        scaleBar(manaBarFill, e.mana);
-        if (levelInfoBar)
-            scaleBar(levelInfoBar, nextLevel > 0 ? float(e.experience) / float(nextLevel) : 0.0f);
-
-        // Status line.
-        if (statusText) {
-            int64_t x = e.position.x;
-            int64_t y = e.position.y;
-            if (worldMapOpen && frame.mapPointedPosition) {
-                x = frame.mapPointedPosition->first;
-                y = frame.mapPointedPosition->second;
-            }
-            const int32_t t = int32_t(frame.timeOfDayMs);
-            std::ostringstream clock;
-            clock << "TIME " << t / 3600000 << ':' << ((t / 60000) % 60 < 10 ? "0" : "") << (t / 60000) % 60;
-            std::u16string line = u"COORDS " + formatNumberPair(statusCoordinate(x), statusCoordinate(y)) + u"  " +
-                                  text(clock);
-            if (e.action == flightToPoint) {
-                line += u"  TEMP -  HUM -";
-            } else {
-                std::ostringstream climate;
-                climate << "  TEMP " << int32_t(60 * frame.temperature) - 20;
-                line += text(climate) + u" \u00b0C";
-                std::ostringstream humidity;
-                humidity << "  HUM " << int32_t(100 * frame.humidity) << '%';
-                line += text(humidity);
-            }
-            std::ostringstream zoom;
-            zoom << "  ZOOM 1:" << int32_t(std::pow(2.0f, float(frame.mapZoom)) * 4);
-            line += text(zoom);
-            statusText->setAllTexts(line);
-        }
-
-        // Cast bar.
-        if (castBar) {
-            const int32_t action = e.action;
-            const float first = float(player->actionFirstPhase());
-            const float second = float(player->actionSecondPhase());
-            const bool casting = std::find(std::begin(castingActions), std::end(castingActions), action) !=
-                                     std::end(castingActions) &&
-                                 e.actionTime <= first;
-            const bool secondPhase =
-                (action == 95 || action == 140) && e.actionTime >= first && e.actionTime < first + second;
-            const bool visible = casting || e.stealth > 0 || e.blockPower < 1 || secondPhase;
-            castBar->setVisible(visible);
-            if (visible) {
-                std::u16string label;
-                float f = 0;
-                if (!player->dealsMagicDamage() && e.stealth > 0) {
-                    label = u"Stealth";
-                    f = e.stealth;
-                } else if (action == 140) {
-                    label = u"Assassinate";
-                    f = std::max((e.actionTime - first) / second, 0.0f);
-                } else if (player->isBlocking() || e.blockPower < 1) {
-                    label = u"Block Power";
-                    f = std::max(e.blockPower, 0.0f);
-                } else {
-                    label = frame.skillName;
-                    f = e.actionTime / first;
-                }
-                castBar->setText(u"name", label, false);
-                scaleBar(castBarFill, f);
-            }
-        }
-
-        // Stamina.
-        show(staminaBar, player->stamina < 1);
-        if (player->stamina < 1)
-            scaleBar(staminaBarFill, player->stamina);
-
-        // Equipment slots.
-        const bool inventoryShown = inventoryWidget && shown(inventoryWidget->node);
-        for (size_t i = 0; i < equipmentSlots.size() && i < 10; ++i) {
-            SpriteWidget* slot = equipmentSlots[i];
-            if (!slot)
-                continue;
-            slot->item = e.equipment[size_t(equipmentPlaces[i])];
-            if (!inventoryShown || !slot->node)
-                continue;
-            const quoral::Vector2f at = slot->getAbsolutePosition();
-            const quoral::Vector2f size = slot->getAbsoluteSize();
-            screenPoints.push_back({int32_t(at.x + size.x * 0.5f), int32_t(at.y + size.y * 0.5f)});
-            slot->node->setText(u"count", u"", false);
-            colour(slot->node->find(u"frame"), nameColor(slot->item, e.currentLand[0], e.currentLand[1]));
-        }
-
-        // Ring menu.
-        if (selector) {
-            if (worldMapOpen)
-                selector->setVisible(false);
-            if (selector->isVisible()) {
-                colour(selector->find(u"left"),
-                       frame.actionStates[7] || frame.moveStickX < -0.2f ? heldArrow : white);
-                colour(selector->find(u"right"),
-                       frame.actionStates[8] || frame.moveStickX > 0.2f ? heldArrow : white);
-            }
-        }
-
-        // Quick buttons: ultimate, quick item and use light up while held.
-        constexpr size_t litBy[3] = {4, 11, 3};
-        for (size_t i = 0; i < quickButtons.size() && i < 3; ++i) {
-            const quoral::Vector4f c = !windowOpen && frame.actionStates[litBy[i]] ? lit : white;
-            colour(quickButtons[i].button, c);
-            if (quickButtons[i].button)
-                colour(quickButtons[i].button->find(u"frame"), c);
-        }
-    }
-
+    if (player)
+        showPlayer(*this, frame, *player, windowOpen);
     for (quoral::Node* button : menuButtons)
         show(button, menuBarOpen);
 
@@ -398,27 +451,8 @@ void Interface::updateHud(const HudFrame& frame)
                           shown(worldSelectionRoot) || shown(newWorldRoot);
     hudRoot->setVisible(!frontEnd);
     show(nodeOf(mapOverlayWidget), !frontEnd);
-
-    // Combo counter.
-    if (player && comboPoints) {
-        const int32_t n = player->entity.weaponCharge;
-        if (n != 0 && n != lastComboCount) {
-            std::ostringstream s;
-            s << "     " << n << (n == 1 ? " HIT" : " HITS");
-            const bool full = n >= player->weaponChargeLimit();
-            if (full)
-                s << '!';
-            comboPoints->setAllTextColors(full ? cyan : white);
-            comboPoints->setAllTexts(text(s));
-            comboPoints->setSequence(u"hit", 0);
-        }
-        lastComboCount = n;
-        // Hidden, the node is not advanced and keeps no change mark: the
-        // running animation counts as well.
-        comboPoints->setVisible(comboPoints->changed || comboPoints->isPlaying());
-        if (missionTag)
-            missionTag->setVisible(missionTag->changed || missionTag->isPlaying());
-    }
+    if (player && comboPoints)
+        showCombo(*this, *player);
 }
 
 void Interface::updateAuraBar(const Creature& player)

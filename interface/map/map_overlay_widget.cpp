@@ -1,7 +1,6 @@
 #include "interface/map/map_overlay_widget.h"
 
 #include "core/math/floor_divide.h"
-#include "core/random/position_hash.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
 #include "game/game.h"
@@ -89,10 +88,6 @@ Region regionOf(const World& world, int32_t x, int32_t y)
     }
     return r;
 }
-
-// The name seed of a land or a lore cell: the shared position hash of the
-// cell with seed 0.
-uint32_t cellSeed(int32_t x, int32_t y) { return hashAt(x, y); }
 
 class MarkerBuilder {
 public:

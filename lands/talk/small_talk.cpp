@@ -152,6 +152,108 @@ void flyingRemark(TalkContext& t, uint32_t f)
     }
 }
 
+// What a pet eats: the pet's model, the question, and the food it likes.
+void petFoodTalk(TalkContext& t, uint32_t e, bool g)
+{
+    const std::vector<int32_t>& pets = t.world.petKinds;
+    const int32_t kind = pets.empty() ? 0 : pets[e % pets.size()];
+    t.sayModel(kind);
+    t.say("do_you_know_what_creatures_eat");
+    t.say("new_page");
+    if (t.counter.coin())
+        t.say(g ? "!question" : "!love");
+    Item food;
+    food.type = 21;
+    food.subtype = kind;
+    t.say("define_item");
+    t.script.pushItem(food);
+    t.say("items_of_course");
+}
+
+void playersPetTalk(TalkContext& t, bool g)
+{
+    TalkCounter& c = t.counter;
+    if (t.player && t.player->entity.equipment[petSlot].type == 20) {
+        t.sayModel(t.player->entity.equipment[petSlot].subtype);
+        t.say("your_pet_is_adorable");
+        t.sayIf(c.coin(), "!love");
+        t.sayIf(c.coin(), "may_i_pet_it");
+        return;
+    }
+    t.sayIf(c.coin(), "!question");
+    t.say("dont_you_have_a_pet");
+    if (c.coin()) {
+        t.sayIf(g, "!angry");
+        t.say("what_a_shame");
+    }
+}
+
+void newPetTalk(TalkContext& t, bool g)
+{
+    TalkCounter& c = t.counter;
+    t.sayModel(t.world.petKindBySeed(c.value));
+    t.say("i_have_a_new_pet");
+    if (!c.coin())
+        return;
+    t.say("new_page");
+    if (g) {
+        t.say("he_is_cheeky");
+        t.say(c.coin() ? "!sweat" : "!angry");
+    } else {
+        t.say("i_love_him");
+        t.say("!love");
+    }
+}
+
+void climbingTalk(TalkContext& t, uint32_t f)
+{
+    t.say("are_you_a_good_climber");
+    if (!t.counter.coin())
+        return;
+    t.say("new_page");
+    switch (f % 3u) {
+    case 1: t.say("be_careful_during_climbing"); break;
+    case 2:
+        t.say("!sweat");
+        t.say("arent_you_afraid_of_heights");
+        break;
+    default: t.say("whats_the_tallest_mountain_that_you_climbed"); break;
+    }
+}
+
+void sailingTalk(TalkContext& t, uint32_t f, bool g)
+{
+    t.say("do_you_like_sailing");
+    if (!t.counter.coin())
+        return;
+    t.say("new_page");
+    switch (f % 5u) {
+    case 1: t.say("i_wish_you_a_safe_journey"); break;
+    case 2: t.say("id_love_to_sail_from_island_to_island"); break;
+    case 3: t.say("my_relative_was_a_sailor"); break;
+    case 4:
+        t.say("i_dont_have_a_boat");
+        t.say(g ? "!sweat" : "!angry");
+        break;
+    default: t.say("i_wonder_whats_on_the_other_side_of_the_ocean"); break;
+    }
+}
+
+// A demon, a plant creature or an undead, and how strong they are.
+void strongCreaturesTalk(TalkContext& t, uint32_t e)
+{
+    zarn::srand(t.counter.value);
+    int32_t kind = 0;
+    switch (e % 3u) {
+    case 1: kind = randomDemonKind(); break;
+    case 2: kind = randomPlantCreatureKind(); break;
+    default: kind = randomUndeadKind(); break;
+    }
+    t.sayModel(kind);
+    t.say("creatures_are_really_strong");
+    t.sayIf(t.counter.coin(), "!sweat");
+}
+
 void everydayTopic(TalkContext& t)
 {
     TalkCounter& c = t.counter;
@@ -160,24 +262,9 @@ void everydayTopic(TalkContext& t)
     const uint32_t f = c.draw();
     const bool g = c.coin();
     const auto optional = [&c] { return c.coin(); };
-    const std::vector<int32_t>& pets = t.world.petKinds;
 
     switch (topic) {
-    case 0: {
-        const int32_t kind = pets.empty() ? 0 : pets[e % pets.size()];
-        t.sayModel(kind);
-        t.say("do_you_know_what_creatures_eat");
-        t.say("new_page");
-        if (optional())
-            t.say(g ? "!question" : "!love");
-        Item food;
-        food.type = 21;
-        food.subtype = kind;
-        t.say("define_item");
-        t.script.pushItem(food);
-        t.say("items_of_course");
-        break;
-    }
+    case 0: petFoodTalk(t, e, g); break;
     case 1:
         t.sayModel(t.world.petKindBySeed(c.value));
         t.say("my_favorite_pet_is");
@@ -208,35 +295,8 @@ void everydayTopic(TalkContext& t)
         t.sayIf(optional(), "!question");
         t.say("do_we_know_each_other");
         break;
-    case 7:
-        if (t.player && t.player->entity.equipment[petSlot].type == 20) {
-            t.sayModel(t.player->entity.equipment[petSlot].subtype);
-            t.say("your_pet_is_adorable");
-            t.sayIf(optional(), "!love");
-            t.sayIf(optional(), "may_i_pet_it");
-        } else {
-            t.sayIf(optional(), "!question");
-            t.say("dont_you_have_a_pet");
-            if (optional()) {
-                t.sayIf(g, "!angry");
-                t.say("what_a_shame");
-            }
-        }
-        break;
-    case 8:
-        t.sayModel(t.world.petKindBySeed(c.value));
-        t.say("i_have_a_new_pet");
-        if (optional()) {
-            t.say("new_page");
-            if (g) {
-                t.say("he_is_cheeky");
-                t.say(c.coin() ? "!sweat" : "!angry");
-            } else {
-                t.say("i_love_him");
-                t.say("!love");
-            }
-        }
-        break;
+    case 7: playersPetTalk(t, g); break;
+    case 8: newPetTalk(t, g); break;
     case 9: t.say("i_like_your_name"); break;
     case 10: t.say("are_you_an_adventurer"); break;
     case 11: t.say("i_love_hang_gliding"); break;
@@ -247,36 +307,8 @@ void everydayTopic(TalkContext& t)
             flyingRemark(t, f);
         }
         break;
-    case 13:
-        t.say("are_you_a_good_climber");
-        if (optional()) {
-            t.say("new_page");
-            switch (f % 3u) {
-            case 1: t.say("be_careful_during_climbing"); break;
-            case 2:
-                t.say("!sweat");
-                t.say("arent_you_afraid_of_heights");
-                break;
-            default: t.say("whats_the_tallest_mountain_that_you_climbed"); break;
-            }
-        }
-        break;
-    case 14:
-        t.say("do_you_like_sailing");
-        if (optional()) {
-            t.say("new_page");
-            switch (f % 5u) {
-            case 1: t.say("i_wish_you_a_safe_journey"); break;
-            case 2: t.say("id_love_to_sail_from_island_to_island"); break;
-            case 3: t.say("my_relative_was_a_sailor"); break;
-            case 4:
-                t.say("i_dont_have_a_boat");
-                t.say(g ? "!sweat" : "!angry");
-                break;
-            default: t.say("i_wonder_whats_on_the_other_side_of_the_ocean"); break;
-            }
-        }
-        break;
+    case 13: climbingTalk(t, f); break;
+    case 14: sailingTalk(t, f, g); break;
     case 15: {
         static const char* const loves[] = {"i_love_nature",  "i_love_the_beach",  "i_love_the_river",
                                             "i_love_the_lake", "i_love_the_forest", "i_love_the_mountains"};
@@ -297,19 +329,7 @@ void everydayTopic(TalkContext& t)
             t.say("!love");
         }
         break;
-    default: {
-        zarn::srand(c.value);
-        int32_t kind = 0;
-        switch (e % 3u) {
-        case 1: kind = randomDemonKind(); break;
-        case 2: kind = randomPlantCreatureKind(); break;
-        default: kind = randomUndeadKind(); break;
-        }
-        t.sayModel(kind);
-        t.say("creatures_are_really_strong");
-        t.sayIf(optional(), "!sweat");
-        break;
-    }
+    default: strongCreaturesTalk(t, e); break;
     }
 }
 

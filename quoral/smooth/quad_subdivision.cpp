@@ -20,6 +20,42 @@ uint64_t directedKey(int32_t from, int32_t to)
     return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
 }
 
+// Level 0 edges, in order of the quad sides that first meet them; each
+// knows its one or two faces and each face its four edges.
+void linkEdges(QuadMesh& first)
+{
+    std::map<std::pair<QuadVertex*, QuadVertex*>, size_t> sideEdge;
+    std::vector<std::pair<size_t, int>> firstSides;
+    std::vector<std::array<size_t, 4>> sideIndices(first.faces.size());
+    for (size_t f = 0; f < first.faces.size(); ++f) {
+        for (int l = 0; l < 4; ++l) {
+            QuadVertex* a = first.faces[f].corners[l];
+            QuadVertex* b = first.faces[f].corners[(l + 1) % 4];
+            auto key = std::minmax(a, b, std::less<QuadVertex*>());
+            auto [entry, isNew] = sideEdge.emplace(key, firstSides.size());
+            if (isNew)
+                firstSides.emplace_back(f, l);
+            sideIndices[f][l] = entry->second;
+        }
+    }
+    first.edges.assign(firstSides.size(), QuadEdge{});
+    for (size_t e = 0; e < firstSides.size(); ++e) {
+        auto [f, l] = firstSides[e];
+        QuadEdge& edge = first.edges[e];
+        edge.faces[0] = &first.faces[f];
+        edge.ends[0] = first.faces[f].corners[l];
+        edge.ends[1] = first.faces[f].corners[(l + 1) % 4];
+    }
+    for (size_t f = 0; f < first.faces.size(); ++f) {
+        for (int l = 0; l < 4; ++l) {
+            QuadEdge& edge = first.edges[sideIndices[f][l]];
+            if (edge.faces[0] != &first.faces[f])
+                edge.faces[1] = &first.faces[f];
+            first.faces[f].edges[l] = &edge;
+        }
+    }
+}
+
 } // namespace
 
 bool QuadSubdivision::takesPart(size_t polygon) const
@@ -107,37 +143,7 @@ void QuadSubdivision::buildQuadMesh(const std::vector<std::vector<int32_t>>& fac
         }
     }
 
-    // Level 0 edges, in order of the quad sides that first meet them.
-    std::map<std::pair<QuadVertex*, QuadVertex*>, size_t> sideEdge;
-    std::vector<std::pair<size_t, int>> firstSides;
-    std::vector<std::array<size_t, 4>> sideIndices(first.faces.size());
-    for (size_t f = 0; f < first.faces.size(); ++f) {
-        for (int l = 0; l < 4; ++l) {
-            QuadVertex* a = first.faces[f].corners[l];
-            QuadVertex* b = first.faces[f].corners[(l + 1) % 4];
-            auto key = std::minmax(a, b, std::less<QuadVertex*>());
-            auto [entry, isNew] = sideEdge.emplace(key, firstSides.size());
-            if (isNew)
-                firstSides.emplace_back(f, l);
-            sideIndices[f][l] = entry->second;
-        }
-    }
-    first.edges.assign(firstSides.size(), QuadEdge{});
-    for (size_t e = 0; e < firstSides.size(); ++e) {
-        auto [f, l] = firstSides[e];
-        QuadEdge& edge = first.edges[e];
-        edge.faces[0] = &first.faces[f];
-        edge.ends[0] = first.faces[f].corners[l];
-        edge.ends[1] = first.faces[f].corners[(l + 1) % 4];
-    }
-    for (size_t f = 0; f < first.faces.size(); ++f) {
-        for (int l = 0; l < 4; ++l) {
-            QuadEdge& edge = first.edges[sideIndices[f][l]];
-            if (edge.faces[0] != &first.faces[f])
-                edge.faces[1] = &first.faces[f];
-            first.faces[f].edges[l] = &edge;
-        }
-    }
+    linkEdges(first);
     first.indexVertices();
 
     if (outlineFill) {

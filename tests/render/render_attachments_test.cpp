@@ -4,7 +4,7 @@
 #include "render/zones/chunk.h"
 
 #include "core/records/creature.h"
-#include "world/render_attachments.h"
+#include "core/records/render_attachments.h"
 #include "world/zone.h"
 
 #include <gtest/gtest.h>

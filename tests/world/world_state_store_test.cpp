@@ -3,7 +3,7 @@
 #include "core/storage/byte_buffer.h"
 #include "core/storage/database.h"
 #include "core/storage/save_serializer.h"
-#include "world/world_state.h"
+#include "core/records/world_state.h"
 
 #include "tests/core/storage/short_busy_wait.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/random/crt_random.h"
 #include "core/random/simplex_noise.h"
-#include "world/render_attachments.h"
+#include "core/records/render_attachments.h"
 #include "world/world.h"
 #include "worldgen/cells/block_sample.h"
 

@@ -174,6 +174,9 @@ std::vector<Layer> instrumentNote(const std::string& name, int note, float ms, f
 {
     const float f = midiFrequency(note);
     std::vector<Layer> layers;
+    // An instrument has at most four layers: with room for them up front no
+    // push_back reallocates (GCC 12 warned wrongly of a write past the end).
+    layers.reserve(4);
     auto add = [&](Layer layer) {
         layer.seed = seed + uint32_t(layers.size()) * 977u;
         layers.push_back(layer);

@@ -13,6 +13,7 @@
 #include "world/actions/action_sounds.h"
 #include "world/actions/weapon_charge.h"
 #include "world/combat/combat_events.h"
+#include "world/combat/specialisation_bonus.h"
 #include "world/world.h"
 
 namespace zarn {
@@ -446,7 +447,7 @@ private:
             Creature* evader = world_.getCreature(id);
             if (!evader)
                 continue;
-            evader->grantSpecialisationBonus(world_.worldUpdate);
+            grantSpecialisationBonus(*evader, world_.worldUpdate);
             HitRecord evaded = healthRecord(c_.id, *evader, 0.0f);
             evaded.kind = hit_kind::specialisationBonus;
             world_.worldUpdate.hits.push_back(evaded);

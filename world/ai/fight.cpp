@@ -204,6 +204,17 @@ void raceAttack(Creature& c, const Creature& t, Vec3f& o)
         o = blocksBetween(c.bodyCentre(), t.entity.position);
 }
 
+// The smash's leap: twice the way to the target, in whole fixed steps, and up.
+void leapAt(Creature& c, const Vec3f& o)
+{
+    Vec3f v{2.0f * o[0], 2.0f * o[1], 2.0f * o[2]};
+    for (float& x : v)
+        x = std::trunc(x * 65536.0f) / 65536.0f;
+    c.leapTime = std::sqrt(lengthSquared(v)) / 50.0f * 1000.0f;
+    v[2] = 20.0f;
+    c.entity.velocity = v;
+}
+
 } // namespace
 
 bool CreatureAI::fight(Creature& c, CreatureAIState& state, int32_t elapsedMs)
@@ -422,14 +433,8 @@ bool CreatureAI::engage(Creature& c, CreatureAIState& state, Creature& t, float 
         if (k != 130 || (e.physicsFlags & 0x1)) {
             state.skillCooldown = 10000;
             start(c, k);
-            if (k == 55) {
-                Vec3f v{2.0f * o[0], 2.0f * o[1], 2.0f * o[2]};
-                for (float& x : v)
-                    x = std::trunc(x * 65536.0f) / 65536.0f;
-                c.leapTime = std::sqrt(lengthSquared(v)) / 50.0f * 1000.0f;
-                v[2] = 20.0f;
-                e.velocity = v;
-            }
+            if (k == 55)
+                leapAt(c, o);
         }
     } else if (c.stateFlags() & kFreeFlight) {
     } else if (isOneOf(e.race, {116, 118, 119})) {

@@ -117,11 +117,11 @@ void CreatureAI::startPathSearch(CreatureAIState& state)
     state.addPathNode(s.x, s.y, s.z, {1, h, h, s.x, s.y, s.z});
 }
 
-bool CreatureAI::stepPathSearch(CreatureAIState& state)
+namespace {
+
+// The open node of the least f, closed; stale heap entries are passed over.
+BlockPos closeBestOpenNode(CreatureAIState& state)
 {
-    if (state.nodes.empty() || state.openCount == 0)
-        return false;
-    BlockPos c{};
     for (;;) {
         const CreatureAIState::OpenEntry top = state.openHeap.top();
         state.openHeap.pop();
@@ -129,10 +129,91 @@ bool CreatureAI::stepPathSearch(CreatureAIState& state)
         if (it != state.nodes.end() && it->second.open && it->second.node.f == top.f) {
             it->second.open = false;
             --state.openCount;
-            c = top.block;
-            break;
+            return top.block;
         }
     }
+}
+
+// The neighbour n of c at the cost, as a new node or a cheaper way to an open
+// one; false when it is neither.
+bool offerNode(CreatureAIState& state, const BlockPos& c, const BlockPos& goal, int32_t dx, int32_t dy, int32_t dz,
+               int32_t cost)
+{
+    const BlockPos n{c.x + dx, c.y + dy, c.z + dz};
+    auto it = state.nodes.find(n);
+    if (it == state.nodes.end()) {
+        const int32_t h = pathHeuristic(n, goal);
+        state.addPathNode(n.x, n.y, n.z, {cost, h, cost + h, c.x, c.y, c.z});
+        return true;
+    }
+    if (it->second.open && cost < it->second.node.g) {
+        const int32_t h = it->second.node.h;
+        state.addPathNode(n.x, n.y, n.z, {cost, h, cost + h, c.x, c.y, c.z});
+        return true;
+    }
+    return false;
+}
+
+// The four sides with footing, then the corners between two sides taken,
+// then down when there is no ground, then up beside a wall or in water.
+void offerNeighbours(CreatureAIState& state, const BlockPos& c, const BlockPos& goal, const Surroundings& s)
+{
+    const int32_t g = state.nodes[c].node.g;
+    const int32_t m = s.ground ? 0 : 10;
+    auto offer = [&](int32_t dx, int32_t dy, int32_t dz, int32_t cost) {
+        return offerNode(state, c, goal, dx, dy, dz, cost);
+    };
+    struct Side {
+        int ring, dx, dy, perpA, perpB, cornerA, cornerB;
+    };
+    static constexpr Side sides[4] = {
+        {kMinusX, -1, 0, kMinusY, kPlusY, kCornerMM, kCornerMP},
+        {kPlusX, 1, 0, kMinusY, kPlusY, kCornerPM, kCornerPP},
+        {kMinusY, 0, -1, kMinusX, kPlusX, kCornerMM, kCornerPM},
+        {kPlusY, 0, 1, kMinusX, kPlusX, kCornerMP, kCornerPP},
+    };
+    bool taken[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const Side& side = sides[i];
+        if (s.bodyAt[side.ring])
+            continue;
+        const bool footing = s.ground || s.groundAt[side.ring] || s.bodyAt[side.perpA] || s.bodyAt[side.perpB]
+                             || s.bodyAt[side.cornerA] || s.bodyAt[side.cornerB] || s.water;
+        if (footing)
+            taken[i] = offer(side.dx, side.dy, 0, g + straightCost + m);
+    }
+
+    struct Corner {
+        int ring, dx, dy, sideX, sideY;
+    };
+    static constexpr Corner corners[4] = {
+        {kCornerMM, -1, -1, 0, 2},
+        {kCornerPM, 1, -1, 1, 2},
+        {kCornerMP, -1, 1, 0, 3},
+        {kCornerPP, 1, 1, 1, 3},
+    };
+    for (const Corner& corner : corners) {
+        if (s.bodyAt[corner.ring] || !taken[corner.sideX] || !taken[corner.sideY])
+            continue;
+        if (s.ground || s.groundAt[corner.ring] || s.water)
+            offer(corner.dx, corner.dy, 0, g + diagonalCost + m);
+    }
+
+    if (!s.ground)
+        offer(0, 0, -1, g);
+
+    const bool beside = s.bodyAt[kMinusX] || s.bodyAt[kPlusX] || s.bodyAt[kMinusY] || s.bodyAt[kPlusY];
+    if (!s.headBlocked && (s.ground || !(state.stateFlags & ai_state_flag::kDrivenPlayer)) && (beside || s.water))
+        offer(0, 0, 1, g + climbCost + (s.ground ? 0 : climbCost));
+}
+
+} // namespace
+
+bool CreatureAI::stepPathSearch(CreatureAIState& state)
+{
+    if (state.nodes.empty() || state.openCount == 0)
+        return false;
+    const BlockPos c = closeBestOpenNode(state);
     const BlockPos goal = blockOf(state.goal);
     if (c == goal)
         return false;
@@ -183,67 +264,7 @@ bool CreatureAI::stepPathSearch(CreatureAIState& state)
     if (!s.support && (state.stateFlags & ai_state_flag::kDrivenPlayer) && state.nodes.size() > 1)
         return true;
 
-    const PathNode current = state.nodes[c].node;
-    const int32_t g = current.g;
-    const int32_t m = s.ground ? 0 : 10;
-    auto offer = [&](int32_t dx, int32_t dy, int32_t dz, int32_t cost) {
-        const BlockPos n{c.x + dx, c.y + dy, c.z + dz};
-        auto it = state.nodes.find(n);
-        if (it == state.nodes.end()) {
-            const int32_t h = pathHeuristic(n, goal);
-            state.addPathNode(n.x, n.y, n.z, {cost, h, cost + h, c.x, c.y, c.z});
-            return true;
-        }
-        if (it->second.open && cost < it->second.node.g) {
-            const int32_t h = it->second.node.h;
-            state.addPathNode(n.x, n.y, n.z, {cost, h, cost + h, c.x, c.y, c.z});
-            return true;
-        }
-        return false;
-    };
-
-    struct Side {
-        int ring, dx, dy, perpA, perpB, cornerA, cornerB;
-    };
-    static constexpr Side sides[4] = {
-        {kMinusX, -1, 0, kMinusY, kPlusY, kCornerMM, kCornerMP},
-        {kPlusX, 1, 0, kMinusY, kPlusY, kCornerPM, kCornerPP},
-        {kMinusY, 0, -1, kMinusX, kPlusX, kCornerMM, kCornerPM},
-        {kPlusY, 0, 1, kMinusX, kPlusX, kCornerMP, kCornerPP},
-    };
-    bool taken[4] = {};
-    for (int i = 0; i < 4; ++i) {
-        const Side& side = sides[i];
-        if (s.bodyAt[side.ring])
-            continue;
-        const bool footing = s.ground || s.groundAt[side.ring] || s.bodyAt[side.perpA] || s.bodyAt[side.perpB]
-                             || s.bodyAt[side.cornerA] || s.bodyAt[side.cornerB] || s.water;
-        if (footing)
-            taken[i] = offer(side.dx, side.dy, 0, g + straightCost + m);
-    }
-
-    struct Corner {
-        int ring, dx, dy, sideX, sideY;
-    };
-    static constexpr Corner corners[4] = {
-        {kCornerMM, -1, -1, 0, 2},
-        {kCornerPM, 1, -1, 1, 2},
-        {kCornerMP, -1, 1, 0, 3},
-        {kCornerPP, 1, 1, 1, 3},
-    };
-    for (const Corner& corner : corners) {
-        if (s.bodyAt[corner.ring] || !taken[corner.sideX] || !taken[corner.sideY])
-            continue;
-        if (s.ground || s.groundAt[corner.ring] || s.water)
-            offer(corner.dx, corner.dy, 0, g + diagonalCost + m);
-    }
-
-    if (!s.ground)
-        offer(0, 0, -1, g);
-
-    const bool beside = s.bodyAt[kMinusX] || s.bodyAt[kPlusX] || s.bodyAt[kMinusY] || s.bodyAt[kPlusY];
-    if (!s.headBlocked && (s.ground || !(state.stateFlags & ai_state_flag::kDrivenPlayer)) && (beside || s.water))
-        offer(0, 0, 1, g + climbCost + (s.ground ? 0 : climbCost));
+    offerNeighbours(state, c, goal, s);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "world/combat/combat_events.h"
+#include "world/combat/specialisation_bonus.h"
 
 namespace zarn {
 namespace {
@@ -96,7 +97,7 @@ void World::applyHit(const HitRecord& hit)
     if (hit.knockbackTime > 0)
         t.timerB = std::max(t.timerB, static_cast<float>(hit.knockbackTime));
     if (hit.kind == hit_kind::specialisationBonus) {
-        target->grantSpecialisationBonus(worldUpdate);
+        grantSpecialisationBonus(*target, worldUpdate);
         return;
     }
     if (hit.stunTime > 0)

@@ -10,6 +10,7 @@
 #include "core/rules/creature_classification.h"
 #include "core/rules/creature_stats.h"
 #include "world/combat/combat_events.h"
+#include "world/combat/specialisation_bonus.h"
 #include "world/tick/periodic_crossing.h"
 #include "world/zone.h"
 
@@ -71,6 +72,34 @@ void copyStride(Creature& to, const Creature& from)
     to.walkPhase = from.walkPhase;
 }
 
+// A creature that waits for its zone's linked zones is marked once every
+// creature attached to them is dead; with no linked zones at once, unless it
+// is held, which unmarks it.
+void markByLinkedZones(const World& world, EntityData& e)
+{
+    if (const Zone* zone = world.findZone(fixedToZone(e.position.x), fixedToZone(e.position.y))) {
+        if (zone->linkedZones.empty()) {
+            if (e.actionVariant & stateHeld)
+                e.actionVariant &= static_cast<uint16_t>(~stateMarkedByZone);
+            else
+                e.actionVariant |= stateMarkedByZone;
+        } else {
+            bool allDead = true;
+            for (const auto& [zx, zy] : zone->linkedZones) {
+                const Zone* linked = world.findZone(zx, zy);
+                if (!linked) {
+                    allDead = false;
+                    break;
+                }
+                for (int64_t id : linked->attachedCreatureIds)
+                    allDead = allDead && world.worldState.deadCreatures.count(id) != 0;
+            }
+            if (allDead)
+                e.actionVariant |= stateMarkedByZone;
+        }
+    }
+}
+
 } // namespace
 
 void World::updateConditions(Creature& creature, float dt)
@@ -85,29 +114,8 @@ void World::updateConditions(Creature& creature, float dt)
         if (e.kind == creature_kind::kObject && e.linkedCreatureId != 0
             && worldState.deadCreatures.count(e.linkedCreatureId))
             e.kind = creature_kind::kSmallCreature; // its keeper fell: it may be broken
-        if (e.appearance.flags & lookWaitsForLinkedZones) {
-            if (const Zone* zone = findZone(fixedToZone(e.position.x), fixedToZone(e.position.y))) {
-                if (zone->linkedZones.empty()) {
-                    if (e.actionVariant & stateHeld)
-                        e.actionVariant &= static_cast<uint16_t>(~stateMarkedByZone);
-                    else
-                        e.actionVariant |= stateMarkedByZone;
-                } else {
-                    bool allDead = true;
-                    for (const auto& [zx, zy] : zone->linkedZones) {
-                        const Zone* linked = findZone(zx, zy);
-                        if (!linked) {
-                            allDead = false;
-                            break;
-                        }
-                        for (int64_t id : linked->attachedCreatureIds)
-                            allDead = allDead && worldState.deadCreatures.count(id) != 0;
-                    }
-                    if (allDead)
-                        e.actionVariant |= stateMarkedByZone;
-                }
-            }
-        }
+        if (e.appearance.flags & lookWaitsForLinkedZones)
+            markByLinkedZones(*this, e);
         if (e.race == 302 && e.byteA != 0) { // a growing plant: its aim's height is its growth
             float& g = creature.aimVector()[2];
             const Block above = getBlockAt(e.position.x, e.position.y, fixedAddFloat(e.position.z, g + 1.0f));
@@ -175,7 +183,7 @@ void World::updateConditions(Creature& creature, float dt)
             Creature* evader = creature.hitSet.count(id) ? nullptr : getCreature(id);
             if (!evader)
                 continue;
-            evader->grantSpecialisationBonus(worldUpdate);
+            grantSpecialisationBonus(*evader, worldUpdate);
             HitRecord bonus = healthRecord(creature.id, *evader, 0.0f);
             bonus.kind = hit_kind::specialisationBonus;
             worldUpdate.hits.push_back(bonus);

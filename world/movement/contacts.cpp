@@ -52,35 +52,27 @@ bool keepsMomentumOnGround(const Creature& c)
     }
 }
 
-} // namespace
-
-void World::updateContacts(Creature& creature, const WorldPosition& start, const Vec3f& d,
-                           bool wasOnGround, bool obstacleBlocked, float dt)
+// Pushing hard and hardly moving.
+bool isStuck(const EntityData& e, const WorldPosition& start, const Vec3f& d, float inputLength)
 {
-    EntityData& e = creature.entity;
-    const Vec3f size = movementBox(creature);
-    const bool keyPass = creature.findStatusEffect(19) != nullptr;
-    uint32_t flags = 0;
-
-    // Stuck: pushing hard and hardly moving.
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const float subStep = length / static_cast<float>(static_cast<int>(length * 1.5f + 1.0f));
     const float hv = std::hypot(e.velocity[0], e.velocity[1]);
-    const Vec3f& in = e.acceleration;
-    const float inputLength = std::sqrt(in[0] * in[0] + in[1] * in[1] + in[2] * in[2]);
     const auto moved = fixedToVector(fixedPositionDifference(e.position, start));
     const float movedLength = std::sqrt(moved[0] * moved[0] + moved[1] * moved[1] + moved[2] * moved[2]);
-    if (!(e.stunTimer > 0.0f) && hv > 4.0f && inputLength > 4.0f && movedLength < subStep * 0.1f)
-        flags |= physics::stuck;
+    return !(e.stunTimer > 0.0f) && hv > 4.0f && inputLength > 4.0f && movedLength < subStep * 0.1f;
+}
 
-    // Water and buoyancy.
-    const BlockRange r = boxBlocks(e.position, size);
+// The water in the creature's box: in water, under an object, at the
+// surface; the top of the water is returned.
+int32_t waterContact(const World& world, const BlockRange& r, uint32_t& flags)
+{
     int32_t waterTop = r.lo[2];
     bool allWater = true;
     for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
         for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y) {
             for (int32_t z = r.lo[2]; z <= r.hi[2]; ++z) {
-                const Block b = getBlock(x, y, z);
+                const Block b = world.getBlock(x, y, z);
                 if (b.type == BlockType::water) {
                     flags |= physics::inWater;
                     waterTop = std::max(waterTop, z + 1);
@@ -92,40 +84,51 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
             }
         }
     }
-    const bool inWater = (flags & physics::inWater) != 0;
-    if (inWater && !(e.appearance.flags & 0x10000) && creature.isNotOreDeposit()) {
-        const float centre = blocksOf(e.position.z);
-        const float s = (static_cast<float>(waterTop) - centre) / (size[2] / 2.0f);
-        const bool floatsHigh = e.action == 121
-            || ((e.kind == 7 || e.kind == 8) && !(e.appearance.flags & 0x10100));
-        float f = 0.0f;
-        if (s > 0.0f)
-            f = floatsHigh ? 1.0f + 1.5f * s : (s < 1.0f ? 1.0f + s : 1.0f);
-        e.velocity[2] += 30.0f * f * dt / 1000.0f;
-    }
-    if (inWater && !allWater)
+    if ((flags & physics::inWater) && !allWater)
         flags |= physics::atWaterSurface;
+    return waterTop;
+}
 
-    // Ground under the feet, and what kind of ground.
-    const int64_t feet = fixedAdd(e.position.z, -fixedFromFloat(size[2] / 2.0f));
-    bool wet = inWater;
-    if (!inWater) {
-        const int32_t z = fixedCoordinateToBlock(fixedAdd(feet, -groundProbe));
-        for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
-            for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y) {
-                const Block b = getBlock(x, y, z);
-                if (standsOn(b, keyPass))
-                    flags |= physics::onGround;
-                if (b.type == 3)
-                    wet = true;
-            }
+// Buoyancy: the deeper the creature, the harder the water lifts it; boats
+// and swimmers float high.
+void floatUp(Creature& creature, const Vec3f& size, int32_t waterTop, float dt)
+{
+    EntityData& e = creature.entity;
+    const float centre = blocksOf(e.position.z);
+    const float s = (static_cast<float>(waterTop) - centre) / (size[2] / 2.0f);
+    const bool floatsHigh = e.action == 121 || ((e.kind == 7 || e.kind == 8) && !(e.appearance.flags & 0x10100));
+    float f = 0.0f;
+    if (s > 0.0f)
+        f = floatsHigh ? 1.0f + 1.5f * s : (s < 1.0f ? 1.0f + s : 1.0f);
+    e.velocity[2] += 30.0f * f * dt / 1000.0f;
+}
+
+// Ground just under the feet; true when any of it is wet.
+bool groundContact(const World& world, const BlockRange& r, int64_t feet, bool keyPass, uint32_t& flags)
+{
+    bool wet = false;
+    const int32_t z = fixedCoordinateToBlock(fixedAdd(feet, -groundProbe));
+    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
+        for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y) {
+            const Block b = world.getBlock(x, y, z);
+            if (standsOn(b, keyPass))
+                flags |= physics::onGround;
+            if (b.type == 3)
+                wet = true;
         }
     }
+    return wet;
+}
+
+// What kind of ground the layer under the feet is, while all of it is of a
+// marked kind.
+void groundKinds(const World& world, const BlockRange& r, int64_t feet, uint32_t& flags)
+{
     const int32_t kindLayer = fixedCoordinateToBlock(feet) - 1;
     bool scanning = true;
     for (int32_t x = r.lo[0]; x <= r.hi[0] && scanning; ++x) {
         for (int32_t y = r.lo[1]; y <= r.hi[1] && scanning; ++y) {
-            switch (getBlock(x, y, kindLayer).type) {
+            switch (world.getBlock(x, y, kindLayer).type) {
             case BlockType::empty: break;
             case 17: flags |= physics::onLava; break;
             case 19: flags |= physics::onSwamp; break;
@@ -138,6 +141,75 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
             }
         }
     }
+}
+
+// Keeps a walker on the ground it walks down: the first ground within 1.2
+// blocks below the feet is stepped onto.
+void stepDown(const World& world, Creature& creature, const BlockRange& r, int64_t feet, uint32_t& flags)
+{
+    EntityData& e = creature.entity;
+    const int32_t z = fixedCoordinateToBlock(fixedAdd(feet, -stepDownProbe));
+    for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
+        for (int32_t y = r.lo[1]; y <= r.hi[1]; ++y) {
+            const uint8_t type = world.getBlock(x, y, z).type;
+            if (type == BlockType::empty || type == BlockType::water)
+                continue;
+            const int64_t newFeet = fixedAdd(fixedFromInt(z + 1), fixedFromFloat(0.01f));
+            e.position.z = fixedAdd(e.position.z, newFeet - feet);
+            flags |= physics::onGround;
+            creature.stepOffset += blocksOf(newFeet - feet);
+            return;
+        }
+    }
+}
+
+// A sailing boat slows in the water and is driven by the input, by the
+// skill of the boat.
+void sailBoat(EntityData& e, float inputLength, float rate, float dt)
+{
+    const Vec3f& in = e.acceleration;
+    const float slow = smoothingFactor(dt, rate * 0.1f);
+    e.velocity[0] -= e.velocity[0] * slow;
+    e.velocity[1] -= e.velocity[1] * slow;
+    e.velocity[2] -= e.velocity[2] * smoothingFactor(dt, rate);
+    Vec3f drive = in;
+    if (inputLength > 12.0f) {
+        for (float& x : drive)
+            x = x / inputLength * 12.0f;
+    }
+    const float skill = skillCurveA(e.itemInUse.modifier);
+    const float f = smoothingFactor(dt, 0.005f);
+    for (int k = 0; k < 3; ++k)
+        e.pushVelocity[k] += (drive[k] * skill - e.pushVelocity[k]) * f;
+}
+
+} // namespace
+
+void World::updateContacts(Creature& creature, const WorldPosition& start, const Vec3f& d,
+                           bool wasOnGround, bool obstacleBlocked, float dt)
+{
+    EntityData& e = creature.entity;
+    const Vec3f size = movementBox(creature);
+    const bool keyPass = creature.findStatusEffect(19) != nullptr;
+    uint32_t flags = 0;
+    const Vec3f& in = e.acceleration;
+    const float inputLength = std::sqrt(in[0] * in[0] + in[1] * in[1] + in[2] * in[2]);
+    if (isStuck(e, start, d, inputLength))
+        flags |= physics::stuck;
+
+    // Water and buoyancy.
+    const BlockRange r = boxBlocks(e.position, size);
+    const int32_t waterTop = waterContact(*this, r, flags);
+    const bool inWater = (flags & physics::inWater) != 0;
+    if (inWater && !(e.appearance.flags & 0x10000) && creature.isNotOreDeposit())
+        floatUp(creature, size, waterTop, dt);
+
+    // Ground under the feet, and what kind of ground.
+    const int64_t feet = fixedAdd(e.position.z, -fixedFromFloat(size[2] / 2.0f));
+    bool wet = inWater;
+    if (!inWater && groundContact(*this, r, feet, keyPass, flags))
+        wet = true;
+    groundKinds(*this, r, feet, flags);
     if (e.action == 83)
         flags &= ~(physics::onLava | physics::onSwamp);
     if (wet && e.kind == creature_kind::kPeaceful) {
@@ -150,43 +222,16 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
         && !(creature.stateFlags() & (state::heldInPlace | state::seated));
     const bool dashing = e.action == 148 && e.actionTime < static_cast<float>(creature.actionDuration());
     if (wasOnGround && !obstacleBlocked && mayStep && (d[0] != 0.0f || d[1] != 0.0f)
-        && !(flags & (physics::onGround | physics::inWater)) && !(d[2] > 0.0f) && !dashing) {
-        const int32_t z = fixedCoordinateToBlock(fixedAdd(feet, -stepDownProbe));
-        bool found = false;
-        for (int32_t x = r.lo[0]; x <= r.hi[0] && !found; ++x) {
-            for (int32_t y = r.lo[1]; y <= r.hi[1] && !found; ++y) {
-                const uint8_t type = getBlock(x, y, z).type;
-                if (type == BlockType::empty || type == BlockType::water)
-                    continue;
-                found = true;
-                const int64_t newFeet = fixedAdd(fixedFromInt(z + 1), fixedFromFloat(0.01f));
-                e.position.z = fixedAdd(e.position.z, newFeet - feet);
-                flags |= physics::onGround;
-                creature.stepOffset += blocksOf(newFeet - feet);
-            }
-        }
-    }
+        && !(flags & (physics::onGround | physics::inWater)) && !(d[2] > 0.0f) && !dashing)
+        stepDown(*this, creature, r, feet, flags);
 
     // Friction on the ground, and the decay of pushes.
     const bool pushing = in[0] != 0.0f || in[1] != 0.0f || in[2] != 0.0f;
     const float rate = pushing ? 0.0025f : 0.005f;
     const bool onGround = (flags & physics::onGround) != 0;
     const Item& used = e.itemInUse;
-    if (e.action == 121 && inWater && used.type == 24 && used.subtype == 2) {
-        const float slow = smoothingFactor(dt, rate * 0.1f);
-        e.velocity[0] -= e.velocity[0] * slow;
-        e.velocity[1] -= e.velocity[1] * slow;
-        e.velocity[2] -= e.velocity[2] * smoothingFactor(dt, rate);
-        Vec3f drive = in;
-        if (inputLength > 12.0f) {
-            for (float& x : drive)
-                x = x / inputLength * 12.0f;
-        }
-        const float skill = skillCurveA(used.modifier);
-        const float f = smoothingFactor(dt, 0.005f);
-        for (int k = 0; k < 3; ++k)
-            e.pushVelocity[k] += (drive[k] * skill - e.pushVelocity[k]) * f;
-    }
+    if (e.action == 121 && inWater && used.type == 24 && used.subtype == 2)
+        sailBoat(e, inputLength, rate, dt);
     if (creature.knockBackTimer() == 0.0f) {
         if (onGround && !keepsMomentumOnGround(creature))
             easeToZero(e.velocity, smoothingFactor(dt, rate));

@@ -101,6 +101,66 @@ void updateRoll(Creature& c, float dt)
         roll += smoothingFactor(dt, 0.005f) * (b - roll);
 }
 
+// A glider in the air pitches to its path, and flies faster the longer it glides.
+float glideSpeedFactor(Creature& creature, float dt)
+{
+    EntityData& e = creature.entity;
+    const float speed = lengthOf(e.velocity);
+    if (speed > 0.0f) {
+        const float climb = std::asin(std::clamp(e.velocity[2] / speed, -1.0f, 1.0f)) * 180.0f
+            / std::numbers::pi_v<float>;
+        e.rotation[0] = approachAngle(e.rotation[0], climb, smoothingFactor(dt, 0.1f));
+    }
+    const float g = std::clamp(creature.glideTime * 0.001f - 0.5f, 0.0f, 1.0f);
+    return 2.0f * (1.0f - g) + 3.0f * g;
+}
+
+// Dodging ends most actions, and drains the charge.
+void dodgeEndsActions(Creature& creature)
+{
+    EntityData& e = creature.entity;
+    const float t = e.actionTime;
+    const bool keepsSkill = e.classId == 4 && e.specialization == 1;
+    const bool keeps = (isOneOf(e.action, {52, 81, 108}) && t <= static_cast<float>(creature.actionDuration()))
+        || (keepsSkill && isOneOf(e.action, {6, 18, 21}));
+    if (!keeps)
+        e.action = 0;
+    if (!keepsSkill)
+        e.chargeValue = 0.0f;
+}
+
+// Climbing holds the whole speed under the limit, else only the level part.
+void limitVelocity(Vec3f& velocity, float limit, bool climbing)
+{
+    if (climbing) {
+        const float speed = lengthOf(velocity);
+        if (speed > limit) {
+            for (float& v : velocity)
+                v = v / speed * limit;
+        }
+        return;
+    }
+    const float speed = std::hypot(velocity[0], velocity[1]);
+    if (speed > limit) {
+        velocity[0] = velocity[0] / speed * limit;
+        velocity[1] = velocity[1] / speed * limit;
+    }
+}
+
+// This frame's move: the velocity and the push, and a climber held to its wall.
+Vec3f displacement(const Creature& creature, float dts, bool climbing)
+{
+    const EntityData& e = creature.entity;
+    Vec3f d;
+    for (int k = 0; k < 3; ++k)
+        d[k] = dts * (e.velocity[k] + e.pushVelocity[k]);
+    if (climbing) {
+        for (int k = 0; k < 3; ++k)
+            d[k] -= creature.wallNormal[k] * dts * 0.01f;
+    }
+    return d;
+}
+
 } // namespace
 
 bool World::decidesFor(const Creature& creature) const
@@ -166,16 +226,8 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
         else if (mount && mount->entity.health > 0.0f && isRidableRace(mount->entity.race))
             u *= 1.5f;
     }
-    if (e.action == 120 && !onGround) {
-        const float speed = lengthOf(e.velocity);
-        if (speed > 0.0f) {
-            const float climb = std::asin(std::clamp(e.velocity[2] / speed, -1.0f, 1.0f)) * 180.0f
-                / std::numbers::pi_v<float>;
-            e.rotation[0] = approachAngle(e.rotation[0], climb, smoothingFactor(dt, 0.1f));
-        }
-        const float g = std::clamp(creature.glideTime * 0.001f - 0.5f, 0.0f, 1.0f);
-        u *= 2.0f * (1.0f - g) + 3.0f * g;
-    }
+    if (e.action == 120 && !onGround)
+        u *= glideSpeedFactor(creature, dt);
     if (e.action == 80 && inWater)
         e.action = 0;
     u = boostedSpeed(creature, u);
@@ -186,16 +238,8 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     u = applyActionMotion(creature, u, dts, inc, facingLocked);
 
     // 8. Dodging ends most actions, and drains the charge.
-    if (creature.dodgeTimer() != 0.0f) {
-        const float t = e.actionTime;
-        const bool keepsSkill = e.classId == 4 && e.specialization == 1;
-        const bool keeps = (isOneOf(e.action, {52, 81, 108}) && t <= static_cast<float>(creature.actionDuration()))
-            || (keepsSkill && isOneOf(e.action, {6, 18, 21}));
-        if (!keeps)
-            e.action = 0;
-        if (!keepsSkill)
-            e.chargeValue = 0.0f;
-    }
+    if (creature.dodgeTimer() != 0.0f)
+        dodgeEndsActions(creature);
 
     // 9. The speed limit.
     const float limit = speedLimit(creature, u);
@@ -213,19 +257,7 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     const bool climbing = e.action == 122 && (p & physics::atWall);
     for (int k = 0; k < 3; ++k)
         e.velocity[k] += inc[k];
-    if (climbing) {
-        const float speed = lengthOf(e.velocity);
-        if (speed > limit) {
-            for (float& v : e.velocity)
-                v = v / speed * limit;
-        }
-    } else {
-        const float speed = std::hypot(e.velocity[0], e.velocity[1]);
-        if (speed > limit) {
-            e.velocity[0] = e.velocity[0] / speed * limit;
-            e.velocity[1] = e.velocity[1] / speed * limit;
-        }
-    }
+    limitVelocity(e.velocity, limit, climbing);
 
     // 13. Vertical motion.
     if (climbing) {
@@ -271,14 +303,7 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     if (stunned(creature))
         e.chargeValue = 0.0f;
     updateRoll(creature, dt);
-    Vec3f d;
-    for (int k = 0; k < 3; ++k)
-        d[k] = dts * (e.velocity[k] + e.pushVelocity[k]);
-    if (climbing) {
-        for (int k = 0; k < 3; ++k)
-            d[k] -= creature.wallNormal[k] * dts * 0.01f;
-    }
-    return d;
+    return displacement(creature, dts, climbing);
 }
 
 float World::applyActionMotion(Creature& creature, float u, float dts, Vec3f& inc, bool& facingLocked)

@@ -52,6 +52,47 @@ Item toolItem(int32_t subtype)
     return tool;
 }
 
+// What lies round the player inside a place is seen, fading over five cells.
+void revealDungeonAround(const World& world, PlayerRecord& record, int32_t bx, int32_t by)
+{
+    const int32_t pcx = blockToCell(bx);
+    const int32_t pcy = blockToCell(by);
+    for (int32_t dx = -5; dx <= 5; ++dx) {
+        for (int32_t dy = -5; dy <= 5; ++dy) {
+            const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+            const float v = 1.0f - d / 5.0f;
+            if (!(v > 0.0f) || world.dungeonCellAt(pcx + dx, pcy + dy).kind == 0)
+                continue;
+            const auto seen = static_cast<uint8_t>(truncateToInt32(v * 255.0f));
+            uint8_t& cell = record.revealedDungeonCells[{pcx + dx, pcy + dy}];
+            cell = std::max(cell, seen);
+        }
+    }
+}
+
+// A quest item in the zones round the player, lying around or held by an
+// open object; the last found is kept.
+void findNearbyQuestItem(const World& world, PlayerRecord& record, int32_t bx, int32_t by)
+{
+    const int32_t pzx = blockToZone(bx);
+    const int32_t pzy = blockToZone(by);
+    for (int32_t zx = pzx - 1; zx <= pzx + 1; ++zx) {
+        for (int32_t zy = pzy - 1; zy <= pzy + 1; ++zy) {
+            const Zone* zone = world.findZone(zx, zy);
+            if (!zone)
+                continue;
+            for (const GroundItem& lying : zone->groundItems) {
+                if (lying.item.type == questItemType)
+                    record.nearbyQuestItem = lying.item;
+            }
+            for (const ZoneObject& object : zone->objects) {
+                if (object.item.type != 0 && object.openState != 0)
+                    record.nearbyQuestItem = object.item;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void World::keepLocalPlayerRecords(float dt)
@@ -91,21 +132,8 @@ void World::keepLocalPlayerRecords(float dt)
         record.visitedLands.insert({land.x, land.y});
 
     // Dungeon map: what lies around the player inside a place is seen.
-    if (inStructure) {
-        const int32_t pcx = blockToCell(bx);
-        const int32_t pcy = blockToCell(by);
-        for (int32_t dx = -5; dx <= 5; ++dx) {
-            for (int32_t dy = -5; dy <= 5; ++dy) {
-                const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-                const float v = 1.0f - d / 5.0f;
-                if (!(v > 0.0f) || dungeonCellAt(pcx + dx, pcy + dy).kind == 0)
-                    continue;
-                const auto seen = static_cast<uint8_t>(truncateToInt32(v * 255.0f));
-                uint8_t& cell = record.revealedDungeonCells[{pcx + dx, pcy + dy}];
-                cell = std::max(cell, seen);
-            }
-        }
-    }
+    if (inStructure)
+        revealDungeonAround(*this, record, bx, by);
 
     // Travel actions end with their tool.
     if ((e.action == ridingAction && !me->hasRegionItem(reins))
@@ -144,23 +172,7 @@ void World::keepLocalPlayerRecords(float dt)
 
     // Quest item nearby, lying around or held by an open object.
     record.nearbyQuestItemCount = 0;
-    const int32_t pzx = blockToZone(bx);
-    const int32_t pzy = blockToZone(by);
-    for (int32_t zx = pzx - 1; zx <= pzx + 1; ++zx) {
-        for (int32_t zy = pzy - 1; zy <= pzy + 1; ++zy) {
-            const Zone* zone = findZone(zx, zy);
-            if (!zone)
-                continue;
-            for (const GroundItem& lying : zone->groundItems) {
-                if (lying.item.type == questItemType)
-                    record.nearbyQuestItem = lying.item;
-            }
-            for (const ZoneObject& object : zone->objects) {
-                if (object.item.type != 0 && object.openState != 0)
-                    record.nearbyQuestItem = object.item;
-            }
-        }
-    }
+    findNearbyQuestItem(*this, record, bx, by);
     record.nearbyQuestItemCount = me->inventory.count(record.nearbyQuestItem);
     if (record.nearbyQuestItemCount < 1)
         record.nearbyQuestItem = Item{};

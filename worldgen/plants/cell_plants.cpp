@@ -150,6 +150,50 @@ void digMarkedPit(const World& world, Zone& zone, int32_t cx, int32_t cy,
         zone.objectItems[static_cast<int32_t>(zone.objects.size()) - 1] = treasure;
 }
 
+// The plant's size and reach: the cell's building and place radii, or
+// fixed ones for the large kinds.
+std::pair<int32_t, int32_t> plantRadii(int32_t cx, int32_t cy, CellKind k)
+{
+    if (k == 8)
+        return {50, 3 * World::placeAreaRadius(cx, cy)};
+    if (k == 12 || k == 14)
+        return {64, 80};
+    if (k == 11 || k == 13)
+        return {64, 40};
+    return {World::buildingRadius(cx, cy), World::placeAreaRadius(cx, cy)};
+}
+
+// The ridge of the land at the plant's point: above 0.5 a mound is of rock.
+float ridgeAt(const World& world, int32_t px, int32_t py)
+{
+    BiomeSample S;
+    PlaceSample P;
+    world.sampleBiomes(px, py, S);
+    world.samplePlace(px, py, P);
+    return ridgeAtPoint(world, px, py, S, P);
+}
+
+// A fallen log along x or y; thick ones are hollow, thin ones a third of the time.
+void layLog(PlantBuilder& plant, int32_t px, int32_t py, int32_t z, int32_t d, bool thick)
+{
+    const bool alongX = (zarn::rand() & 1) != 0;
+    bool hollow = true;
+    float radius = 0;
+    if (thick) {
+        const int n = zarn::rand();
+        radius = static_cast<float>((n & 3) + 3);
+    } else {
+        const int a = zarn::rand();
+        const int b = zarn::rand();
+        radius = static_cast<float>((b & 3) + 2);
+        hollow = a % 3 == 0;
+    }
+    if (alongX)
+        plant.logAlongX(px, py, z, radius, d, hollow);
+    else
+        plant.logAlongY(px, py, z, radius, d, hollow);
+}
+
 } // namespace
 
 void growCellPlant(const World& world, Zone& zone, int32_t cx, int32_t cy, CellKind k,
@@ -159,18 +203,7 @@ void growCellPlant(const World& world, Zone& zone, int32_t cx, int32_t cy, CellK
         return;
     const GridPoint point = usesCellCentre(k) ? GridPoint{16 * cx + 8, 16 * cy + 8} : World::cellPoint(cx, cy);
     const int32_t px = point.x, py = point.y;
-    int32_t d = World::buildingRadius(cx, cy);
-    int32_t e = World::placeAreaRadius(cx, cy);
-    if (k == 8) {
-        d = 50;
-        e = 3 * World::placeAreaRadius(cx, cy);
-    } else if (k == 12 || k == 14) {
-        d = 64;
-        e = 80;
-    } else if (k == 11 || k == 13) {
-        d = 64;
-        e = 40;
-    }
+    const auto [d, e] = plantRadii(cx, cy, k);
     const int32_t r = truncateToInt32(1.25f * static_cast<float>(d));
     if (squareMissesZone(px, py, r, zone.zoneX, zone.zoneY))
         return;
@@ -181,13 +214,6 @@ void growCellPlant(const World& world, Zone& zone, int32_t cx, int32_t cy, CellK
 
     const bool ownCell = cx >= 4 * zone.zoneX && cx < 4 * zone.zoneX + 4 && cy >= 4 * zone.zoneY
         && cy < 4 * zone.zoneY + 4;
-    auto ridge = [&] {
-        BiomeSample S;
-        PlaceSample P;
-        world.sampleBiomes(px, py, S);
-        world.samplePlace(px, py, P);
-        return ridgeAtPoint(world, px, py, S, P);
-    };
     auto moundTop = [&] { return truncateToInt32(static_cast<float>(e) + ground + 1.0f); };
     PlantBuilder plant(&zone);
     switch (k) {
@@ -222,7 +248,7 @@ void growCellPlant(const World& world, Zone& zone, int32_t cx, int32_t cy, CellK
         raiseBoulder(zone, px, py, z, d, d, e, 0);
         break;
     case 10:
-        if (ridge() > 0.5f)
+        if (ridgeAt(world, px, py) > 0.5f)
             raiseRockMound(zone, px, py, moundTop(), 2 * d, 2 * d);
         else
             raiseSoilMound(zone, px, py, moundTop(), 2 * d, 2 * d);
@@ -235,7 +261,7 @@ void growCellPlant(const World& world, Zone& zone, int32_t cx, int32_t cy, CellK
         break;
     case 15: {
         const int w = zarn::rand();
-        if (ridge() > 0.5f)
+        if (ridgeAt(world, px, py) > 0.5f)
             raiseRockCaveMound(zone, px, py, moundTop(), 2 * d, 2 * d, (w & 1) != 0);
         else
             raiseSoilCaveMound(zone, px, py, moundTop(), 2 * d, 2 * d, (w & 1) != 0);
@@ -244,29 +270,14 @@ void growCellPlant(const World& world, Zone& zone, int32_t cx, int32_t cy, CellK
     case 19:
         plant.treeStump(px, py, z, d, e);
         break;
-    case 20: {
-        const bool alongX = (zarn::rand() & 1) != 0;
-        const int a = zarn::rand();
-        const int b = zarn::rand();
-        const float radius = static_cast<float>((b & 3) + 2);
-        if (alongX)
-            plant.logAlongX(px, py, z, radius, d, a % 3 == 0);
-        else
-            plant.logAlongY(px, py, z, radius, d, a % 3 == 0);
+    case 20:
+        layLog(plant, px, py, z, d, false);
         break;
-    }
-    case 21: {
-        const bool alongX = (zarn::rand() & 1) != 0;
-        const int n = zarn::rand();
-        const float radius = static_cast<float>((n & 3) + 3);
-        if (alongX)
-            plant.logAlongX(px, py, z, radius, d, true);
-        else
-            plant.logAlongY(px, py, z, radius, d, true);
+    case 21:
+        layLog(plant, px, py, z, d, true);
         if (ownCell)
             buryTreasure(world, zone, px, py, h);
         break;
-    }
     case 37:
     case 51:
     case 53:

@@ -60,6 +60,67 @@ const ItemUpgrade* entryAt(const Item& weapon, const VoxelCell& cell, const Voxe
     return nullptr;
 }
 
+// The corner of the i-th material cell, eight to a row.
+quoral::Vector2f cellCorner(const quoral::Vector3f& pivot, size_t i)
+{
+    return quoral::Vector2f(pivot.x + 20 + 45 * float(i % 8), pivot.y + 40 + 45 * float(i / 8));
+}
+
+// The weapon model's camera: its model, view and projection matrices and the
+// ray under the mouse in the model's space (a zero direction for none).
+struct ModelView {
+    quoral::Matrix model;
+    quoral::Matrix view;
+    quoral::Matrix projection;
+    quoral::Vector3f rayStart{0, 0, 0};
+    quoral::Vector3f rayDirection{0, 0, 0};
+};
+
+// The model turned by the widget's rotation and fitted to 0.35 of the view,
+// in a narrow perspective centred on the widget's model point.
+ModelView modelView(const VoxelScreenFrame& f, const Sprite& model, int32_t largest, float rotationX,
+                    float rotationY, float rotationZ)
+{
+    ModelView v;
+    quoral::Matrix& M = v.model;
+    M.translate(0, 0, 1);
+    M.rotateX(rotationX);
+    M.rotateY(rotationY);
+    M.rotateZ(rotationZ);
+    M.scale(0.35f, 0.35f, 0.35f);
+    const float fit = 1.0f / float(largest);
+    M.scale(fit, fit, fit);
+    M.translate(-float(model.getSizeX()) / 2, -float(model.getSizeY()) / 2, -float(model.getSizeZ()) / 2);
+    const float focal = 1.0f / std::tan(22.5f * float(M_PI) / 180.0f);
+    quoral::Matrix Q;
+    for (float& e : Q.m)
+        e = 0;
+    Q.m[0] = -focal / (f.viewWidth / f.viewHeight);
+    Q.m[5] = focal;
+    Q.m[10] = 1.0001f;
+    Q.m[11] = 1;
+    Q.m[14] = -0.10001f;
+    const quoral::Vector2f centre(f.pivot.x + 0.5f * f.width, f.pivot.y + 0.6f * f.height);
+    v.projection.translate(2 * (centre.x - f.viewWidth / 2) / f.viewWidth,
+                           -2 * (centre.y - f.viewHeight / 2) / f.viewHeight, 0);
+    v.projection.multiply(Q);
+
+    quoral::Matrix inverse = v.projection;
+    inverse.multiply(v.view);
+    inverse.multiply(M);
+    if (inverse.invert()) {
+        const float nx = 2 * f.mouse.x / f.viewWidth - 1, ny = 1 - 2 * f.mouse.y / f.viewHeight;
+        const quoral::Vector3f a = inverse.transformPoint(quoral::Vector3f(nx, ny, 0));
+        const quoral::Vector3f b = inverse.transformPoint(quoral::Vector3f(nx, ny, 1));
+        quoral::Vector3f d(b.x - a.x, b.y - a.y, b.z - a.z);
+        if (d.length() > 0)
+            d.normalize();
+        v.rayStart = a;
+        v.rayDirection = d;
+    }
+    return v;
+}
+
 } // namespace voxel_screen
 
 using namespace voxel_screen;
@@ -280,147 +341,25 @@ void VoxelWidget::render()
     const quoral::Matrix world = node->getWorldMatrix();
     const quoral::Vector2f pivot = node->transformation ? node->transformation->pivot.currentValue()
                                                         : quoral::Vector2f(0, 0);
-    const quoral::Vector3f p = world.transformPoint(quoral::Vector3f(pivot.x, pivot.y, 0));
-    const float s = world.m[0];
-    const float W = getWidth(), H = getHeight();
-    const quoral::Vector2f mouse = engine->mousePosition;
-    const int32_t clock = engine->clock;
-    const float spin = itemSpinAngle(clock);
-    const float viewWidth = float(std::max(engine->viewport.z, 1)), viewHeight = float(std::max(engine->viewport.w, 1));
+    const VoxelScreenFrame f{renderer,
+                             world.transformPoint(quoral::Vector3f(pivot.x, pivot.y, 0)),
+                             world.m[0],
+                             getWidth(),
+                             getHeight(),
+                             engine->mousePosition,
+                             engine->clock,
+                             itemSpinAngle(engine->clock),
+                             float(std::max(engine->viewport.z, 1)),
+                             float(std::max(engine->viewport.w, 1))};
 
-    // The two hands' icons.
-    const Item& right = player->entity.equipment[kSlotRightHand];
-    const Item& left = player->entity.equipment[kSlotLeftHand];
-    auto holds = [&](int32_t slot) { return (slot == 0 && right.type != 0) || (slot == 1 && left.type != 0); };
-    auto drawHand = [&](const Item& item, float cx, float cy, int32_t slot) {
-        const bool hovered = std::fabs(mouse.x - cx) < 50 * s && std::fabs(mouse.y - cy) < 50 * s;
-        if (hovered)
-            hoveredSlot = slot;
-        if (renderer)
-            renderer->drawItemPreview(&item, cx, cy, quoral::Vector3f(225, 0, spin),
-                                      hovered ? 0.075f * s * 1.25f : 0.075f * s, -0.05f, true);
-    };
-    if (right.type != 0) {
-        drawHand(right, p.x + W - 60 * s, p.y + H - 80 * s, 0);
-        if (!holds(selectedSlot))
-            setSelectedSlot(0);
-    }
-    if (left.type != 0) {
-        const float gap = right.type != 0 ? float(truncateToInt32(100 * s)) : 0;
-        drawHand(left, p.x + W - 60 * s - gap, p.y + H - 80 * s, 1);
-        if (!holds(selectedSlot))
-            setSelectedSlot(1);
-    }
-
-    Item* weapon = selectedItem();
-    if (weapon) {
+    drawHands(f, *player);
+    if (Item* weapon = selectedItem()) {
         materials = materialCells(*weapon, player->inventory);
         if (selectedMaterial >= int32_t(materials.size()))
             selectedMaterial = int32_t(materials.size()) - 1;
-        auto cellCorner = [&](size_t i) {
-            return quoral::Vector2f(p.x + 20 + 45 * float(i % 8), p.y + 40 + 45 * float(i / 8));
-        };
-        for (size_t i = 0; i < materials.size(); ++i) {
-            const quoral::Vector2f corner = cellCorner(i);
-            if (mouse.x >= corner.x && mouse.x < corner.x + 40 && mouse.y >= corner.y && mouse.y < corner.y + 40) {
-                hoveredMaterial = int32_t(i);
-                hoveredMaterialItem = materials[i].item;
-            }
-        }
-
-        SpriteManager* sprites = game->world->spriteManager;
-        Sprite* model = sprites ? sprites->getItemSprite(*weapon) : nullptr;
-        const int32_t largest = model ? std::max({model->getSizeX(), model->getSizeY(), model->getSizeZ()}) : 0;
-        // An empty model has no size to fit: it is drawn as none.
-        if (model && largest > 0) {
-            quoral::Matrix M;
-            M.translate(0, 0, 1);
-            M.rotateX(rotationX);
-            M.rotateY(rotationY);
-            M.rotateZ(rotationZ);
-            M.scale(0.35f, 0.35f, 0.35f);
-            const float fit = 1.0f / float(largest);
-            M.scale(fit, fit, fit);
-            M.translate(-float(model->getSizeX()) / 2, -float(model->getSizeY()) / 2, -float(model->getSizeZ()) / 2);
-            const quoral::Matrix V;
-            const float f = 1.0f / std::tan(22.5f * float(M_PI) / 180.0f);
-            quoral::Matrix Q;
-            for (float& e : Q.m)
-                e = 0;
-            Q.m[0] = -f / (viewWidth / viewHeight);
-            Q.m[5] = f;
-            Q.m[10] = 1.0001f;
-            Q.m[11] = 1;
-            Q.m[14] = -0.10001f;
-            const quoral::Vector2f centre(p.x + 0.5f * W, p.y + 0.6f * H);
-            quoral::Matrix P;
-            P.translate(2 * (centre.x - viewWidth / 2) / viewWidth, -2 * (centre.y - viewHeight / 2) / viewHeight, 0);
-            P.multiply(Q);
-
-            quoral::Matrix inverse = P;
-            inverse.multiply(V);
-            inverse.multiply(M);
-            quoral::Vector3f a(0, 0, 0), d(0, 0, 0);
-            if (inverse.invert()) {
-                const float nx = 2 * mouse.x / viewWidth - 1, ny = 1 - 2 * mouse.y / viewHeight;
-                a = inverse.transformPoint(quoral::Vector3f(nx, ny, 0));
-                const quoral::Vector3f b = inverse.transformPoint(quoral::Vector3f(nx, ny, 1));
-                d = quoral::Vector3f(b.x - a.x, b.y - a.y, b.z - a.z);
-                if (d.length() > 0)
-                    d.normalize();
-            }
-            VoxelGrid grid{model->getSizeX(), model->getSizeY(), model->getSizeZ(), [model](int32_t x, int32_t y, int32_t z) {
-                               const uint8_t* rgb = model->voxelAt(x, y, z);
-                               return rgb && !isSpecialVoxelColour(rgb, false);
-                           }};
-            const VoxelRayResult ray = walkVoxelRay(grid, *weapon, movingBlock ? &movingPosition : nullptr, a, d);
-            hoveredVoxel = ray.cell;
-            voxelHovered = ray.hit;
-
-            Sprite* block = sprites->getSprite(blockModelSlot);
-            if (renderer)
-                renderer->drawSpriteWithMatrices(model, M, V, P, plainWhite);
-            const bool selected = selectedMaterial >= 0 && size_t(selectedMaterial) < materials.size();
-            if (hoveredMaterial < 0 && (movingBlock || selected)) {
-                quoral::Vector3f at(a.x + d.x * 100, a.y + d.y * 100, a.z + d.z * 100);
-                if (voxelHovered) {
-                    for (size_t i = 0; i < 3; ++i)
-                        hoveredVoxel[i] += ray.face[i];
-                    at = quoral::Vector3f(float(hoveredVoxel[0]), float(hoveredVoxel[1]), float(hoveredVoxel[2]));
-                }
-                quoral::Matrix G = M;
-                G.translate(at.x, at.y, at.z);
-                const int32_t material =
-                    movingBlock ? movingMaterial : int32_t(materials[size_t(selectedMaterial)].item.material);
-                if (renderer && block)
-                    renderer->drawSpriteWithMatrices(block, G, V, P, materialColor(material, plainWhite, 0));
-            }
-            for (int i = 0; i < weapon->validUpgradeCount(); ++i) {
-                const ItemUpgrade& entry = weapon->upgrades[i];
-                if (movingBlock && sameCell(entry, movingPosition))
-                    continue;
-                quoral::Matrix B = M;
-                B.translate(float(entry.x), float(entry.y), float(entry.z));
-                quoral::Vector4f base = plainWhite;
-                if (voxelHovered && sameCell(entry, hoveredVoxel)) {
-                    B.translate(0.5f, 0.5f, 0.5f);
-                    B.scale(1.1f, 1.1f, 1.1f);
-                    B.translate(-0.5f, -0.5f, -0.5f);
-                    const float glow = std::cos(float(clock) * 0.01f) * 0.2f + 1;
-                    base = quoral::Vector4f(glow, glow, glow, glow);
-                }
-                if (renderer && block)
-                    renderer->drawSpriteWithMatrices(block, B, V, P, materialColor(entry.material, base, 0));
-            }
-        }
-
-        for (size_t i = 0; i < materials.size(); ++i) {
-            const quoral::Vector2f corner = cellCorner(i);
-            const bool big = int32_t(i) == hoveredMaterial || int32_t(i) == selectedMaterial;
-            if (renderer)
-                renderer->drawItemPreview(&materials[i].item, corner.x + 20, corner.y + 20,
-                                          quoral::Vector3f(225, 0, spin), big ? 0.15f : 0.1f, 0, true);
-        }
+        pointAtMaterials(f);
+        drawWeapon(f, *weapon);
+        drawMaterialIcons(f);
         engine->bindPipeline();
         drawText(u"Upgrades " + decimalText(weapon->validUpgradeCount()) + u"/" + decimalText(weapon->maxUpgrades()),
                  20, getLocalHeight() - 20);
@@ -429,6 +368,117 @@ void VoxelWidget::render()
     setTextFlags(2);
     for (size_t i = 0; i < materials.size(); ++i)
         drawText(decimalText(materials[i].count), float(60 + 45 * (i % 8)), float(80 + 45 * (i / 8)));
+}
+
+// The two hands' icons, larger under the mouse; a hand that holds nothing
+// cannot stay selected.
+void VoxelWidget::drawHands(const VoxelScreenFrame& f, const Creature& player)
+{
+    const Item& right = player.entity.equipment[kSlotRightHand];
+    const Item& left = player.entity.equipment[kSlotLeftHand];
+    const float s = f.scale;
+    auto holds = [&](int32_t slot) { return (slot == 0 && right.type != 0) || (slot == 1 && left.type != 0); };
+    auto drawHand = [&](const Item& item, float cx, float cy, int32_t slot) {
+        const bool hovered = std::fabs(f.mouse.x - cx) < 50 * s && std::fabs(f.mouse.y - cy) < 50 * s;
+        if (hovered)
+            hoveredSlot = slot;
+        if (f.renderer)
+            f.renderer->drawItemPreview(&item, cx, cy, quoral::Vector3f(225, 0, f.spin),
+                                        hovered ? 0.075f * s * 1.25f : 0.075f * s, -0.05f, true);
+    };
+    if (right.type != 0) {
+        drawHand(right, f.pivot.x + f.width - 60 * s, f.pivot.y + f.height - 80 * s, 0);
+        if (!holds(selectedSlot))
+            setSelectedSlot(0);
+    }
+    if (left.type != 0) {
+        const float gap = right.type != 0 ? float(truncateToInt32(100 * s)) : 0;
+        drawHand(left, f.pivot.x + f.width - 60 * s - gap, f.pivot.y + f.height - 80 * s, 1);
+        if (!holds(selectedSlot))
+            setSelectedSlot(1);
+    }
+}
+
+void VoxelWidget::pointAtMaterials(const VoxelScreenFrame& f)
+{
+    for (size_t i = 0; i < materials.size(); ++i) {
+        const quoral::Vector2f corner = cellCorner(f.pivot, i);
+        if (f.mouse.x >= corner.x && f.mouse.x < corner.x + 40 && f.mouse.y >= corner.y && f.mouse.y < corner.y + 40) {
+            hoveredMaterial = int32_t(i);
+            hoveredMaterialItem = materials[i].item;
+        }
+    }
+}
+
+// The weapon's model, the voxel under the mouse, the block about to be set
+// (the chosen material's or the one being moved) and the upgrade blocks,
+// the pointed one glowing.
+void VoxelWidget::drawWeapon(const VoxelScreenFrame& f, const Item& weapon)
+{
+    SpriteManager* sprites = game->world->spriteManager;
+    Sprite* model = sprites ? sprites->getItemSprite(weapon) : nullptr;
+    const int32_t largest = model ? std::max({model->getSizeX(), model->getSizeY(), model->getSizeZ()}) : 0;
+    // An empty model has no size to fit: it is drawn as none.
+    if (!model || largest <= 0)
+        return;
+    const ModelView v = modelView(f, *model, largest, rotationX, rotationY, rotationZ);
+    const quoral::Vector3f& a = v.rayStart;
+    const quoral::Vector3f& d = v.rayDirection;
+    VoxelGrid grid{model->getSizeX(), model->getSizeY(), model->getSizeZ(), [model](int32_t x, int32_t y, int32_t z) {
+                       const uint8_t* rgb = model->voxelAt(x, y, z);
+                       return rgb && !isSpecialVoxelColour(rgb, false);
+                   }};
+    const VoxelRayResult ray = walkVoxelRay(grid, weapon, movingBlock ? &movingPosition : nullptr, a, d);
+    hoveredVoxel = ray.cell;
+    voxelHovered = ray.hit;
+
+    Sprite* block = sprites->getSprite(blockModelSlot);
+    if (f.renderer)
+        f.renderer->drawSpriteWithMatrices(model, v.model, v.view, v.projection, plainWhite);
+    const bool selected = selectedMaterial >= 0 && size_t(selectedMaterial) < materials.size();
+    if (hoveredMaterial < 0 && (movingBlock || selected)) {
+        quoral::Vector3f at(a.x + d.x * 100, a.y + d.y * 100, a.z + d.z * 100);
+        if (voxelHovered) {
+            for (size_t i = 0; i < 3; ++i)
+                hoveredVoxel[i] += ray.face[i];
+            at = quoral::Vector3f(float(hoveredVoxel[0]), float(hoveredVoxel[1]), float(hoveredVoxel[2]));
+        }
+        quoral::Matrix G = v.model;
+        G.translate(at.x, at.y, at.z);
+        const int32_t material =
+            movingBlock ? movingMaterial : int32_t(materials[size_t(selectedMaterial)].item.material);
+        if (f.renderer && block)
+            f.renderer->drawSpriteWithMatrices(block, G, v.view, v.projection, materialColor(material, plainWhite, 0));
+    }
+    for (int i = 0; i < weapon.validUpgradeCount(); ++i) {
+        const ItemUpgrade& entry = weapon.upgrades[i];
+        if (movingBlock && sameCell(entry, movingPosition))
+            continue;
+        quoral::Matrix B = v.model;
+        B.translate(float(entry.x), float(entry.y), float(entry.z));
+        quoral::Vector4f base = plainWhite;
+        if (voxelHovered && sameCell(entry, hoveredVoxel)) {
+            B.translate(0.5f, 0.5f, 0.5f);
+            B.scale(1.1f, 1.1f, 1.1f);
+            B.translate(-0.5f, -0.5f, -0.5f);
+            const float glow = std::cos(float(f.clock) * 0.01f) * 0.2f + 1;
+            base = quoral::Vector4f(glow, glow, glow, glow);
+        }
+        if (f.renderer && block)
+            f.renderer->drawSpriteWithMatrices(block, B, v.view, v.projection, materialColor(entry.material, base, 0));
+    }
+}
+
+void VoxelWidget::drawMaterialIcons(const VoxelScreenFrame& f)
+{
+    if (!f.renderer)
+        return;
+    for (size_t i = 0; i < materials.size(); ++i) {
+        const quoral::Vector2f corner = cellCorner(f.pivot, i);
+        const bool big = int32_t(i) == hoveredMaterial || int32_t(i) == selectedMaterial;
+        f.renderer->drawItemPreview(&materials[i].item, corner.x + 20, corner.y + 20,
+                                    quoral::Vector3f(225, 0, f.spin), big ? 0.15f : 0.1f, 0, true);
+    }
 }
 
 } // namespace zarn

@@ -8,9 +8,14 @@
 #include <functional>
 #include <vector>
 
+namespace gfx {
+class D3D11Renderer;
+}
+
 namespace zarn {
 
 class Game;
+class Creature;
 
 using VoxelCell = std::array<int32_t, 3>;
 
@@ -61,6 +66,19 @@ struct VoxelClick {
 // the player, on whose voxels small coloured blocks are placed, one per
 // unit of material, or moved. Render draws it all and finds what the mouse
 // points at; the game's click calls one of the three actions.
+// What the steps of one frame of the customization screen share: the
+// widget's place and scale on the screen, the mouse, the clock and the view.
+struct VoxelScreenFrame {
+    gfx::D3D11Renderer* renderer; // null: nothing is drawn, the mouse still points
+    quoral::Vector3f pivot;
+    float scale;
+    float width, height;
+    quoral::Vector2f mouse;
+    int32_t clock;
+    float spin; // degrees the item icons have turned
+    float viewWidth, viewHeight;
+};
+
 class VoxelWidget : public BaseWidget {
 public:
     VoxelWidget(Game* game, quoral::Node* node);
@@ -99,6 +117,10 @@ public:
 private:
     void setSelectedSlot(int32_t slot);
     void clearHover();
+    void drawHands(const VoxelScreenFrame& f, const Creature& player);
+    void pointAtMaterials(const VoxelScreenFrame& f);
+    void drawWeapon(const VoxelScreenFrame& f, const Item& weapon);
+    void drawMaterialIcons(const VoxelScreenFrame& f);
 };
 
 } // namespace zarn

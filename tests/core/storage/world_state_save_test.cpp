@@ -1,6 +1,6 @@
 #include "core/storage/byte_buffer.h"
 #include "core/storage/save_serializer.h"
-#include "world/world_state.h"
+#include "core/records/world_state.h"
 
 #include <gtest/gtest.h>
 

@@ -258,8 +258,9 @@ TEST_F(ControllerInWorld, CandidateFiltersAndHoverFallbacks)
         }
         out = run(candidates());
         const bool interruptible = c.busy ? action_tables::isInterruptibleAction(7) : true;
-        if (interruptible)
+        if (interruptible) {
             EXPECT_EQ(out.hoveredCreatureId, 0) << c.name;
+        }
     }
 
     // A dead player hovers nothing but still sees ground items.

@@ -35,14 +35,14 @@ float horizontalDistance(const Vec3f& a, const Vec3f& b) { return std::hypot(a[0
 struct ControlledRun {
     HeadlessWorld& driver;
     Creature& me;
-    PlayerControl control;
-    ControlInput input;
-    ControlOutput out;
-    ControlHooks hooks;
+    PlayerControl control{};
+    ControlInput input{};
+    ControlOutput out{};
+    ControlHooks hooks{};
     int frame = 0;
-    std::vector<HitRecord> hits;
-    std::vector<KillRecord> kills;
-    std::vector<ItemPickup> pickups;
+    std::vector<HitRecord> hits{};
+    std::vector<KillRecord> kills{};
+    std::vector<ItemPickup> pickups{};
 
     void step(const Vec3f& lookAt)
     {

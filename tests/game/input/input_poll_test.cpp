@@ -381,8 +381,9 @@ TEST(InputPoll, BestPointTable)
         SCOPED_TRACE(c.what);
         const auto pick = InputPoll::bestPoint(c.points, 100, 100, c.stepX, c.stepY);
         ASSERT_EQ(pick.has_value(), c.index.has_value());
-        if (pick)
+        if (pick) {
             EXPECT_EQ(pick->index, *c.index);
+        }
     }
 }
 

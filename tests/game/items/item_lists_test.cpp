@@ -215,7 +215,7 @@ TEST(ItemLists, TheInventoryOpensOnTheLandThePlayerStandsIn)
     east.cellX = 2;
     west.cellX = -9;
     west.cellY = 3;
-    for (const std::pair<int32_t, int32_t> land : {std::pair{2, 0}, std::pair{-9, 3}}) {
+    for (const std::pair<int32_t, int32_t>& land : {std::pair{2, 0}, std::pair{-9, 3}}) {
         inv.bags[0] = {{1, land.first == 2 ? west : east}, {1, land.first == 2 ? east : west}};
         r.player().entity.currentLand = {land.first, land.second};
         r.game().interface.toggleInventory();

@@ -129,8 +129,9 @@ TEST(NameTags, ASmallTagShowsOnlyItsBarAndHitPoints)
                                              false, false, 300, 200);
     ASSERT_NE(small, nullptr);
     for (const char16_t* hidden : {u"rarename", u"info", u"faction"})
-        if (quoral::Node* child = small->find(hidden))
+        if (quoral::Node* child = small->find(hidden)) {
             EXPECT_FALSE(child->isVisible()) << std::string(hidden, hidden + 4);
+        }
     EXPECT_EQ(small->getText(u"text", false), u"30/120");
     EXPECT_FLOAT_EQ(small->find(u"bar")->transformation->deformation.currentValue().m[0], 0.25f);
     EXPECT_FLOAT_EQ(small->find(u"bar2")->transformation->deformation.currentValue().m[0], 0.75f);

@@ -202,8 +202,9 @@ TEST(HudUpdate, CastBarLabelFollowsItsPrecedence)
         h.player.entity.blockPower = c.blockPower;
         h.update();
         EXPECT_EQ(h.ui.castBar->isVisible(), c.visible) << c.what;
-        if (c.visible)
+        if (c.visible) {
             EXPECT_EQ(firstText(h.ui.castBar, u"name"), c.label) << c.what;
+        }
     }
     // Stealth fills the bar with its own value, block power with its own.
     Hud h;

@@ -23,8 +23,6 @@ using quoral::Vector4f;
 using zarn::HelpText;
 using zarn::MenuItem;
 
-std::string narrowText(const std::u16string& s) { return std::string(s.begin(), s.end()); }
-
 TEST(StartMenuLayout, ContinueTakesTheSecondPlaceAndMovesTheRestDownByFifty)
 {
     struct Row {
@@ -153,10 +151,11 @@ TEST(HelpRows, EachClassShowsItsSkillsCostsAndThePetRowBelow)
                                                          {180, 60, u"Dodge", name},
                                                          {320, 60, u"[25 STAMINA]", stamina}}));
         const float petY = c.dodgeSkill ? 100 : 80;
-        if (c.dodgeSkill)
+        if (c.dodgeSkill) {
             EXPECT_EQ(row(texts, 80), (std::vector<HelpText>{{0, 80, u"Tap D", key},
                                                              {180, 80, skill(c.dodgeSkill), name},
                                                              {320, 80, c.dodgeCost, c.dodgeColour}}));
+        }
         EXPECT_EQ(row(texts, petY), (std::vector<HelpText>{{0, petY, u"P", key}, {180, petY, u"Call/Ride Pet", name}}));
         EXPECT_TRUE(row(texts, petY + 20).empty());
     }

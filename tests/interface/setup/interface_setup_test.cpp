@@ -239,9 +239,11 @@ TEST(InterfaceSetup, CreatesTheFrontEndButtonsWithTheirSizesEventsAndTexts)
         EXPECT_EQ(c.button->parent, c.parent);
         EXPECT_FLOAT_EQ(c.button->widget->getFrameSize().x, c.width);
         EXPECT_FLOAT_EQ(c.button->widget->getFrameSize().y, c.height);
-        if (c.text)
-            for (const std::u16string& text : textsUnder(c.button))
+        if (c.text) {
+            for (const std::u16string& text : textsUnder(c.button)) {
                 EXPECT_EQ(text, c.text);
+            }
+        }
         // One handler, on the one event: "Select" answers the release only,
         // "Back" the press only.
         const int32_t other =
@@ -362,8 +364,9 @@ TEST(InterfaceSetup, TheCursorIsLastAndTakesNoInput)
         stack.pop_back();
         ++seen;
         EXPECT_NE(node->flags & quoral::nodeFlagNoInput, 0u);
-        if (auto* text = dynamic_cast<quoral::TextShape*>(node->shape))
+        if (auto* text = dynamic_cast<quoral::TextShape*>(node->shape)) {
             EXPECT_EQ(text->text(), u"");
+        }
         stack.insert(stack.end(), node->children.begin(), node->children.end());
     }
     EXPECT_GT(seen, 1u);

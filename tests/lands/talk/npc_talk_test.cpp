@@ -319,8 +319,9 @@ TEST_F(CharacterTalk, MissionTalkFollowsTheMissionAndThePlayersProgress)
             const char* expected = progress == Progress::cleared ? "so_you_already_helped_the_gnome_in_location"
                                    : progress == Progress::known ? nullptr
                                                                  : "he_was_captured_by_creatures";
-            if (expected)
+            if (expected) {
                 EXPECT_TRUE(contains(said, expected)) << id;
+            }
             EXPECT_EQ(marks, progress != Progress::known) << id;
         } else if (kind == 16) {
             EXPECT_TRUE(marks) << "the monster talk always marks its place";
@@ -411,10 +412,12 @@ TEST_F(CharacterTalk, AdventurersPraiseOnlyWornEquipmentAndEndOnAGoodChoice)
                 praised = true;
                 EXPECT_EQ(after(said, "define_item", 1), Tokens{"4"});
             }
-            if (contains(said, "good_choice"))
+            if (contains(said, "good_choice")) {
                 EXPECT_EQ(said.back(), "good_choice") << id;
-            if (contains(said, "so_you_are_a_mage") && !contains(said, "good_choice"))
+            }
+            if (contains(said, "so_you_are_a_mage") && !contains(said, "good_choice")) {
                 EXPECT_EQ(said.back(), "mages_are_the_strongest") << id;
+            }
         }
     }
     EXPECT_TRUE(praised);

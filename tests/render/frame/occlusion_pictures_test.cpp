@@ -163,9 +163,10 @@ TEST(OcclusionPictures, LeavingOutWhatTheGroundHidesKeepsThePicture)
         EXPECT_TRUE(culled.pixels == whole.pixels) << "the pictures differ";
         EXPECT_LE(culled.triangles, whole.triangles);
         leftOut += whole.triangles - culled.triangles;
-        if (std::string(pose.name).starts_with("cave"))
+        if (std::string(pose.name).starts_with("cave")) {
             EXPECT_LT(culled.triangles * 4, whole.triangles * 3)
                 << "the rock leaves out a quarter at least: " << culled.triangles << " of " << whole.triangles;
+        }
     }
     EXPECT_GT(leftOut, 0u);
 

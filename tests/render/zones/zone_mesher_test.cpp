@@ -145,8 +145,9 @@ TEST(ZoneMesher, WaterTopsOfOneLookAreMergedIntoLargerQuads)
         tops[{r.x0, r.y0}] = r;
     std::map<std::pair<int, int>, int> covered;
     for (const Rect& r : rectsOf(s, gfx::mergedWaterList)) {
-        if ((r.x1 - r.x0) * (r.y1 - r.y0) > 1)
+        if ((r.x1 - r.x0) * (r.y1 - r.y0) > 1) {
             EXPECT_TRUE(r.oneLook);
+        }
         for (int x = r.x0; x < r.x1; ++x)
             for (int y = r.y0; y < r.y1; ++y) {
                 ++covered[{x, y}];

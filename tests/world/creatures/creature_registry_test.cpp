@@ -10,7 +10,7 @@
 #include "world/world.h"
 #include "world/zone.h"
 #include "core/storage/byte_buffer.h"
-#include "world/render_attachments.h"
+#include "core/records/render_attachments.h"
 
 namespace zarn {
 namespace {

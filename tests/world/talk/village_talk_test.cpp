@@ -63,10 +63,12 @@ TEST(VillageTalk, ThreeCharactersOfAGeneratedVillageAnswerWithPagesOfTheDictiona
             w.npcSpeech(script, *c);
         }
         ASSERT_FALSE(script.tokens.empty()) << "character " << c->id;
-        for (const std::string& token : script.tokens)
-            if (isSentenceId(token))
+        for (const std::string& token : script.tokens) {
+            if (isSentenceId(token)) {
                 EXPECT_NE(speech().findText(std::u16string(token.begin(), token.end())), nullptr)
                     << "the dictionary lacks \"" << token << "\"";
+            }
+        }
 
         std::vector<SpeechPage> pages;
         speech().runScript(script, static_cast<int32_t>(c->id), pages, u"");

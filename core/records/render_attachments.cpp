@@ -1,4 +1,4 @@
-#include "world/render_attachments.h"
+#include "core/records/render_attachments.h"
 
 namespace zarn {
 
