@@ -31,8 +31,6 @@ int64_t clampedBlock(int64_t fixed, int64_t low, int64_t high)
     return std::clamp<int64_t>(wideBlockOf(fixed), low, high);
 }
 
-bool storableHeight(int32_t z) { return z >= lowestBlockHeight && z <= highestBlockHeight; }
-
 // Half an object's extent in fixed units. A size from a save or a peer may
 // be absurd or NaN; far beyond any zone it makes no difference, so it is
 // bounded to keep the sums below from wrapping.

@@ -70,8 +70,9 @@ TEST(OccluderBoxes, HoldOnlyFilledCellsAndKeepTheLargeOnes)
         for (const gfx::OccluderBox& b : boxes)
             kept += size_t(b.hi[0] - b.lo[0]) * size_t(b.hi[1] - b.lo[1]) * size_t(b.hi[2] - b.lo[2]);
         EXPECT_GE(kept, c.atLeast);
-        if (c.atLeast == 0)
+        if (c.atLeast == 0) {
             EXPECT_TRUE(boxes.empty());
+        }
     }
 }
 
