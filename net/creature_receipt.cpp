@@ -56,6 +56,7 @@ void holdReceivedState(EntityData& received, const EntityData& lastGood)
     received.acceleration = heldVector(received.acceleration);
     received.pushVelocity = heldVector(received.pushVelocity);
     received.appearance.scale = heldBodySize(received.appearance.scale);
+    received.valueB = heldSpeedFactor(received.valueB); // the ground speed factor
 }
 
 EntityData applyReceivedDelta(ByteBuffer& delta, EntityData& state)

@@ -37,6 +37,11 @@ std::array<float, 3> heldBodySize(const std::array<float, 3>& size)
     return held;
 }
 
+float heldSpeedFactor(float factor)
+{
+    return std::clamp(finiteOr(factor, 1.0f), smallestHeldSpeedFactor, largestHeldSpeedFactor);
+}
+
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 bool allFinite(std::initializer_list<float> values)

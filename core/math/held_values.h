@@ -25,6 +25,13 @@ inline constexpr float fastestHeldSpeed = 1000.0f; // blocks per second
 // size of 0 divides a hit's push.
 inline constexpr float smallestHeldBodySize = 1.0f / 16.0f;
 inline constexpr float largestHeldBodySize = 32.0f;
+// The factor a creature's ground or water puts on its running speed: a swamp
+// while stepping up (0.25 x 0.8) gives the least, sailing at the highest
+// skill (below 3) on fast ground (x 1.1) the most. The speed limit is the
+// running speed times it, so a negative one turns the limit negative and a
+// standing creature's speed, scaled down to it, into 0/0.
+inline constexpr float smallestHeldSpeedFactor = 0.2f;
+inline constexpr float largestHeldSpeedFactor = 3.3f;
 
 // Each coordinate clamped to the world's block range.
 WorldPosition heldPosition(const WorldPosition& p);
@@ -36,6 +43,9 @@ std::array<float, 3> heldVector(const std::array<float, 3>& v);
 // Each component held to the body sizes above (a non-finite one is the
 // smallest).
 std::array<float, 3> heldBodySize(const std::array<float, 3>& size);
+
+// The factor held to the range above (a non-finite one is 1, no change).
+float heldSpeedFactor(float factor);
 
 // `v`, or `fallback` when `v` is not finite.
 float finiteOr(float v, float fallback);

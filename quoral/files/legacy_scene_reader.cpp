@@ -328,7 +328,8 @@ private:
     DocumentProperties& properties;
 
     // What the smooth meshes of this load may still refine into, as for
-    // the tagged files.
+    // the tagged files; this reader reports nothing, so a mesh that asks for
+    // more is built at the finest level that fits.
     int64_t refinedQuadBudget = SceneReader::maxRefinedQuads;
     std::map<int32_t, Transformation*> transformations{{-1, nullptr}};
     std::map<int32_t, Shape*> shapes{{-1, nullptr}};

@@ -64,8 +64,9 @@ const SceneElementKind* findSceneElementKind(const std::string& tag);
 // innermost open chunk, so an object stops at its chunk's end whatever its
 // contents say. A count that cannot be true (negative, or more than the
 // bytes left in its chunk; for an array's size element, negative or beyond
-// the file's budget of sized elements), or a value that runs past its chunk,
-// throws InvalidFileFormatException naming the file. A file cut short between
+// the file's budget of sized elements), a value that runs past its chunk,
+// or smooth meshes refined past the load's budget of quads, throws
+// InvalidFileFormatException naming the file. A file cut short between
 // elements loads as far as it goes: at the end of the file tags read as the
 // empty text and every open chunk ends.
 //
@@ -230,14 +231,16 @@ public:
 
     static constexpr size_t maxSizedArrayElements = size_t(1) << 18;
     // The quads the smooth meshes of one load may refine into, over all of
-    // them: a shape that asks for more levels than the rest of this allows
-    // is built at the finest level that fits (at the faces themselves when
-    // none does). 262,144 quads are some 30 MB of surface, far more than any
-    // interface draws; a few faces at six levels would otherwise make
-    // millions from a few kilobytes.
+    // them: a file whose meshes ask for more refuses the load. The game's
+    // own scenes refine none (their meshes are drawn at level 0); 65,536
+    // quads are sixteen quad faces at the finest level, 6, or a thousand at
+    // the shape's default, 3, and load in about a second under the
+    // sanitizers. Every polygon's quads grow fourfold a level, so a few
+    // faces of a few kilobytes could otherwise ask for millions (262,144
+    // took over 15 seconds).
     int64_t refinedQuadBudget = maxRefinedQuads;
 
-    static constexpr int64_t maxRefinedQuads = int64_t(1) << 18;
+    static constexpr int64_t maxRefinedQuads = int64_t(1) << 16;
 
 private:
     size_t limit() const { return chunkEnds.empty() ? bytes.size() : chunkEnds.back(); }

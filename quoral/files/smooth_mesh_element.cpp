@@ -125,12 +125,16 @@ Shape* SceneReader::readSmoothMeshShape()
     }
 
     s->smoothWeight = smoothWeight;
+    // Before the shape takes its faces: a refused file leaves nothing that
+    // a later rebuild would refine.
+    const int64_t quads = SmoothMeshShape::refinedQuads(faces, subdivisions);
+    if (quads > refinedQuadBudget)
+        fail();
+    refinedQuadBudget -= quads;
     // Faces naming points the file does not have are refused: the shape
     // keeps none.
     s->setMesh(faces, false);
-    const int32_t levels = SmoothMeshShape::levelsWithin(faces, subdivisions, refinedQuadBudget);
-    refinedQuadBudget -= SmoothMeshShape::refinedQuads(faces, levels);
-    s->setSubdivisions(levels, true);
+    s->setSubdivisions(subdivisions, true);
     if ((loadFlags & loadFlagFreezeMeshes) == 0 || s->countSequences() != 0)
         return s;
     s->rebuild(true);

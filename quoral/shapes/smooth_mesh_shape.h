@@ -45,7 +45,8 @@ public:
     // The quads the surface of these faces refines into over `levels`
     // levels: every polygon of three or more corners becomes as many quads
     // as it has corners, and every quad four at each further level. None at
-    // level 0, where the faces are drawn as they are.
+    // level 0 or below, where the faces are drawn as they are; levels past 6
+    // count as 6, as setSubdivisions clamps them.
     static int64_t refinedQuads(const std::vector<std::vector<int32_t>>& faces, int32_t levels);
     // The most levels, up to `levels` (clamped to 0..6), whose refinement
     // stays within `budget` quads.

@@ -68,6 +68,12 @@ TEST(ReceivedCreatureState, ValuesTheWorldCannotHoldAreHeldAndTheRestKept)
          [](const EntityData& e) {
              EXPECT_EQ(e.appearance.scale, (Vec3f{largestHeldBodySize, smallestHeldBodySize, smallestHeldBodySize}));
          }},
+        {"a ground speed factor below 0 or past the fastest ground is held to what a ground gives",
+         [](EntityData& e) { e.valueB = -4.0f; },
+         [](const EntityData& e) { EXPECT_EQ(e.valueB, smallestHeldSpeedFactor); }},
+        {"a ground speed factor of 1e30 is the largest",
+         [](EntityData& e) { e.valueB = 1e30f; },
+         [](const EntityData& e) { EXPECT_EQ(e.valueB, largestHeldSpeedFactor); }},
         {"positions stay within the world's blocks, a margin from their ends",
          [](EntityData& e) {
              e.position = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), 9};
@@ -96,12 +102,14 @@ TEST(ReceivedCreatureState, ValuesTheWorldCannotHoldAreHeldAndTheRestKept)
              e.velocity = {-300.0f, 400.0f, -500.0f};
              e.health = 1e9f;
              e.stunTimer = -3000.0f;
+             e.valueB = 0.25f;
          },
          [](const EntityData& e) {
              EXPECT_EQ(e.position, (WorldPosition{highestHeldCoordinate, -3 * fixedOne, 40 * fixedOne + 17}));
              EXPECT_EQ(e.velocity, (Vec3f{-300.0f, 400.0f, -500.0f}));
              EXPECT_EQ(e.health, 1e9f);
              EXPECT_EQ(e.stunTimer, -3000.0f);
+             EXPECT_EQ(e.valueB, 0.25f);
          }},
     };
     for (const Case& c : cases) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using namespace zarn;
@@ -288,6 +290,26 @@ TEST_F(HostDispatch, AFriendsStateIsHeldBeforeTheTickMovesIt)
     EXPECT_EQ(e.pushVelocity[0], 0.0f);
     EXPECT_EQ(e.rotation[2], playerAt(0).rotation[2]);
     EXPECT_LE(e.position.x, highestHeldCoordinate);
+}
+
+// A negative ground speed factor made the speed limit negative: a friend
+// standing still then had its speed scaled to it as 0/0, and the NaN
+// reached the step count of the move through the blocks.
+TEST_F(HostDispatch, AFriendsNegativeGroundSpeedFactorLeavesItsSpeedFinite)
+{
+    const int64_t id = joined(*friendPeer);
+    appears(*friendPeer, id, playerAt(0));
+    EntityData wild = playerAt(0);
+    wild.velocity = {0.0f, 0.0f, 0.0f};
+    wild.valueB = -4.0f; // the ground speed factor
+    peerSends(*friendPeer, creatureUpdateMessage(id, playerAt(0), wild, false));
+    tick();
+    tick();
+    std::lock_guard lock(host->world.mainMutex());
+    const EntityData& e = host->world.getCreature(id)->entity;
+    EXPECT_EQ(e.valueB, smallestHeldSpeedFactor);
+    for (float v : e.velocity)
+        EXPECT_TRUE(std::isfinite(v));
 }
 
 TEST_F(HostDispatch, ClientRecordsPassTheWorldsChecksOfTheirSender)

@@ -11,9 +11,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace quoral;
@@ -51,7 +54,8 @@ std::vector<SmoothMeshShape*> smoothMeshes(Engine& engine)
 }
 
 // Damaged files that once threw out of a frame, built millions of vertices
-// or faulted in the tessellator: each now loads, and its frames run.
+// or faulted in the tessellator: each now loads or is refused, and its
+// frames run.
 TEST(DamagedScenes, LoadAndPlayWithinBounds)
 {
     struct Case {
@@ -60,10 +64,12 @@ TEST(DamagedScenes, LoadAndPlayWithinBounds)
         int32_t subdivisions;  // of the one smooth mesh; -1: not asked
         bool fillEmpty;        // the fill drawing holds no triangles
         bool emptiedVisibility; // a display's visibility lost every value
+        bool refused = false;  // its smooth mesh refines past the budget
     };
     const Case cases[] = {
         {"scene_load", "emptied-display-visibility.input", -1, false, true},
-        {"scene_load", "smooth-mesh-270-faces.input", 4, false, false},
+        {"scene_load", "smooth-mesh-270-faces.input", -1, false, false, true},
+        {"scene_load", "smooth-mesh-coincident-quads-at-six-levels.input", -1, false, false, true},
         {"scene_load", "nan-position-outline-fill.input", -1, true, false},
         {"legacy_scene_load", "nan-position-outline-fill-legacy.input", -1, true, false},
     };
@@ -77,9 +83,19 @@ TEST(DamagedScenes, LoadAndPlayWithinBounds)
         DocumentProperties properties;
         if (std::string(c.target) == "scene_load") {
             SceneReader reader(&engine, &properties, caller, input[0] & 0x7C, file, "damaged.qrx");
+            bool threw = false;
             try {
                 reader.read();
-            } catch (const IOException&) {
+            } catch (const IOException& e) {
+                threw = true;
+                if (c.refused)
+                    EXPECT_EQ(e.message(), "damaged.qrx has invalid format.");
+            }
+            if (c.refused) {
+                EXPECT_TRUE(threw);
+                // The refused mesh took no faces a frame could refine.
+                for (const SmoothMeshShape* mesh : smoothMeshes(engine))
+                    EXPECT_TRUE(mesh->faces.empty());
             }
         } else {
             readLegacyScene(engine, file, caller, input[0] & 0x07, properties);
@@ -129,7 +145,7 @@ TEST(DamagedScenes, RefinementIsCountedAndBoundedByLevels)
         {&quad, -1, SceneReader::maxRefinedQuads, 0, 0},
         {&quad, 3, 0, 0, 0},
         {&triangleAndLine, 2, 100, 2, 12},
-        {&many, 6, SceneReader::maxRefinedQuads, 4, 270 * 4 * 64},
+        {&many, 6, SceneReader::maxRefinedQuads, 3, 270 * 4 * 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.faces->size() << " faces, " << c.levels << " levels");
@@ -139,35 +155,48 @@ TEST(DamagedScenes, RefinementIsCountedAndBoundedByLevels)
     }
 }
 
-// The budget is the load's: a later mesh gets what the earlier left.
+// The budget is the load's: meshes within it keep the levels they ask for;
+// a later mesh that asks for more than the earlier left refuses the file.
 TEST(DamagedScenes, OneLoadSharesItsRefinementBudget)
 {
-    SceneWriter w;
-    for (int32_t copies : {270, 800, 1}) {
-        w.beginElement("SmoothMeshShape");
-        Vector2ArrayAttribute positions("positions", {{0, 0}, {8, 0}, {8, 4}, {0, 4}});
-        w.attributeElement("SmoothMeshShape.vertexPositions", positions);
-        for (int32_t i = 0; i < copies; ++i) {
-            w.beginElement("SmoothMeshShape.face");
-            w.writeInt(4);
-            for (int32_t v : {0, 1, 2, 3})
-                w.writeInt(v);
+    const auto load = [](std::initializer_list<std::pair<int32_t, int32_t>> meshes) {
+        SceneWriter w;
+        for (const auto& [copies, levels] : meshes) {
+            w.beginElement("SmoothMeshShape");
+            Vector2ArrayAttribute positions("positions", {{0, 0}, {8, 0}, {8, 4}, {0, 4}});
+            w.attributeElement("SmoothMeshShape.vertexPositions", positions);
+            for (int32_t i = 0; i < copies; ++i) {
+                w.beginElement("SmoothMeshShape.face");
+                w.writeInt(4);
+                for (int32_t v : {0, 1, 2, 3})
+                    w.writeInt(v);
+                w.endElement();
+            }
+            w.valueElement("SmoothMeshShape.subdivisions", levels);
+            w.valueElement("SmoothMeshShape.flags", int32_t(meshNoFill));
             w.endElement();
         }
-        w.valueElement("SmoothMeshShape.subdivisions", int32_t(6));
-        w.valueElement("SmoothMeshShape.flags", int32_t(meshNoFill));
-        w.endElement();
-    }
-    RecordingEngine engine;
-    SceneReader reader(&engine, &engine.documentProperties, engine.root, 0, w.bytes(), "s.qrx");
-    reader.read();
-    const std::vector<SmoothMeshShape*> meshes = smoothMeshes(engine);
+        auto engine = std::make_unique<RecordingEngine>();
+        SceneReader reader(engine.get(), &engine->documentProperties, engine->root, 0, w.bytes(), "s.qrx");
+        reader.read();
+        return engine;
+    };
+    // 4,096 quads, then 48 x 1,024 (49,152): 53,248 of 65,536; asking for
+    // 9 levels is asking for 6.
+    const auto engine = load({{1, 9}, {48, 5}, {270, 0}});
+    const std::vector<SmoothMeshShape*> meshes = smoothMeshes(*engine);
     ASSERT_EQ(meshes.size(), 3u);
-    // 270 quads fit at 4 levels (69,120 quads); 800 alone would too
-    // (204,800), but only 3 fit in what is left; one quad keeps all 6.
-    EXPECT_EQ(meshes[0]->subdivisions, 4);
-    EXPECT_EQ(meshes[1]->subdivisions, 3);
-    EXPECT_EQ(meshes[2]->subdivisions, 6);
+    EXPECT_EQ(meshes[0]->subdivisions, 6);
+    EXPECT_EQ(meshes[1]->subdivisions, 5);
+    EXPECT_EQ(meshes[2]->subdivisions, 0);
+    // Four quads at 6 levels alone fit (16,384), but not in the 12,288 left.
+    EXPECT_NO_THROW(load({{4, 6}}));
+    try {
+        load({{1, 6}, {48, 5}, {4, 6}});
+        ADD_FAILURE() << "the file asks for more refinement than a load may have";
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.message(), "s.qrx has invalid format.");
+    }
 }
 
 } // namespace
