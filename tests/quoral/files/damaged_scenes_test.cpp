@@ -88,8 +88,9 @@ TEST(DamagedScenes, LoadAndPlayWithinBounds)
                 reader.read();
             } catch (const IOException& e) {
                 threw = true;
-                if (c.refused)
+                if (c.refused) {
                     EXPECT_EQ(e.message(), "damaged.qrx has invalid format.");
+                }
             }
             if (c.refused) {
                 EXPECT_TRUE(threw);
