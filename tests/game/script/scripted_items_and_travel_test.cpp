@@ -201,6 +201,9 @@ TEST(ScriptedPlay, PicksCropsAndCraftsOneAfterAnotherWhileTheButtonIsHeld)
                             "click-cell crafting 1\n"
                             "wait 3\n"
                             "report recipe\n"
+                            // Off the screens, whose tooltips would hide the panel.
+                            "point 150 700\n"
+                            "wait 3\n"
                             "screenshot " + shots + "23_recipe_panel.png\n"
                             "hold-craft 300\n"
                             "wait 3\n"
