@@ -7,6 +7,7 @@
 #include "game/script/place_search.h"
 #include "tools/world_driver/headless_world.h"
 #include "world/world.h"
+#include "world/zone.h"
 #include "worldgen/cells/cell_kind.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -46,12 +48,42 @@ void printWaterNear(const zarn::World& world, const zarn::WorldPosition& at, int
                     water->second - double(at.y) / 65536.0);
 }
 
+// The items lying on the ground within 96 blocks of the start, by type and
+// subtype: how many, and the nearest as a step from it. A recipe a new
+// character knows may need nothing more than the crops of a field.
+void printGroundIngredients(const zarn::World& world, const zarn::WorldPosition& at)
+{
+    struct Found {
+        int32_t count = 0;
+        double distance = 1e9, dx = 0, dy = 0;
+    };
+    std::map<std::pair<int32_t, int32_t>, Found> found;
+    const double px = double(at.x) / 65536.0, py = double(at.y) / 65536.0;
+    const auto zx = int32_t(std::floor(px / 64.0)), zy = int32_t(std::floor(py / 64.0));
+    for (int32_t x = zx - 2; x <= zx + 2; ++x)
+        for (int32_t y = zy - 2; y <= zy + 2; ++y)
+            if (const zarn::Zone* zone = world.findZone(x, y))
+                for (const zarn::GroundItem& ground : zone->groundItems) {
+                    const double dx = double(ground.position.x) / 65536.0 - px;
+                    const double dy = double(ground.position.y) / 65536.0 - py;
+                    const double d = std::hypot(dx, dy);
+                    if (d > 96.0 || !world.isGroundItemAvailable(ground))
+                        continue;
+                    Found& f = found[{ground.item.type, ground.item.subtype}];
+                    ++f.count;
+                    if (d < f.distance)
+                        f = {f.count, d, dx, dy};
+                }
+    for (const auto& [kind, f] : found)
+        std::printf("\n  ground %d:%d x%d nearest at %+.0f %+.0f", kind.first, kind.second, f.count, f.dx, f.dy);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     int32_t first = 0, last = -1, radius = 64, waterRadius = 40;
-    bool creatures = false, campFoes = false;
+    bool creatures = false, campFoes = false, finds = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seeds") && i + 2 < argc && readNumber(argv[i + 1], first) &&
             readNumber(argv[i + 2], last))
@@ -66,9 +98,11 @@ int main(int argc, char** argv)
             creatures = true;
         else if (!std::strcmp(argv[i], "--camp-foes"))
             campFoes = true;
+        else if (!std::strcmp(argv[i], "--finds"))
+            finds = true;
         else {
             std::fprintf(stderr, "usage: start_survey --seeds FIRST LAST [--radius CELLS] [--creatures] [--water BLOCKS]\n"
-                                 "                    [--camp-foes]\n"
+                                 "                    [--camp-foes] [--finds]\n"
                                  "  for each world seed: the start block, the nearest village house or centre\n"
                                  "  cell and camp cell within the radius (64 cells); with --creatures, the\n"
                                  "  characters, vendors and hostile creatures within 96 blocks of the start\n"
@@ -76,7 +110,8 @@ int main(int argc, char** argv)
                                  "  line from the start's eye height reaches, and the nearest water within\n"
                                  "  --water blocks (40, at most 96) of the start and of each general goods\n"
                                  "  vendor (slow); with --camp-foes, the hostile creatures within 64 blocks\n"
-                                 "  of the camp as race:level (slow).\n");
+                                 "  of the camp as race:level (slow); with --finds, the items lying on the\n"
+                                 "  ground within 96 blocks of the start, by type:subtype (slow).\n");
             return 2;
         }
     }
@@ -108,6 +143,12 @@ int main(int argc, char** argv)
                 if (c->isHostileTo(*visitor) &&
                     std::hypot(double(c->entity.position.x) / 65536.0 - cx, double(c->entity.position.y) / 65536.0 - cy) <= 64.0)
                     std::printf(" %d:%d", int(c->entity.race), int(c->entity.level));
+        }
+        if (finds && !creatures) {
+            zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
+            headless.advance(16.0f);
+            std::lock_guard guard(world.mainMutex());
+            printGroundIngredients(world, player->entity.position);
         }
         if (creatures) {
             zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
@@ -150,6 +191,8 @@ int main(int argc, char** argv)
             }
             std::printf("\n  characters %d vendors %d (in sight %d) hostile %d", characters, vendors, open, hostile);
             printWaterNear(world, player->entity.position, waterRadius, "  water at");
+            if (finds)
+                printGroundIngredients(world, player->entity.position);
             guard.unlock();
             // The village's own vendors, which may stand beyond the start's
             // zones: a visitor has them made.

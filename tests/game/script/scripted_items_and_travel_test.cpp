@@ -173,81 +173,58 @@ TEST(ScriptedPlay, DrinksAPotionChosenOnTheRingAfterAFight)
     fs::remove_all(folder);
 }
 
-// Seed 111's start lies by water, 17 blocks off, and a village 360 blocks
-// away keeps a general goods vendor, at -121715976 29408616, who sells the
-// water skin a water flask is filled from (tools/start_survey --seeds 111 111 --creatures
-// --water 96: no village of seeds 1-400 has water near its general goods).
-constexpr const char* craftSeed = "DRAVENMOOR_START_WORLD=111";
+// Seed 2's start lies 36 blocks from a village field of 42 crops, the
+// ingredient of a recipe every new character knows and needs no station for
+// (tools/start_survey --seeds 2 2 --finds: ground 11:17 nearest at +8 +35).
+constexpr const char* craftSeed = "DRAVENMOOR_START_WORLD=2";
 
-// Two skins bought, the player walks back into the water, where the water
-// flask's recipe can be made: the crafting key shows the crafting screen, a
-// click on the ingredients tab's first row shows the recipe panel with what
-// the flask needs and the craft button, and holding the button makes one
-// flask after another until the skins are used up.
-// Played once to the vendor (both skins bought, 1000 -> 998 coins, seven
-// minutes under the sanitizers); the straight walk back ended inside a
-// hall. The way back by the points passed on the way there is not yet
-// played through.
-TEST(ScriptedPlay, DISABLED_BuysAnIngredientAndCraftsAWaterFlaskInTheWater)
+// The player picks three crops off the field; the crafting key shows the
+// crafting screen, a click on the third tab's second row shows the recipe
+// panel with what the crop's dish needs and the craft button, and holding
+// the button makes one after another until the crops are used up.
+TEST(ScriptedPlay, PicksCropsAndCraftsOneAfterAnotherWhileTheButtonIsHeld)
 {
     NEED_X_DISPLAY();
     const fs::path folder = playFolder("craft");
     const std::string shots = shotFolder().string() + "/";
     startInAVillage(folder, "wait-world\n"
-                            "report position\n"
-                            // Up to the vendor's street; its people come
-                            // alive as the player nears.
-                            "walk -121715976 29408600 within 12 limit 6000\n"
-                            "wait 20\n"
-                            "approach item-vendor use limit 3000\n"
-                            "wait 3\n"
-                            "report coins\n"
-                            "click-cell vendor 0\n"
-                            "wait 6\n"
-                            "click-cell vendor 0\n"
-                            "wait 3\n"
-                            "report coins\n"
-                            "report inventory\n"
-                            "press W\n"
+                            "walk-by 8 35 within 3 limit 3000\n"
+                            "loot limit 600\n"
+                            "loot limit 600\n"
+                            "loot limit 600\n"
                             "wait 5\n"
-                            // Back to the start, by the water, the way
-                            // the player came: straight, it ends in a hall.
-                            "walk -121716032 29408577 within 6 limit 3000\n"
-                            "walk -121716178 29408471 within 6 limit 3000\n"
-                            "walk -121716264 29408400 within 6 limit 3000\n"
-                            "wade limit 2400\n"
-                            "wait 10\n"
+                            "report inventory\n"
                             "press C\n"
                             "wait 3\n"
-                            "click-tab crafting 5\n"
+                            "click-tab crafting 3\n"
                             "wait 3\n"
-                            "click-cell crafting 0\n"
+                            "click-cell crafting 1\n"
                             "wait 3\n"
                             "report recipe\n"
+                            // Off the screens, whose tooltips would hide the panel.
+                            "point 150 700\n"
+                            "wait 3\n"
                             "screenshot " + shots + "23_recipe_panel.png\n"
-                            "hold-craft 200\n"
+                            "hold-craft 300\n"
                             "wait 3\n"
                             "report recipe\n"
                             "report inventory\n"
                             "screenshot " + shots + "24_crafted.png\n"
                             "quit\n");
-    ASSERT_EQ(playWorld(folder, craftSeed, std::chrono::minutes(14), {"DRAVENMOOR_START_COINS=1000"}), 0)
-        << output(folder);
+    ASSERT_EQ(playWorld(folder, craftSeed, std::chrono::minutes(10)), 0) << output(folder);
     const std::string out = playOutput(folder, "craft");
-    EXPECT_EQ(reports(folder, "report used item-vendor ").size(), 1u) << out;
-    EXPECT_EQ(reports(folder, "report waded ").size(), 1u) << out;
-    const std::vector<std::string> coins = reports(folder, "report coins ");
-    ASSERT_EQ(coins.size(), 2u) << out;
-    EXPECT_LT(std::stoll(coins[1]), std::stoll(coins[0])) << "the skins are paid for\n" << out;
+    EXPECT_EQ(reports(folder, "report looted ").size(), 3u) << out;
     const std::vector<std::string> carried = reports(folder, "report inventory ");
     ASSERT_EQ(carried.size(), 2u) << out;
-    EXPECT_EQ(countIn(carried[0], "11:12"), 2) << "two water skins bought\n" << carried[0];
-    EXPECT_EQ(countIn(carried[1], "11:12"), 0) << "used up by the craft\n" << carried[1];
-    EXPECT_EQ(countIn(carried[1], "11:26"), 2) << "two water flasks made, one from each\n" << carried[1];
+    const long long crops = countIn(carried[0], "11:17");
+    EXPECT_GE(crops, 2) << "crops picked off the field\n" << carried[0];
+    EXPECT_EQ(countIn(carried[0], "1:10"), 0) << carried[0];
+    EXPECT_EQ(countIn(carried[1], "11:17"), 0) << "used up by the craft\n" << carried[1];
+    EXPECT_EQ(countIn(carried[1], "1:10"), crops) << "one made of each crop, one after another\n" << carried[1];
     const std::vector<std::string> recipe = reports(folder, "report recipe ");
     ASSERT_EQ(recipe.size(), 2u) << out;
-    EXPECT_EQ(recipe[0].rfind("shown 11:26 needs 1", 0), 0u) << "the flask's recipe on the panel\n" << recipe[0];
-    EXPECT_EQ(recipe[1].rfind("shown 11:26 needs 1 armed 0", 0), 0u) << "nothing left to make one of\n" << recipe[1];
+    EXPECT_EQ(recipe[0].rfind("shown 1:10 needs 1", 0), 0u) << "the crop's recipe on the panel\n" << recipe[0];
+    EXPECT_EQ(recipe[1].rfind("shown 1:10 needs 1 armed 0", 0), 0u) << "nothing left to make one of\n" << recipe[1];
     fs::remove_all(folder);
 }
 
