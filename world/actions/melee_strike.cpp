@@ -13,7 +13,7 @@
 #include "world/actions/action_sounds.h"
 #include "world/actions/weapon_charge.h"
 #include "world/combat/combat_events.h"
-#include "world/combat/specialisation_bonus.h"
+#include "world/combat/class_path_bonus.h"
 #include "world/world.h"
 
 namespace zarn {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "world/combat/combat_events.h"
-#include "world/combat/specialisation_bonus.h"
+#include "world/combat/class_path_bonus.h"
 
 namespace zarn {
 namespace {

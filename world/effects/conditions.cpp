@@ -10,7 +10,7 @@
 #include "core/rules/creature_classification.h"
 #include "core/rules/creature_stats.h"
 #include "world/combat/combat_events.h"
-#include "world/combat/specialisation_bonus.h"
+#include "world/combat/class_path_bonus.h"
 #include "world/tick/periodic_crossing.h"
 #include "world/zone.h"
 

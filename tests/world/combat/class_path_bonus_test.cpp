@@ -1,4 +1,4 @@
-#include "world/combat/specialisation_bonus.h"
+#include "world/combat/class_path_bonus.h"
 
 #include "core/records/creature.h"
 #include "world/world_update.h"
