@@ -78,48 +78,160 @@ void printGroundIngredients(const zarn::World& world, const zarn::WorldPosition&
         std::printf("\n  ground %d:%d x%d nearest at %+.0f %+.0f", kind.first, kind.second, f.count, f.dx, f.dy);
 }
 
+struct Options {
+    int32_t first = 0, last = -1, radius = 64, waterRadius = 40;
+    bool creatures = false, campFoes = false, finds = false;
+};
+
+void printUsage()
+{
+    std::fprintf(stderr, "usage: start_survey --seeds FIRST LAST [--radius CELLS] [--creatures] [--water BLOCKS]\n"
+                         "                    [--camp-foes] [--finds]\n"
+                         "  for each world seed: the start block, the nearest village house or centre\n"
+                         "  cell and camp cell within the radius (64 cells); with --creatures, the\n"
+                         "  characters, vendors and hostile creatures within 96 blocks of the start\n"
+                         "  once the 3 x 3 zones round it are made, and which of them a straight\n"
+                         "  line from the start's eye height reaches, and the nearest water within\n"
+                         "  --water blocks (40, at most 96) of the start and of each general goods\n"
+                         "  vendor (slow); with --camp-foes, the hostile creatures within 64 blocks\n"
+                         "  of the camp as race:level (slow); with --finds, the items lying on the\n"
+                         "  ground within 96 blocks of the start, by type:subtype (slow).\n");
+}
+
+// False on an argument it does not know or a value out of its range.
+bool readOptions(int argc, char** argv, Options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--seeds") && i + 2 < argc && readNumber(argv[i + 1], o.first) &&
+            readNumber(argv[i + 2], o.last))
+            i += 2;
+        else if (!std::strcmp(argv[i], "--radius") && i + 1 < argc && readNumber(argv[++i], o.radius) &&
+                 o.radius > 0 && o.radius <= 1024)
+            continue;
+        else if (!std::strcmp(argv[i], "--water") && i + 1 < argc && readNumber(argv[++i], o.waterRadius) &&
+                 o.waterRadius > 0 && o.waterRadius <= 96)
+            continue;
+        else if (!std::strcmp(argv[i], "--creatures"))
+            o.creatures = true;
+        else if (!std::strcmp(argv[i], "--camp-foes"))
+            o.campFoes = true;
+        else if (!std::strcmp(argv[i], "--finds"))
+            o.finds = true;
+        else
+            return false;
+    }
+    return true;
+}
+
+void printCampFoes(zarn::HeadlessWorld& headless, zarn::World& world, zarn::GridPoint camp)
+{
+    // A second player stands at the camp, so that its zones are made
+    // and peopled as a visit makes them.
+    const double cx = camp.x * 16.0 + 8.0, cy = camp.y * 16.0 + 8.0;
+    zarn::Creature* visitor = headless.addPlayer(cx, cy);
+    headless.advance(16.0f);
+    std::lock_guard guard(world.mainMutex());
+    std::printf("\n  camp foes");
+    for (zarn::Creature* c : headless.nonPlayers())
+        if (c->isHostileTo(*visitor) &&
+            std::hypot(double(c->entity.position.x) / 65536.0 - cx, double(c->entity.position.y) / 65536.0 - cy) <= 64.0)
+            std::printf(" %d:%d", int(c->entity.race), int(c->entity.level));
+}
+
+// The characters, vendors and hostile creatures round the start and the
+// water near it; returns the general goods vendors among them.
+std::vector<zarn::WorldPosition> surveyStartCreatures(zarn::HeadlessWorld& headless, zarn::World& world,
+                                                      const Options& o, int32_t bx, int32_t by)
+{
+    zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
+    headless.advance(16.0f); // the made zones' creatures come in with a frame
+    int32_t characters = 0, vendors = 0, hostile = 0, open = 0;
+    std::vector<zarn::WorldPosition> generalVendors;
+    std::unique_lock guard(world.mainMutex());
+    for (zarn::Creature* c : headless.nonPlayers()) {
+        const double d = std::hypot(double(c->entity.position.x - player->entity.position.x),
+                                    double(c->entity.position.y - player->entity.position.y)) /
+                         65536.0;
+        if (d > 96.0)
+            continue;
+        // Seen from the start at eye height: a straight walk may get there.
+        zarn::WorldPosition eye = player->entity.position, body = c->entity.position;
+        eye.z += 3 * 65536 / 2;
+        body.z += 65536;
+        const bool clear = world.isLineClear(eye, body, false, 256.0f);
+        if (c->entity.kind == zarn::creature_kind::kCharacter) {
+            const bool vendor = zarn::vendor_occupation::opensVendorScreen(c->entity.classId);
+            ++(vendor ? vendors : characters);
+            open += clear;
+            std::printf("\n  [%s %d at %+.0f %+.0f %+.0f%s]", vendor ? "vendor" : "character",
+                        int(c->entity.classId),
+                        double(c->entity.position.x - player->entity.position.x) / 65536.0,
+                        double(c->entity.position.y - player->entity.position.y) / 65536.0,
+                        double(c->entity.position.z - player->entity.position.z) / 65536.0,
+                        clear ? " in sight" : "");
+            if (c->entity.classId == zarn::vendor_occupation::kGeneral)
+                generalVendors.push_back(c->entity.position);
+        }
+        if (c->isHostileTo(*player)) {
+            ++hostile;
+            std::printf("\n  [hostile race %d at %+.0f %+.0f %+.0f%s]", int(c->entity.race),
+                        double(c->entity.position.x - player->entity.position.x) / 65536.0,
+                        double(c->entity.position.y - player->entity.position.y) / 65536.0,
+                        double(c->entity.position.z - player->entity.position.z) / 65536.0,
+                        clear ? " in sight" : "");
+        }
+    }
+    std::printf("\n  characters %d vendors %d (in sight %d) hostile %d", characters, vendors, open, hostile);
+    printWaterNear(world, player->entity.position, o.waterRadius, "  water at");
+    if (o.finds)
+        printGroundIngredients(world, player->entity.position);
+    return generalVendors;
+}
+
+void printVendorsWater(zarn::HeadlessWorld& headless, zarn::World& world, const Options& o,
+                       const std::optional<zarn::GridPoint>& village, std::vector<zarn::WorldPosition> generalVendors)
+{
+    // The village's own vendors, which may stand beyond the start's
+    // zones: a visitor has them made.
+    if (village) {
+        headless.addPlayer(village->x * 16.0 + 8.0, village->y * 16.0 + 8.0);
+        headless.advance(16.0f);
+        std::lock_guard lock(world.mainMutex());
+        for (zarn::Creature* c : headless.nonPlayers())
+            if (c->entity.classId == zarn::vendor_occupation::kGeneral &&
+                std::find(generalVendors.begin(), generalVendors.end(), c->entity.position) ==
+                    generalVendors.end() &&
+                std::hypot(double(c->entity.position.x) / 65536.0 - (village->x * 16.0 + 8.0),
+                           double(c->entity.position.y) / 65536.0 - (village->y * 16.0 + 8.0)) <= 96.0)
+                generalVendors.push_back(c->entity.position);
+    }
+    // What a general goods vendor sells is crafted in water: the
+    // water nearest each, once a visitor has the land round it made,
+    // tells whether a play can do both.
+    for (const zarn::WorldPosition& at : generalVendors) {
+        headless.addPlayer(double(at.x) / 65536.0, double(at.y) / 65536.0);
+        headless.advance(16.0f);
+        std::lock_guard lock(world.mainMutex());
+        std::printf("\n  general goods at %lld %lld %lld", (long long)(at.x >> 16), (long long)(at.y >> 16),
+                    (long long)(at.z >> 16));
+        printWaterNear(world, at, o.waterRadius, " water from it");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    int32_t first = 0, last = -1, radius = 64, waterRadius = 40;
-    bool creatures = false, campFoes = false, finds = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--seeds") && i + 2 < argc && readNumber(argv[i + 1], first) &&
-            readNumber(argv[i + 2], last))
-            i += 2;
-        else if (!std::strcmp(argv[i], "--radius") && i + 1 < argc && readNumber(argv[++i], radius) && radius > 0 &&
-                 radius <= 1024)
-            continue;
-        else if (!std::strcmp(argv[i], "--water") && i + 1 < argc && readNumber(argv[++i], waterRadius) &&
-                 waterRadius > 0 && waterRadius <= 96)
-            continue;
-        else if (!std::strcmp(argv[i], "--creatures"))
-            creatures = true;
-        else if (!std::strcmp(argv[i], "--camp-foes"))
-            campFoes = true;
-        else if (!std::strcmp(argv[i], "--finds"))
-            finds = true;
-        else {
-            std::fprintf(stderr, "usage: start_survey --seeds FIRST LAST [--radius CELLS] [--creatures] [--water BLOCKS]\n"
-                                 "                    [--camp-foes] [--finds]\n"
-                                 "  for each world seed: the start block, the nearest village house or centre\n"
-                                 "  cell and camp cell within the radius (64 cells); with --creatures, the\n"
-                                 "  characters, vendors and hostile creatures within 96 blocks of the start\n"
-                                 "  once the 3 x 3 zones round it are made, and which of them a straight\n"
-                                 "  line from the start's eye height reaches, and the nearest water within\n"
-                                 "  --water blocks (40, at most 96) of the start and of each general goods\n"
-                                 "  vendor (slow); with --camp-foes, the hostile creatures within 64 blocks\n"
-                                 "  of the camp as race:level (slow); with --finds, the items lying on the\n"
-                                 "  ground within 96 blocks of the start, by type:subtype (slow).\n");
-            return 2;
-        }
+    Options o;
+    if (!readOptions(argc, argv, o)) {
+        printUsage();
+        return 2;
     }
-    if (last < first) {
+    if (o.last < o.first) {
         std::fprintf(stderr, "start_survey: --seeds FIRST LAST is needed\n");
         return 2;
     }
-    for (int32_t seed = first; seed <= last; ++seed) {
+    for (int32_t seed = o.first; seed <= o.last; ++seed) {
         // The game seeds the world and then draws the start on the same
         // thread; the driver does the same before it makes any zone.
         zarn::HeadlessWorld headless(seed, 1);
@@ -127,99 +239,20 @@ int main(int argc, char** argv)
         const zarn::GridPoint start = world.findStartPosition();
         const int32_t bx = start.x * 16 + 8, by = start.y * 16 + 32;
         std::printf("seed %d start %d %d", seed, bx, by);
-        const std::optional<zarn::GridPoint> village = zarn::nearestPlaceCell(world, bx, by, "village", radius);
+        const std::optional<zarn::GridPoint> village = zarn::nearestPlaceCell(world, bx, by, "village", o.radius);
         printNearest("village", village, bx, by);
-        const std::optional<zarn::GridPoint> camp = zarn::nearestPlaceCell(world, bx, by, "camp", radius);
+        const std::optional<zarn::GridPoint> camp = zarn::nearestPlaceCell(world, bx, by, "camp", o.radius);
         printNearest("camp", camp, bx, by);
-        if (campFoes && camp) {
-            // A second player stands at the camp, so that its zones are made
-            // and peopled as a visit makes them.
-            const double cx = camp->x * 16.0 + 8.0, cy = camp->y * 16.0 + 8.0;
-            zarn::Creature* visitor = headless.addPlayer(cx, cy);
-            headless.advance(16.0f);
-            std::lock_guard guard(world.mainMutex());
-            std::printf("\n  camp foes");
-            for (zarn::Creature* c : headless.nonPlayers())
-                if (c->isHostileTo(*visitor) &&
-                    std::hypot(double(c->entity.position.x) / 65536.0 - cx, double(c->entity.position.y) / 65536.0 - cy) <= 64.0)
-                    std::printf(" %d:%d", int(c->entity.race), int(c->entity.level));
-        }
-        if (finds && !creatures) {
+        if (o.campFoes && camp)
+            printCampFoes(headless, world, *camp);
+        if (o.finds && !o.creatures) {
             zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
             headless.advance(16.0f);
             std::lock_guard guard(world.mainMutex());
             printGroundIngredients(world, player->entity.position);
         }
-        if (creatures) {
-            zarn::Creature* player = headless.addPlayer(bx + 0.5, by + 0.5);
-            headless.advance(16.0f); // the made zones' creatures come in with a frame
-            int32_t characters = 0, vendors = 0, hostile = 0, open = 0;
-            std::vector<zarn::WorldPosition> generalVendors;
-            std::unique_lock guard(world.mainMutex());
-            for (zarn::Creature* c : headless.nonPlayers()) {
-                const double d = std::hypot(double(c->entity.position.x - player->entity.position.x),
-                                            double(c->entity.position.y - player->entity.position.y)) /
-                                 65536.0;
-                if (d > 96.0)
-                    continue;
-                // Seen from the start at eye height: a straight walk may get there.
-                zarn::WorldPosition eye = player->entity.position, body = c->entity.position;
-                eye.z += 3 * 65536 / 2;
-                body.z += 65536;
-                const bool clear = world.isLineClear(eye, body, false, 256.0f);
-                if (c->entity.kind == zarn::creature_kind::kCharacter) {
-                    const bool vendor = zarn::vendor_occupation::opensVendorScreen(c->entity.classId);
-                    ++(vendor ? vendors : characters);
-                    open += clear;
-                    std::printf("\n  [%s %d at %+.0f %+.0f %+.0f%s]", vendor ? "vendor" : "character",
-                                int(c->entity.classId),
-                                double(c->entity.position.x - player->entity.position.x) / 65536.0,
-                                double(c->entity.position.y - player->entity.position.y) / 65536.0,
-                                double(c->entity.position.z - player->entity.position.z) / 65536.0,
-                                clear ? " in sight" : "");
-                    if (c->entity.classId == zarn::vendor_occupation::kGeneral)
-                        generalVendors.push_back(c->entity.position);
-                }
-                if (c->isHostileTo(*player)) {
-                    ++hostile;
-                    std::printf("\n  [hostile race %d at %+.0f %+.0f %+.0f%s]", int(c->entity.race),
-                                double(c->entity.position.x - player->entity.position.x) / 65536.0,
-                                double(c->entity.position.y - player->entity.position.y) / 65536.0,
-                                double(c->entity.position.z - player->entity.position.z) / 65536.0,
-                                clear ? " in sight" : "");
-                }
-            }
-            std::printf("\n  characters %d vendors %d (in sight %d) hostile %d", characters, vendors, open, hostile);
-            printWaterNear(world, player->entity.position, waterRadius, "  water at");
-            if (finds)
-                printGroundIngredients(world, player->entity.position);
-            guard.unlock();
-            // The village's own vendors, which may stand beyond the start's
-            // zones: a visitor has them made.
-            if (village) {
-                headless.addPlayer(village->x * 16.0 + 8.0, village->y * 16.0 + 8.0);
-                headless.advance(16.0f);
-                std::lock_guard lock(world.mainMutex());
-                for (zarn::Creature* c : headless.nonPlayers())
-                    if (c->entity.classId == zarn::vendor_occupation::kGeneral &&
-                        std::find(generalVendors.begin(), generalVendors.end(), c->entity.position) ==
-                            generalVendors.end() &&
-                        std::hypot(double(c->entity.position.x) / 65536.0 - (village->x * 16.0 + 8.0),
-                                   double(c->entity.position.y) / 65536.0 - (village->y * 16.0 + 8.0)) <= 96.0)
-                        generalVendors.push_back(c->entity.position);
-            }
-            // What a general goods vendor sells is crafted in water: the
-            // water nearest each, once a visitor has the land round it made,
-            // tells whether a play can do both.
-            for (const zarn::WorldPosition& at : generalVendors) {
-                headless.addPlayer(double(at.x) / 65536.0, double(at.y) / 65536.0);
-                headless.advance(16.0f);
-                std::lock_guard lock(world.mainMutex());
-                std::printf("\n  general goods at %lld %lld %lld", (long long)(at.x >> 16), (long long)(at.y >> 16),
-                            (long long)(at.z >> 16));
-                printWaterNear(world, at, waterRadius, " water from it");
-            }
-        }
+        if (o.creatures)
+            printVendorsWater(headless, world, o, village, surveyStartCreatures(headless, world, o, bx, by));
         std::printf("\n");
         std::fflush(stdout);
     }
