@@ -316,18 +316,24 @@ struct Scale {
 
 } // namespace
 
-std::vector<float> composeTrack(const TrackRecipe& recipe, float rate)
-{
-    const double beat = 60.0 / recipe.bpm;
-    const double barLength = beat * recipe.meter;
-    const size_t length = size_t(std::llround(barLength * recipe.bars * rate));
-    Loop loop(length, rate);
-    const Scale scale{48 + recipe.key, scales.at(recipe.scale)};
-    Noise chance(recipe.seed * 2654435761u + 12345u);
-    uint32_t noteSeed = recipe.seed;
-    auto chordDegree = [&](int bar) { return recipe.chords[size_t(bar) % recipe.chords.size()] - 1; };
-    auto nearestChordTone = [&](int degree, int chord) {
-        // Chord tones are the root, third and fifth degrees above the chord's.
+namespace {
+
+// What every part of a track shares: its tempo, its scale, and the random
+// streams whose draws the parts take in turn.
+struct Composition {
+    const TrackRecipe& recipe;
+    double beat;
+    double barLength;
+    Loop loop;
+    Scale scale;
+    Noise chance;
+    uint32_t noteSeed;
+
+    int chordDegree(int bar) const { return recipe.chords[size_t(bar) % recipe.chords.size()] - 1; }
+
+    // Chord tones are the root, third and fifth degrees above the chord's.
+    static int nearestChordTone(int degree, int chord)
+    {
         int best = degree, bestDistance = 99;
         for (int candidate = degree - 3; candidate <= degree + 3; ++candidate) {
             const int relative = ((candidate - chord) % 7 + 7) % 7;
@@ -335,126 +341,161 @@ std::vector<float> composeTrack(const TrackRecipe& recipe, float rate)
                 best = candidate, bestDistance = std::abs(candidate - degree);
         }
         return best;
-    };
+    }
+};
 
+// The chord held over the bar.
+void playPad(Composition& c, int chord, double barStart, float barMs)
+{
+    if (c.recipe.pad != "none")
+        for (int tone : {0, 2, 4})
+            c.loop.play(instrumentNote(c.recipe.pad, c.scale.pitch(chord + tone) + 12, barMs, 0.5f, ++c.noteSeed),
+                      barStart);
+}
+
+void playBass(Composition& c, int chord, double barStart, float barMs)
+{
+    const int bassNote = c.scale.pitch(chord) - 12;
+    if (c.recipe.bass == "soft") {
+        for (int half = 0; half < 2; ++half) {
+            const int note = half == 0 ? bassNote : c.scale.pitch(chord + 4) - 12;
+            std::vector<Layer> layers = {tone(Source::triangle, midiFrequency(note), barMs * 0.5f, 0.6f),
+                                         tone(Source::sine, midiFrequency(note), barMs * 0.5f, 0.5f)};
+            for (Layer& layer : layers)
+                layer.attack = 10.0f, layer.curve = 1.2f;
+            c.loop.play(layers, barStart + half * c.barLength * 0.5);
+        }
+    } else if (c.recipe.bass == "pulse") {
+        for (int eighth = 0; eighth < c.recipe.meter * 2; ++eighth) {
+            Layer pulse = tone(Source::saw, midiFrequency(bassNote), float(c.beat * 500.0), 0.4f);
+            pulse.filter = FilterKind::lowpass, pulse.cutoff = 600.0f, pulse.cutoffEnd = 200.0f;
+            pulse.attack = 5.0f, pulse.curve = 2.0f;
+            c.loop.play({pulse}, barStart + eighth * c.beat * 0.5);
+        }
+    } else if (c.recipe.bass == "drone") {
+        Layer drone = tone(Source::saw, midiFrequency(bassNote), barMs + 400.0f, 0.35f);
+        drone.filter = FilterKind::lowpass, drone.cutoff = 350.0f;
+        drone.attack = 300.0f, drone.hold = barMs - 300.0f, drone.curve = 1.0f;
+        c.loop.play({drone}, barStart);
+    } else if (c.recipe.bass == "walk") {
+        const int walk[] = {0, 2, 4, 5, 4, 2};
+        for (int b = 0; b < c.recipe.meter; ++b) {
+            Layer step = tone(Source::triangle, midiFrequency(c.scale.pitch(chord + walk[b]) - 12),
+                              float(c.beat * 900.0), 0.65f);
+            step.attack = 8.0f, step.curve = 1.5f;
+            c.loop.play({step}, barStart + b * c.beat);
+        }
+    }
+}
+
+// The chord's tones up and down in eighths (sixteenths when fast).
+void playArpeggio(Composition& c, int chord, double barStart)
+{
+    if (c.recipe.arp != "none") {
+        const int perBeat = c.recipe.arp == "fast" ? 4 : 2;
+        const int pattern[] = {0, 2, 4, 7, 4, 2};
+        const std::string instrument = c.recipe.arp == "fast" ? "pluck" : c.recipe.arp;
+        for (int i = 0; i < c.recipe.meter * perBeat; ++i) {
+            const int note = c.scale.pitch(chord + pattern[i % 6]) + 12;
+            c.loop.play(instrumentNote(instrument, note, float(c.beat * 1000.0 / perBeat), 0.35f + 0.1f * c.chance.unit(),
+                                     ++c.noteSeed),
+                      barStart + i * c.beat / perBeat);
+        }
+    }
+}
+
+void playDrums(Composition& c, double barStart)
+{
+    for (const KitLine& line : kitLines(c.recipe.drums)) {
+        const int steps = std::min<int>(int(std::char_traits<char>::length(line.steps)), 4 * c.recipe.meter);
+        for (int step = 0; step < steps; ++step)
+            if (line.steps[step] == 'x')
+                c.loop.play(drumHit(line.drum, 0.8f + 0.2f * c.chance.unit() - (step % 4 ? 0.15f : 0.0f), ++c.noteSeed),
+                          barStart + step * c.beat / 4.0);
+    }
+}
+
+// The melody: a two-bar motif, heard again over the following chords,
+// answered by a second motif, and the first once more to close.
+void playMelody(Composition& c)
+{
+    struct Note {
+        double start;  // beats from the phrase's start
+        double length;
+        int degree;
+    };
+    auto makeMotif = [&](int startDegree) {
+        std::vector<Note> motif;
+        // Rhythm cells in eighths of one bar of four beats, cut to the meter.
+        static const std::vector<std::vector<int>> cells = {
+            {2, 2, 2, 2}, {4, 2, 2}, {2, 2, 4}, {3, 1, 2, 2}, {1, 1, 2, 4}, {4, 4}, {2, 1, 1, 4}, {6, 2}};
+        int degree = startDegree;
+        for (int bar = 0; bar < 2; ++bar) {
+            const std::vector<int>& cell = cells[c.chance.next() % cells.size()];
+            int at = 0;
+            for (int eighths : cell) {
+                if (at >= c.recipe.meter * 2)
+                    break;
+                const int length = std::min(eighths, c.recipe.meter * 2 - at);
+                const int move = int(c.chance.next() % 5) - 2;
+                degree = std::clamp(degree + (move == 0 ? 1 : move), 2, 12);
+                motif.push_back({bar * c.recipe.meter + at * 0.5, length * 0.5, degree});
+                at += length;
+            }
+            if (at < c.recipe.meter * 2)  // a cell shorter than the bar ends on a held note
+                motif.back().length += (c.recipe.meter * 2 - at) * 0.5;
+        }
+        return motif;
+    };
+    const std::vector<Note> first = makeMotif(7), second = makeMotif(9);
+    const int phrases = std::max(1, c.recipe.bars / 2);
+    for (int phrase = 0; phrase < phrases; ++phrase) {
+        const bool answer = phrase % 4 == 2;
+        const std::vector<Note>& motif = answer ? second : first;
+        const bool closing = phrase == phrases - 1;
+        for (size_t i = 0; i < motif.size(); ++i) {
+            const Note& note = motif[i];
+            const int bar = phrase * 2 + int(note.start / c.recipe.meter);
+            const bool strong = std::fmod(note.start, 1.0) == 0.0;
+            int degree = strong ? c.nearestChordTone(note.degree, c.chordDegree(bar)) : note.degree;
+            if (closing && i + 1 == motif.size())
+                degree = c.nearestChordTone(7, c.chordDegree(bar));
+            const float ms = float(note.length * c.beat * 1000.0);
+            c.loop.play(instrumentNote(c.recipe.lead, c.scale.pitch(degree) + 12, ms, 0.7f + 0.15f * c.chance.unit(),
+                                     ++c.noteSeed),
+                      phrase * 2 * c.barLength + note.start * c.beat);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<float> composeTrack(const TrackRecipe& recipe, float rate)
+{
+    const double beat = 60.0 / recipe.bpm;
+    const double barLength = beat * recipe.meter;
+    const size_t length = size_t(std::llround(barLength * recipe.bars * rate));
+    Composition c{recipe,
+                  beat,
+                  barLength,
+                  Loop(length, rate),
+                  Scale{48 + recipe.key, scales.at(recipe.scale)},
+                  Noise(recipe.seed * 2654435761u + 12345u),
+                  recipe.seed};
     for (int bar = 0; bar < recipe.bars; ++bar) {
         const double barStart = bar * barLength;
-        const int chord = chordDegree(bar);
+        const int chord = c.chordDegree(bar);
         const float barMs = float(barLength * 1000.0);
-        // Pad: the chord held over the bar.
-        if (recipe.pad != "none")
-            for (int tone : {0, 2, 4})
-                loop.play(instrumentNote(recipe.pad, scale.pitch(chord + tone) + 12, barMs, 0.5f, ++noteSeed),
-                          barStart);
-        // Bass.
-        const int bassNote = scale.pitch(chord) - 12;
-        if (recipe.bass == "soft") {
-            for (int half = 0; half < 2; ++half) {
-                const int note = half == 0 ? bassNote : scale.pitch(chord + 4) - 12;
-                std::vector<Layer> layers = {tone(Source::triangle, midiFrequency(note), barMs * 0.5f, 0.6f),
-                                             tone(Source::sine, midiFrequency(note), barMs * 0.5f, 0.5f)};
-                for (Layer& layer : layers)
-                    layer.attack = 10.0f, layer.curve = 1.2f;
-                loop.play(layers, barStart + half * barLength * 0.5);
-            }
-        } else if (recipe.bass == "pulse") {
-            for (int eighth = 0; eighth < recipe.meter * 2; ++eighth) {
-                Layer pulse = tone(Source::saw, midiFrequency(bassNote), float(beat * 500.0), 0.4f);
-                pulse.filter = FilterKind::lowpass, pulse.cutoff = 600.0f, pulse.cutoffEnd = 200.0f;
-                pulse.attack = 5.0f, pulse.curve = 2.0f;
-                loop.play({pulse}, barStart + eighth * beat * 0.5);
-            }
-        } else if (recipe.bass == "drone") {
-            Layer drone = tone(Source::saw, midiFrequency(bassNote), barMs + 400.0f, 0.35f);
-            drone.filter = FilterKind::lowpass, drone.cutoff = 350.0f;
-            drone.attack = 300.0f, drone.hold = barMs - 300.0f, drone.curve = 1.0f;
-            loop.play({drone}, barStart);
-        } else if (recipe.bass == "walk") {
-            const int walk[] = {0, 2, 4, 5, 4, 2};
-            for (int b = 0; b < recipe.meter; ++b) {
-                Layer step = tone(Source::triangle, midiFrequency(scale.pitch(chord + walk[b]) - 12),
-                                  float(beat * 900.0), 0.65f);
-                step.attack = 8.0f, step.curve = 1.5f;
-                loop.play({step}, barStart + b * beat);
-            }
-        }
-        // Arpeggio: the chord's tones up and down in eighths (sixteenths when fast).
-        if (recipe.arp != "none") {
-            const int perBeat = recipe.arp == "fast" ? 4 : 2;
-            const int pattern[] = {0, 2, 4, 7, 4, 2};
-            const std::string instrument = recipe.arp == "fast" ? "pluck" : recipe.arp;
-            for (int i = 0; i < recipe.meter * perBeat; ++i) {
-                const int note = scale.pitch(chord + pattern[i % 6]) + 12;
-                loop.play(instrumentNote(instrument, note, float(beat * 1000.0 / perBeat), 0.35f + 0.1f * chance.unit(),
-                                         ++noteSeed),
-                          barStart + i * beat / perBeat);
-            }
-        }
-        // Drums.
-        for (const KitLine& line : kitLines(recipe.drums)) {
-            const int steps = std::min<int>(int(std::char_traits<char>::length(line.steps)), 4 * recipe.meter);
-            for (int step = 0; step < steps; ++step)
-                if (line.steps[step] == 'x')
-                    loop.play(drumHit(line.drum, 0.8f + 0.2f * chance.unit() - (step % 4 ? 0.15f : 0.0f), ++noteSeed),
-                              barStart + step * beat / 4.0);
-        }
+        playPad(c, chord, barStart, barMs);
+        playBass(c, chord, barStart, barMs);
+        playArpeggio(c, chord, barStart);
+        playDrums(c, barStart);
     }
-
-    // The melody: a two-bar motif, heard again over the following chords,
-    // answered by a second motif, and the first once more to close.
-    if (recipe.lead != "none") {
-        struct Note {
-            double start;  // beats from the phrase's start
-            double length;
-            int degree;
-        };
-        auto makeMotif = [&](int startDegree) {
-            std::vector<Note> motif;
-            // Rhythm cells in eighths of one bar of four beats, cut to the meter.
-            static const std::vector<std::vector<int>> cells = {
-                {2, 2, 2, 2}, {4, 2, 2}, {2, 2, 4}, {3, 1, 2, 2}, {1, 1, 2, 4}, {4, 4}, {2, 1, 1, 4}, {6, 2}};
-            int degree = startDegree;
-            for (int bar = 0; bar < 2; ++bar) {
-                const std::vector<int>& cell = cells[chance.next() % cells.size()];
-                int at = 0;
-                for (int eighths : cell) {
-                    if (at >= recipe.meter * 2)
-                        break;
-                    const int length = std::min(eighths, recipe.meter * 2 - at);
-                    const int move = int(chance.next() % 5) - 2;
-                    degree = std::clamp(degree + (move == 0 ? 1 : move), 2, 12);
-                    motif.push_back({bar * recipe.meter + at * 0.5, length * 0.5, degree});
-                    at += length;
-                }
-                if (at < recipe.meter * 2)  // a cell shorter than the bar ends on a held note
-                    motif.back().length += (recipe.meter * 2 - at) * 0.5;
-            }
-            return motif;
-        };
-        const std::vector<Note> first = makeMotif(7), second = makeMotif(9);
-        const int phrases = std::max(1, recipe.bars / 2);
-        for (int phrase = 0; phrase < phrases; ++phrase) {
-            const bool answer = phrase % 4 == 2;
-            const std::vector<Note>& motif = answer ? second : first;
-            const bool closing = phrase == phrases - 1;
-            for (size_t i = 0; i < motif.size(); ++i) {
-                const Note& note = motif[i];
-                const int bar = phrase * 2 + int(note.start / recipe.meter);
-                const bool strong = std::fmod(note.start, 1.0) == 0.0;
-                int degree = strong ? nearestChordTone(note.degree, chordDegree(bar)) : note.degree;
-                if (closing && i + 1 == motif.size())
-                    degree = nearestChordTone(7, chordDegree(bar));
-                const float ms = float(note.length * beat * 1000.0);
-                loop.play(instrumentNote(recipe.lead, scale.pitch(degree) + 12, ms, 0.7f + 0.15f * chance.unit(),
-                                         ++noteSeed),
-                          phrase * 2 * barLength + note.start * beat);
-            }
-        }
-    }
-
-    reverberate(loop.samples, rate, recipe.room, 1.8f, true);
-    normalise(loop.samples, 0.8f);
-    return loop.samples;
+    if (recipe.lead != "none")
+        playMelody(c);
+    reverberate(c.loop.samples, rate, recipe.room, 1.8f, true);
+    normalise(c.loop.samples, 0.8f);
+    return c.loop.samples;
 }
 
 } // namespace sound_pack
