@@ -918,6 +918,7 @@ int64_t nearestCreature(const World& world, const Creature& player, const std::s
 ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window* window, Game& game)
 {
     double goalX = 0, goalY = 0, distance = 0;
+    int32_t tiltPixels = 0;
     bool hovered = false, seen = false;
     {
         std::lock_guard guard(game.world->mainMutex());
@@ -946,6 +947,14 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
             hovered = game.hoveredCreatureId == foe;
             seen = inSight(*game.world, *player, c);
             foeSeen = foeSeen || seen;
+            // Near it, the crosshair may pass over its head or rest on the
+            // table between: the camera is tilted onto its middle, as a
+            // player looks down at one standing lower.
+            const WorldPosition& eye = game.cameraPosition;
+            tiltPixels = pitchPixelsTowards(
+                double(c.entity.position.x - eye.x) / blockUnit, double(c.entity.position.y - eye.y) / blockUnit,
+                double(c.entity.position.z - eye.z) / blockUnit + 0.5 * double(c.bodySize()[2]),
+                game.cameraTargetAngles[0], game.options.cameraSpeed);
         }
     }
     // Used: what it says shows, or the window it keeps (a vendor's).
@@ -1017,6 +1026,8 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
         return Outcome::stay;
     // Up to it, then only turning until the crosshair is on it. One that no
     // way on foot leads to is left for the next nearest.
+    if (distance < 4.0 && seen && !hovered && tiltPixels != 0)
+        script_events::motion(window, 0, tiltPixels);
     walk(step, window, game, goalX, goalY, 2.0, false);
     if (noWay) {
         passedOver.push_back(foe);

@@ -59,4 +59,18 @@ Steer steerTowards(double x, double y, double goalX, double goalY, double aimedY
     return steer;
 }
 
+int32_t pitchPixelsTowards(double dx, double dy, double dz, double aimedPitch, int32_t cameraSpeed,
+                           int32_t maxTurnPixels)
+{
+    const double degreesPerPixel = double(cameraSpeed) * 0.005;
+    if (!(degreesPerPixel > 0.0) || !std::isfinite(aimedPitch) || !std::isfinite(dx) || !std::isfinite(dy) ||
+        !std::isfinite(dz))
+        return 0;
+    const double goalPitch = std::atan2(std::hypot(dx, dy), dz) * degreesPerRadian;
+    const double pixels = (goalPitch - aimedPitch) / degreesPerPixel;
+    if (std::abs(goalPitch - aimedPitch) < 0.1)
+        return 0;
+    return int32_t(std::lround(std::clamp(pixels, -double(maxTurnPixels), double(maxTurnPixels))));
+}
+
 } // namespace zarn

@@ -28,6 +28,13 @@ double yawDifference(double fromDegrees, double toDegrees);
 Steer steerTowards(double x, double y, double goalX, double goalY, double aimedYaw, double shownYaw,
                    double within, int32_t cameraSpeed, int32_t maxTurnPixels = 400);
 
+// Vertical mouse motion that tilts the camera onto a point (dx, dy, dz)
+// blocks from it: the pitch is 0° looking straight up, 90° level and 180°
+// straight down, and rises as the mouse moves down. Zero once within a
+// tenth of a degree.
+int32_t pitchPixelsTowards(double dx, double dy, double dz, double aimedPitch, int32_t cameraSpeed,
+                           int32_t maxTurnPixels = 400);
+
 // Whether a player that went in a straight line from (fromX, fromY) to
 // (toX, toY) between two frames came within `within` blocks of the goal on
 // the way: at a low frame rate a walk can cross its goal between the frames

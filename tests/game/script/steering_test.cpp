@@ -80,6 +80,31 @@ TEST(ScriptSteering, SteppedTurnsBringTheCameraOntoTheGoal)
     EXPECT_TRUE(steer.forward);
 }
 
+TEST(ScriptSteering, TiltsTheCameraOntoAPointAboveOrBelow)
+{
+    struct Case {
+        const char* what;
+        double dx, dy, dz, pitch;
+        double goalPitch;
+    };
+    // Camera speed 50: a pixel is a quarter of a degree.
+    const Case cases[] = {
+        {"level, already level", 3, 0, 0, 90, 90},
+        {"two blocks down at two blocks: 135", 0, -2, -2, 90, 135},
+        {"two blocks up at two blocks: 45", 2, 0, 2, 100, 45},
+        {"straight below", 0, 0, -5, 170, 180},
+    };
+    for (const Case& c : cases) {
+        const int32_t pixels = pitchPixelsTowards(c.dx, c.dy, c.dz, c.pitch, 50);
+        EXPECT_NEAR(c.pitch + 0.25 * pixels, c.goalPitch, 0.15) << c.what;
+    }
+    // A turn is at most the given pixels a frame, and numbers that are not
+    // numbers turn nothing.
+    EXPECT_EQ(pitchPixelsTowards(0, 1, 100, 180, 50, 40), -40);
+    EXPECT_EQ(pitchPixelsTowards(NAN, 1, 1, 90, 50), 0);
+    EXPECT_EQ(pitchPixelsTowards(1, 1, 1, 90, 0), 0);
+}
+
 TEST(ScriptSteering, AWalkThatCrossedItsGoalBetweenFramesPassedIt)
 {
     struct Case {
