@@ -326,6 +326,7 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
         forgetWay();
         foe = 0;
         foeSeen = false;
+        nearFrames = 0;
         usedAt = doorOpenedAt = -1;
         passedOver.clear();
         next = step.kind == StepKind::repeat ? 0 : next + 1;
@@ -932,8 +933,10 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
             if (step.use)
                 leftOut.insert(leftOut.end(), usedCreatures.begin(), usedCreatures.end());
             const int64_t chosen = nearestCreature(*game.world, *player, step.text, leftOut);
-            if (chosen != foe)
+            if (chosen != foe) {
                 forgetWay();
+                nearFrames = 0;
+            }
             foe = chosen;
             foeSeen = false;
         }
@@ -1024,6 +1027,18 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
     }
     if (!foe)
         return Outcome::stay;
+    // One stood by for a few seconds that the crosshair cannot be put on (a
+    // shopkeeper behind the counter, one round a corner) is left for the
+    // next nearest, as a player would turn to another.
+    nearFrames = distance < 4.0 ? nearFrames + 1 : 0;
+    if (nearFrames > 150) {
+        releaseMovement(window);
+        passedOver.push_back(foe);
+        foe = 0;
+        nearFrames = 0;
+        forgetWay();
+        return Outcome::stay;
+    }
     // Up to it, then only turning until the crosshair is on it. One that no
     // way on foot leads to is left for the next nearest.
     if (distance < 4.0 && seen && !hovered && tiltPixels != 0)

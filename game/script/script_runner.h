@@ -119,6 +119,7 @@ private:
     bool foeSeen = false; // approach: the chosen creature was in sight once
     int32_t usedAt = -1;  // approach use: the step frame the use key went down
     int32_t unansweredUses = 0; // approach use: presses the chosen one left unanswered
+    int32_t nearFrames = 0;     // approach: frames stood by the chosen one without the crosshair on it
     std::vector<int64_t> usedCreatures; // approach use: every creature used, for the whole script
     bool closedDoorAhead = false; // walk: the crosshair is on a closed door
     int32_t doorOpenedAt = -1;    // walk: the step frame the use key went down for it
