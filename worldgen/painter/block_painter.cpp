@@ -232,18 +232,24 @@ float BlockPainter::capLimit(const quoral::Vector3i& w) const
         + keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
 }
 
+bool BlockPainter::maskAllows(const Field& column, int32_t z) const
+{
+    if (writeMask == 0)
+        return true;
+    const Block current = Zone::columnBlock(&column, z);
+    if ((writeMask & onlyIntoOpen) && current.isFilled())
+        return false;
+    if ((writeMask & neverOverDry) && current.hasFlag(BlockFlag::dry))
+        return false;
+    if ((writeMask & onlyOverDry) && !current.hasFlag(BlockFlag::dry))
+        return false;
+    return true;
+}
+
 void BlockPainter::writeMasked(Field& column, const quoral::Vector3i& w, Block block)
 {
-    if (writeMask != 0) {
-        const Block current = Zone::columnBlock(&column, w.z);
-        if ((writeMask & onlyIntoOpen) && current.isFilled())
-            return;
-        if ((writeMask & neverOverDry) && current.hasFlag(BlockFlag::dry))
-            return;
-        if ((writeMask & onlyOverDry) && !current.hasFlag(BlockFlag::dry))
-            return;
-    }
-    zone->setColumnBlock(column, w.x, w.y, w.z, block);
+    if (maskAllows(column, w.z))
+        zone->setColumnBlock(column, w.x, w.y, w.z, block);
 }
 
 template <class BlockAt>
@@ -252,23 +258,27 @@ void BlockPainter::writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, B
     if (k0 >= k1)
         return;
     // Only turns about the vertical axis occur, so the column and its cap
-    // limit stay the same all the way up.
+    // limit stay the same all the way up, and world height rises with k.
     const quoral::Vector3i bottom = toWorld(i, j, k0);
     Field* column = zone->columnAt(bottom.x, bottom.y);
     if (!column)
         return;
     const float limit = capLimit(bottom);
     for (int32_t k = k0; k < k1; ++k) {
-        const quoral::Vector3i w = toWorld(i, j, k);
+        const quoral::Vector3i w(bottom.x, bottom.y,
+                                 static_cast<int32_t>(static_cast<uint32_t>(bottom.z)
+                                                      + static_cast<uint32_t>(k - k0)));
         if (static_cast<float>(w.z) > limit)
-            continue;
-        writeMasked(*column, w, blockAt(k));
+            return; // every block above is capped too
+        // A block the mask keeps out needs no colour.
+        if (maskAllows(*column, w.z))
+            zone->setColumnBlock(*column, w.x, w.y, w.z, blockAt(k, w));
     }
 }
 
 void BlockPainter::setColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, Block block)
 {
-    writeUpColumn(i, j, k0, k1, [block](int32_t) { return block; });
+    writeUpColumn(i, j, k0, k1, [block](int32_t, const quoral::Vector3i&) { return block; });
 }
 
 void BlockPainter::paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uint8_t flags)
@@ -277,23 +287,22 @@ void BlockPainter::paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uin
         return;
     const ColumnScheme column = columnScheme(i, j, true);
     const uint8_t type = static_cast<uint8_t>(blockType);
-    writeUpColumn(i, j, k0, k1, [&](int32_t k) {
-        return packColour(colourInColumn(column, i, j, k), type, flags);
+    writeUpColumn(i, j, k0, k1, [&](int32_t k, const quoral::Vector3i& w) {
+        return packColour(colourInColumn(column, i, j, k, w), type, flags);
     });
-}
-
-Colour BlockPainter::rockColourAtLocal(int32_t i, int32_t j, int32_t k) const
-{
-    quoral::Vector3i w = toWorld(i, j, k);
-    return world().rockColourAt(w.x, w.y, w.z);
 }
 
 BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j,
                                                int32_t k) const
 {
+    return modeShade(mode, salt, i, j, k, toWorld(i, j, k));
+}
+
+BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j,
+                                               int32_t k, const quoral::Vector3i& w) const
+{
     switch (mode) {
     case 1: {
-        const quoral::Vector3i w = toWorld(i, j, k);
         const int64_t a = 154 * ((int64_t{w.x} + w.z) / 2) + 53 * int64_t{w.z};
         const int64_t b = 154 * ((int64_t{w.y} + w.z) / 2) + 53 * int64_t{w.z};
         const float s = shadeNoise(static_cast<double>(a), static_cast<double>(b));
@@ -302,11 +311,9 @@ BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int3
         return {};
     }
     case 2:
-        return {ModeShade::replace, 0.0f, rockColourAtLocal(i, j, k)};
-    case 3: {
-        const quoral::Vector3i w = toWorld(i, j, k);
+        return {ModeShade::replace, 0.0f, world().rockColourAt(w.x, w.y, w.z)};
+    case 3:
         return {ModeShade::replace, 0.0f, world().soilColourAt(w.x, w.y, w.z)};
-    }
     case 4:
         return {ModeShade::scale, 1.0f + 0.15f * shadeNoise(77.0 * i, 97.0 * salt), {}};
     case 5:
@@ -355,10 +362,11 @@ BlockPainter::ColumnScheme BlockPainter::columnScheme(int32_t i, int32_t j, bool
 
 Colour BlockPainter::colourAt(int32_t i, int32_t j, int32_t k) const
 {
-    return colourInColumn(columnScheme(i, j, false), i, j, k);
+    return colourInColumn(columnScheme(i, j, false), i, j, k, toWorld(i, j, k));
 }
 
-Colour BlockPainter::colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k) const
+Colour BlockPainter::colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k,
+                                    const quoral::Vector3i& w) const
 {
     float h = static_cast<float>(k);
     if (bandsFollowTerrain)
@@ -375,7 +383,7 @@ Colour BlockPainter::colourInColumn(const ColumnScheme& column, int32_t i, int32
             if (shadeModes[s] == mode)
                 return shades[s].applyTo(colours[band]);
         shadeModes[shadeCount] = mode;
-        shades[shadeCount] = modeShade(mode, colourSalt, i, j, k);
+        shades[shadeCount] = modeShade(mode, colourSalt, i, j, k, w);
         return shades[shadeCount++].applyTo(colours[band]);
     };
     const float b0 = bandHeights[0], b1 = bandHeights[1], b2 = bandHeights[2];

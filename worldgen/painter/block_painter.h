@@ -138,6 +138,9 @@ private:
         Colour applyTo(const Colour& c) const;
     };
     ModeShade modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j, int32_t k) const;
+    // The same, with the block's world position (w = toWorld(i, j, k)) known.
+    ModeShade modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j, int32_t k,
+                        const quoral::Vector3i& w) const;
     // What the blocks of one column share: the ground the bands follow and,
     // when asked, the shade of each band whose mode does not vary upward. A
     // wall painted block by block would otherwise ask them once per block.
@@ -147,21 +150,23 @@ private:
         ModeShade shades[3];
     };
     ColumnScheme columnScheme(int32_t i, int32_t j, bool withShades) const;
-    Colour colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k) const;
+    Colour colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k,
+                          const quoral::Vector3i& w) const;
     // The height above which the cap keeps a column's blocks out (+∞ without a cap).
     float capLimit(const quoral::Vector3i& w) const;
     // setBlock from the write mask on, at a world position in the column.
     void writeMasked(Field& column, const quoral::Vector3i& w, Block block);
+    bool maskAllows(const Field& column, int32_t z) const;
     // Plain blocks of the scheme from k0 up to k1 (exclusive): setBlock of
     // plainBlock for each, with what the column shares worked out once.
     void paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uint8_t flags);
-    // setBlock of blockAt(k) from k0 up to k1 (exclusive), the zone and the
-    // cap asked once for the column.
+    // setBlock of blockAt(k, world position) from k0 up to k1 (exclusive),
+    // the zone and the cap asked once for the column; blockAt is not asked
+    // where the mask keeps the block out.
     template <class BlockAt>
     void writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, BlockAt blockAt);
     Colour modeColour(const Colour& c, int32_t mode, int32_t salt, int32_t i, int32_t j,
                       int32_t k) const;
-    Colour rockColourAtLocal(int32_t i, int32_t j, int32_t k) const;
     Block plainBlock(int32_t i, int32_t j, int32_t k, uint8_t flags) const;
     // From k0 up to top (exclusive), ending in the cap.
     void cappedColumn(int32_t i, int32_t j, int32_t k0, int32_t top, int32_t capType,
