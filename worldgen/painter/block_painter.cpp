@@ -57,12 +57,6 @@ Colour blend(const Colour& a, const Colour& b, float t)
     return Colour(a.x * t + b.x * u, a.y * t + b.y * u, a.z * t + b.z * u);
 }
 
-uint8_t packChannel(float v)
-{
-    float h = v * 0.5f;
-    return static_cast<uint8_t>(std::clamp(h, 0.0f, 255.0f));
-}
-
 } // namespace
 
 BlockPainter::BlockPainter(Zone* target) : zone(target) {}
@@ -253,7 +247,8 @@ void BlockPainter::writeMasked(Field& column, const quoral::Vector3i& w, Block b
 }
 
 template <class BlockAt>
-void BlockPainter::writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, BlockAt blockAt)
+void BlockPainter::writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, bool filled,
+                                 BlockAt blockAt)
 {
     if (k0 >= k1)
         return;
@@ -263,22 +258,35 @@ void BlockPainter::writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, B
     Field* column = zone->columnAt(bottom.x, bottom.y);
     if (!column)
         return;
-    const float limit = capLimit(bottom);
-    for (int32_t k = k0; k < k1; ++k) {
-        const quoral::Vector3i w(bottom.x, bottom.y,
-                                 static_cast<int32_t>(static_cast<uint32_t>(bottom.z)
-                                                      + static_cast<uint32_t>(k - k0)));
-        if (static_cast<float>(w.z) > limit)
-            return; // every block above is capped too
+    auto heightOf = [&](int32_t k) {
+        return static_cast<int32_t>(static_cast<uint32_t>(bottom.z) + static_cast<uint32_t>(k - k0));
+    };
+    // Every block above the first one over the cap is capped too.
+    int32_t end = k1;
+    if (heightCap > 0) {
+        const float limit = capLimit(bottom);
+        for (end = k0; end < k1 && !(static_cast<float>(heightOf(end)) > limit); ++end) {
+        }
+    }
+    auto at = [&](int32_t k) {
+        return blockAt(k, quoral::Vector3i(bottom.x, bottom.y, heightOf(k)));
+    };
+    if (filled && writeMask == 0) {
+        zone->setColumnRun(*column, bottom.x, bottom.y, bottom.z, heightOf(end),
+                           [&](int32_t z) { return at(k0 + (z - bottom.z)); });
+        return;
+    }
+    for (int32_t k = k0; k < end; ++k) {
         // A block the mask keeps out needs no colour.
-        if (maskAllows(*column, w.z))
-            zone->setColumnBlock(*column, w.x, w.y, w.z, blockAt(k, w));
+        if (maskAllows(*column, heightOf(k)))
+            zone->setColumnBlock(*column, bottom.x, bottom.y, heightOf(k), at(k));
     }
 }
 
 void BlockPainter::setColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, Block block)
 {
-    writeUpColumn(i, j, k0, k1, [block](int32_t, const quoral::Vector3i&) { return block; });
+    writeUpColumn(i, j, k0, k1, block.type != BlockType::empty,
+                  [block](int32_t, const quoral::Vector3i&) { return block; });
 }
 
 void BlockPainter::paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uint8_t flags)
@@ -287,9 +295,19 @@ void BlockPainter::paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uin
         return;
     const ColumnScheme column = columnScheme(i, j, true);
     const uint8_t type = static_cast<uint8_t>(blockType);
-    writeUpColumn(i, j, k0, k1, [&](int32_t k, const quoral::Vector3i& w) {
+    writeUpColumn(i, j, k0, k1, type != BlockType::empty, [&](int32_t k, const quoral::Vector3i& w) {
         return packColour(colourInColumn(column, i, j, k, w), type, flags);
     });
+}
+
+inline BlockPainter::ModeShade BlockPainter::sparkle(const quoral::Vector3i& w)
+{
+    const int64_t a = 154 * ((int64_t{w.x} + w.z) / 2) + 53 * int64_t{w.z};
+    const int64_t b = 154 * ((int64_t{w.y} + w.z) / 2) + 53 * int64_t{w.z};
+    const float s = shadeNoise(static_cast<double>(a), static_cast<double>(b));
+    if (s > 0.7f)
+        return {ModeShade::scale, 1.0f + (s - 0.7f) / 0.3f * 0.1f, {}};
+    return {};
 }
 
 BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j,
@@ -302,14 +320,8 @@ BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int3
                                                int32_t k, const quoral::Vector3i& w) const
 {
     switch (mode) {
-    case 1: {
-        const int64_t a = 154 * ((int64_t{w.x} + w.z) / 2) + 53 * int64_t{w.z};
-        const int64_t b = 154 * ((int64_t{w.y} + w.z) / 2) + 53 * int64_t{w.z};
-        const float s = shadeNoise(static_cast<double>(a), static_cast<double>(b));
-        if (s > 0.7f)
-            return {ModeShade::scale, 1.0f + (s - 0.7f) / 0.3f * 0.1f, {}};
-        return {};
-    }
+    case 1:
+        return sparkle(w);
     case 2:
         return {ModeShade::replace, 0.0f, world().rockColourAt(w.x, w.y, w.z)};
     case 3:
@@ -355,7 +367,8 @@ BlockPainter::ColumnScheme BlockPainter::columnScheme(int32_t i, int32_t j, bool
     for (int b = 0; withShades && b < 3; ++b) {
         column.shadeFixed[b] = !modeVariesUpward(colourModes[b]);
         if (column.shadeFixed[b])
-            column.shades[b] = modeShade(colourModes[b], colourSalt, i, j, 0);
+            column.fixedColours[b] =
+                modeShade(colourModes[b], colourSalt, i, j, 0).applyTo(colours[b]);
     }
     return column;
 }
@@ -371,20 +384,22 @@ Colour BlockPainter::colourInColumn(const ColumnScheme& column, int32_t i, int32
     float h = static_cast<float>(k);
     if (bandsFollowTerrain)
         h -= column.ground;
-    // A blend reads two bands at one block; bands of one mode share its shade.
-    ModeShade shades[2];
-    int32_t shadeModes[2];
-    int shadeCount = 0;
+    // A blend reads two bands at one block; bands of one mode share its
+    // shade (a shade is pure, so working one out again would give the same).
+    ModeShade shade;
+    int32_t shadeMode = 0;
+    bool shadeKnown = false;
     auto mc = [&](int band) {
         if (column.shadeFixed[band])
-            return column.shades[band].applyTo(colours[band]);
+            return column.fixedColours[band];
         const int32_t mode = colourModes[band];
-        for (int s = 0; s < shadeCount; ++s)
-            if (shadeModes[s] == mode)
-                return shades[s].applyTo(colours[band]);
-        shadeModes[shadeCount] = mode;
-        shades[shadeCount] = modeShade(mode, colourSalt, i, j, k, w);
-        return shades[shadeCount++].applyTo(colours[band]);
+        if (!shadeKnown || shadeMode != mode) {
+            // The walls' usual mode, so its shade is worked out in line.
+            shade = mode == 1 ? sparkle(w) : modeShade(mode, colourSalt, i, j, k, w);
+            shadeMode = mode;
+            shadeKnown = true;
+        }
+        return shade.applyTo(colours[band]);
     };
     const float b0 = bandHeights[0], b1 = bandHeights[1], b2 = bandHeights[2];
     if (h <= b0)
@@ -399,11 +414,6 @@ Colour BlockPainter::colourInColumn(const ColumnScheme& column, int32_t i, int32
         return mc(2);
     const Colour upper = mc(2);
     return blend(upper, mc(1), (h - b1) / (b2 - b1));
-}
-
-Block BlockPainter::packColour(const Colour& rgb, uint8_t type, uint8_t flags, uint8_t light)
-{
-    return Block(packChannel(rgb.x), packChannel(rgb.y), packChannel(rgb.z), type, flags, light);
 }
 
 void BlockPainter::paintBlock(int32_t i, int32_t j, int32_t k, uint8_t type, uint8_t flags,
