@@ -499,13 +499,15 @@ void BlockPainter::cappedColumn(int32_t i, int32_t j, int32_t k0, int32_t top, i
 {
     const bool cap = hasCap(i, j, top - 1, capMode);
     const int32_t end = cap ? top : top - 1;
-    paintColumn(i, j, k0, end - 1, BlockFlag::dry);
-    if (end - 1 < k0)
+    // A column without a cap, or with the plain one, ends in a plain block.
+    const bool plainCap = capType == 0 || capType == 7 || capType < 0 || capType > 9;
+    if (!cap || plainCap) {
+        paintColumn(i, j, k0, end, BlockFlag::dry);
         return;
-    if (cap)
+    }
+    paintColumn(i, j, k0, end - 1, BlockFlag::dry);
+    if (end - 1 >= k0)
         capBlock(i, j, top - 1, capType, BlockFlag::dry);
-    else
-        setBlock(i, j, end - 1, plainBlock(i, j, end - 1, BlockFlag::dry));
 }
 
 int32_t BlockPainter::groundSearch(int32_t i, int32_t j, int32_t k0) const
