@@ -89,8 +89,14 @@ public:
     // block by block looks its column up once.
     void setColumnBlock(Field& column, int32_t x, int32_t y, int32_t z, Block block);
     // setColumnBlock of blockAt(z) at every height from z0 up to z1
-    // (exclusive), upward; every block given must be non-empty (type not
-    // 0), so none is skipped and the run is stored in one piece.
+    // (exclusive), upward; every block given must be filled, water or dry
+    // (as writeStoresAsGiven says), so none is skipped or turned to water
+    // and the run is stored in one piece.
+    // True when setColumnBlock stores the block as it is at any height.
+    static bool writeStoresAsGiven(const Block& block)
+    {
+        return block.type != BlockType::empty || block.hasFlag(BlockFlag::dry);
+    }
     template <class BlockAt>
     void setColumnRun(Field& column, int32_t x, int32_t y, int32_t z0, int32_t z1, BlockAt blockAt);
     Field* columnAt(int32_t x, int32_t y);

@@ -1,5 +1,6 @@
 #include "world/zone.h"
 
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -157,32 +158,44 @@ TEST(Zone, AColumnRunStoresWhatBlockByBlockWritesStore)
         {"over the top", 3, 6, 5, 14},
         {"across a gap", 3, 2, 9, 13},
         {"below the base", 10, 4, -2, 12},
+        {"round height 0", -3, 2, -6, 4},
         {"below the storable range", 0, 3, lowestBlockHeight - 5, lowestBlockHeight + 3},
         {"above the storable range", highestBlockHeight - 4, 2, highestBlockHeight - 2,
          highestBlockHeight + 6},
         {"nothing", 3, 4, 8, 8},
     };
-    auto blockAt = [](int32_t z) {
-        return Block(static_cast<uint8_t>(z & 0xff), 7, 9, BlockType::rock, BlockFlag::dry, 0);
+    // Rock, and dry air, which is stored as it is even above the top or at
+    // or below height 0.
+    auto rockAt = [](int32_t z) {
+        return Block(static_cast<uint8_t>(z & 0xff), 7, 9, BlockType::rock, 0, 0);
     };
-    for (const Case& c : cases) {
-        Zone byBlock(&world, 0, 0), byRun(&world, 0, 0);
-        for (Zone* zone : {&byBlock, &byRun}) {
-            Field& f = *zone->columnAt(10, 20);
-            f.baseHeight = c.base;
-            f.blocks.assign(static_cast<size_t>(c.count), grass);
-            f.temperature = 0.5f;
-            f.humidity = 0.6f;
+    auto dryAirAt = [](int32_t z) {
+        return Block(0, 0, 0, BlockType::empty, BlockFlag::dry, static_cast<uint8_t>(z & 0xff));
+    };
+    auto expectRunsAsBlocks = [&](const std::function<Block(int32_t)>& blockAt, const char* what) {
+        for (const Case& c : cases) {
+            Zone byBlock(&world, 0, 0), byRun(&world, 0, 0);
+            for (Zone* zone : {&byBlock, &byRun}) {
+                Field& f = *zone->columnAt(10, 20);
+                f.baseHeight = c.base;
+                f.blocks.assign(static_cast<size_t>(c.count), grass);
+                f.temperature = 0.5f;
+                f.humidity = 0.6f;
+            }
+            for (int32_t z = c.z0; z < c.z1; ++z)
+                byBlock.setColumnBlock(*byBlock.columnAt(10, 20), 10, 20, z, blockAt(z));
+            byRun.setColumnRun(*byRun.columnAt(10, 20), 10, 20, c.z0, c.z1, blockAt);
+            const Field& a = *byBlock.columnAt(10, 20);
+            const Field& b = *byRun.columnAt(10, 20);
+            EXPECT_EQ(b.baseHeight, a.baseHeight) << what << ", " << c.name;
+            EXPECT_EQ(b.blocks, a.blocks) << what << ", " << c.name;
+            EXPECT_EQ(byRun.blockChanges, byBlock.blockChanges) << what << ", " << c.name;
         }
-        for (int32_t z = c.z0; z < c.z1; ++z)
-            byBlock.setColumnBlock(*byBlock.columnAt(10, 20), 10, 20, z, blockAt(z));
-        byRun.setColumnRun(*byRun.columnAt(10, 20), 10, 20, c.z0, c.z1, blockAt);
-        const Field& a = *byBlock.columnAt(10, 20);
-        const Field& b = *byRun.columnAt(10, 20);
-        EXPECT_EQ(b.baseHeight, a.baseHeight) << c.name;
-        EXPECT_EQ(b.blocks, a.blocks) << c.name;
-        EXPECT_EQ(byRun.blockChanges, byBlock.blockChanges) << c.name;
-    }
+    };
+    expectRunsAsBlocks(rockAt, "rock");
+    expectRunsAsBlocks(dryAirAt, "dry air");
+    EXPECT_TRUE(Zone::writeStoresAsGiven(dryAirAt(0)));
+    EXPECT_FALSE(Zone::writeStoresAsGiven(Block(0, 0, 0, BlockType::empty, 0, 0)));
 }
 
 TEST(Zone, SetBlockBelowTheBaseFillsTheGapWithSubsurfaceGround)

@@ -285,7 +285,7 @@ void BlockPainter::writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, b
 
 void BlockPainter::setColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, Block block)
 {
-    writeUpColumn(i, j, k0, k1, block.type != BlockType::empty,
+    writeUpColumn(i, j, k0, k1, Zone::writeStoresAsGiven(block),
                   [block](int32_t, const quoral::Vector3i&) { return block; });
 }
 
@@ -295,7 +295,9 @@ void BlockPainter::paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uin
         return;
     const ColumnScheme column = columnScheme(i, j, true);
     const uint8_t type = static_cast<uint8_t>(blockType);
-    writeUpColumn(i, j, k0, k1, type != BlockType::empty, [&](int32_t k, const quoral::Vector3i& w) {
+    // The scheme's colour never makes a block empty or dry.
+    const bool asGiven = Zone::writeStoresAsGiven(Block(0, 0, 0, type, flags, 0));
+    writeUpColumn(i, j, k0, k1, asGiven, [&](int32_t k, const quoral::Vector3i& w) {
         return packColour(colourInColumn(column, i, j, k, w), type, flags);
     });
 }

@@ -170,7 +170,7 @@ private:
     // setBlock of blockAt(k, world position) from k0 up to k1 (exclusive),
     // the zone and the cap asked once for the column; blockAt is not asked
     // where the mask keeps the block out. `filled`: every block it gives
-    // is non-empty.
+    // is one the zone stores as given (Zone::writeStoresAsGiven).
     template <class BlockAt>
     void writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, bool filled, BlockAt blockAt);
     Colour modeColour(const Colour& c, int32_t mode, int32_t salt, int32_t i, int32_t j,
