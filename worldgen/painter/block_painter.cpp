@@ -42,6 +42,31 @@ float shadeNoise(double a, double b)
     return e.value;
 }
 
+// Mode 1's noise, remembered by its lattice point (tx, ty, z) with tx and
+// ty the halved x + z and y + z: four columns share each point, so a wall
+// painted column by column asks most points again in the next column or
+// row. Slots are picked from the low bits, which a cell's columns and its
+// heights spread over; the noise is pure, so the colours are the ones it
+// would give.
+float sparkleNoise(int32_t tx, int32_t ty, int32_t z)
+{
+    struct Entry {
+        int32_t tx, ty, z;
+        float value;
+        bool known;
+    };
+    thread_local Entry memo[1 << 12] = {};
+    const uint32_t slot = ((static_cast<uint32_t>(z) & 63u) << 6)
+        | ((static_cast<uint32_t>(tx) & 7u) << 3) | (static_cast<uint32_t>(ty) & 7u);
+    Entry& e = memo[slot];
+    if (!e.known || e.tx != tx || e.ty != ty || e.z != z) {
+        const int64_t a = 154 * int64_t{tx} + 53 * int64_t{z};
+        const int64_t b = 154 * int64_t{ty} + 53 * int64_t{z};
+        e = {tx, ty, z, simplexNoise2D(static_cast<double>(a), static_cast<double>(b)), true};
+    }
+    return e.value;
+}
+
 // The colour modes whose shade changes along a column (see modeShade).
 bool modeVariesUpward(int32_t mode)
 {
@@ -304,9 +329,10 @@ void BlockPainter::paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uin
 
 inline BlockPainter::ModeShade BlockPainter::sparkle(const quoral::Vector3i& w)
 {
-    const int64_t a = 154 * ((int64_t{w.x} + w.z) / 2) + 53 * int64_t{w.z};
-    const int64_t b = 154 * ((int64_t{w.y} + w.z) / 2) + 53 * int64_t{w.z};
-    const float s = shadeNoise(static_cast<double>(a), static_cast<double>(b));
+    // Halving rounds toward zero; a sum of two int32 halved fits an int32.
+    const auto tx = static_cast<int32_t>((int64_t{w.x} + w.z) / 2);
+    const auto ty = static_cast<int32_t>((int64_t{w.y} + w.z) / 2);
+    const float s = sparkleNoise(tx, ty, w.z);
     if (s > 0.7f)
         return {ModeShade::scale, 1.0f + (s - 0.7f) / 0.3f * 0.1f, {}};
     return {};
