@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -87,6 +88,17 @@ public:
     // setBlock in the column at (x, y) that columnAt found: a wall painted
     // block by block looks its column up once.
     void setColumnBlock(Field& column, int32_t x, int32_t y, int32_t z, Block block);
+    // setColumnBlock of blockAt(z) at every height from z0 up to z1
+    // (exclusive), upward; every block given must be filled, water or dry
+    // (as writeStoresAsGiven says), so none is skipped or turned to water
+    // and the run is stored in one piece.
+    // True when setColumnBlock stores the block as it is at any height.
+    static bool writeStoresAsGiven(const Block& block)
+    {
+        return block.type != BlockType::empty || block.hasFlag(BlockFlag::dry);
+    }
+    template <class BlockAt>
+    void setColumnRun(Field& column, int32_t x, int32_t y, int32_t z0, int32_t z1, BlockAt blockAt);
     Field* columnAt(int32_t x, int32_t y);
     const Field* columnAt(int32_t x, int32_t y) const;
     bool containsBlock(int32_t x, int32_t y) const;
@@ -273,6 +285,31 @@ inline void Zone::setColumnBlock(Field& column, int32_t x, int32_t y, int32_t z,
     if (z >= oldBase || column.baseHeight != z || !world)
         return;
     fillBelowOldBase(column, x, y, z, oldBase);
+}
+
+template <class BlockAt>
+void Zone::setColumnRun(Field& column, int32_t x, int32_t y, int32_t z0, int32_t z1, BlockAt blockAt)
+{
+    z0 = std::max(z0, lowestBlockHeight);
+    z1 = std::min(z1, highestBlockHeight + 1);
+    if (z0 >= z1)
+        return;
+    // The first block sets the base or extends the column down, as one
+    // write does; the rest lie just above it.
+    setColumnBlock(column, x, y, z0, blockAt(z0));
+    const int64_t first = int64_t{z0} - column.baseHeight;
+    const int64_t end = int64_t{z1} - column.baseHeight;
+    if (first < 0 || first >= column.blockCount() || end > INT32_MAX) {
+        for (int32_t z = z0 + 1; z < z1; ++z)
+            setColumnBlock(column, x, y, z, blockAt(z));
+        return;
+    }
+    if (end > column.blockCount())
+        column.resize(static_cast<int32_t>(end), 0);
+    Block* stored = column.blocks.data() + first;
+    for (int32_t z = z0 + 1; z < z1; ++z)
+        stored[z - z0] = blockAt(z);
+    blockChanges += static_cast<uint64_t>(z1 - z0 - 1);
 }
 
 inline Field* Zone::columnAt(int32_t x, int32_t y)

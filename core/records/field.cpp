@@ -5,21 +5,6 @@
 
 namespace zarn {
 
-namespace {
-
-constexpr Block belowBase{0, 0, 0, BlockType::solid, 0, 0};
-
-} // namespace
-
-Block Field::getBlock(int32_t index) const
-{
-    if (index < 0)
-        return belowBase;
-    if (index >= blockCount())
-        return Block{};
-    return blocks[static_cast<size_t>(index)];
-}
-
 void Field::setBlockOutside(int32_t index, Block block)
 {
     int64_t count = blockCount();

@@ -17,7 +17,15 @@ public:
 
     // Counted from the base (index = height − baseHeight). Below the base the
     // ground is solid (black); above the stored blocks it is all-zero empty.
-    Block getBlock(int32_t index) const;
+    // Inline: the surface decoration reads every stored block of a zone.
+    Block getBlock(int32_t index) const
+    {
+        if (index < 0)
+            return Block{0, 0, 0, BlockType::solid, 0, 0};
+        if (index >= blockCount())
+            return Block{};
+        return blocks[static_cast<std::size_t>(index)];
+    }
     // Stores at an index from the base, growing the column up or down so that
     // the index exists. An index that would make the column longer than an
     // int32 count can hold is refused.

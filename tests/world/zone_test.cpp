@@ -1,5 +1,6 @@
 #include "world/zone.h"
 
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -138,6 +139,63 @@ TEST(Zone, SetBlockRefusesHeightsOutsideTheStorableRange)
     EXPECT_EQ(f.blockCount(), highestBlockHeight - lowestBlockHeight + 1);
     EXPECT_EQ(zone.getBlock(1, 1, highestBlockHeight), grass);
     EXPECT_EQ(zone.getBlock(1, 1, lowestBlockHeight), grass);
+}
+
+// A run of filled blocks stores what writing them one at a time stores:
+// into an empty column, over and past its top, across a gap above it,
+// below its base (the gap filled with subsurface ground) and at the ends
+// of the storable range.
+TEST(Zone, AColumnRunStoresWhatBlockByBlockWritesStore)
+{
+    World world;
+    world.initialise(77, "test");
+    struct Case {
+        const char* name;
+        int32_t base, count, z0, z1;
+    };
+    const Case cases[] = {
+        {"empty column", 0, 0, 5, 12},
+        {"over the top", 3, 6, 5, 14},
+        {"across a gap", 3, 2, 9, 13},
+        {"below the base", 10, 4, -2, 12},
+        {"round height 0", -3, 2, -6, 4},
+        {"below the storable range", 0, 3, lowestBlockHeight - 5, lowestBlockHeight + 3},
+        {"above the storable range", highestBlockHeight - 4, 2, highestBlockHeight - 2,
+         highestBlockHeight + 6},
+        {"nothing", 3, 4, 8, 8},
+    };
+    // Rock, and dry air, which is stored as it is even above the top or at
+    // or below height 0.
+    auto rockAt = [](int32_t z) {
+        return Block(static_cast<uint8_t>(z & 0xff), 7, 9, BlockType::rock, 0, 0);
+    };
+    auto dryAirAt = [](int32_t z) {
+        return Block(0, 0, 0, BlockType::empty, BlockFlag::dry, static_cast<uint8_t>(z & 0xff));
+    };
+    auto expectRunsAsBlocks = [&](const std::function<Block(int32_t)>& blockAt, const char* what) {
+        for (const Case& c : cases) {
+            Zone byBlock(&world, 0, 0), byRun(&world, 0, 0);
+            for (Zone* zone : {&byBlock, &byRun}) {
+                Field& f = *zone->columnAt(10, 20);
+                f.baseHeight = c.base;
+                f.blocks.assign(static_cast<size_t>(c.count), grass);
+                f.temperature = 0.5f;
+                f.humidity = 0.6f;
+            }
+            for (int32_t z = c.z0; z < c.z1; ++z)
+                byBlock.setColumnBlock(*byBlock.columnAt(10, 20), 10, 20, z, blockAt(z));
+            byRun.setColumnRun(*byRun.columnAt(10, 20), 10, 20, c.z0, c.z1, blockAt);
+            const Field& a = *byBlock.columnAt(10, 20);
+            const Field& b = *byRun.columnAt(10, 20);
+            EXPECT_EQ(b.baseHeight, a.baseHeight) << what << ", " << c.name;
+            EXPECT_EQ(b.blocks, a.blocks) << what << ", " << c.name;
+            EXPECT_EQ(byRun.blockChanges, byBlock.blockChanges) << what << ", " << c.name;
+        }
+    };
+    expectRunsAsBlocks(rockAt, "rock");
+    expectRunsAsBlocks(dryAirAt, "dry air");
+    EXPECT_TRUE(Zone::writeStoresAsGiven(dryAirAt(0)));
+    EXPECT_FALSE(Zone::writeStoresAsGiven(Block(0, 0, 0, BlockType::empty, 0, 0)));
 }
 
 TEST(Zone, SetBlockBelowTheBaseFillsTheGapWithSubsurfaceGround)

@@ -308,6 +308,7 @@ public:
           painter(&zone, 16 * shell.cx, 16 * shell.cy, 0, 16, 16, 0, false)
     {
         cell = cellFacts(world, zone, shell.cx, shell.cy);
+        built = isBuiltCellKind(cell.kind, context.realmSeed);
     }
 
     void build()
@@ -331,6 +332,8 @@ private:
         pathPattern = hasPathPattern();
         if (pathPattern)
             pathContinues(pathNeighbours);
+        planFloorScheme();
+        moss = hasMoss();
         for (int32_t i = 0; i < 16; ++i)
             for (int32_t j = 0; j < 16; ++j) {
                 platform::clock::yieldProcessor();
@@ -466,7 +469,7 @@ private:
             painter.fillBox(i, j, plan.low, 1, 1, plan.high - plan.low);
             return;
         }
-        const bool fills = isBuiltCellKind(cell.kind, context.realmSeed)
+        const bool fills = built
             && (!cellKindFurnitureFlag(cell.kind) || insideClosedWalls(i, j));
         if (!fills) {
             painter.setColour(plan.colourA, m);
@@ -526,23 +529,37 @@ private:
         return true;
     }
 
-    void setFloorScheme(int32_t /*i*/, int32_t /*j*/)
+    // The floor's colour and mode belong to the storey: every column lays
+    // them alike.
+    void planFloorScheme()
     {
         if (plan.dungeonLevel())
             return;
         const CellKind k = cell.kind;
-        if (isVillageBuildingKind(k)) {
-            if (cellKindCategory(k) == 8)
-                painter.setColour(plan.colourA, 1);
-            else
-                painter.setColour(cellRoofColour(k, cell.cx, cell.cy, context.realmSeed,
-                                                 context.realmFactionKind, context.placeBiome),
-                                  4 + floorModulo(cell.cx + cell.cy, 2));
+        floorIsVillage = isVillageBuildingKind(k);
+        if (!floorIsVillage) {
+            floorColour = cellTrimColour(k, cell.cx, cell.cy, context.realmSeed,
+                                         context.realmFactionKind, context.placeBiome);
             return;
         }
-        painter.setTwoColours(cellTrimColour(k, cell.cx, cell.cy, context.realmSeed,
-                                             context.realmFactionKind, context.placeBiome),
-                              1, 0.0f, plan.colourA, 1, 10.0f, true);
+        if (cellKindCategory(k) == 8) {
+            floorColour = plan.colourA;
+            floorMode = 1;
+            return;
+        }
+        floorColour = cellRoofColour(k, cell.cx, cell.cy, context.realmSeed,
+                                     context.realmFactionKind, context.placeBiome);
+        floorMode = 4 + floorModulo(cell.cx + cell.cy, 2);
+    }
+
+    void setFloorScheme()
+    {
+        if (plan.dungeonLevel())
+            return;
+        if (floorIsVillage)
+            painter.setColour(floorColour, floorMode);
+        else
+            painter.setTwoColours(floorColour, 1, 0.0f, plan.colourA, 1, 10.0f, true);
     }
 
     bool pathContinues(bool continues[8]) const
@@ -633,8 +650,7 @@ private:
             return;
         float blendFloor = 0.0f, blendTop = 0.0f;
         const bool bodyFill = plan.dungeonLevel()
-            || (isBuiltCellKind(cell.kind, context.realmSeed)
-                && (!cellKindFurnitureFlag(cell.kind) || insideClosedWalls(i, j)));
+            || (built && (!cellKindFurnitureFlag(cell.kind) || insideClosedWalls(i, j)));
         fillBody(i, j, blendFloor, blendTop);
         if (!bodyFill) {
             blendFloor = static_cast<float>(plan.floor);
@@ -651,18 +667,18 @@ private:
         const float noise = simplexNoise2D(0.05 * x, 0.05 * y);
         const uint8_t light = static_cast<uint8_t>(
             truncateToInt32(std::max(0.0f, 127.5f * (1.5f * noise + 0.5f))));
-        setFloorScheme(i, j);
+        setFloorScheme();
         const uint8_t flags = plan.dungeonLevel() ? 34 : 2;
         layFloor(i, j, f, flags, light);
         if (plan.caveCeiling)
             c = caveCeiling(i, j, blendFloor, blendTop);
         painter.setColumn(i, j, f, c - 1, Block(0, 0, 0, BlockType::empty, flags, light));
-        if (hasMoss() && plan.pit == 0
+        if (moss && plan.pit == 0
             && simplexNoise2D(0.1 * x + 89834, 0.1 * y + 12233) > 0.25f)
             painter.setBlock(i, j, f,
                              BlockPainter::packColour(world.grassColour(x, y), BlockType::surface,
                                                       flags, light));
-        if (plan.dungeonLevel() || isBuiltCellKind(cell.kind, context.realmSeed))
+        if (plan.dungeonLevel() || built)
             painter.paintBlock(i, j, c - 1, 6, BlockFlag::dry, light);
     }
 
@@ -675,6 +691,11 @@ private:
     StoreyPlan plan;
     bool pathPattern = false;
     bool pathNeighbours[8] = {};
+    bool built = false;
+    bool moss = false;
+    bool floorIsVillage = false;
+    Vector3f floorColour;
+    int32_t floorMode = 1;
     NeighbourRoom rooms[3][3];
 };
 

@@ -42,6 +42,31 @@ float shadeNoise(double a, double b)
     return e.value;
 }
 
+// Mode 1's noise, remembered by its lattice point (tx, ty, z) with tx and
+// ty the halved x + z and y + z: four columns share each point, so a wall
+// painted column by column asks most points again in the next column or
+// row. Slots are picked from the low bits, which a cell's columns and its
+// heights spread over; the noise is pure, so the colours are the ones it
+// would give.
+float sparkleNoise(int32_t tx, int32_t ty, int32_t z)
+{
+    struct Entry {
+        int32_t tx, ty, z;
+        float value;
+        bool known;
+    };
+    thread_local Entry memo[1 << 12] = {};
+    const uint32_t slot = ((static_cast<uint32_t>(z) & 63u) << 6)
+        | ((static_cast<uint32_t>(tx) & 7u) << 3) | (static_cast<uint32_t>(ty) & 7u);
+    Entry& e = memo[slot];
+    if (!e.known || e.tx != tx || e.ty != ty || e.z != z) {
+        const int64_t a = 154 * int64_t{tx} + 53 * int64_t{z};
+        const int64_t b = 154 * int64_t{ty} + 53 * int64_t{z};
+        e = {tx, ty, z, simplexNoise2D(static_cast<double>(a), static_cast<double>(b)), true};
+    }
+    return e.value;
+}
+
 // The colour modes whose shade changes along a column (see modeShade).
 bool modeVariesUpward(int32_t mode)
 {
@@ -55,12 +80,6 @@ Colour blend(const Colour& a, const Colour& b, float t)
 {
     float u = 1.0f - t;
     return Colour(a.x * t + b.x * u, a.y * t + b.y * u, a.z * t + b.z * u);
-}
-
-uint8_t packChannel(float v)
-{
-    float h = v * 0.5f;
-    return static_cast<uint8_t>(std::clamp(h, 0.0f, 255.0f));
 }
 
 } // namespace
@@ -232,43 +251,67 @@ float BlockPainter::capLimit(const quoral::Vector3i& w) const
         + keptTerrainHeight(world(), w.x, w.y, World::skipWaterLowering);
 }
 
+bool BlockPainter::maskAllows(const Field& column, int32_t z) const
+{
+    if (writeMask == 0)
+        return true;
+    const Block current = Zone::columnBlock(&column, z);
+    if ((writeMask & onlyIntoOpen) && current.isFilled())
+        return false;
+    if ((writeMask & neverOverDry) && current.hasFlag(BlockFlag::dry))
+        return false;
+    if ((writeMask & onlyOverDry) && !current.hasFlag(BlockFlag::dry))
+        return false;
+    return true;
+}
+
 void BlockPainter::writeMasked(Field& column, const quoral::Vector3i& w, Block block)
 {
-    if (writeMask != 0) {
-        const Block current = Zone::columnBlock(&column, w.z);
-        if ((writeMask & onlyIntoOpen) && current.isFilled())
-            return;
-        if ((writeMask & neverOverDry) && current.hasFlag(BlockFlag::dry))
-            return;
-        if ((writeMask & onlyOverDry) && !current.hasFlag(BlockFlag::dry))
-            return;
-    }
-    zone->setColumnBlock(column, w.x, w.y, w.z, block);
+    if (maskAllows(column, w.z))
+        zone->setColumnBlock(column, w.x, w.y, w.z, block);
 }
 
 template <class BlockAt>
-void BlockPainter::writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, BlockAt blockAt)
+void BlockPainter::writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, bool filled,
+                                 BlockAt blockAt)
 {
     if (k0 >= k1)
         return;
     // Only turns about the vertical axis occur, so the column and its cap
-    // limit stay the same all the way up.
+    // limit stay the same all the way up, and world height rises with k.
     const quoral::Vector3i bottom = toWorld(i, j, k0);
     Field* column = zone->columnAt(bottom.x, bottom.y);
     if (!column)
         return;
-    const float limit = capLimit(bottom);
-    for (int32_t k = k0; k < k1; ++k) {
-        const quoral::Vector3i w = toWorld(i, j, k);
-        if (static_cast<float>(w.z) > limit)
-            continue;
-        writeMasked(*column, w, blockAt(k));
+    auto heightOf = [&](int32_t k) {
+        return static_cast<int32_t>(static_cast<uint32_t>(bottom.z) + static_cast<uint32_t>(k - k0));
+    };
+    // Every block above the first one over the cap is capped too.
+    int32_t end = k1;
+    if (heightCap > 0) {
+        const float limit = capLimit(bottom);
+        for (end = k0; end < k1 && !(static_cast<float>(heightOf(end)) > limit); ++end) {
+        }
+    }
+    auto at = [&](int32_t k) {
+        return blockAt(k, quoral::Vector3i(bottom.x, bottom.y, heightOf(k)));
+    };
+    if (filled && writeMask == 0) {
+        zone->setColumnRun(*column, bottom.x, bottom.y, bottom.z, heightOf(end),
+                           [&](int32_t z) { return at(k0 + (z - bottom.z)); });
+        return;
+    }
+    for (int32_t k = k0; k < end; ++k) {
+        // A block the mask keeps out needs no colour.
+        if (maskAllows(*column, heightOf(k)))
+            zone->setColumnBlock(*column, bottom.x, bottom.y, heightOf(k), at(k));
     }
 }
 
 void BlockPainter::setColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, Block block)
 {
-    writeUpColumn(i, j, k0, k1, [block](int32_t) { return block; });
+    writeUpColumn(i, j, k0, k1, Zone::writeStoresAsGiven(block),
+                  [block](int32_t, const quoral::Vector3i&) { return block; });
 }
 
 void BlockPainter::paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uint8_t flags)
@@ -277,36 +320,40 @@ void BlockPainter::paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uin
         return;
     const ColumnScheme column = columnScheme(i, j, true);
     const uint8_t type = static_cast<uint8_t>(blockType);
-    writeUpColumn(i, j, k0, k1, [&](int32_t k) {
-        return packColour(colourInColumn(column, i, j, k), type, flags);
+    // The scheme's colour never makes a block empty or dry.
+    const bool asGiven = Zone::writeStoresAsGiven(Block(0, 0, 0, type, flags, 0));
+    writeUpColumn(i, j, k0, k1, asGiven, [&](int32_t k, const quoral::Vector3i& w) {
+        return packColour(colourInColumn(column, i, j, k, w), type, flags);
     });
 }
 
-Colour BlockPainter::rockColourAtLocal(int32_t i, int32_t j, int32_t k) const
+inline BlockPainter::ModeShade BlockPainter::sparkle(const quoral::Vector3i& w)
 {
-    quoral::Vector3i w = toWorld(i, j, k);
-    return world().rockColourAt(w.x, w.y, w.z);
+    // Halving rounds toward zero; a sum of two int32 halved fits an int32.
+    const auto tx = static_cast<int32_t>((int64_t{w.x} + w.z) / 2);
+    const auto ty = static_cast<int32_t>((int64_t{w.y} + w.z) / 2);
+    const float s = sparkleNoise(tx, ty, w.z);
+    if (s > 0.7f)
+        return {ModeShade::scale, 1.0f + (s - 0.7f) / 0.3f * 0.1f, {}};
+    return {};
 }
 
 BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j,
                                                int32_t k) const
 {
+    return modeShade(mode, salt, i, j, k, toWorld(i, j, k));
+}
+
+BlockPainter::ModeShade BlockPainter::modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j,
+                                               int32_t k, const quoral::Vector3i& w) const
+{
     switch (mode) {
-    case 1: {
-        const quoral::Vector3i w = toWorld(i, j, k);
-        const int64_t a = 154 * ((int64_t{w.x} + w.z) / 2) + 53 * int64_t{w.z};
-        const int64_t b = 154 * ((int64_t{w.y} + w.z) / 2) + 53 * int64_t{w.z};
-        const float s = shadeNoise(static_cast<double>(a), static_cast<double>(b));
-        if (s > 0.7f)
-            return {ModeShade::scale, 1.0f + (s - 0.7f) / 0.3f * 0.1f, {}};
-        return {};
-    }
+    case 1:
+        return sparkle(w);
     case 2:
-        return {ModeShade::replace, 0.0f, rockColourAtLocal(i, j, k)};
-    case 3: {
-        const quoral::Vector3i w = toWorld(i, j, k);
+        return {ModeShade::replace, 0.0f, world().rockColourAt(w.x, w.y, w.z)};
+    case 3:
         return {ModeShade::replace, 0.0f, world().soilColourAt(w.x, w.y, w.z)};
-    }
     case 4:
         return {ModeShade::scale, 1.0f + 0.15f * shadeNoise(77.0 * i, 97.0 * salt), {}};
     case 5:
@@ -348,35 +395,39 @@ BlockPainter::ColumnScheme BlockPainter::columnScheme(int32_t i, int32_t j, bool
     for (int b = 0; withShades && b < 3; ++b) {
         column.shadeFixed[b] = !modeVariesUpward(colourModes[b]);
         if (column.shadeFixed[b])
-            column.shades[b] = modeShade(colourModes[b], colourSalt, i, j, 0);
+            column.fixedColours[b] =
+                modeShade(colourModes[b], colourSalt, i, j, 0).applyTo(colours[b]);
     }
     return column;
 }
 
 Colour BlockPainter::colourAt(int32_t i, int32_t j, int32_t k) const
 {
-    return colourInColumn(columnScheme(i, j, false), i, j, k);
+    return colourInColumn(columnScheme(i, j, false), i, j, k, toWorld(i, j, k));
 }
 
-Colour BlockPainter::colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k) const
+Colour BlockPainter::colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k,
+                                    const quoral::Vector3i& w) const
 {
     float h = static_cast<float>(k);
     if (bandsFollowTerrain)
         h -= column.ground;
-    // A blend reads two bands at one block; bands of one mode share its shade.
-    ModeShade shades[2];
-    int32_t shadeModes[2];
-    int shadeCount = 0;
+    // A blend reads two bands at one block; bands of one mode share its
+    // shade (a shade is pure, so working one out again would give the same).
+    ModeShade shade;
+    int32_t shadeMode = 0;
+    bool shadeKnown = false;
     auto mc = [&](int band) {
         if (column.shadeFixed[band])
-            return column.shades[band].applyTo(colours[band]);
+            return column.fixedColours[band];
         const int32_t mode = colourModes[band];
-        for (int s = 0; s < shadeCount; ++s)
-            if (shadeModes[s] == mode)
-                return shades[s].applyTo(colours[band]);
-        shadeModes[shadeCount] = mode;
-        shades[shadeCount] = modeShade(mode, colourSalt, i, j, k);
-        return shades[shadeCount++].applyTo(colours[band]);
+        if (!shadeKnown || shadeMode != mode) {
+            // The walls' usual mode, so its shade is worked out in line.
+            shade = mode == 1 ? sparkle(w) : modeShade(mode, colourSalt, i, j, k, w);
+            shadeMode = mode;
+            shadeKnown = true;
+        }
+        return shade.applyTo(colours[band]);
     };
     const float b0 = bandHeights[0], b1 = bandHeights[1], b2 = bandHeights[2];
     if (h <= b0)
@@ -391,11 +442,6 @@ Colour BlockPainter::colourInColumn(const ColumnScheme& column, int32_t i, int32
         return mc(2);
     const Colour upper = mc(2);
     return blend(upper, mc(1), (h - b1) / (b2 - b1));
-}
-
-Block BlockPainter::packColour(const Colour& rgb, uint8_t type, uint8_t flags, uint8_t light)
-{
-    return Block(packChannel(rgb.x), packChannel(rgb.y), packChannel(rgb.z), type, flags, light);
 }
 
 void BlockPainter::paintBlock(int32_t i, int32_t j, int32_t k, uint8_t type, uint8_t flags,
@@ -481,13 +527,15 @@ void BlockPainter::cappedColumn(int32_t i, int32_t j, int32_t k0, int32_t top, i
 {
     const bool cap = hasCap(i, j, top - 1, capMode);
     const int32_t end = cap ? top : top - 1;
-    paintColumn(i, j, k0, end - 1, BlockFlag::dry);
-    if (end - 1 < k0)
+    // A column without a cap, or with the plain one, ends in a plain block.
+    const bool plainCap = capType == 0 || capType == 7 || capType < 0 || capType > 9;
+    if (!cap || plainCap) {
+        paintColumn(i, j, k0, end, BlockFlag::dry);
         return;
-    if (cap)
+    }
+    paintColumn(i, j, k0, end - 1, BlockFlag::dry);
+    if (end - 1 >= k0)
         capBlock(i, j, top - 1, capType, BlockFlag::dry);
-    else
-        setBlock(i, j, end - 1, plainBlock(i, j, end - 1, BlockFlag::dry));
 }
 
 int32_t BlockPainter::groundSearch(int32_t i, int32_t j, int32_t k0) const

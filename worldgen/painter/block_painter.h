@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "core/math/vector.h"
@@ -66,7 +67,11 @@ public:
     // setBlock of one block at every height from k0 up to k1 (exclusive).
     void setColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, Block block);
     // Each channel halved, clamped to 0 … 255 and truncated.
-    static Block packColour(const Colour& rgb, uint8_t type, uint8_t flags, uint8_t light = 0);
+    static Block packColour(const Colour& rgb, uint8_t type, uint8_t flags, uint8_t light = 0)
+    {
+        auto channel = [](float v) { return static_cast<uint8_t>(std::clamp(v * 0.5f, 0.0f, 255.0f)); };
+        return Block(channel(rgb.x), channel(rgb.y), channel(rgb.z), type, flags, light);
+    }
     bool hasCap(int32_t i, int32_t j, int32_t k, int32_t capMode) const;
     void capBlock(int32_t i, int32_t j, int32_t k, int32_t capType, uint8_t flags);
 
@@ -138,30 +143,38 @@ private:
         Colour applyTo(const Colour& c) const;
     };
     ModeShade modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j, int32_t k) const;
+    // Mode 1's shade at a world position.
+    static ModeShade sparkle(const quoral::Vector3i& w);
+    // The same, with the block's world position (w = toWorld(i, j, k)) known.
+    ModeShade modeShade(int32_t mode, int32_t salt, int32_t i, int32_t j, int32_t k,
+                        const quoral::Vector3i& w) const;
     // What the blocks of one column share: the ground the bands follow and,
-    // when asked, the shade of each band whose mode does not vary upward. A
+    // when asked, the colour of each band whose mode does not vary upward. A
     // wall painted block by block would otherwise ask them once per block.
     struct ColumnScheme {
         float ground = 0.0f;
         bool shadeFixed[3] = {false, false, false};
-        ModeShade shades[3];
+        Colour fixedColours[3];
     };
     ColumnScheme columnScheme(int32_t i, int32_t j, bool withShades) const;
-    Colour colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k) const;
+    Colour colourInColumn(const ColumnScheme& column, int32_t i, int32_t j, int32_t k,
+                          const quoral::Vector3i& w) const;
     // The height above which the cap keeps a column's blocks out (+∞ without a cap).
     float capLimit(const quoral::Vector3i& w) const;
     // setBlock from the write mask on, at a world position in the column.
     void writeMasked(Field& column, const quoral::Vector3i& w, Block block);
+    bool maskAllows(const Field& column, int32_t z) const;
     // Plain blocks of the scheme from k0 up to k1 (exclusive): setBlock of
     // plainBlock for each, with what the column shares worked out once.
     void paintColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, uint8_t flags);
-    // setBlock of blockAt(k) from k0 up to k1 (exclusive), the zone and the
-    // cap asked once for the column.
+    // setBlock of blockAt(k, world position) from k0 up to k1 (exclusive),
+    // the zone and the cap asked once for the column; blockAt is not asked
+    // where the mask keeps the block out. `filled`: every block it gives
+    // is one the zone stores as given (Zone::writeStoresAsGiven).
     template <class BlockAt>
-    void writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, BlockAt blockAt);
+    void writeUpColumn(int32_t i, int32_t j, int32_t k0, int32_t k1, bool filled, BlockAt blockAt);
     Colour modeColour(const Colour& c, int32_t mode, int32_t salt, int32_t i, int32_t j,
                       int32_t k) const;
-    Colour rockColourAtLocal(int32_t i, int32_t j, int32_t k) const;
     Block plainBlock(int32_t i, int32_t j, int32_t k, uint8_t flags) const;
     // From k0 up to top (exclusive), ending in the cap.
     void cappedColumn(int32_t i, int32_t j, int32_t k0, int32_t top, int32_t capType,
