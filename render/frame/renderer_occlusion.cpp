@@ -21,7 +21,7 @@ namespace gfx {
 namespace {
 
 // Coarse pixels of the occlusion picture, on each axis.
-constexpr int32_t coarsePixel = 4;
+constexpr int32_t coarsePixel = 2;
 // How deep below its top the ground is taken as occluders, in boxes of a
 // layer each: deeper boxes cover more of the picture but count as farther.
 constexpr int32_t occluderLayer = 16;
