@@ -138,6 +138,27 @@ FacingPart facingPart(const ChunkBuffer& slab, int face, int b, const float eye[
     return {skipped, n - skipped, {low, planes[1]}};
 }
 
+// The box of the faces on a block's columns (render space), half a block
+// wider all round for rounding; the zone's heights when the group's are
+// not known.
+void blockBox(const ChunkBuffer& slab, const Chunk& chunk, int b, int64_t originOffsetX, int64_t originOffsetY,
+              float slabBase, float lo[3], float hi[3])
+{
+    constexpr int across = ChunkBuffer::blocksAcross, columns = ChunkBuffer::blockColumns;
+    const float bx = float(chunk.boundsMin.x + originOffsetX) / 65536.0f + float(columns * (b % across));
+    const float by = float(chunk.boundsMin.y + originOffsetY) / 65536.0f + float(columns * (b / across));
+    const float zoneLow = float(chunk.boundsMin.z) / 65536.0f - 1.0f;
+    const float zoneHigh = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
+    int16_t low = INT16_MAX, high = INT16_MIN;
+    for (const auto& byFace : slab.groupHeights)
+        low = std::min(low, byFace[b][0]), high = std::max(high, byFace[b][1]);
+    const bool known = slab.groupExtentsKnown;
+    lo[0] = bx - 0.5f, lo[1] = by - 0.5f;
+    lo[2] = known ? std::max(zoneLow, slabBase + float(low) - 0.5f) : zoneLow;
+    hi[0] = bx + float(columns) + 0.5f, hi[1] = by + float(columns) + 0.5f;
+    hi[2] = known ? std::min(zoneHigh, slabBase + float(high) + 0.5f) : zoneHigh;
+}
+
 // List 0 by its groups, leaving out those whose faces are all turned away
 // from the eye (the rasterizer would drop them), whose columns lie wholly
 // outside the view (the clipper would) or behind the solid ground in front
@@ -156,29 +177,12 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
         return drawList(graphics, slab, 0);
     if (!graphics || !slab.vertexBuffer->bind() || !slab.indexBuffers[0]->bind())
         return false;
-    // Each block's box half a block wider all round than the faces on its
-    // columns, for rounding.
-    const float x0 = float(chunk.boundsMin.x + originOffsetX) / 65536.0f;
-    const float y0 = float(chunk.boundsMin.y + originOffsetY) / 65536.0f;
-    const float zoneLow = float(chunk.boundsMin.z) / 65536.0f - 1.0f;
-    const float zoneHigh = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
     const bool extents = slab.groupExtentsKnown;
     bool shown[across * across];
     float boxes[across * across][2][3];
     for (int b = 0; b < across * across; ++b) {
-        const float bx = x0 + float(ChunkBuffer::blockColumns * (b % across));
-        const float by = y0 + float(ChunkBuffer::blockColumns * (b / across));
-        int16_t low = INT16_MAX, high = INT16_MIN;
-        for (const auto& byFace : slab.groupHeights)
-            low = std::min(low, byFace[b][0]), high = std::max(high, byFace[b][1]);
-        const float z0 = extents ? std::max(zoneLow, slabOrigin.z + float(low) - 0.5f) : zoneLow;
-        const float z1 = extents ? std::min(zoneHigh, slabOrigin.z + float(high) + 0.5f) : zoneHigh;
-        const float lo[3] = {bx - 0.5f, by - 0.5f, z0};
-        const float hi[3] = {bx + float(ChunkBuffer::blockColumns) + 0.5f, by + float(ChunkBuffer::blockColumns) + 0.5f,
-                             z1};
-        shown[b] = !outsideFrustum(planes, lo, hi) && !occlusion.isHidden(lo, hi);
-        std::copy(lo, lo + 3, boxes[b][0]);
-        std::copy(hi, hi + 3, boxes[b][1]);
+        blockBox(slab, chunk, b, originOffsetX, originOffsetY, slabOrigin.z, boxes[b][0], boxes[b][1]);
+        shown[b] = !outsideFrustum(planes, boxes[b][0], boxes[b][1]) && !occlusion.isHidden(boxes[b][0], boxes[b][1]);
     }
     // A group's faces all lie between its lowest and highest plane, which
     // narrows the block's box along the way they look.
