@@ -242,7 +242,7 @@ void ZoneMeshBuild::findOccluders()
                 if (z < open || ZoneNeighbourhood::blockIn(column, int32_t(z)).isFilled())
                     cells.fill(x - x0_, y - y0_, int32_t(z));
         }
-    constexpr int32_t across = 8, layers = 16, smallest = 3;
+    constexpr int32_t across = 8, layers = 16, smallest = 2;
     occluders = occluderBoxes(cells, across, layers, smallest);
 }
 
