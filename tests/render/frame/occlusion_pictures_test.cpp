@@ -213,4 +213,33 @@ TEST(OcclusionPictures, NothingPopsInAsTheCameraTurns)
     }
 }
 
+// Looking down on the village from 40 blocks up, all in view is seen from
+// above and the frame draws no occlusion picture, which would cost more
+// than the little it hides; from as high looking along the land, and from
+// a player's eye looking down, it does.
+TEST(OcclusionPictures, NoneIsDrawnLookingDownFromHighAbove)
+{
+    auto view = gfx::OffscreenWorldView::open(160, 90);
+    ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    zarn::World& world = view->world();
+    const zarn::GridPoint village = picture_poses::village123();
+    view->prepare(123, {village.x * one, village.y * one, 0}, 2);
+    struct Case {
+        const char* name;
+        double above;
+        float pitch;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"looking down from high", 40, -45, false},
+        {"looking along from high", 40, -5, true},
+        {"looking down from a player's eye", 1.7, -45, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->draw(cameraAt(world, village.x, village.y, c.above, 120, c.pitch), noon);
+        EXPECT_EQ(!view->renderer().occlusion.empty(), c.drawn);
+    }
+}
+
 } // namespace occlusion_pictures
