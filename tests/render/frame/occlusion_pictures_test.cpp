@@ -192,16 +192,24 @@ TEST(OcclusionPictures, LeavingOutWhatTheGroundHidesKeepsThePicture)
     EXPECT_TRUE(culled.pixels == whole.pixels) << "the pictures under the map differ";
 }
 
+// A small view of seed 123's village, its zones two round meshed.
+std::unique_ptr<gfx::OffscreenWorldView> villageView(const zarn::GridPoint& village)
+{
+    auto view = gfx::OffscreenWorldView::open(160, 90);
+    if (view)
+        view->prepare(123, {village.x * one, village.y * one, 0}, 2);
+    return view;
+}
+
 // A camera turning on the spot in the village, a frame every 15 degrees:
 // every frame is the one drawn without leaving anything out, so nothing
 // pops into view as the camera turns.
 TEST(OcclusionPictures, NothingPopsInAsTheCameraTurns)
 {
-    auto view = gfx::OffscreenWorldView::open(160, 90);
+    const zarn::GridPoint village = picture_poses::village123();
+    auto view = villageView(village);
     ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     zarn::World& world = view->world();
-    const zarn::GridPoint village = picture_poses::village123();
-    view->prepare(123, {village.x * one, village.y * one, 0}, 2);
     gfx::ViewCamera camera = cameraAt(world, village.x + 3, village.y + 2, 1.7, 0, -3);
     int32_t differing = 0;
     for (int32_t step = 0; step < 24; ++step) {
@@ -219,11 +227,10 @@ TEST(OcclusionPictures, NothingPopsInAsTheCameraTurns)
 // a player's eye looking down, it does.
 TEST(OcclusionPictures, NoneIsDrawnLookingDownFromHighAbove)
 {
-    auto view = gfx::OffscreenWorldView::open(160, 90);
+    const zarn::GridPoint village = picture_poses::village123();
+    auto view = villageView(village);
     ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     zarn::World& world = view->world();
-    const zarn::GridPoint village = picture_poses::village123();
-    view->prepare(123, {village.x * one, village.y * one, 0}, 2);
     struct Case {
         const char* name;
         double above;
