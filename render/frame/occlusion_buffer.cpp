@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <cstdio>
 
 namespace gfx {
 
@@ -27,12 +28,28 @@ float cross(const Point& o, const Point& a, const Point& b)
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
+// A box's outline: at most its eight corners, held without the heap as
+// a frame draws thousands; with each edge's run and the margin its
+// length gives, worked out once for all the rows a box spans.
+struct Hull {
+    struct Edge {
+        float ax, ay, ex, ey, pad;
+    };
+    std::array<Point, 16> points;
+    std::array<Edge, 16> edges;
+    size_t size = 0;
+};
+
+// Coarse pixels a covered cell's corners lie inside the outline by.
+constexpr float insideMargin = 0.01f;
+
 // The convex hull of the points, each edge turning left of the one before
 // (cross product above 0), without repeated or collinear points.
-std::vector<Point> convexHull(std::vector<Point> p)
+Hull convexHull(std::array<Point, 8> p)
 {
     std::sort(p.begin(), p.end(), [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    std::vector<Point> hull(2 * p.size());
+    Hull result;
+    std::array<Point, 16>& hull = result.points;
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
         while (k >= 2 && cross(hull[k - 2], hull[k - 1], p[i]) <= 0)
@@ -44,23 +61,27 @@ std::vector<Point> convexHull(std::vector<Point> p)
             --k;
         hull[k++] = p[i - 1];
     }
-    hull.resize(k > 1 ? k - 1 : k);
-    return hull;
+    result.size = k > 1 ? k - 1 : k;
+    for (size_t i = 0; i < result.size; ++i) {
+        const Point& a = hull[i];
+        const Point& b = hull[(i + 1) % result.size];
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        result.edges[i] = {a.x, a.y, ex, ey, insideMargin * std::hypot(ex, ey)};
+    }
+    return result;
 }
 
 // The corner points of row y strictly inside the hull by a margin (left of
-// every edge by more than `margin` coarse pixels): those with x from the
-// first to the second value, an empty range when the first is larger.
-std::pair<float, float> rowInsideHull(const std::vector<Point>& hull, float y, float margin)
+// every edge by more than `insideMargin` coarse pixels): those with x from
+// the first to the second value, an empty range when the first is larger.
+std::pair<float, float> rowInsideHull(const Hull& hull, float y)
 {
     float from = -std::numeric_limits<float>::infinity(), to = std::numeric_limits<float>::infinity();
-    const size_t n = hull.size();
-    for (size_t i = 0; i < n; ++i) {
-        const Point& a = hull[i];
-        const Point& b = hull[(i + 1) % n];
+    for (size_t i = 0; i < hull.size; ++i) {
+        const Hull::Edge& e = hull.edges[i];
+        const float ex = e.ex, ey = e.ey;
         // cross(a, b, (x, y)) = ex (y − a.y) − ey (x − a.x) > margin × length
-        const float ex = b.x - a.x, ey = b.y - a.y;
-        const float rest = ex * (y - a.y) + ey * a.x - margin * std::hypot(ex, ey);
+        const float rest = ex * (y - e.ay) + ey * e.ax - e.pad;
         if (ey > 0)
             to = std::min(to, std::nextafter(rest / ey, -std::numeric_limits<float>::infinity()));
         else if (ey < 0)
@@ -129,8 +150,31 @@ void OcclusionBuffer::addOccluder(const float lo[3], const float hi[3])
     addOccluderPart(lo, hi, nearSplits);
 }
 
+bool OcclusionBuffer::outsideView(const float lo[3], const float hi[3]) const
+{
+    // Outside a side of the view or wholly behind the near limit: every
+    // point of the box is, as each such side bounds a convex half-space.
+    const float* m = projectionView_.m;
+    int outside[5] = {};
+    for (int i = 0; i < 8; ++i) {
+        const float x = (i & 1) ? hi[0] : lo[0], y = (i & 2) ? hi[1] : lo[1], z = (i & 4) ? hi[2] : lo[2];
+        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        outside[0] += cx < -cw;
+        outside[1] += cx > cw;
+        outside[2] += cy < -cw;
+        outside[3] += cy > cw;
+        outside[4] += !(cw > nearLimit);
+    }
+    return std::find(std::begin(outside), std::end(outside), 8) != std::end(outside);
+}
+
 void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int32_t splitsLeft)
 {
+    // Nothing of it in the picture: no cell to mark, however it is halved.
+    if (outsideView(lo, hi))
+        return;
     Corner corners[8];
     if (!project(lo, hi, corners)) {
         // Reaching behind the eye's near limit: every part of a filled box
@@ -154,10 +198,11 @@ void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int3
         addOccluderPart(farLo, hi, splitsLeft - 1);
         return;
     }
-    std::vector<Point> points;
+    std::array<Point, 8> points;
     float farthest = 0.0f, x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Corner& c : corners) {
-        points.push_back({c.x, c.y});
+    for (int i = 0; i < 8; ++i) {
+        const Corner& c = corners[i];
+        points[size_t(i)] = {c.x, c.y};
         farthest = std::max(farthest, c.w);
         x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
     }
@@ -166,15 +211,18 @@ void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int3
     const int32_t j0 = std::max(0, int32_t(std::ceil(y0))), j1 = std::min(height_, int32_t(std::floor(y1)));
     if (i1 - i0 < 1 || j1 - j0 < 1)
         return;
-    const std::vector<Point> hull = convexHull(points);
-    if (hull.size() < 3)
+    const Hull hull = convexHull(points);
+    if (hull.size < 3)
         return;
     // A pixel is covered whole when the corner points of both its rows
     // are inside from its left edge to its right one.
+    static long long rows = 0, cells = 0, boxes = 0;
+    if (++boxes % 5000 == 0) std::fprintf(stderr, "boxes %lld rows %lld cells %lld\n", boxes, rows, cells);
+    rows += j1 - j0;
     bool marked = false;
-    std::pair<float, float> below = rowInsideHull(hull, float(j0), 0.01f);
+    std::pair<float, float> below = rowInsideHull(hull, float(j0));
     for (int32_t j = j0; j < j1; ++j) {
-        const std::pair<float, float> above = rowInsideHull(hull, float(j + 1), 0.01f);
+        const std::pair<float, float> above = rowInsideHull(hull, float(j + 1));
         const float from = std::max(below.first, above.first), to = std::min(below.second, above.second);
         below = above;
         if (!(from <= to))
@@ -184,6 +232,7 @@ void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int3
         for (int32_t i = first; i <= last; ++i) {
             float& d = depth_[size_t(j) * size_t(width_) + size_t(i)];
             d = std::min(d, farthest);
+            ++cells;
             marked = true;
         }
     }

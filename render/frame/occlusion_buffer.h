@@ -40,6 +40,7 @@ private:
     // The eight corners in coarse pixels, or false when one lies at or
     // behind the eye's near limit.
     bool project(const float lo[3], const float hi[3], Corner (&corners)[8]) const;
+    bool outsideView(const float lo[3], const float hi[3]) const;
     void addOccluderPart(const float lo[3], const float hi[3], int32_t splitsLeft);
 
     quoral::Matrix projectionView_;

@@ -1,3 +1,4 @@
+#include "core/math/floor_divide.h"
 #include "core/math/world_position.h"
 #include "render/renderer/renderer.h"
 #include "render/zones/chunk.h"
@@ -21,7 +22,7 @@ namespace gfx {
 namespace {
 
 // Coarse pixels of the occlusion picture, on each axis.
-constexpr int32_t coarsePixel = 4;
+constexpr int32_t coarsePixel = 2;
 // How deep below its top the ground is taken as occluders, in boxes of a
 // layer each: deeper boxes cover more of the picture but count as farther.
 constexpr int32_t occluderLayer = 16;
@@ -56,7 +57,47 @@ int32_t ringOf(int32_t x, int32_t y, int32_t zx, int32_t zy)
     return std::max(std::abs(x - zx), std::abs(y - zy));
 }
 
+// Whether the picture's top corners look below the horizon: all in view is
+// then seen from above.
+bool picturesBelowTheHorizon(const quoral::Matrix& projectionView, const quoral::Vector3f& eye)
+{
+    quoral::Matrix inverse = projectionView;
+    if (!inverse.invert())
+        return false;
+    const float* m = inverse.m;
+    for (const float x : {-1.0f, 1.0f}) {
+        // A point of the corner's ray between the near and far planes.
+        const float ndc[4] = {x, 1.0f, 0.5f, 1.0f};
+        float q[4];
+        for (int r = 0; r < 4; ++r)
+            q[r] = m[r] * ndc[0] + m[4 + r] * ndc[1] + m[8 + r] * ndc[2] + m[12 + r] * ndc[3];
+        if (!(q[3] != 0.0f) || !(q[2] / q[3] < eye.z))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+// From high over the ground, looking down on it, what is in view is seen
+// from above: the ground and the roofs hide little that turned-away faces
+// do not already leave out, and the picture costs more to draw than the
+// triangles it saves (seed 123's village from 40 blocks up: 14 k of 62 k
+// triangles for a picture costing more than their drawing). High is more
+// than a ground layer over the ground of the eye's column.
+bool Renderer::lookingDownFromHigh(const quoral::Matrix& projectionView, const quoral::Vector3f& eye) const
+{
+    const int64_t x = zarn::fixedFromFloat(eye.x) - originOffsetX, y = zarn::fixedFromFloat(eye.y) - originOffsetY;
+    const zarn::Zone* zone = world->findZone(zarn::fixedToZone(x), zarn::fixedToZone(y));
+    if (!hasDrawnMesh(zone) || !zone->chunk->buffers.front()->solidKnown)
+        return false;
+    const ChunkBuffer& mesh = *zone->chunk->buffers.front();
+    constexpr int64_t zoneFixed = int64_t{64} * 65536, squareFixed = int64_t{ChunkBuffer::solidColumns} * 65536;
+    const int64_t ix = zarn::floorModulo64(x, zoneFixed) / squareFixed;
+    const int64_t iy = zarn::floorModulo64(y, zoneFixed) / squareFixed;
+    const int32_t top = mesh.solidTops[iy * ChunkBuffer::solidAcross + ix];
+    return top != INT32_MIN && eye.z > float(top + occluderLayer) && picturesBelowTheHorizon(projectionView, eye);
+}
 
 void Renderer::prepareOcclusion()
 {
@@ -66,7 +107,7 @@ void Renderer::prepareOcclusion()
     if (!leaveOutHidden || !world)
         return;
     const quoral::Vector3f eye = pointMappedTo(viewMatrix, quoral::Vector3f(0, 0, 0));
-    if (!eyeInTheOpen(*world, eye, originOffsetX, originOffsetY))
+    if (!eyeInTheOpen(*world, eye, originOffsetX, originOffsetY) || lookingDownFromHigh(projectionView, eye))
         return;
     const int32_t zx = zarn::fixedToZone(zarn::fixedFromFloat(eye.x) - originOffsetX);
     const int32_t zy = zarn::fixedToZone(zarn::fixedFromFloat(eye.y) - originOffsetY);
@@ -82,37 +123,45 @@ void Renderer::prepareOcclusion()
         if (!hasDrawnMesh(zone) || ringOf(zone->zoneX, zone->zoneY, zx, zy) >= holeRing)
             continue;
         const ChunkBuffer& mesh = *zone->chunk->buffers.front();
-        if (!mesh.solidKnown)
+        // A zone wholly behind the zones before it holds no occluder that
+        // could lower a cell.
+        if (!mesh.solidKnown || isZoneHidden(*zone->chunk))
             continue;
         const float x0 = float(int64_t{zone->zoneX} * 64 * 65536 + originOffsetX) / 65536.0f;
         const float y0 = float(int64_t{zone->zoneY} * 64 * 65536 + originOffsetY) / 65536.0f;
         // Every part of an occluder within the view distance: the zones of
-        // the faces in front of it are then near enough to be drawn.
+        // the faces in front of it are then near enough to be drawn. One
+        // wholly behind those already drawn (the zones come nearest first)
+        // would lower no cell: its every cell holds a nearer depth than its
+        // nearest point. Seen from above, most are so, and testing costs far
+        // less than drawing.
         auto add = [&](const float lo[3], const float hi[3]) {
             const float fx = std::max(std::abs(lo[0] - eye.x), std::abs(hi[0] - eye.x));
             const float fy = std::max(std::abs(lo[1] - eye.y), std::abs(hi[1] - eye.y));
-            if (fx * fx + fy * fy <= reach2)
+            if (fx * fx + fy * fy <= reach2 && !occlusion.isHidden(lo, hi))
                 occlusion.addOccluder(lo, hi);
         };
-        constexpr int across = ChunkBuffer::solidAcross, columns = ChunkBuffer::solidColumns;
-        for (int i = 0; i < across * across; ++i) {
-            const int32_t top = mesh.solidTops[i];
-            if (top == INT32_MIN)
-                continue;
-            const float sx = x0 + float(columns * (i % across)), sy = y0 + float(columns * (i / across));
-            // In layers, so that those wholly in front of the eye count
-            // where the eye is level with the ground's lower reaches.
-            for (int32_t layer = 0; layer < occluderLayers; ++layer) {
-                const float lo[3] = {sx, sy, float(top - (layer + 1) * occluderLayer)};
-                const float hi[3] = {sx + float(columns), sy + float(columns), float(top - layer * occluderLayer)};
-                add(lo, hi);
-            }
-        }
+        // What stands on the ground first, then the ground a layer at a
+        // time: from above, the nearer ones leave less of the others to draw.
         for (const OccluderBox& box : mesh.occluders) {
             const float lo[3] = {x0 + float(box.lo[0]), y0 + float(box.lo[1]), float(box.lo[2])};
             const float hi[3] = {x0 + float(box.hi[0]), y0 + float(box.hi[1]), float(box.hi[2])};
             add(lo, hi);
         }
+        constexpr int across = ChunkBuffer::solidAcross, columns = ChunkBuffer::solidColumns;
+        // In layers, so that those wholly in front of the eye count where
+        // the eye is below the ground's top; from above, the top layer hides
+        // what the lower ones would.
+        for (int32_t layer = 0; layer < occluderLayers; ++layer)
+            for (int i = 0; i < across * across; ++i) {
+                const int32_t top = mesh.solidTops[i];
+                if (top == INT32_MIN || (layer > 0 && eye.z > float(top)))
+                    continue;
+                const float sx = x0 + float(columns * (i % across)), sy = y0 + float(columns * (i / across));
+                const float lo[3] = {sx, sy, float(top - (layer + 1) * occluderLayer)};
+                const float hi[3] = {sx + float(columns), sy + float(columns), float(top - layer * occluderLayer)};
+                add(lo, hi);
+            }
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace gfx {
@@ -97,6 +98,67 @@ bool groupMayFaceEye(int face, const float eye[3], const int16_t planes[2])
     return face % 2 == 0 ? !(e >= float(planes[1]) + margin) : !(e <= float(planes[0]) - margin);
 }
 
+// The part of a group that may be turned toward the eye: its triangles
+// from `first` on, `count` of them, in planes from the first to the second
+// value. The whole group but for tops and bottoms laid by their planes.
+struct FacingPart {
+    int32_t first, count;
+    int16_t planes[2];
+};
+
+FacingPart facingPart(const ChunkBuffer& slab, int face, int b, const float eye[3])
+{
+    const int16_t* planes = slab.groupPlanes[face][b];
+    const int32_t n = slab.faceBlockTriangles[face][b];
+    FacingPart whole = {0, n, {planes[0], planes[1]}};
+    if (face < 4 || !slab.groupLevelsKnown || !slab.groupExtentsKnown || !std::isfinite(eye[2]) ||
+        planes[0] > planes[1])
+        return whole;
+    // As groupMayFaceEye: a block's margin for rounding in the eye.
+    constexpr float margin = 1.0f;
+    const int32_t* below = slab.levelTriangles.data() + slab.groupLevelsFirst[face - 4][b];
+    if (face == 5) {
+        // A top is seen from above its plane: the lowest ones.
+        const float highest = std::ceil(eye[2] + margin) - 1.0f;
+        if (highest >= float(planes[1]))
+            return whole;
+        if (highest < float(planes[0]))
+            return {0, 0, {planes[0], planes[0]}};
+        const auto high = int16_t(highest);
+        return {0, below[high - planes[0]], {planes[0], high}};
+    }
+    // A bottom is seen from below its plane: the highest ones.
+    const float lowest = std::floor(eye[2] - margin) + 1.0f;
+    if (lowest <= float(planes[0]))
+        return whole;
+    if (lowest > float(planes[1]))
+        return {0, 0, {planes[1], planes[1]}};
+    const auto low = int16_t(lowest);
+    const int32_t skipped = below[low - 1 - planes[0]];
+    return {skipped, n - skipped, {low, planes[1]}};
+}
+
+// The box of the faces on a block's columns (render space), half a block
+// wider all round for rounding; the zone's heights when the group's are
+// not known.
+void blockBox(const ChunkBuffer& slab, const Chunk& chunk, int b, int64_t originOffsetX, int64_t originOffsetY,
+              float slabBase, float lo[3], float hi[3])
+{
+    constexpr int across = ChunkBuffer::blocksAcross, columns = ChunkBuffer::blockColumns;
+    const float bx = float(chunk.boundsMin.x + originOffsetX) / 65536.0f + float(columns * (b % across));
+    const float by = float(chunk.boundsMin.y + originOffsetY) / 65536.0f + float(columns * (b / across));
+    const float zoneLow = float(chunk.boundsMin.z) / 65536.0f - 1.0f;
+    const float zoneHigh = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
+    int16_t low = INT16_MAX, high = INT16_MIN;
+    for (const auto& byFace : slab.groupHeights)
+        low = std::min(low, byFace[b][0]), high = std::max(high, byFace[b][1]);
+    const bool known = slab.groupExtentsKnown;
+    lo[0] = bx - 0.5f, lo[1] = by - 0.5f;
+    lo[2] = known ? std::max(zoneLow, slabBase + float(low) - 0.5f) : zoneLow;
+    hi[0] = bx + float(columns) + 0.5f, hi[1] = by + float(columns) + 0.5f;
+    hi[2] = known ? std::min(zoneHigh, slabBase + float(high) + 0.5f) : zoneHigh;
+}
+
 // List 0 by its groups, leaving out those whose faces are all turned away
 // from the eye (the rasterizer would drop them), whose columns lie wholly
 // outside the view (the clipper would) or behind the solid ground in front
@@ -115,30 +177,16 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
         return drawList(graphics, slab, 0);
     if (!graphics || !slab.vertexBuffer->bind() || !slab.indexBuffers[0]->bind())
         return false;
-    // Each block's box a block wider all round than the faces on its columns.
-    const float x0 = float(chunk.boundsMin.x + originOffsetX) / 65536.0f;
-    const float y0 = float(chunk.boundsMin.y + originOffsetY) / 65536.0f;
-    const float zoneLow = float(chunk.boundsMin.z) / 65536.0f - 1.0f;
-    const float zoneHigh = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
     const bool extents = slab.groupExtentsKnown;
     bool shown[across * across];
     float boxes[across * across][2][3];
     for (int b = 0; b < across * across; ++b) {
-        const float bx = x0 + float(ChunkBuffer::blockColumns * (b % across));
-        const float by = y0 + float(ChunkBuffer::blockColumns * (b / across));
-        const float z0 = extents ? std::max(zoneLow, slabOrigin.z + float(slab.groupHeights[b][0]) - 1.0f) : zoneLow;
-        const float z1 =
-            extents ? std::min(zoneHigh, slabOrigin.z + float(slab.groupHeights[b][1]) + 1.0f) : zoneHigh;
-        const float lo[3] = {bx - 1.0f, by - 1.0f, z0};
-        const float hi[3] = {bx + float(ChunkBuffer::blockColumns) + 2.0f, by + float(ChunkBuffer::blockColumns) + 2.0f,
-                             z1};
-        shown[b] = !outsideFrustum(planes, lo, hi) && !occlusion.isHidden(lo, hi);
-        std::copy(lo, lo + 3, boxes[b][0]);
-        std::copy(hi, hi + 3, boxes[b][1]);
+        blockBox(slab, chunk, b, originOffsetX, originOffsetY, slabOrigin.z, boxes[b][0], boxes[b][1]);
+        shown[b] = !outsideFrustum(planes, boxes[b][0], boxes[b][1]) && !occlusion.isHidden(boxes[b][0], boxes[b][1]);
     }
     // A group's faces all lie between its lowest and highest plane, which
     // narrows the block's box along the way they look.
-    auto groupShown = [&](int face, int b) {
+    auto groupShown = [&](int face, int b, const FacingPart& part) {
         if (!shown[b] || !extents)
             return shown[b];
         const int axis = face / 2;
@@ -146,8 +194,14 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
         float lo[3], hi[3];
         std::copy(boxes[b][0], boxes[b][0] + 3, lo);
         std::copy(boxes[b][1], boxes[b][1] + 3, hi);
-        lo[axis] = std::max(lo[axis], origin[axis] + float(slab.groupPlanes[face][b][0]) - 0.5f);
-        hi[axis] = std::min(hi[axis], origin[axis] + float(slab.groupPlanes[face][b][1]) + 0.5f);
+        lo[axis] = std::max(lo[axis], origin[axis] + float(part.planes[0]) - 0.5f);
+        hi[axis] = std::min(hi[axis], origin[axis] + float(part.planes[1]) + 0.5f);
+        if (axis < 2) {
+            // Side faces span their own heights, often far fewer than the
+            // tops and bottoms round them.
+            lo[2] = std::max(lo[2], origin[2] + float(slab.groupHeights[face][b][0]) - 0.5f);
+            hi[2] = std::min(hi[2], origin[2] + float(slab.groupHeights[face][b][1]) + 0.5f);
+        }
         return lo[axis] > hi[axis] || !occlusion.isHidden(lo, hi);
     };
     const float eyeInSlab[3] = {eye.x - slabOrigin.x, eye.y - slabOrigin.y, eye.z - slabOrigin.z};
@@ -165,11 +219,14 @@ bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const Chunk& ch
             const int32_t n = slab.faceBlockTriangles[face][b];
             if (n == 0)
                 continue;
+            const FacingPart part = facingPart(slab, face, b, eyeInSlab);
             if (facing && (!extents || groupMayFaceEye(face, eyeInSlab, slab.groupPlanes[face][b])) &&
-                groupShown(face, b)) {
+                part.count > 0 && groupShown(face, b, part)) {
+                if (runLength > 0 && runStart + runLength != first + part.first)
+                    flush();
                 if (runLength == 0)
-                    runStart = first;
-                runLength += n;
+                    runStart = first + part.first;
+                runLength += part.count;
             } else {
                 flush();
             }

@@ -268,6 +268,7 @@ private:
     // Fills `occlusion` from the visible zones' solid ground where it is
     // sure to hide what lies behind it; leaves it empty otherwise.
     void prepareOcclusion();
+    bool lookingDownFromHigh(const quoral::Matrix& projectionView, const quoral::Vector3f& eye) const;
     // A zone's whole box lies behind this frame's occluders.
     bool isZoneHidden(const Chunk& chunk) const;
     // Whether a pass of the world's own eye may leave the instance out: it

@@ -36,11 +36,11 @@ public:
     uint32_t vertexCount = 0;
     int32_t triangleCounts[6] = {};
     // List 0's triangles by the way their faces look (−x, +x, −y, +y, −z,
-    // +z) and, within each, by the 16 × 16 columns they stand on (x fastest),
+    // +z) and, within each, by the 8 × 8 columns they stand on (x fastest),
     // in list order. When they do not add up to its count (a slab made
     // otherwise), the list is drawn whole.
-    static constexpr int blocksAcross = 4;
-    static constexpr int blockColumns = 16;
+    static constexpr int blocksAcross = 8;
+    static constexpr int blockColumns = 8;
     int32_t faceBlockTriangles[6][blocksAcross * blocksAcross] = {};
     // For the same groups, in the slab's own block units (its vertices'
     // coordinates): the lowest and highest plane the group's faces lie in
@@ -49,8 +49,18 @@ public:
     // away from the eye, which the zone's bounds alone cannot tell near the
     // eye or for faces above or below it. Read only when `groupExtentsKnown`.
     int16_t groupPlanes[6][blocksAcross * blocksAcross][2] = {};
-    int16_t groupHeights[blocksAcross * blocksAcross][2] = {};
+    int16_t groupHeights[6][blocksAcross * blocksAcross][2] = {};
     bool groupExtentsKnown = false;
+    // The bottoms' (−z) and tops' (+z) groups lie in the order of their
+    // planes, lowest first, and for each such group from
+    // `groupLevelsFirst[face − 4][block]` on `levelTriangles` holds how
+    // many of its triangles lie in its lowest plane or below, then in the
+    // one above or below, up to its highest: a frame draws only the part
+    // of such a group turned toward the eye, and tests only that part's
+    // box. Read only when `groupLevelsKnown`.
+    int32_t groupLevelsFirst[2][blocksAcross * blocksAcross] = {};
+    std::vector<int32_t> levelTriangles;
+    bool groupLevelsKnown = false;
     int32_t baseHeight = 0;                   // block height of local z = 0
     // Every face of the water lists is a top with open air above: a ray
     // from an eye in the open then meets at most one of them, as it can

@@ -132,8 +132,9 @@ SlabLists::SlabLists()
     for (auto& byFace : groupPlanes)
         for (auto& range : byFace)
             std::copy(std::begin(emptyRange), std::end(emptyRange), range);
-    for (auto& range : groupHeights)
-        std::copy(std::begin(emptyRange), std::end(emptyRange), range);
+    for (auto& byFace : groupHeights)
+        for (auto& range : byFace)
+            std::copy(std::begin(emptyRange), std::end(emptyRange), range);
 }
 
 void ZoneMeshBuild::build()
@@ -159,6 +160,8 @@ void ZoneMeshBuild::build()
     findSolidTops();
     findOccluders();
     for (SlabLists& slab : slabs)
+        orderLevels(slab);
+    for (SlabLists& slab : slabs)
         for (int face = 0; face < 6; ++face)
             for (int block = 0; block < SlabLists::blocks; ++block) {
                 std::vector<uint32_t>& group = slab.solidFaces[face][block];
@@ -166,6 +169,36 @@ void ZoneMeshBuild::build()
                 slab.faceBlockTriangles[face][block] = int32_t(group.size() / 3);
                 std::vector<uint32_t>().swap(group);
             }
+}
+
+void ZoneMeshBuild::orderLevels(SlabLists& slab)
+{
+    for (int level = 0; level < 2; ++level)
+        for (int block = 0; block < SlabLists::blocks; ++block) {
+            std::vector<uint32_t>& group = slab.solidFaces[4 + level][block];
+            std::vector<int16_t>& planes = slab.levelPlanes[level][block];
+            slab.groupLevelsFirst[level][block] = int32_t(slab.levelTriangles.size());
+            if (planes.empty())
+                continue;
+            // Each face is two triangles, six indices, in the order emitted.
+            std::vector<size_t> order(planes.size());
+            for (size_t k = 0; k < order.size(); ++k)
+                order[k] = k;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return planes[a] < planes[b]; });
+            std::vector<uint32_t> sorted;
+            sorted.reserve(group.size());
+            for (size_t k : order)
+                sorted.insert(sorted.end(), group.begin() + ptrdiff_t(6 * k), group.begin() + ptrdiff_t(6 * k + 6));
+            group.swap(sorted);
+            const int16_t low = slab.groupPlanes[4 + level][block][0], high = slab.groupPlanes[4 + level][block][1];
+            size_t next = 0;
+            for (int32_t plane = low; plane <= high; ++plane) {
+                while (next < order.size() && planes[order[next]] <= plane)
+                    ++next;
+                slab.levelTriangles.push_back(int32_t(2 * next));
+            }
+            std::vector<int16_t>().swap(planes);
+        }
 }
 
 void ZoneMeshBuild::findSolidTops()
@@ -209,7 +242,7 @@ void ZoneMeshBuild::findOccluders()
                 if (z < open || ZoneNeighbourhood::blockIn(column, int32_t(z)).isFilled())
                     cells.fill(x - x0_, y - y0_, int32_t(z));
         }
-    constexpr int32_t across = 8, layers = 16, smallest = 3;
+    constexpr int32_t across = 8, layers = 16, smallest = 2;
     occluders = occluderBoxes(cells, across, layers, smallest);
 }
 
@@ -359,14 +392,17 @@ void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int
         else
             emitQuad(slab.indices[mergedWaterList], slab.vertices);
     }
-    const int block = (x - x0_) / 16 + 4 * ((y - y0_) / 16);
+    constexpr int columns = ChunkBuffer::blockColumns;
+    const int block = (x - x0_) / columns + ChunkBuffer::blocksAcross * ((y - y0_) / columns);
     if (list == 0) {
         // The plane the face lies in, and the heights it spans, in the
         // slab's own units as its corners above.
         const int32_t local[3] = {x - x0_, y - y0_, z - base};
         const auto plane = int16_t(local[face / 2] + (face % 2));
         widenRange(slab.groupPlanes[face][block], plane, plane);
-        widenRange(slab.groupHeights[block], int16_t(local[2]), int16_t(local[2] + 1));
+        widenRange(slab.groupHeights[face][block], int16_t(local[2]), int16_t(local[2] + 1));
+        if (face >= 4)
+            slab.levelPlanes[face - 4][block].push_back(plane);
     }
     emitQuad(list == 0 ? slab.solidFaces[face][block] : slab.indices[list], slab.vertices);
 }

@@ -2,6 +2,7 @@
 
 #include "core/math/vector.h"
 #include "render/device/voxel_vertex.h"
+#include "render/zones/chunk.h"
 #include "render/zones/corner_shade_cache.h"
 #include "render/zones/field_grid.h"
 #include "render/zones/flat_water.h"
@@ -19,11 +20,11 @@ namespace gfx {
 
 // The vertices and six index lists of one slab while it is built. List 0
 // is gathered by the way its faces look (−x, +x, −y, +y, −z, +z) and the
-// 16 × 16 columns they stand on, and laid out in that order once the slab
+// 8 × 8 columns they stand on, and laid out in that order once the slab
 // is whole, so that a frame can leave out the groups all turned away from
 // the eye or outside the view.
 struct SlabLists {
-    static constexpr int blocks = 16;
+    static constexpr int blocks = ChunkBuffer::blocksAcross * ChunkBuffer::blocksAcross;
     std::vector<VoxelVertex> vertices;
     std::vector<uint32_t> indices[6];
     std::vector<uint32_t> solidFaces[6][blocks];
@@ -31,7 +32,13 @@ struct SlabLists {
     // Per group, as ChunkBuffer keeps them; a group without faces keeps an
     // empty range (its low end above its high end).
     int16_t groupPlanes[6][blocks][2];
-    int16_t groupHeights[blocks][2];
+    int16_t groupHeights[6][blocks][2];
+    // The tops' and bottoms' groups lie in the order of their planes; per
+    // such group, where its running counts start in `levelTriangles`, as
+    // ChunkBuffer keeps them.
+    std::vector<int16_t> levelPlanes[2][blocks];
+    int32_t groupLevelsFirst[2][blocks] = {};
+    std::vector<int32_t> levelTriangles;
     // Every water face of the slab is a top, under open air.
     bool waterTopsOnly = true;
 
@@ -75,6 +82,8 @@ private:
     static bool exposedAnywhere(const zarn::Block& block, const ColumnAndSides& columns, int32_t z);
     static int32_t lowestBaseAround(const ColumnAndSides& columns);
     void findHeightRange();
+    // Lays each group of tops and of bottoms in the order of its planes.
+    static void orderLevels(SlabLists& slab);
     void findSolidTops();
     void findOccluders();
     void decideOpenSea();

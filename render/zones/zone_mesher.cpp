@@ -29,7 +29,9 @@ struct BuiltSlab {
     int32_t triangleCounts[6] = {};
     int32_t faceBlockTriangles[6][SlabLists::blocks] = {};
     int16_t groupPlanes[6][SlabLists::blocks][2] = {};
-    int16_t groupHeights[SlabLists::blocks][2] = {};
+    int16_t groupHeights[6][SlabLists::blocks][2] = {};
+    int32_t groupLevelsFirst[2][SlabLists::blocks] = {};
+    std::vector<int32_t> levelTriangles;
     int32_t baseHeight = 0;
     bool waterTopsOnly = true;
 };
@@ -66,6 +68,8 @@ std::vector<BuiltSlab> makeBuffers(Graphics& graphics, const std::vector<SlabLis
         std::memcpy(out.faceBlockTriangles, slab.faceBlockTriangles, sizeof slab.faceBlockTriangles);
         std::memcpy(out.groupPlanes, slab.groupPlanes, sizeof slab.groupPlanes);
         std::memcpy(out.groupHeights, slab.groupHeights, sizeof slab.groupHeights);
+        std::memcpy(out.groupLevelsFirst, slab.groupLevelsFirst, sizeof slab.groupLevelsFirst);
+        out.levelTriangles = slab.levelTriangles;
         for (int list = 0; list < 6; ++list) {
             const std::vector<uint32_t>& indices = slab.indices[list];
             if (indices.empty())
@@ -156,6 +160,10 @@ void attach(Chunk& chunk, std::vector<BuiltSlab>& built, const ZoneMeshBuild& bu
         std::memcpy(buffer->groupPlanes, slab.groupPlanes, sizeof slab.groupPlanes);
         std::memcpy(buffer->groupHeights, slab.groupHeights, sizeof slab.groupHeights);
         buffer->groupExtentsKnown = true;
+        static_assert(sizeof buffer->groupLevelsFirst == sizeof slab.groupLevelsFirst);
+        std::memcpy(buffer->groupLevelsFirst, slab.groupLevelsFirst, sizeof slab.groupLevelsFirst);
+        buffer->levelTriangles = std::move(slab.levelTriangles);
+        buffer->groupLevelsKnown = true;
         buffer->baseHeight = slab.baseHeight;
         buffer->waterTopsOnly = slab.waterTopsOnly;
         static_assert(sizeof buffer->solidTops == sizeof build.solidTops);

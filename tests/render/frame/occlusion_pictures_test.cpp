@@ -192,16 +192,24 @@ TEST(OcclusionPictures, LeavingOutWhatTheGroundHidesKeepsThePicture)
     EXPECT_TRUE(culled.pixels == whole.pixels) << "the pictures under the map differ";
 }
 
+// A small view of seed 123's village, its zones two round meshed.
+std::unique_ptr<gfx::OffscreenWorldView> villageView(const zarn::GridPoint& village)
+{
+    auto view = gfx::OffscreenWorldView::open(160, 90);
+    if (view)
+        view->prepare(123, {village.x * one, village.y * one, 0}, 2);
+    return view;
+}
+
 // A camera turning on the spot in the village, a frame every 15 degrees:
 // every frame is the one drawn without leaving anything out, so nothing
 // pops into view as the camera turns.
 TEST(OcclusionPictures, NothingPopsInAsTheCameraTurns)
 {
-    auto view = gfx::OffscreenWorldView::open(160, 90);
+    const zarn::GridPoint village = picture_poses::village123();
+    auto view = villageView(village);
     ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     zarn::World& world = view->world();
-    const zarn::GridPoint village = picture_poses::village123();
-    view->prepare(123, {village.x * one, village.y * one, 0}, 2);
     gfx::ViewCamera camera = cameraAt(world, village.x + 3, village.y + 2, 1.7, 0, -3);
     int32_t differing = 0;
     for (int32_t step = 0; step < 24; ++step) {
@@ -210,6 +218,34 @@ TEST(OcclusionPictures, NothingPopsInAsTheCameraTurns)
         const Frame whole = drawn(*view, camera, false);
         if (culled.pixels != whole.pixels)
             ADD_FAILURE() << "yaw " << camera.yaw << ": " << ++differing << " frames differ";
+    }
+}
+
+// Looking down on the village from 40 blocks up, all in view is seen from
+// above and the frame draws no occlusion picture, which would cost more
+// than the little it hides; from as high looking along the land, and from
+// a player's eye looking down, it does.
+TEST(OcclusionPictures, NoneIsDrawnLookingDownFromHighAbove)
+{
+    const zarn::GridPoint village = picture_poses::village123();
+    auto view = villageView(village);
+    ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    zarn::World& world = view->world();
+    struct Case {
+        const char* name;
+        double above;
+        float pitch;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"looking down from high", 40, -45, false},
+        {"looking along from high", 40, -5, true},
+        {"looking down from a player's eye", 1.7, -45, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->draw(cameraAt(world, village.x, village.y, c.above, 120, c.pitch), noon);
+        EXPECT_EQ(!view->renderer().occlusion.empty(), c.drawn);
     }
 }
 

@@ -97,22 +97,23 @@ TEST(ZonePasses, TerrainDrawsEachListAndRestoresTheLightAfterLava)
 
 // A zone 65 blocks wide from height 10 to 40 whose solid list holds its
 // faces by the way they look (−x, +x, −y, +y, −z, +z) and, within each, by
-// the 16 × 16 columns they stand on. The groups left out are those whose
+// the 8 × 8 columns they stand on. The groups left out are those whose
 // faces all lie behind their planes as seen from the eye (which comes from
 // the view matrix, wherever the render origin is) and those whose columns
 // lie wholly outside a frustum plane; neighbouring groups go in one draw.
 TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
 {
-    using Layout = std::array<std::array<int32_t, 16>, 6>;
+    constexpr int groups = gfx::ChunkBuffer::blocksAcross * gfx::ChunkBuffer::blocksAcross;
+    using Layout = std::array<std::array<int32_t, groups>, 6>;
     Layout byFace{}; // 1 to 6 triangles, all on the first columns
     for (int face = 0; face < 6; ++face)
         byFace[face][0] = face + 1;
     Layout onlyPlusX{};
     onlyPlusX[1][0] = 21;
-    Layout topsOnThreeBlocks{}; // tops at x 0–15, x 16–31 and y 16–31
+    Layout topsOnThreeBlocks{}; // tops at x 0–7, x 16–23 and y 16–23
     topsOnThreeBlocks[5][0] = 4;
-    topsOnThreeBlocks[5][1] = 5;
-    topsOnThreeBlocks[5][4] = 6;
+    topsOnThreeBlocks[5][2] = 5;
+    topsOnThreeBlocks[5][16] = 6;
     struct Case {
         float eye[3]; // blocks
         Layout groups;
@@ -129,9 +130,10 @@ TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
         {{30, -5, 50}, byFace, none, {"draw 0+6", "draw 15+6"}},
         {{30, 80, 5}, byFace, none, {"draw 0+3", "draw 6+9"}},
         {{-10, 30, 20}, onlyPlusX, none, {}},
-        // Only x ≥ 20 in view: the columns at x 0–15 are out, x 16–31 in.
+        // Only x ≥ 20 in view: the columns at x 0–7 are out, x 16–23 in;
+        // x ≥ 8 keeps those at x 0–7 by the half block their box has to spare.
         {{30, 30, 20}, topsOnThreeBlocks, quoral::Vector4f(1, 0, 0, -20), {"draw 4+5"}},
-        {{30, 30, 20}, topsOnThreeBlocks, quoral::Vector4f(1, 0, 0, -10), {"draw 0+15"}},
+        {{30, 30, 20}, topsOnThreeBlocks, quoral::Vector4f(1, 0, 0, -8), {"draw 0+15"}},
         {{30, 30, 5}, topsOnThreeBlocks, none, {}},
     };
     for (const Case& c : cases) {
@@ -142,7 +144,7 @@ TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
         gfx::ChunkBuffer& slab = *zone.chunk->buffers.front();
         int32_t total = 0;
         for (int face = 0; face < 6; ++face)
-            for (int b = 0; b < 16; ++b)
+            for (int b = 0; b < groups; ++b)
                 total += slab.faceBlockTriangles[face][b] = c.groups[size_t(face)][size_t(b)];
         slab.triangleCounts[0] = total;
         zone.chunk->boundsMin = {7 * 65536, 0, 10 * 65536};
@@ -165,9 +167,12 @@ TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
 // base 10 blocks up): a group is left out when every plane its faces lie in
 // is turned away from the eye, with a block to spare, or when the heights
 // its faces span lie outside the view, even where the zone's bounds keep
-// that way of looking. The groups: +x faces on the columns at x 0–15
-// (planes 3–16), bottoms at y 16–31 (plane 12), tops at x 0–15 (planes
-// 5–8) and at x 32–47 (plane 3).
+// that way of looking. With the tops and bottoms laid by their planes,
+// only the part of such a group turned toward the eye is drawn. The
+// groups: +x faces on the columns at x 0–7 (planes 3–8), bottoms at x 32–39
+// (planes 10–12: one triangle in 10, two in 11, one in 12), tops at x 0–7
+// (planes 5–8, two triangles in 5, one in each above) and at x 16–23
+// (plane 3).
 TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
 {
     const float nan = std::nanf("");
@@ -176,6 +181,7 @@ TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
         quoral::Vector4f plane; // the left plane; zero keeps everything
         bool known;
         CallLog draws;
+        bool levels = false;
     };
     const quoral::Vector4f none(0, 0, 0, 0);
     const Case cases[] = {
@@ -186,7 +192,10 @@ TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
         {{30, 30, 14.5f}, none, true, {"draw 0+18"}},      // within the spare block
         {{30, 30, 24}, none, true, {"draw 0+3", "draw 7+11"}}, // above the bottoms
         {{nan, 30, 20}, none, true, {"draw 0+18"}},
-        // Only z ≥ 16 in view: the low tops at x 32–47 are out.
+        {{30, 30, 16.5f}, none, true, {"draw 0+11", "draw 12+6"}, true}, // the tops in planes 5–7
+        {{30, 30, 21.5f}, none, true, {"draw 0+3", "draw 4+14"}, true},  // the bottoms in 11–12
+        {{30, 30, 16.5f}, none, true, {"draw 0+18"}},
+        // Only z ≥ 16 in view: the low tops at x 16–23 are out.
         {{30, 30, 20}, quoral::Vector4f(0, 0, 1, -16), true, {"draw 0+12"}},
         {{30, 30, 20}, quoral::Vector4f(0, 0, 1, -16), false, {"draw 0+18"}},
     };
@@ -202,16 +211,22 @@ TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
             slab.faceBlockTriangles[face][b] = n;
             slab.groupPlanes[face][b][0] = lowPlane;
             slab.groupPlanes[face][b][1] = highPlane;
-            slab.groupHeights[b][0] = std::min(slab.groupHeights[b][0], low);
-            slab.groupHeights[b][1] = std::max(slab.groupHeights[b][1], high);
+            slab.groupHeights[face][b][0] = low;
+            slab.groupHeights[face][b][1] = high;
         };
-        for (auto& h : slab.groupHeights)
-            h[0] = 1000, h[1] = -1000;
-        group(1, 0, 3, 3, 16, 4, 8);
-        group(4, 4, 4, 12, 12, 12, 13);
+        for (auto& byFace : slab.groupHeights)
+            for (auto& h : byFace)
+                h[0] = 1000, h[1] = -1000;
+        group(1, 0, 3, 3, 8, 4, 8);
+        group(4, 4, 4, 10, 12, 10, 13);
         group(5, 0, 5, 5, 8, 4, 8);
         group(5, 2, 6, 3, 3, 2, 3);
         slab.triangleCounts[0] = 18;
+        slab.groupLevelsKnown = c.levels;
+        slab.levelTriangles = {1, 3, 4, 2, 3, 4, 5, 6};
+        slab.groupLevelsFirst[0][4] = 0;
+        slab.groupLevelsFirst[1][0] = 3;
+        slab.groupLevelsFirst[1][2] = 7;
         zone.chunk->boundsMin = {0, 0, 10 * 65536};
         zone.chunk->boundsMax = {65 * 65536, 65 * 65536, 40 * 65536};
         w.renderer.frustumPlanes[0] = c.plane;

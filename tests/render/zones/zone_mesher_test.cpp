@@ -223,10 +223,12 @@ TEST(ZoneMesher, CutsTheExposedRangeIntoSlabsOf250Layers)
 }
 
 // The solid list comes in groups, by the way the faces look (−x, +x, −y,
-// +y, −z, +z) and then by the 16 × 16 columns they stand on, whose counts
+// +y, −z, +z) and then by the 8 × 8 columns they stand on, whose counts
 // the slab keeps: every triangle of a group has that group's face code and
 // lies on its columns, and the groups cover the list. The slab keeps, per
-// group, the range of planes its faces lie in and of heights they span.
+// group, the range of planes its faces lie in and of heights they span;
+// the tops and bottoms lie in the order of their planes, with the count of
+// triangles up to each plane.
 TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
 {
     HandWorld w;
@@ -242,16 +244,18 @@ TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
         const std::vector<uint32_t>& indices = slab.list(0)->indices;
         ASSERT_TRUE(slab.buffer->groupExtentsKnown);
         int32_t first = 0;
-        // Per group, the lowest and highest height its vertices reach.
-        int lowest[16], highest[16];
-        std::fill(std::begin(lowest), std::end(lowest), 1000);
-        std::fill(std::begin(highest), std::end(highest), -1000);
+        ASSERT_TRUE(slab.buffer->groupLevelsKnown);
+        constexpr int across = gfx::ChunkBuffer::blocksAcross, columns = gfx::ChunkBuffer::blockColumns;
         for (int face = 0; face < 6; ++face) {
             int32_t ofFace = 0;
-            for (int b = 0; b < 16; ++b) {
+            for (int b = 0; b < across * across; ++b) {
                 const int32_t n = slab.buffer->faceBlockTriangles[face][b];
                 ofFace += n;
-                const int x0 = 16 * (b % 4), y0 = 16 * (b / 4);
+                const int x0 = columns * (b % across), y0 = columns * (b / across);
+                // The lowest and highest height its vertices reach, and the
+                // plane of each triangle in list order.
+                int lowest = 1000, highest = -1000;
+                std::vector<int> trianglePlanes;
                 // The planes the group's faces lie in, along the axis they
                 // look along: the slab must keep exactly that range.
                 int planeLow = 1000, planeHigh = -1000;
@@ -260,34 +264,44 @@ TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
                         const gfx::VoxelVertex& v = slab.vertices()[indices[size_t(3 * t + corner)]];
                         ASSERT_EQ(v.face, codes[face]) << "face " << face << " block " << b;
                         ASSERT_GE(v.x, x0);
-                        ASSERT_LE(v.x, x0 + 16);
+                        ASSERT_LE(v.x, x0 + columns);
                         ASSERT_GE(v.y, y0);
-                        ASSERT_LE(v.y, y0 + 16);
+                        ASSERT_LE(v.y, y0 + columns);
                         const int along[3] = {v.x, v.y, v.z};
                         planeLow = std::min(planeLow, along[face / 2]);
                         planeHigh = std::max(planeHigh, along[face / 2]);
-                        lowest[b] = std::min(lowest[b], int(v.z));
-                        highest[b] = std::max(highest[b], int(v.z));
+                        lowest = std::min(lowest, int(v.z));
+                        highest = std::max(highest, int(v.z));
+                        if (corner == 0)
+                            trianglePlanes.push_back(along[face / 2]);
                     }
                 if (n > 0) {
                     EXPECT_EQ(slab.buffer->groupPlanes[face][b][0], planeLow) << "face " << face << " block " << b;
                     EXPECT_EQ(slab.buffer->groupPlanes[face][b][1], planeHigh) << "face " << face << " block " << b;
+                    // The blocks' heights: a block's top and bottom faces
+                    // have their corners at one of its two ends.
+                    const int low = slab.buffer->groupHeights[face][b][0], high = slab.buffer->groupHeights[face][b][1];
+                    EXPECT_LE(low, lowest) << "face " << face << " block " << b;
+                    EXPECT_GE(low, lowest - 1) << "face " << face << " block " << b;
+                    EXPECT_GE(high, highest) << "face " << face << " block " << b;
+                    EXPECT_LE(high, highest + 1) << "face " << face << " block " << b;
+                }
+                if (face >= 4 && n > 0) {
+                    EXPECT_TRUE(std::is_sorted(trianglePlanes.begin(), trianglePlanes.end()))
+                        << "face " << face << " block " << b;
+                    const int32_t* below =
+                        slab.buffer->levelTriangles.data() + slab.buffer->groupLevelsFirst[face - 4][b];
+                    for (int plane = planeLow; plane <= planeHigh; ++plane)
+                        EXPECT_EQ(below[plane - planeLow],
+                                  std::upper_bound(trianglePlanes.begin(), trianglePlanes.end(), plane) -
+                                      trianglePlanes.begin())
+                            << "face " << face << " block " << b << " plane " << plane;
                 }
                 first += n;
             }
             facesSeen += ofFace > 0;
         }
         EXPECT_EQ(first, slab.buffer->triangleCounts[0]);
-        for (int b = 0; b < 16; ++b)
-            if (highest[b] >= lowest[b]) {
-                // The blocks' heights: a block's top and bottom faces have
-                // their corners at one of its two ends.
-                const int low = slab.buffer->groupHeights[b][0], high = slab.buffer->groupHeights[b][1];
-                EXPECT_LE(low, lowest[b]) << "block " << b;
-                EXPECT_GE(low, lowest[b] - 1) << "block " << b;
-                EXPECT_GE(high, highest[b]) << "block " << b;
-                EXPECT_LE(high, highest[b] + 1) << "block " << b;
-            }
     }
     EXPECT_GE(facesSeen, 6) << "every way a face can look is in the random neighbourhood";
 }
