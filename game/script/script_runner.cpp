@@ -916,111 +916,132 @@ int64_t nearestCreature(const World& world, const Creature& player, const std::s
 
 } // namespace
 
+// The chosen one is left for the next nearest.
+void ScriptRunner::passOver()
+{
+    passedOver.push_back(foe);
+    foe = 0;
+    nearFrames = 0;
+    forgetWay();
+}
+
+// Chooses whom to walk up to, and where it stands as the player and the
+// camera see it.
+ScriptRunner::Approached ScriptRunner::lookAtChosen(const ScriptStep& step, Game& game)
+{
+    Approached a;
+    std::lock_guard guard(game.world->mainMutex());
+    const Creature* player = game.world->localPlayer;
+    // The world's creatures come in from the host a few at a time: until
+    // the one chosen is in sight, a nearer or visible newcomer may take
+    // its place, once a second or so.
+    const bool known = foe && game.world->creaturesById.count(foe);
+    if (player && (!known || (!foeSeen && stepFrame % 15 == 0))) {
+        std::vector<int64_t> leftOut = passedOver;
+        if (step.use)
+            leftOut.insert(leftOut.end(), usedCreatures.begin(), usedCreatures.end());
+        const int64_t chosen = nearestCreature(*game.world, *player, step.text, leftOut);
+        if (chosen != foe) {
+            forgetWay();
+            nearFrames = 0;
+        }
+        foe = chosen;
+        foeSeen = false;
+    }
+    if (!player || !foe)
+        return a;
+    const Creature& c = *game.world->creaturesById.at(foe);
+    a.goalX = double(c.entity.position.x) / blockUnit;
+    a.goalY = double(c.entity.position.y) / blockUnit;
+    a.distance = std::hypot(a.goalX - double(player->entity.position.x) / blockUnit,
+                            a.goalY - double(player->entity.position.y) / blockUnit,
+                            double(c.entity.position.z - player->entity.position.z) / blockUnit);
+    a.hovered = game.hoveredCreatureId == foe;
+    a.seen = inSight(*game.world, *player, c);
+    foeSeen = foeSeen || a.seen;
+    // Near it, the crosshair may pass over its head or rest on the table
+    // between: the camera is tilted onto its middle, as a player looks down
+    // at one standing lower.
+    const WorldPosition& eye = game.cameraPosition;
+    a.tiltPixels = pitchPixelsTowards(
+        double(c.entity.position.x - eye.x) / blockUnit, double(c.entity.position.y - eye.y) / blockUnit,
+        double(c.entity.position.z - eye.z) / blockUnit + 0.5 * double(c.bodySize()[2]),
+        game.cameraTargetAngles[0], game.options.cameraSpeed);
+    return a;
+}
+
+// After a use: what it says shows, or the window it keeps (a vendor's).
+std::optional<ScriptRunner::Outcome> ScriptRunner::answerToUse(const ScriptStep& step, SDL_Window* window, Game& game)
+{
+    const std::optional<ShownSpeech> speech = shownSpeech(game);
+    const DialogueBox& box = game.overlays.dialogue;
+    const bool spoke = (speech && speech->speakerId == foe) || showsPage(box.pages, box.pageIndex);
+    const bool windowOpen = game.isAnyWindowOpen();
+    // A character that keeps a window rather than speaking (one that shows
+    // the map) is not the one to talk to: the next nearest is walked up to.
+    // The window keeps the mouse from turning the camera; a step forward
+    // closes it, as a player's walking away would.
+    if (windowOpen && !spoke && step.text == "character") {
+        if (!forwardHeld)
+            script_events::key(window, SDL_SCANCODE_W, true);
+        forwardHeld = true;
+        passOver();
+        usedAt = -1;
+        return Outcome::stay;
+    }
+    if (spoke || (windowOpen && step.text != "character")) {
+        std::fprintf(out, "report used %s %lld\n", step.text.c_str(), (long long)foe);
+        usedCreatures.push_back(foe);
+        std::fflush(out);
+        return Outcome::next;
+    }
+    return std::nullopt;
+}
+
+// Face to face: reported, and for a use step the use key pressed every few
+// frames until it answers.
+ScriptRunner::Outcome ScriptRunner::useFaceToFace(const ScriptStep& step, SDL_Window* window)
+{
+    if (!step.use) {
+        std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
+        std::fflush(out);
+        return Outcome::next;
+    }
+    releaseMovement(window);
+    if (usedAt >= 0 && stepFrame - usedAt < 6)
+        return Outcome::stay;
+    if (usedAt < 0) {
+        std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
+        std::fflush(out);
+        unansweredUses = 0;
+    }
+    // One that twenty presses get no answer from is left for the next
+    // nearest, as a player would turn to another.
+    if (++unansweredUses > 20) {
+        passOver();
+        usedAt = -1;
+        return Outcome::stay;
+    }
+    script_events::key(window, SDL_SCANCODE_E, true);
+    useHeld = true;
+    usedAt = stepFrame;
+    return Outcome::stay;
+}
+
 ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window* window, Game& game)
 {
-    double goalX = 0, goalY = 0, distance = 0;
-    int32_t tiltPixels = 0;
-    bool hovered = false, seen = false;
-    {
-        std::lock_guard guard(game.world->mainMutex());
-        const Creature* player = game.world->localPlayer;
-        // The world's creatures come in from the host a few at a time: until
-        // the one chosen is in sight, a nearer or visible newcomer may take
-        // its place, once a second or so.
-        const bool known = foe && game.world->creaturesById.count(foe);
-        if (player && (!known || (!foeSeen && stepFrame % 15 == 0))) {
-            std::vector<int64_t> leftOut = passedOver;
-            if (step.use)
-                leftOut.insert(leftOut.end(), usedCreatures.begin(), usedCreatures.end());
-            const int64_t chosen = nearestCreature(*game.world, *player, step.text, leftOut);
-            if (chosen != foe) {
-                forgetWay();
-                nearFrames = 0;
-            }
-            foe = chosen;
-            foeSeen = false;
-        }
-        if (player && foe) {
-            const Creature& c = *game.world->creaturesById.at(foe);
-            goalX = double(c.entity.position.x) / blockUnit;
-            goalY = double(c.entity.position.y) / blockUnit;
-            distance = std::hypot(goalX - double(player->entity.position.x) / blockUnit,
-                                  goalY - double(player->entity.position.y) / blockUnit,
-                                  double(c.entity.position.z - player->entity.position.z) / blockUnit);
-            hovered = game.hoveredCreatureId == foe;
-            seen = inSight(*game.world, *player, c);
-            foeSeen = foeSeen || seen;
-            // Near it, the crosshair may pass over its head or rest on the
-            // table between: the camera is tilted onto its middle, as a
-            // player looks down at one standing lower.
-            const WorldPosition& eye = game.cameraPosition;
-            tiltPixels = pitchPixelsTowards(
-                double(c.entity.position.x - eye.x) / blockUnit, double(c.entity.position.y - eye.y) / blockUnit,
-                double(c.entity.position.z - eye.z) / blockUnit + 0.5 * double(c.bodySize()[2]),
-                game.cameraTargetAngles[0], game.options.cameraSpeed);
-        }
-    }
-    // Used: what it says shows, or the window it keeps (a vendor's).
-    if (step.use && usedAt >= 0 && foe) {
-        const std::optional<ShownSpeech> speech = shownSpeech(game);
-        const DialogueBox& box = game.overlays.dialogue;
-        const bool spoke = (speech && speech->speakerId == foe) || showsPage(box.pages, box.pageIndex);
-        const bool windowOpen = game.isAnyWindowOpen();
-        // A character that keeps a window rather than speaking (one that
-        // shows the map) is not the one to talk to: the next nearest is
-        // walked up to. The window keeps the mouse from turning the camera;
-        // a step forward closes it, as a player's walking away would.
-        if (windowOpen && !spoke && step.text == "character") {
-            if (!forwardHeld)
-                script_events::key(window, SDL_SCANCODE_W, true);
-            forwardHeld = true;
-            passedOver.push_back(foe);
-            foe = 0;
-            usedAt = -1;
-            forgetWay();
-            return Outcome::stay;
-        }
-        if (spoke || (windowOpen && step.text != "character")) {
-            std::fprintf(out, "report used %s %lld\n", step.text.c_str(), (long long)foe);
-            usedCreatures.push_back(foe);
-            std::fflush(out);
-            return Outcome::next;
-        }
-    }
+    const Approached a = lookAtChosen(step, game);
+    if (step.use && usedAt >= 0 && foe)
+        if (const std::optional<Outcome> answered = answerToUse(step, window, game))
+            return *answered;
     if (useHeld && stepFrame > usedAt) {
         script_events::key(window, SDL_SCANCODE_E, false);
         useHeld = false;
     }
     // Near enough to talk to, with nothing between: a creature behind a
     // wall may be the one the crosshair falls back on, but it cannot hear.
-    if (hovered && seen && distance < 4.0) {
-        if (!step.use) {
-            std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
-            std::fflush(out);
-            return Outcome::next;
-        }
-        releaseMovement(window);
-        if (usedAt < 0 || stepFrame - usedAt >= 6) {
-            if (usedAt < 0) {
-                std::fprintf(out, "report approached %s %lld\n", step.text.c_str(), (long long)foe);
-                std::fflush(out);
-                unansweredUses = 0;
-            }
-            // One that twenty presses get no answer from is left for the
-            // next nearest, as a player would turn to another.
-            if (++unansweredUses > 20) {
-                passedOver.push_back(foe);
-                foe = 0;
-                usedAt = -1;
-                forgetWay();
-                return Outcome::stay;
-            }
-            script_events::key(window, SDL_SCANCODE_E, true);
-            useHeld = true;
-            usedAt = stepFrame;
-        }
-        return Outcome::stay;
-    }
+    if (a.hovered && a.seen && a.distance < 4.0)
+        return useFaceToFace(step, window);
     if (stepFrame >= step.frames) {
         gaveUp(step, foe ? "the " + step.text + " was not reached" : "no " + step.text + " near");
         return Outcome::next;
@@ -1030,25 +1051,19 @@ ScriptRunner::Outcome ScriptRunner::approach(const ScriptStep& step, SDL_Window*
     // One stood by for a few seconds that the crosshair cannot be put on (a
     // shopkeeper behind the counter, one round a corner) is left for the
     // next nearest, as a player would turn to another.
-    nearFrames = distance < 4.0 ? nearFrames + 1 : 0;
+    nearFrames = a.distance < 4.0 ? nearFrames + 1 : 0;
     if (nearFrames > 150) {
         releaseMovement(window);
-        passedOver.push_back(foe);
-        foe = 0;
-        nearFrames = 0;
-        forgetWay();
+        passOver();
         return Outcome::stay;
     }
     // Up to it, then only turning until the crosshair is on it. One that no
     // way on foot leads to is left for the next nearest.
-    if (distance < 4.0 && seen && !hovered && tiltPixels != 0)
-        script_events::motion(window, 0, tiltPixels);
-    walk(step, window, game, goalX, goalY, 2.0, false);
-    if (noWay) {
-        passedOver.push_back(foe);
-        foe = 0;
-        forgetWay();
-    }
+    if (a.distance < 4.0 && a.seen && !a.hovered && a.tiltPixels != 0)
+        script_events::motion(window, 0, a.tiltPixels);
+    walk(step, window, game, a.goalX, a.goalY, 2.0, false);
+    if (noWay)
+        passOver();
     return Outcome::stay;
 }
 
@@ -1124,11 +1139,8 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
         return Outcome::stay;
     // Closer than 2.5 blocks the player stands and strikes, still facing it.
     walk(step, window, game, foeX, foeY, 2.5, false);
-    if (noWay) {
-        passedOver.push_back(foe);
-        foe = 0;
-        forgetWay();
-    }
+    if (noWay)
+        passOver();
     const bool strike = distance < 3.0;
     if (strike != attackHeld) {
         script_events::button(window, SDL_BUTTON_LEFT, strike, 0, 0);

@@ -64,6 +64,17 @@ private:
                        double targetX, double targetY, bool forward);
     void unstick(SDL_Window* window, double x, double y);
     void forgetWay();
+    // Where the creature an approach walks up to stands, as the player and
+    // the camera see it.
+    struct Approached {
+        double goalX = 0, goalY = 0, distance = 0;
+        int32_t tiltPixels = 0; // vertical mouse motion that puts the crosshair on its middle
+        bool hovered = false, seen = false;
+    };
+    Approached lookAtChosen(const ScriptStep& step, Game& game);
+    std::optional<Outcome> answerToUse(const ScriptStep& step, SDL_Window* window, Game& game);
+    Outcome useFaceToFace(const ScriptStep& step, SDL_Window* window);
+    void passOver();
     Outcome approach(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome fight(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome loot(const ScriptStep& step, SDL_Window* window, Game& game);
