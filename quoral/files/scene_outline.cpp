@@ -811,7 +811,7 @@ private:
     // each key of each of the attribute's animations adds its own frame.
     void attribute(std::ostream& out, const std::string& tag, const std::string& type,
                    const std::vector<float>& still, const OutNode& n, const std::string& which,
-                   bool always)
+                   bool always) const
     {
         std::vector<const Animation*> used;
         for (const Animation& a : n.animations)
@@ -849,58 +849,66 @@ private:
         out << "  }\n";
     }
 
-    std::string emit()
+    static void emitTextShape(std::ostream& out, const TextSpec& t)
     {
-        std::ostringstream out;
-        out << "QuoralGraphics int 1\n";
-        // Shapes, transformations, displays and widgets are numbered in file
-        // order; every node but the first owns one transformation and one
-        // display, and its shape and widget when it has them.
-        std::vector<int32_t> shapeOf(nodes.size(), -1), widgetOf(nodes.size(), -1);
-        int32_t shapes = 0, widgets = 0;
+        out << "TextShape {\n  TextShape.string attribute wstring {\n    frame " << quote(t.text)
+            << "\n  }\n";
+        out << "  TextShape.color attribute vec4 {\n    frame " << vec(t.colour) << "\n  }\n";
+        out << "  TextShape.strokeColor attribute vec4 {\n    frame " << vec(t.strokeColour)
+            << "\n  }\n";
+        out << "  TextShape.pixelSize float " << num(t.size) << '\n';
+        out << "  TextShape.strokeRadius float " << num(t.stroke) << '\n';
+        out << "  TextShape.lineSpacing float " << num(t.lineSpacing) << '\n';
+        out << "  TextShape.spacing float " << num(t.letterSpacing) << '\n';
+        out << "  TextShape.wrapWidth float " << num(t.wrap) << '\n';
+        out << "  TextShape.flags int " << t.flags << '\n';
+        out << "  TextShape.fontName string " << quote(t.font) << "\n}\n";
+    }
+
+    static void emitMeshShape(std::ostream& out, const Mesh& m)
+    {
+        const size_t count = m.colours.size();
+        out << "SmoothMeshShape {\n  SmoothMeshShape.subdivisions int 0\n";
+        out << "  SmoothMeshShape.vertexPositions array vec2 {\n    size " << count << "\n    frame";
+        for (float f : m.xy)
+            out << ' ' << num(f);
+        out << "\n  }\n  SmoothMeshShape.vertexColors array vec4 {\n    size " << count
+            << "\n    frame";
+        for (const Colour& k : m.colours)
+            out << ' ' << vec(k);
+        out << "\n  }\n  SmoothMeshShape.vertexFlags int " << count;
+        for (size_t v = 0; v < count; ++v)
+            out << " int 1";
+        out << '\n';
+        for (const auto& face : m.faces) {
+            out << "  SmoothMeshShape.face int " << face.size();
+            for (int32_t v : face)
+                out << " int " << v;
+            out << '\n';
+        }
+        out << "}\n";
+    }
+
+    // Numbers each node's shape in file order; -1 for a node without one.
+    std::vector<int32_t> emitShapes(std::ostream& out) const
+    {
+        std::vector<int32_t> shapeOf(nodes.size(), -1);
+        int32_t shapes = 0;
         for (size_t k = 1; k < nodes.size(); ++k) {
             const OutNode& n = nodes[k];
-            if (n.text) {
-                const TextSpec& t = *n.text;
-                out << "TextShape {\n  TextShape.string attribute wstring {\n    frame "
-                    << quote(t.text) << "\n  }\n";
-                out << "  TextShape.color attribute vec4 {\n    frame " << vec(t.colour) << "\n  }\n";
-                out << "  TextShape.strokeColor attribute vec4 {\n    frame " << vec(t.strokeColour)
-                    << "\n  }\n";
-                out << "  TextShape.pixelSize float " << num(t.size) << '\n';
-                out << "  TextShape.strokeRadius float " << num(t.stroke) << '\n';
-                out << "  TextShape.lineSpacing float " << num(t.lineSpacing) << '\n';
-                out << "  TextShape.spacing float " << num(t.letterSpacing) << '\n';
-                out << "  TextShape.wrapWidth float " << num(t.wrap) << '\n';
-                out << "  TextShape.flags int " << t.flags << '\n';
-                out << "  TextShape.fontName string " << quote(t.font) << "\n}\n";
-                shapeOf[k] = shapes++;
-            } else if (!n.mesh.empty()) {
-                const Mesh& m = n.mesh;
-                const size_t count = m.colours.size();
-                out << "SmoothMeshShape {\n  SmoothMeshShape.subdivisions int 0\n";
-                out << "  SmoothMeshShape.vertexPositions array vec2 {\n    size " << count
-                    << "\n    frame";
-                for (float f : m.xy)
-                    out << ' ' << num(f);
-                out << "\n  }\n  SmoothMeshShape.vertexColors array vec4 {\n    size " << count
-                    << "\n    frame";
-                for (const Colour& k : m.colours)
-                    out << ' ' << vec(k);
-                out << "\n  }\n  SmoothMeshShape.vertexFlags int " << count;
-                for (size_t v = 0; v < count; ++v)
-                    out << " int 1";
-                out << '\n';
-                for (const auto& face : m.faces) {
-                    out << "  SmoothMeshShape.face int " << face.size();
-                    for (int32_t v : face)
-                        out << " int " << v;
-                    out << '\n';
-                }
-                out << "}\n";
-                shapeOf[k] = shapes++;
-            }
+            if (n.text)
+                emitTextShape(out, *n.text);
+            else if (!n.mesh.empty())
+                emitMeshShape(out, n.mesh);
+            else
+                continue;
+            shapeOf[k] = shapes++;
         }
+        return shapeOf;
+    }
+
+    void emitTransformations(std::ostream& out) const
+    {
         for (size_t k = 1; k < nodes.size(); ++k) {
             const OutNode& n = nodes[k];
             out << "Transformation {\n";
@@ -913,6 +921,10 @@ private:
                       "scale", n.scale[0] != 1 || n.scale[1] != 1);
             out << "}\n";
         }
+    }
+
+    void emitDisplays(std::ostream& out) const
+    {
         for (size_t k = 1; k < nodes.size(); ++k) {
             const OutNode& n = nodes[k];
             out << "Display {\n";
@@ -924,34 +936,50 @@ private:
                 out << "  Display.clipping attribute int {\n    frame 1\n  }\n";
             out << "}\n";
         }
+    }
+
+    static void emitWidget(std::ostream& out, const WidgetSpec& w)
+    {
+        out << w.kind << " {\n";
+        out << "  Widget.bindPos vec2 " << num(w.x) << ' ' << num(w.y) << '\n';
+        out << "  Widget.bindSize vec2 " << num(w.w) << ' ' << num(w.h) << '\n';
+        out << "  Widget.innerBindPos vec2 " << num(w.x + w.left) << ' ' << num(w.y + w.top) << '\n';
+        out << "  Widget.innerBindSize vec2 " << num(w.w - w.left - w.right) << ' '
+            << num(w.h - w.top - w.bottom) << '\n';
+        out << "  Widget.framePos vec2 " << num(w.x) << ' ' << num(w.y) << '\n';
+        out << "  Widget.frameSize vec2 " << num(w.w) << ' ' << num(w.h) << '\n';
+        if (w.flags)
+            out << "  Widget.flags int " << w.flags << '\n';
+        if (w.alignX)
+            out << "  Widget.horizontalAlignment int " << w.alignX << '\n';
+        if (w.alignY)
+            out << "  Widget.verticalAlignment int " << w.alignY << '\n';
+        if (w.type)
+            out << "  Button.type int " << *w.type << '\n';
+        if (w.direction)
+            out << "  " << w.kind << ".direction int " << *w.direction << '\n';
+        if (w.caption)
+            out << "  Widget.caption wstring " << quote(*w.caption) << '\n';
+        out << "}\n";
+    }
+
+    // Numbers each node's widget in file order; -1 for a node without one.
+    std::vector<int32_t> emitWidgets(std::ostream& out) const
+    {
+        std::vector<int32_t> widgetOf(nodes.size(), -1);
+        int32_t widgets = 0;
         for (size_t k = 1; k < nodes.size(); ++k) {
             if (!nodes[k].widget)
                 continue;
-            const WidgetSpec& w = *nodes[k].widget;
-            out << w.kind << " {\n";
-            out << "  Widget.bindPos vec2 " << num(w.x) << ' ' << num(w.y) << '\n';
-            out << "  Widget.bindSize vec2 " << num(w.w) << ' ' << num(w.h) << '\n';
-            out << "  Widget.innerBindPos vec2 " << num(w.x + w.left) << ' ' << num(w.y + w.top)
-                << '\n';
-            out << "  Widget.innerBindSize vec2 " << num(w.w - w.left - w.right) << ' '
-                << num(w.h - w.top - w.bottom) << '\n';
-            out << "  Widget.framePos vec2 " << num(w.x) << ' ' << num(w.y) << '\n';
-            out << "  Widget.frameSize vec2 " << num(w.w) << ' ' << num(w.h) << '\n';
-            if (w.flags)
-                out << "  Widget.flags int " << w.flags << '\n';
-            if (w.alignX)
-                out << "  Widget.horizontalAlignment int " << w.alignX << '\n';
-            if (w.alignY)
-                out << "  Widget.verticalAlignment int " << w.alignY << '\n';
-            if (w.type)
-                out << "  Button.type int " << *w.type << '\n';
-            if (w.direction)
-                out << "  " << w.kind << ".direction int " << *w.direction << '\n';
-            if (w.caption)
-                out << "  Widget.caption wstring " << quote(*w.caption) << '\n';
-            out << "}\n";
+            emitWidget(out, *nodes[k].widget);
             widgetOf[k] = widgets++;
         }
+        return widgetOf;
+    }
+
+    void emitNodes(std::ostream& out, const std::vector<int32_t>& shapeOf,
+                   const std::vector<int32_t>& widgetOf) const
+    {
         for (size_t k = 0; k < nodes.size(); ++k) {
             const OutNode& n = nodes[k];
             out << "Node {\n";
@@ -971,6 +999,20 @@ private:
                 out << "  Node.child int " << child << '\n';
             out << "}\n";
         }
+    }
+
+    std::string emit() const
+    {
+        std::ostringstream out;
+        out << "QuoralGraphics int 1\n";
+        // Shapes, transformations, displays and widgets are numbered in file
+        // order; every node but the first owns one transformation and one
+        // display, and its shape and widget when it has them.
+        const std::vector<int32_t> shapeOf = emitShapes(out);
+        emitTransformations(out);
+        emitDisplays(out);
+        const std::vector<int32_t> widgetOf = emitWidgets(out);
+        emitNodes(out, shapeOf, widgetOf);
         return out.str();
     }
 

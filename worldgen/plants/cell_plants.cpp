@@ -214,7 +214,8 @@ void growCellPlant(const World& world, Zone& zone, int32_t cx, int32_t cy, CellK
 
     const bool ownCell = cx >= 4 * zone.zoneX && cx < 4 * zone.zoneX + 4 && cy >= 4 * zone.zoneY
         && cy < 4 * zone.zoneY + 4;
-    auto moundTop = [&] { return truncateToInt32(static_cast<float>(e) + ground + 1.0f); };
+    // Captured by value: clang 14 cannot capture a structured binding.
+    auto moundTop = [&, e = e] { return truncateToInt32(static_cast<float>(e) + ground + 1.0f); };
     PlantBuilder plant(&zone);
     switch (k) {
     case 1:
