@@ -57,6 +57,7 @@ void holdReceivedState(EntityData& received, const EntityData& lastGood)
     received.pushVelocity = heldVector(received.pushVelocity);
     received.appearance.scale = heldBodySize(received.appearance.scale);
     received.valueB = heldSpeedFactor(received.valueB); // the ground speed factor
+    received.valueC = heldLightRadius(received.valueC); // the carried light's reach
 }
 
 EntityData applyReceivedDelta(ByteBuffer& delta, EntityData& state)

@@ -10,9 +10,10 @@ namespace zarn {
 // finite is replaced by the last good value of that float (the one held
 // before the delta), positions are kept within the world's block range and
 // speeds (velocity, movement and push) below the fastest the world moves
-// anything, the ground speed factor within what any ground gives. The delta itself still sends what the sender has, a NaN
-// included: only what the receiving game applies is held. Answers the
-// state as it was before, the last good one.
+// anything, the ground speed factor within what any ground gives, the
+// carried light's reach within what a skill gives. The delta itself still
+// sends what the sender has, a NaN included: only what the receiving game
+// applies is held. Answers the state as it was before, the last good one.
 EntityData applyReceivedDelta(ByteBuffer& delta, EntityData& state);
 
 // The holding step alone, over a state a delta was read into; `lastGood` is

@@ -42,6 +42,11 @@ float heldSpeedFactor(float factor)
     return std::clamp(finiteOr(factor, 1.0f), smallestHeldSpeedFactor, largestHeldSpeedFactor);
 }
 
+float heldLightRadius(float radius)
+{
+    return std::clamp(finiteOr(radius, 0.0f), 0.0f, largestHeldLightRadius);
+}
+
 float finiteOr(float v, float fallback) { return std::isfinite(v) ? v : fallback; }
 
 bool allFinite(std::initializer_list<float> values)

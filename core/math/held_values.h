@@ -32,6 +32,10 @@ inline constexpr float largestHeldBodySize = 32.0f;
 // standing creature's speed, scaled down to it, into 0/0.
 inline constexpr float smallestHeldSpeedFactor = 0.2f;
 inline constexpr float largestHeldSpeedFactor = 3.3f;
+// The reach of the light a creature carries: its lighting skill brings it
+// towards 20 blocks and never past. Every loaded zone within it takes the
+// light, so a larger one would walk the whole world's zones a frame.
+inline constexpr float largestHeldLightRadius = 20.0f;
 
 // Each coordinate clamped to the world's block range.
 WorldPosition heldPosition(const WorldPosition& p);
@@ -46,6 +50,9 @@ std::array<float, 3> heldBodySize(const std::array<float, 3>& size);
 
 // The factor held to the range above (a non-finite one is 1, no change).
 float heldSpeedFactor(float factor);
+
+// The radius held to 0 … the largest above (a non-finite one is 0).
+float heldLightRadius(float radius);
 
 // `v`, or `fallback` when `v` is not finite.
 float finiteOr(float v, float fallback);

@@ -74,6 +74,12 @@ TEST(ReceivedCreatureState, ValuesTheWorldCannotHoldAreHeldAndTheRestKept)
         {"a ground speed factor of 1e30 is the largest",
          [](EntityData& e) { e.valueB = 1e30f; },
          [](const EntityData& e) { EXPECT_EQ(e.valueB, largestHeldSpeedFactor); }},
+        {"a carried light's reach of 1e30 is the farthest a skill gives",
+         [](EntityData& e) { e.valueC = 1e30f; },
+         [](const EntityData& e) { EXPECT_EQ(e.valueC, largestHeldLightRadius); }},
+        {"a carried light's reach below 0 is none",
+         [](EntityData& e) { e.valueC = -7.0f; },
+         [](const EntityData& e) { EXPECT_EQ(e.valueC, 0.0f); }},
         {"positions stay within the world's blocks, a margin from their ends",
          [](EntityData& e) {
              e.position = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(), 9};
@@ -103,6 +109,7 @@ TEST(ReceivedCreatureState, ValuesTheWorldCannotHoldAreHeldAndTheRestKept)
              e.health = 1e9f;
              e.stunTimer = -3000.0f;
              e.valueB = 0.25f;
+             e.valueC = 19.5f;
          },
          [](const EntityData& e) {
              EXPECT_EQ(e.position, (WorldPosition{highestHeldCoordinate, -3 * fixedOne, 40 * fixedOne + 17}));
@@ -110,6 +117,7 @@ TEST(ReceivedCreatureState, ValuesTheWorldCannotHoldAreHeldAndTheRestKept)
              EXPECT_EQ(e.health, 1e9f);
              EXPECT_EQ(e.stunTimer, -3000.0f);
              EXPECT_EQ(e.valueB, 0.25f);
+             EXPECT_EQ(e.valueC, 19.5f);
          }},
     };
     for (const Case& c : cases) {
