@@ -5,7 +5,7 @@
 #include <cmath>
 #include <map>
 #include <queue>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 namespace quoral {
@@ -21,6 +21,8 @@ void forEachTriangleEdge(const std::vector<uint32_t>& indices, F&& visit)
             visit(indices[t + k], indices[t + (k + 1) % 3]);
 }
 
+uint64_t edgeKey(uint32_t from, uint32_t to) { return (uint64_t{from} << 32) | to; }
+
 Vector2f minus(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x - b.x, a.y - b.y); }
 
 } // namespace
@@ -28,14 +30,18 @@ Vector2f minus(const Vector2f& a, const Vector2f& b) { return Vector2f(a.x - b.x
 void Drawing::buildOutlines()
 {
     outlines.clear();
-    std::set<std::pair<uint32_t, uint32_t>> boundary;
+    // An edge met both ways is inside; one met one way only is on the edge
+    // of the drawing. Hashed: a stroke's drawing holds several hundred
+    // thousand edges.
+    std::unordered_set<uint64_t> boundary;
+    boundary.reserve(indices.size());
     forEachTriangleEdge(indices, [&](uint32_t a, uint32_t b) {
-        if (!boundary.erase({b, a}))
-            boundary.insert({a, b});
+        if (!boundary.erase(edgeKey(b, a)))
+            boundary.insert(edgeKey(a, b));
     });
     std::map<uint32_t, std::vector<uint32_t>> successors;
     forEachTriangleEdge(indices, [&](uint32_t a, uint32_t b) {
-        if (boundary.count({a, b}))
+        if (boundary.count(edgeKey(a, b)))
             successors[a].push_back(b);
     });
     while (!successors.empty()) {

@@ -16,8 +16,11 @@ using namespace smooth;
 namespace {
 
 constexpr float pi = 3.14159265f;
-// Dashes of an outline, at most: a tiny dash length must not stall a rebuild.
-constexpr int32_t maxDashes = 1 << 16;
+// Dashes of a whole stroke, at most, shared among its outlines: a tiny dash
+// length over a mesh of many outlines must not stall a rebuild (a dash with
+// round caps is 44 vertices, and the stroke's outlines are traced again from
+// its triangles).
+constexpr int32_t maxDashes = 1 << 12;
 
 Vector2f normalOf(const Vector2f& v)
 {
@@ -229,13 +232,15 @@ public:
         }
     }
 
-    void writeDashes()
+    // Writes at most `most` dashes, stretched to fill the outline; answers
+    // how many.
+    int32_t writeDashes(int32_t most)
     {
         const std::vector<Vector2f>& p = samples.outlinePoints[outline];
         const std::vector<float>& w = samples.outlineStrokeWidths[outline];
         auto samplesCount = static_cast<int32_t>(p.size());
         if (count == 0 || samplesCount < 2)
-            return;
+            return 0;
         int32_t segments = settings.closed ? samplesCount : samplesCount - 1;
         float length = 0;
         for (int32_t k = 0; k < segments; ++k) {
@@ -244,9 +249,9 @@ public:
         }
         float period = settings.dash + settings.gap;
         double dashes = std::floor(static_cast<double>(length) / period);
-        if (!(dashes >= 1))
-            return;
-        int32_t m = dashes > maxDashes ? maxDashes : static_cast<int32_t>(dashes);
+        if (!(dashes >= 1) || most <= 0)
+            return 0;
+        int32_t m = dashes > most ? most : static_cast<int32_t>(dashes);
         float t = length / (static_cast<float>(m) * period);
         int32_t c = 0;
         float o = 0;
@@ -255,12 +260,13 @@ public:
             float endFraction;
             if (!advanceAlongOutline(samples, outline, settings.closed, c, o, settings.dash * t,
                                      endSegment, endFraction))
-                return;
+                return m;
             writeDash(c, o, endSegment, endFraction);
             if (!advanceAlongOutline(samples, outline, settings.closed, endSegment, endFraction,
                                      settings.gap * t, c, o))
-                return;
+                return m;
         }
+        return m;
     }
 
 private:
@@ -425,10 +431,14 @@ void assembleStroke(const OutlineArrays& samples, const StrokeArrays& band,
     stroke.indices.clear();
     bool dashed = settings.pattern != 0 && settings.gap != 0;
     size_t outlines = std::min(band.strokeStations.size(), samples.outlinePoints.size());
+    // Each outline may take an even share of the dashes still left, so the
+    // first outlines do not take them all.
+    int32_t dashesLeft = maxDashes;
     for (size_t i = 0; i < outlines; ++i) {
         BandWriter writer(samples, band, i, settings, stroke);
+        const auto share = static_cast<int32_t>(dashesLeft / static_cast<int64_t>(outlines - i));
         if (dashed)
-            writer.writeDashes();
+            dashesLeft -= writer.writeDashes(std::max(share, std::min(dashesLeft, 1)));
         else
             writer.writeWhole();
     }

@@ -226,6 +226,44 @@ TEST(StrokeGeometry, DashesFillTheOutlineExactlyScaledToWhole)
     EXPECT_EQ(b.stroke.positions.size(), 4u + 4u * 20u);
 }
 
+// Eight long lines of tiny dashes would be about 190,000 dashes: the stroke
+// holds 4,096 in all, an even share of them on each line.
+TEST(StrokeGeometry, TheDashesOfAWholeStrokeAreBoundedAndSharedByItsOutlines)
+{
+    constexpr int32_t lines = 8;
+    std::vector<Vector2f> positions;
+    std::vector<std::vector<int32_t>> loops;
+    for (int32_t i = 0; i < lines; ++i) {
+        positions.push_back({0.0f, 10.0f * i});
+        positions.push_back({100000.0f, 10.0f * i});
+        loops.push_back({2 * i, 2 * i + 1});
+    }
+    const size_t n = positions.size();
+    std::vector<Vector4f> colors(n, Vector4f(1, 1, 1, 1));
+    std::vector<Vector2f> texCoords(n);
+    std::vector<float> widths(n, 2.0f);
+    std::vector<int32_t> types(n, pointCorner);
+    OutlineSource source{positions, colors, texCoords, colors, widths, colors, colors, types};
+    StrokeSettings settings;
+    settings.closed = false;
+    settings.pattern = 1;
+    OutlineArrays samples;
+    sampleOutlines(loops, source, meshStroke | meshOpenOutlines, 0, defaultSmoothWeight, samples);
+    StrokeArrays band;
+    band.resize(lines);
+    for (size_t i = 0; i < lines; ++i)
+        buildStrokeStations(samples, i, settings, band);
+    Drawing stroke;
+    assembleStroke(samples, band, settings, stroke);
+
+    ASSERT_EQ(stroke.positions.size(), 4096u * 4u); // four corners a dash, no caps
+    std::vector<int32_t> dashesOn(lines, 0);
+    for (size_t d = 0; d < stroke.positions.size(); d += 4)
+        ++dashesOn[static_cast<size_t>(std::lround(stroke.positions[d].y / 10.0f))];
+    for (int32_t i = 0; i < lines; ++i)
+        EXPECT_EQ(dashesOn[static_cast<size_t>(i)], 4096 / lines) << "line " << i;
+}
+
 TEST(StrokeGeometry, DashesCarryTheJoinsOfTheCornersTheyCross)
 {
     Band b(squareOf(10), pointCorner, true); // 20 widths around
