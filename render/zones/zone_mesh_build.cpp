@@ -5,6 +5,7 @@
 #include "render/zones/chunk.h"
 #include "render/zones/corner_light.h"
 #include "render/zones/flat_water.h"
+#include "render/zones/vertex_draw_order.h"
 #include "world/world.h"
 #include "world/zone.h"
 #include "worldgen/cells/block_sample.h"
@@ -169,6 +170,13 @@ void ZoneMeshBuild::build()
                 slab.faceBlockTriangles[face][block] = int32_t(group.size() / 3);
                 std::vector<uint32_t>().swap(group);
             }
+    // The merged water before the water list: it is the one drawn where no
+    // point light reaches.
+    for (SlabLists& slab : slabs) {
+        std::vector<uint32_t>* lists = slab.indices;
+        layVerticesInDrawOrder(slab.vertices, {&lists[0], &lists[3], &lists[mergedWaterList], &lists[1], &lists[4],
+                                               &lists[5]});
+    }
 }
 
 void ZoneMeshBuild::orderLevels(SlabLists& slab)

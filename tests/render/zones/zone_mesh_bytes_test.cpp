@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -18,11 +19,12 @@
 // on the mesher must not change.
 namespace {
 
-// FNV-1a over everything a build leaves: the slabs' vertex bytes, index
-// lists and counts, the chunk's bounds, and the light the sunlight pass
-// wrote into the zone's open cells. The solid list's triangles count in
-// sorted order: the list is laid out by the way its faces look, and a
-// frame draws the same triangles whatever their order.
+// FNV-1a over everything a build leaves: each list's triangles as the
+// bytes of their three vertices, the slabs' counts, the chunk's bounds, and
+// the light the sunlight pass wrote into the zone's open cells. What a
+// frame draws, whatever the vertices' numbering: the solid list's
+// triangles count in sorted order too, as the list is laid out by the way
+// its faces look, and a frame draws the same triangles whatever their order.
 class MeshDigest {
 public:
     void bytes(const void* data, size_t size)
@@ -66,22 +68,23 @@ uint64_t meshDigest(zarn::Zone& zone, bool drawn = false)
     for (const SlabView& slab : slabs) {
         d.u64(uint64_t(slab.buffer->baseHeight));
         d.u64(slab.buffer->vertexCount);
-        for (const gfx::VoxelVertex& v : slab.vertices()) {
-            static_assert(sizeof v == 8);
-            d.bytes(&v, sizeof v);
-        }
+        const std::vector<gfx::VoxelVertex>& vertices = slab.vertices();
         for (int list = 0; list < 6; ++list) {
             d.u64(uint64_t(slab.buffer->triangleCounts[list]));
             if (const RecordedIndices* indices = slab.list(list)) {
                 d.u64(uint64_t(indices->bits));
-                std::vector<std::array<uint32_t, 3>> triangles;
-                for (size_t i = 0; i + 2 < indices->indices.size(); i += 3)
-                    triangles.push_back({indices->indices[i], indices->indices[i + 1], indices->indices[i + 2]});
+                using Triangle = std::array<uint8_t, 3 * sizeof(gfx::VoxelVertex)>;
+                std::vector<Triangle> triangles;
+                for (size_t i = 0; i + 2 < indices->indices.size(); i += 3) {
+                    Triangle& t = triangles.emplace_back();
+                    for (size_t k = 0; k < 3; ++k)
+                        std::memcpy(t.data() + k * sizeof(gfx::VoxelVertex), &vertices.at(indices->indices[i + k]),
+                                    sizeof(gfx::VoxelVertex));
+                }
                 if (list == 0)
                     std::sort(triangles.begin(), triangles.end());
-                for (const auto& t : triangles)
-                    for (uint32_t i : t)
-                        d.u64(i);
+                for (const Triangle& t : triangles)
+                    d.bytes(t.data(), t.size());
             }
         }
     }
@@ -107,7 +110,7 @@ TEST(ZoneMeshBytes, ARandomNeighbourhoodOfEveryCellKindMeshesToTheSameBytes)
     // as it was.
     gfx::buildZoneMesh(w.world, graphics, 0, 0, {.mergeFlatWater = false});
     ASSERT_EQ(newSlabs(w.zone(0, 0)).size(), 2u);
-    EXPECT_EQ(hex(meshDigest(w.zone(0, 0))), "089a7b3c990c6906");
+    EXPECT_EQ(hex(meshDigest(w.zone(0, 0))), "b4b9c0984677e0c8");
 }
 
 // The 3 × 3 zones around a centre, generated.
@@ -131,8 +134,8 @@ TEST(ZoneMeshBytes, GeneratedNeighbourhoodsMeshToTheSameBytes)
         const char* digest;
     };
     const Case cases[] = {
-        {"mountains", {-14, 9}, "25a87219eae76f7d"},
-        {"castle", {-143, -182}, "a42062522983a240"},
+        {"mountains", {-14, 9}, "377ff853818e6a3d"},
+        {"castle", {-143, -182}, "a7356eac32689ec7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.land);

@@ -177,17 +177,21 @@ TEST(ZoneMesher, OpenSeaIsOneQuadAtHeightOne)
     ASSERT_EQ(s.quads(1), 1);
     const auto& v = s.vertices();
     const auto& idx = s.list(1)->indices;
-    EXPECT_EQ(std::vector<uint32_t>(idx.begin(), idx.end()), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+    const uint32_t first = idx[0];
+    EXPECT_EQ(std::vector<uint32_t>(idx.begin(), idx.end()),
+              (std::vector<uint32_t>{first, first + 1, first + 2, first, first + 2, first + 3}));
+    ASSERT_LE(first + 4, v.size());
     const int corners[4][2] = {{0, 0}, {64, 0}, {64, 64}, {0, 64}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(v[i].x, corners[i][0]);
-        EXPECT_EQ(v[i].y, corners[i][1]);
-        EXPECT_EQ(v[i].z, 7); // height 1 above the slab's base −6
-        EXPECT_EQ(v[i].face, up);
-        EXPECT_EQ(v[i].red, 63);
-        EXPECT_EQ(v[i].green, 127);
-        EXPECT_EQ(v[i].blue, 127);
-        EXPECT_EQ(v[i].light, 255);
+    for (uint32_t i = 0; i < 4; ++i) {
+        const gfx::VoxelVertex& corner = v[first + i];
+        EXPECT_EQ(corner.x, corners[i][0]);
+        EXPECT_EQ(corner.y, corners[i][1]);
+        EXPECT_EQ(corner.z, 7); // height 1 above the slab's base −6
+        EXPECT_EQ(corner.face, up);
+        EXPECT_EQ(corner.red, 63);
+        EXPECT_EQ(corner.green, 127);
+        EXPECT_EQ(corner.blue, 127);
+        EXPECT_EQ(corner.light, 255);
     }
     EXPECT_EQ(s.quads(0), 4096); // the sea floor
     // The sunlight of the sea's surface is stored in the zone.
@@ -304,6 +308,34 @@ TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
         EXPECT_EQ(first, slab.buffer->triangleCounts[0]);
     }
     EXPECT_GE(facesSeen, 6) << "every way a face can look is in the random neighbourhood";
+}
+
+// The solid list, drawn group by group, reads its vertices front to back:
+// each index is at most one past every index before it in the list, so a
+// draw of any run of its groups reads one stretch of the vertex buffer.
+// The lists after it follow on, the merged water before the water.
+TEST(ZoneMesher, LaysTheVerticesInTheOrderTheListsDrawThem)
+{
+    HandWorld w;
+    layRandomNeighbourhood(w, 29);
+    Meshed m;
+    m.mesh(w);
+    ASSERT_FALSE(m.slabs.empty());
+    int listsSeen = 0;
+    for (const SlabView& slab : m.slabs) {
+        uint32_t next = 0;
+        for (int list : {0, 3, gfx::mergedWaterList, 1}) {
+            if (!slab.list(list))
+                continue;
+            ++listsSeen;
+            for (uint32_t i : slab.list(list)->indices) {
+                ASSERT_LE(i, next) << "list " << list;
+                next = std::max(next, i + 1);
+            }
+        }
+        EXPECT_LE(next, slab.vertices().size());
+    }
+    EXPECT_GE(listsSeen, 3) << "solid faces, lava and water are in the random neighbourhood";
 }
 
 TEST(ZoneMesher, SetsTheChunkBoundsAndWeightedTriangleCount)
