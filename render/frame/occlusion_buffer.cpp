@@ -281,37 +281,35 @@ bool OcclusionBuffer::isHidden(const float lo[3], const float hi[3]) const
     // Wholly off the picture: the frustum's business, not this.
     if (i0 > i1 || j0 > j1)
         return false;
-    // A tile wholly inside answers for its pixels through its farthest.
+    // A tile wholly inside answers for its pixels through its farthest,
+    // once known; the pixels of the others are read one by one.
     for (int32_t tj = j0 / tileSize; tj <= j1 / tileSize; ++tj) {
         const int32_t rowFrom = std::max(j0, tj * tileSize), rowTo = std::min(j1, tj * tileSize + tileSize - 1);
         for (int32_t ti = i0 / tileSize; ti <= i1 / tileSize; ++ti) {
             const int32_t from = std::max(i0, ti * tileSize), to = std::min(i1, ti * tileSize + tileSize - 1);
-            if (rowTo - rowFrom == tileSize - 1 && to - from == tileSize - 1) {
-                if (!(tileFarthest(ti, tj) < nearest))
+            const bool whole = rowTo - rowFrom == tileSize - 1 && to - from == tileSize - 1;
+            const size_t t = size_t(tj) * size_t(tilesAcross_) + size_t(ti);
+            if (whole && !tileStale_[t]) {
+                if (!(tileFarthest_[t] < nearest))
                     return false;
                 continue;
             }
-            for (int32_t j = rowFrom; j <= rowTo; ++j)
-                for (int32_t i = from; i <= to; ++i)
-                    if (!(depth_[size_t(j) * size_t(width_) + size_t(i)] < nearest))
+            float farthest = -std::numeric_limits<float>::infinity();
+            for (int32_t j = rowFrom; j <= rowTo; ++j) {
+                const float* row = depth_.data() + size_t(j) * size_t(width_);
+                for (int32_t i = from; i <= to; ++i) {
+                    if (!(row[i] < nearest))
                         return false;
+                    farthest = std::max(farthest, row[i]);
+                }
+            }
+            if (whole) {
+                tileFarthest_[t] = farthest;
+                tileStale_[t] = 0;
+            }
         }
     }
     return true;
-}
-
-float OcclusionBuffer::tileFarthest(int32_t ti, int32_t tj) const
-{
-    const size_t t = size_t(tj) * size_t(tilesAcross_) + size_t(ti);
-    if (tileStale_[t]) {
-        float farthest = -std::numeric_limits<float>::infinity();
-        for (int32_t j = tj * tileSize; j < tj * tileSize + tileSize; ++j)
-            for (int32_t i = ti * tileSize; i < ti * tileSize + tileSize; ++i)
-                farthest = std::max(farthest, depth_[size_t(j) * size_t(width_) + size_t(i)]);
-        tileFarthest_[t] = farthest;
-        tileStale_[t] = 0;
-    }
-    return tileFarthest_[t];
 }
 
 } // namespace gfx
