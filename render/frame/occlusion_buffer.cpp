@@ -144,10 +144,6 @@ void OcclusionBuffer::begin(const quoral::Matrix& projectionView, int32_t width,
     height_ = std::max(height, 1);
     occluders_ = 0;
     depth_.assign(size_t(width_) * size_t(height_), std::numeric_limits<float>::infinity());
-    tilesAcross_ = (width_ + tileSize - 1) / tileSize;
-    const size_t tiles = size_t(tilesAcross_) * size_t((height_ + tileSize - 1) / tileSize);
-    tileFarthest_.assign(tiles, std::numeric_limits<float>::infinity());
-    tileStale_.assign(tiles, 0);
 }
 
 bool OcclusionBuffer::project(const float lo[3], const float hi[3], Corner (&corners)[8]) const
@@ -251,9 +247,6 @@ void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int3
         float* row = depth_.data() + size_t(j) * size_t(width_);
         for (int32_t i = first; i <= last; ++i)
             row[i] = std::min(row[i], farthest);
-        uint8_t* stale = tileStale_.data() + size_t(j / tileSize) * size_t(tilesAcross_);
-        for (int32_t t = first / tileSize; t <= last / tileSize; ++t)
-            stale[t] = 1;
         marked = true;
     }
     occluders_ += marked ? 1 : 0;
@@ -281,34 +274,10 @@ bool OcclusionBuffer::isHidden(const float lo[3], const float hi[3]) const
     // Wholly off the picture: the frustum's business, not this.
     if (i0 > i1 || j0 > j1)
         return false;
-    // A tile wholly inside answers for its pixels through its farthest,
-    // once known; the pixels of the others are read one by one.
-    for (int32_t tj = j0 / tileSize; tj <= j1 / tileSize; ++tj) {
-        const int32_t rowFrom = std::max(j0, tj * tileSize), rowTo = std::min(j1, tj * tileSize + tileSize - 1);
-        for (int32_t ti = i0 / tileSize; ti <= i1 / tileSize; ++ti) {
-            const int32_t from = std::max(i0, ti * tileSize), to = std::min(i1, ti * tileSize + tileSize - 1);
-            const bool whole = rowTo - rowFrom == tileSize - 1 && to - from == tileSize - 1;
-            const size_t t = size_t(tj) * size_t(tilesAcross_) + size_t(ti);
-            if (whole && !tileStale_[t]) {
-                if (!(tileFarthest_[t] < nearest))
-                    return false;
-                continue;
-            }
-            float farthest = -std::numeric_limits<float>::infinity();
-            for (int32_t j = rowFrom; j <= rowTo; ++j) {
-                const float* row = depth_.data() + size_t(j) * size_t(width_);
-                for (int32_t i = from; i <= to; ++i) {
-                    if (!(row[i] < nearest))
-                        return false;
-                    farthest = std::max(farthest, row[i]);
-                }
-            }
-            if (whole) {
-                tileFarthest_[t] = farthest;
-                tileStale_[t] = 0;
-            }
-        }
-    }
+    for (int32_t j = j0; j <= j1; ++j)
+        for (int32_t i = i0; i <= i1; ++i)
+            if (!(depth_[size_t(j) * size_t(width_) + size_t(i)] < nearest))
+                return false;
     return true;
 }
 

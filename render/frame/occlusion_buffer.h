@@ -42,9 +42,6 @@ private:
     bool project(const float lo[3], const float hi[3], Corner (&corners)[8]) const;
     bool outsideView(const float lo[3], const float hi[3]) const;
     void addOccluderPart(const float lo[3], const float hi[3], int32_t splitsLeft);
-    // Tiles of coarse pixels a box's test takes at once where it covers
-    // them whole: a hidden box is tested against every pixel round it.
-    static constexpr int32_t tileSize = 8;
 
     quoral::Matrix projectionView_;
     std::array<float, 3> eye_{}; // render space
@@ -52,11 +49,6 @@ private:
     int32_t height_ = 0;
     int32_t occluders_ = 0;
     std::vector<float> depth_; // +∞ where no occluder covers the whole pixel
-    int32_t tilesAcross_ = 0;
-    // Each tile's farthest depth, as a test that read it whole found it;
-    // stale (1) once an occluder lowered one of its pixels since.
-    mutable std::vector<float> tileFarthest_;
-    mutable std::vector<uint8_t> tileStale_;
 };
 
 } // namespace gfx

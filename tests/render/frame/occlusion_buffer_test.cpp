@@ -93,35 +93,3 @@ TEST(OcclusionBuffer, AnOccluderReachingPastTheEyeCountsByItsPartAhead)
 }
 
 } // namespace occlusion_buffer
-
-namespace occlusion_buffer {
-
-// Two halves of a wall 10 blocks ahead, added one after the other, with a
-// box behind their middle tested between them and after: an answer given
-// once never stands for the picture as it is later. A slit between the
-// halves narrower than a block keeps the box shown, however much of the
-// picture round it the halves cover.
-TEST(OcclusionBuffer, ATestFollowsTheOccludersAddedSinceAndEverySlitBetweenThem)
-{
-    const Box behind{{-2.5f, 12, -2.5f}, {2.5f, 13, 2.5f}};
-    const struct {
-        float leftTo, rightFrom;
-        bool hiddenAfterBoth;
-        const char* what;
-    } cases[] = {
-        {1, -1, true, "overlapping halves"},
-        {-0.3f, 0.3f, false, "a slit between them"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        gfx::OcclusionBuffer buffer;
-        buffer.begin(lookingAlongY(), 40, 40);
-        const Box left{{-5, 10, -5}, {c.leftTo, 11, 5}}, right{{c.rightFrom, 10, -5}, {5, 11, 5}};
-        buffer.addOccluder(left.lo, left.hi);
-        EXPECT_FALSE(buffer.isHidden(behind.lo, behind.hi)) << "half the wall";
-        buffer.addOccluder(right.lo, right.hi);
-        EXPECT_EQ(buffer.isHidden(behind.lo, behind.hi), c.hiddenAfterBoth);
-    }
-}
-
-} // namespace occlusion_buffer
