@@ -274,10 +274,18 @@ bool OcclusionBuffer::isHidden(const float lo[3], const float hi[3]) const
     // Wholly off the picture: the frustum's business, not this.
     if (i0 > i1 || j0 > j1)
         return false;
-    for (int32_t j = j0; j <= j1; ++j)
+    // From the top row down: the picture's nearest cells are the ground
+    // at its foot, so a box that shows mostly shows above it, where the
+    // first row read tells. Each row is read whole without a branch, which
+    // the compiler does a few cells at a time.
+    for (int32_t j = j1; j >= j0; --j) {
+        const float* row = depth_.data() + size_t(j) * size_t(width_);
+        int farther = 0;
         for (int32_t i = i0; i <= i1; ++i)
-            if (!(depth_[size_t(j) * size_t(width_) + size_t(i)] < nearest))
-                return false;
+            farther |= !(row[i] < nearest);
+        if (farther)
+            return false;
+    }
     return true;
 }
 
