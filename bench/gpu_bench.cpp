@@ -171,4 +171,41 @@ void drawVoxelMeshFrame(benchmark::State& state)
 }
 BENCHMARK(drawVoxelMeshFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The cost a draw adds of itself, apart from its triangles: a frame of
+// 1,000 draws of one quad each, a world matrix set before every one, as the
+// terrain's face groups are drawn. By the processor time of the calling
+// thread, where a draw's state is worked out.
+void drawManySmallDraws(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.ready()) {
+        state.SkipWithError("no offscreen OpenGL 4.5 context");
+        return;
+    }
+    const VoxelMesh mesh;
+    std::unique_ptr<gfx::VertexBuffer> vertices(scene.graphics->createVertexBuffer(mesh.vertices));
+    std::unique_ptr<gfx::IndexBuffer> indices(scene.graphics->createIndexBuffer32(mesh.indices));
+    constexpr int draws = 1000;
+    auto frame = [&] {
+        auto& c = scene.device->immediateContext();
+        const float sky[4] = {0.5f, 0.7f, 0.9f, 1};
+        c.clearRenderTarget(scene.swapChain->backBuffer(), sky);
+        c.clearDepth(scene.depth, 1.0f);
+        vertices->bind();
+        indices->bind();
+        for (int i = 0; i < draws; ++i) {
+            quoral::Matrix world;
+            world.translate(float(i % 40) * 0.01f, 0, 0);
+            scene.shaders->setWorldMatrix(world);
+            scene.graphics->drawIndexedRange(mesh.vertexCount(), 2 * (i * 7 % mesh.triangleCount() / 2), 2);
+        }
+        glFinish();
+    };
+    frame(); // compiles the programs
+    for (auto _ : state)
+        frame();
+    state.counters["draws"] = draws;
+}
+BENCHMARK(drawManySmallDraws)->Unit(benchmark::kMillisecond);
+
 } // namespace
