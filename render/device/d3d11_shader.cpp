@@ -179,13 +179,10 @@ void D3D11Shader::uploadMatrix(ConstantBuffer which, const quoral::Matrix& m)
     uploadRows(which, rows);
 }
 
-// Compared bit for bit, so that a matrix holding a NaN or a signed zero is
-// never taken for another.
+// Uploaded on every call, and kept for a pass that puts it back.
 void D3D11Shader::uploadRows(ConstantBuffer which, const float rows[16])
 {
     const int i = int(which) - int(ConstantBuffer::Proj);
-    if (matrixKnown_[i] && std::memcmp(matrixRows_[i], rows, sizeof matrixRows_[i]) == 0)
-        return;
     std::memcpy(matrixRows_[i], rows, sizeof matrixRows_[i]);
     matrixKnown_[i] = true;
     upload(which, rows);
