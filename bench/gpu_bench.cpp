@@ -58,8 +58,16 @@ struct Scene {
     gpu::DepthStencilState* depthState = nullptr;
     std::unique_ptr<gfx::D3D11Graphics> graphics;
     std::unique_ptr<gfx::D3D11Shader> shaders;
+    std::unique_ptr<gfx::VertexBuffer> vertices;
+    std::unique_ptr<gfx::IndexBuffer> indices;
 
     bool ready() const { return bool(device); }
+
+    void upload(const VoxelMesh& mesh)
+    {
+        vertices.reset(graphics->createVertexBuffer(mesh.vertices));
+        indices.reset(graphics->createIndexBuffer32(mesh.indices));
+    }
 
     Scene()
     {
@@ -105,6 +113,8 @@ struct Scene {
     {
         if (!device)
             return;
+        indices.reset();
+        vertices.reset();
         shaders.reset();
         graphics.reset();
         for (gpu::Resource* r : std::initializer_list<gpu::Resource*>{depth, rasterizer, depthState})
@@ -113,7 +123,8 @@ struct Scene {
         device.reset();
     }
 
-    void drawFrame(gfx::VertexBuffer& vertices, gfx::IndexBuffer& indices, const VoxelMesh& mesh)
+    // A cleared frame with the mesh's buffers bound.
+    void beginFrame(gfx::VertexBuffer& vertices, gfx::IndexBuffer& indices)
     {
         auto& c = device->immediateContext();
         const float sky[4] = {0.5f, 0.7f, 0.9f, 1};
@@ -121,11 +132,28 @@ struct Scene {
         c.clearDepth(depth, 1.0f);
         vertices.bind();
         indices.bind();
+    }
+
+    void drawFrame(gfx::VertexBuffer& vertices, gfx::IndexBuffer& indices, const VoxelMesh& mesh)
+    {
+        beginFrame(vertices, indices);
         graphics->drawIndexed(mesh.vertexCount(), mesh.triangleCount());
         swapChain->present(false);
         glFinish();
     }
 };
+
+// The scene with the mesh uploaded; false, the benchmark skipped, without a
+// context.
+bool readyWithMesh(Scene& scene, const VoxelMesh& mesh, benchmark::State& state)
+{
+    if (!scene.ready()) {
+        state.SkipWithError("no offscreen OpenGL 4.5 context");
+        return false;
+    }
+    scene.upload(mesh);
+    return true;
+}
 
 // Made on the render thread, first bound, drawn once and released.
 void uploadVoxelMesh(benchmark::State& state)
@@ -150,16 +178,12 @@ BENCHMARK(uploadVoxelMesh)->Unit(benchmark::kMillisecond)->UseRealTime();
 void drawVoxelMeshFrame(benchmark::State& state)
 {
     Scene scene;
-    if (!scene.ready()) {
-        state.SkipWithError("no offscreen OpenGL 4.5 context");
-        return;
-    }
     const VoxelMesh mesh;
-    std::unique_ptr<gfx::VertexBuffer> vertices(scene.graphics->createVertexBuffer(mesh.vertices));
-    std::unique_ptr<gfx::IndexBuffer> indices(scene.graphics->createIndexBuffer32(mesh.indices));
-    scene.drawFrame(*vertices, *indices, mesh); // compiles the programs
+    if (!readyWithMesh(scene, mesh, state))
+        return;
+    scene.drawFrame(*scene.vertices, *scene.indices, mesh); // compiles the programs
     for (auto _ : state)
-        scene.drawFrame(*vertices, *indices, mesh);
+        scene.drawFrame(*scene.vertices, *scene.indices, mesh);
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     // How much of the frame the mesh covers, to show it was really drawn.
     const auto pixels = scene.swapChain->readPixels();
@@ -170,5 +194,33 @@ void drawVoxelMeshFrame(benchmark::State& state)
     state.counters["covered"] = double(covered) / double(depthValues.size());
 }
 BENCHMARK(drawVoxelMeshFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The cost a draw adds of itself, apart from its triangles: a frame of
+// 1,000 draws of one quad each, a world matrix set before every one, as the
+// terrain's face groups are drawn. By the processor time of the calling
+// thread, where a draw's state is worked out.
+void drawManySmallDraws(benchmark::State& state)
+{
+    Scene scene;
+    const VoxelMesh mesh;
+    if (!readyWithMesh(scene, mesh, state))
+        return;
+    constexpr int draws = 1000;
+    auto frame = [&] {
+        scene.beginFrame(*scene.vertices, *scene.indices);
+        for (int i = 0; i < draws; ++i) {
+            quoral::Matrix world;
+            world.translate(float(i % 40) * 0.01f, 0, 0);
+            scene.shaders->setWorldMatrix(world);
+            scene.graphics->drawIndexedRange(mesh.vertexCount(), 2 * (i * 7 % mesh.triangleCount() / 2), 2);
+        }
+        glFinish();
+    };
+    frame(); // compiles the programs
+    for (auto _ : state)
+        frame();
+    state.counters["draws"] = draws;
+}
+BENCHMARK(drawManySmallDraws)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -154,6 +154,7 @@ void Context::setRenderTarget(RenderTarget* target, DepthStencil* depth)
 // framebuffer clear; Direct3D's ignores them, and every draw sets its own.
 bool Context::clearBound(uint32_t buffer, const float* value)
 {
+    forgetApplied();
     if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return false;
     glDisable(GL_SCISSOR_TEST);
@@ -170,6 +171,7 @@ void Context::clearRenderTarget(RenderTarget* target, const float rgba[4])
     if (!target)
         return;
     target->realise();
+    forgetApplied();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->glName());
     if (!clearBound(GL_COLOR, rgba))
         glClearTexImage(target->texture()->glName(), 0, GL_RGBA, GL_FLOAT, rgba);
@@ -189,6 +191,7 @@ void Context::clearDepth(DepthStencil* depth, float value)
         if (clearBound(GL_DEPTH, &value))
             return;
     } else {
+        forgetApplied();
         if (!depthClearFramebuffer_)
             glCreateFramebuffers(1, &depthClearFramebuffer_);
         glNamedFramebufferDrawBuffer(depthClearFramebuffer_, GL_NONE);
@@ -251,12 +254,21 @@ void Context::applyTarget()
         glNamedFramebufferTexture(fbo, GL_DEPTH_ATTACHMENT, depthName, 0);
         target_->attachedDepth_ = depthSerial;
     }
+    const Viewport& v = viewport_;
+    const Viewport& was = applied_.viewport;
+    if (applied_.target && applied_.renderTarget == target_ && applied_.depth == depth_ && was.x == v.x &&
+        was.y == v.y && was.width == v.width && was.height == v.height && was.minDepth == v.minDepth &&
+        was.maxDepth == v.maxDepth)
+        return;
+    applied_.target = true;
+    applied_.renderTarget = target_;
+    applied_.depth = depth_;
+    applied_.viewport = v;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     // A flipped target puts Direct3D's top row at memory row 0. The upper-left
     // origin also flips which winding GL calls front-facing, so the facing
     // seen on the finished image stays what the rasterizer state asks for.
     glClipControl(target_->flipped() ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_ZERO_TO_ONE);
-    const Viewport& v = viewport_;
     const float y = target_->flipped() ? v.y : float(target_->height()) - (v.y + v.height);
     glViewportIndexedf(0, v.x, y, v.width, v.height);
     glDepthRangef(v.minDepth, v.maxDepth);
@@ -267,6 +279,13 @@ void Context::applyStates()
     static const RasterizerDesc defaultRasterizer;
     static const DepthStencilDesc defaultDepth;
     static const BlendDesc defaultBlend;
+    if (applied_.states && applied_.rasterizer == rasterizer_ && applied_.depthState == depthState_ &&
+        applied_.blend == blend_)
+        return;
+    applied_.states = true;
+    applied_.rasterizer = rasterizer_;
+    applied_.depthState = depthState_;
+    applied_.blend = blend_;
     const RasterizerDesc& r = rasterizer_ ? rasterizer_->desc() : defaultRasterizer;
     const DepthStencilDesc& d = depthState_ ? depthState_->desc() : defaultDepth;
     const BlendDesc& b = blend_ ? blend_->desc() : defaultBlend;
@@ -316,6 +335,16 @@ void Context::applyInput()
     vertexBuffer_->realise();
     indexBuffer_->realise();
     const GLuint vao = layout_->glName();
+    Applied& a = applied_;
+    if (a.input && a.vertexArray == vao && a.vertexBuffer == vertexBuffer_->glName() &&
+        a.vertexOffset == vertexOffset_ && a.vertexStride == vertexStride_ && a.indexBuffer == indexBuffer_->glName())
+        return;
+    a.input = true;
+    a.vertexArray = vao;
+    a.vertexBuffer = vertexBuffer_->glName();
+    a.vertexOffset = vertexOffset_;
+    a.vertexStride = vertexStride_;
+    a.indexBuffer = indexBuffer_->glName();
     glBindVertexArray(vao);
     glVertexArrayVertexBuffer(vao, 0, vertexBuffer_->glName(), GLintptr(vertexOffset_), GLsizei(vertexStride_));
     glVertexArrayElementBuffer(vao, indexBuffer_->glName());
@@ -323,23 +352,31 @@ void Context::applyInput()
 
 void Context::applyBindings()
 {
-    for (int slot = 0; slot < vertexConstantSlots; ++slot) {
-        Buffer* b = vertexConstants_[slot];
+    const bool known = applied_.bindings;
+    applied_.bindings = true;
+    auto bindConstants = [&](Buffer* b, GLuint binding, uint32_t& was) {
         if (b)
             b->realise();
-        glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(slot), b ? b->glName() : 0);
-    }
-    for (int slot = 0; slot < pixelConstantSlots; ++slot) {
-        Buffer* b = pixelConstants_[slot];
-        if (b)
-            b->realise();
-        glBindBufferBase(GL_UNIFORM_BUFFER, pixelBindingBase + GLuint(slot), b ? b->glName() : 0);
-    }
+        const GLuint name = b ? b->glName() : 0;
+        if (known && was == name)
+            return;
+        was = name;
+        glBindBufferBase(GL_UNIFORM_BUFFER, binding, name);
+    };
+    for (int slot = 0; slot < vertexConstantSlots; ++slot)
+        bindConstants(vertexConstants_[slot], GLuint(slot), applied_.constants[slot]);
+    for (int slot = 0; slot < pixelConstantSlots; ++slot)
+        bindConstants(pixelConstants_[slot], pixelBindingBase + GLuint(slot),
+                      applied_.constants[vertexConstantSlots + slot]);
     for (int slot = 0; slot < pixelResourceSlots; ++slot) {
         Texture2D* t = pixelResources_[slot];
         if (t)
             t->realise();
-        glBindTextureUnit(GLuint(slot), t ? t->glName() : 0);
+        const GLuint name = t ? t->glName() : 0;
+        if (known && applied_.resources[slot] == name)
+            continue;
+        applied_.resources[slot] = name;
+        glBindTextureUnit(GLuint(slot), name);
     }
 }
 
@@ -365,7 +402,10 @@ void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t base
     applyStates();
     applyInput();
     applyBindings();
-    glUseProgram(prog);
+    if (applied_.program != prog) {
+        applied_.program = prog;
+        glUseProgram(prog);
+    }
     const auto offset = uintptr_t(indexOffset_) + uintptr_t(startIndex) * indexBytes;
     glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indexCount),
                              indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
@@ -456,6 +496,7 @@ std::vector<uint8_t> Context::readBuffer(Buffer* buffer)
 
 void Context::forget(Resource* resource)
 {
+    forgetApplied();
     auto drop = [resource](auto*& slot) {
         if (static_cast<Resource*>(slot) == resource)
             slot = nullptr;

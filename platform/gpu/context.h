@@ -106,6 +106,8 @@ private:
     // complete, returns false.
     bool clearBound(uint32_t buffer, const float* value);
     void limitQueuedDraws(uint32_t indexCount);
+    // Forgets what GL was last given, so that the next draw gives it all.
+    void forgetApplied() { applied_ = Applied{}; }
 
     Device& device_;
     InputLayout* layout_ = nullptr;
@@ -128,6 +130,25 @@ private:
     std::map<std::pair<Shader*, Shader*>, uint32_t> programs_; // 0: link failed
     uint32_t depthClearFramebuffer_ = 0; // a depth buffer alone, for clearing it
     Stats stats_;
+    // What the last draw left GL holding: the next sets only what differs,
+    // as a software rasterizer's driver pays for every call, unchanged or
+    // not. Forgotten after a clear (it sets masks and framebuffers of its
+    // own) and a release (a deleted object's name may come back as another).
+    struct Applied {
+        bool target = false, states = false, input = false, bindings = false;
+        RenderTarget* renderTarget = nullptr;
+        DepthStencil* depth = nullptr;
+        Viewport viewport;
+        const RasterizerState* rasterizer = nullptr;
+        const DepthStencilState* depthState = nullptr;
+        const BlendState* blend = nullptr;
+        uint32_t vertexArray = 0, vertexBuffer = 0, indexBuffer = 0;
+        uint32_t vertexStride = 0, vertexOffset = 0;
+        uint32_t constants[vertexConstantSlots + pixelConstantSlots] = {};
+        uint32_t resources[pixelResourceSlots] = {};
+        uint32_t program = 0;
+    };
+    Applied applied_;
     // The fence after the last full batch of indicesInFlight, not yet waited
     // for (a GLsync), and the indices drawn since it.
     void* batchFence_ = nullptr;

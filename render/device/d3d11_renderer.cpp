@@ -158,6 +158,7 @@ void D3D11Renderer::setRenderMode(int32_t mode)
     if (mode < 0 || mode >= renderModeCount)
         return;
     const RenderMode& m = renderModes[mode];
+    renderMode = mode;
     gpu::RasterizerState* const rasterizers[] = {rasterizerFront, rasterizerBack, rasterizerNone};
     gpu::DepthStencilState* const depths[] = {depthTestWrite, depthOff};
     gpu::BlendState* const blends[] = {blendAlpha, blendOpaque, blendNoColour};

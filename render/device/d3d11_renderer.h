@@ -89,6 +89,7 @@ public:
     platform::gpu::Buffer* dynamicIndices = nullptr;
     platform::gpu::Texture2D* discTexture = nullptr;
     platform::gpu::Texture2D* ringTexture = nullptr;
+    int32_t renderMode = -1; // the last one set, -1 before the first
 
 private:
     void useEffectState(bool textured);

@@ -5,7 +5,10 @@
 #include "render/device/shader_programs.h"
 #include "render/device/sun_position.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace gfx {
 
@@ -112,6 +115,8 @@ void D3D11Shader::resetCaches()
     lightDirection_ = quoral::Vector3f(-1, 0, 0);
     white_ = depthOffset_ = glow_ = fogScale_ = alpha_ = shininess_ = -1;
     fogGradientTranslation_ = -10000;
+    for (bool& known : matrixKnown_)
+        known = false;
 }
 
 gpu::Shader* D3D11Shader::voxelVertexForLights() const
@@ -171,7 +176,41 @@ void D3D11Shader::uploadMatrix(ConstantBuffer which, const quoral::Matrix& m)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             rows[4 * r + c] = m.m[4 * c + r];
+    uploadRows(which, rows);
+}
+
+// Uploaded on every call, and kept for a pass that puts it back.
+void D3D11Shader::uploadRows(ConstantBuffer which, const float rows[16])
+{
+    const int i = int(which) - int(ConstantBuffer::Proj);
+    std::memcpy(matrixRows_[i], rows, sizeof matrixRows_[i]);
+    matrixKnown_[i] = true;
     upload(which, rows);
+}
+
+D3D11Shader::Settings D3D11Shader::settings() const
+{
+    Settings s;
+    std::memcpy(s.matrixRows, matrixRows_, sizeof s.matrixRows);
+    std::copy(std::begin(matrixKnown_), std::end(matrixKnown_), s.matrixKnown);
+    std::copy(std::begin(pointLightPositions_), std::end(pointLightPositions_), s.pointLightPositions);
+    std::copy(std::begin(pointLightColors_), std::end(pointLightColors_), s.pointLightColors);
+    s.shininess = shininess_;
+    s.alpha = alpha_;
+    s.depthOffset = depthOffset_;
+    return s;
+}
+
+void D3D11Shader::restore(const Settings& kept)
+{
+    const ConstantBuffer matrices[3] = {ConstantBuffer::Proj, ConstantBuffer::View, ConstantBuffer::World};
+    for (int i = 0; i < 3; ++i)
+        if (kept.matrixKnown[i])
+            uploadRows(matrices[i], kept.matrixRows[i]);
+    setPointLights(kept.pointLightPositions, kept.pointLightColors);
+    setShininess(kept.shininess);
+    setAlpha(kept.alpha);
+    setDepthOffset(kept.depthOffset);
 }
 
 bool D3D11Shader::changeScalar(float& cached, float value)

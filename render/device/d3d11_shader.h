@@ -72,12 +72,24 @@ public:
 
     platform::gpu::Buffer* buffer(ConstantBuffer which) const { return buffers_[int(which)]; }
 
+    // The values a pass drawn in the middle of others (the sky) changes and
+    // puts back, as last set.
+    struct Settings {
+        float matrixRows[3][16];
+        bool matrixKnown[3];
+        quoral::Vector4f pointLightPositions[16], pointLightColors[16];
+        float shininess, alpha, depthOffset;
+    };
+    Settings settings() const;
+    void restore(const Settings& kept);
+
 private:
     void createResources();
     void useVoxelPair(platform::gpu::Shader* pixel);
     void upload(ConstantBuffer which, const void* data);
     void uploadScalar(ConstantBuffer which, float value);
     void uploadMatrix(ConstantBuffer which, const quoral::Matrix& m);
+    void uploadRows(ConstantBuffer which, const float rows[16]);
     bool changeScalar(float& cached, float value);
 
     platform::gpu::Shader* voxelVertexShader_ = nullptr;
@@ -108,6 +120,9 @@ private:
     quoral::Vector4f pointLightColors_[16];
     float shininess_ = 0, alpha_ = 0, glow_ = 0, fogScale_ = 0, fogGradientTranslation_ = 0, depthOffset_ = 0;
 
+    // Proj, View and World as last uploaded, row by row.
+    float matrixRows_[3][16] = {};
+    bool matrixKnown_[3] = {};
     platform::gpu::Buffer* buffers_[int(ConstantBuffer::Count)] = {};
 };
 

@@ -90,6 +90,11 @@ void Renderer::drawFrame(const FrameArguments& a)
     drawTerrain(lightFrontColour, lightBackColour, lightDirection, ambientColour);
     drawDrawList(worldList, passZoneLights | passFacingEye);
     drawDrawList(preWaterList, passZoneLights | passFacingEye);
+    // The sky fills what the opaque passes left, before anything blends
+    // over it or writes depth alone.
+    drawSky();
+    if (nightSkyShown)
+        drawNightSky();
     drawTranslucentList(preWaterList, passZoneLights | passFacingEye);
     drawModels();
     drawParticles(a.particles ? *a.particles : std::vector<zarn::Particle>());
@@ -170,11 +175,9 @@ void Renderer::setUpFrame(const FrameArguments& a)
     setSunPosition(underWater ? quoral::Vector3f(0, 0, -1) : lightDirection, viewMatrix, projectionMatrix,
                    cameraAngles, screenWidth, screenHeight);
 
-    drawSky();
     // The night sky goes by the hour alone: the dark lands darken the
     // daylight only after it.
-    if (daylight < 0.5f && !underWater)
-        drawNightSky();
+    nightSkyShown = daylight < 0.5f && !underWater;
     daylight = daylight * (1.0f - 0.75f * darkLandsAt(*world, cameraPosition));
 }
 

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
-#include <cstdio>
 
 namespace gfx {
 
@@ -71,6 +72,21 @@ Hull convexHull(std::array<Point, 8> p)
     return result;
 }
 
+// std::nextafter toward −∞ and +∞, without the library call a row of
+// every outline pays: the neighbouring float, 0 stepping to the smallest
+// number of the other side, NaN and the infinity it heads for kept.
+float nextDown(float x)
+{
+    if (!(x > -std::numeric_limits<float>::infinity()))
+        return x;
+    if (x == 0.0f)
+        return -std::numeric_limits<float>::denorm_min();
+    const auto bits = std::bit_cast<uint32_t>(x);
+    return std::bit_cast<float>(x > 0.0f ? bits - 1 : bits + 1);
+}
+
+float nextUp(float x) { return -nextDown(-x); }
+
 // The corner points of row y strictly inside the hull by a margin (left of
 // every edge by more than `insideMargin` coarse pixels): those with x from
 // the first to the second value, an empty range when the first is larger.
@@ -83,9 +99,9 @@ std::pair<float, float> rowInsideHull(const Hull& hull, float y)
         // cross(a, b, (x, y)) = ex (y − a.y) − ey (x − a.x) > margin × length
         const float rest = ex * (y - e.ay) + ey * e.ax - e.pad;
         if (ey > 0)
-            to = std::min(to, std::nextafter(rest / ey, -std::numeric_limits<float>::infinity()));
+            to = std::min(to, nextDown(rest / ey));
         else if (ey < 0)
-            from = std::max(from, std::nextafter(rest / ey, std::numeric_limits<float>::infinity()));
+            from = std::max(from, nextUp(rest / ey));
         else if (!(rest > 0))
             return {1.0f, 0.0f};
     }
@@ -216,9 +232,6 @@ void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int3
         return;
     // A pixel is covered whole when the corner points of both its rows
     // are inside from its left edge to its right one.
-    static long long rows = 0, cells = 0, boxes = 0;
-    if (++boxes % 5000 == 0) std::fprintf(stderr, "boxes %lld rows %lld cells %lld\n", boxes, rows, cells);
-    rows += j1 - j0;
     bool marked = false;
     std::pair<float, float> below = rowInsideHull(hull, float(j0));
     for (int32_t j = j0; j < j1; ++j) {
@@ -229,12 +242,12 @@ void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int3
             continue;
         const int32_t first = std::max(i0, int32_t(std::ceil(from)));
         const int32_t last = std::min(i1, int32_t(std::floor(to))) - 1;
-        for (int32_t i = first; i <= last; ++i) {
-            float& d = depth_[size_t(j) * size_t(width_) + size_t(i)];
-            d = std::min(d, farthest);
-            ++cells;
-            marked = true;
-        }
+        if (first > last)
+            continue;
+        float* row = depth_.data() + size_t(j) * size_t(width_);
+        for (int32_t i = first; i <= last; ++i)
+            row[i] = std::min(row[i], farthest);
+        marked = true;
     }
     occluders_ += marked ? 1 : 0;
 }
@@ -261,10 +274,18 @@ bool OcclusionBuffer::isHidden(const float lo[3], const float hi[3]) const
     // Wholly off the picture: the frustum's business, not this.
     if (i0 > i1 || j0 > j1)
         return false;
-    for (int32_t j = j0; j <= j1; ++j)
+    // From the top row down: the picture's nearest cells are the ground
+    // at its foot, so a box that shows mostly shows above it, where the
+    // first row read tells. Each row is read whole without a branch, which
+    // the compiler does a few cells at a time.
+    for (int32_t j = j1; j >= j0; --j) {
+        const float* row = depth_.data() + size_t(j) * size_t(width_);
+        int farther = 0;
         for (int32_t i = i0; i <= i1; ++i)
-            if (!(depth_[size_t(j) * size_t(width_) + size_t(i)] < nearest))
-                return false;
+            farther |= !(row[i] < nearest);
+        if (farther)
+            return false;
+    }
     return true;
 }
 

@@ -253,6 +253,7 @@ public:
     quoral::Vector4f lightFrontColour{0.7f, 0.7f, 0.3f, 1};
     quoral::Vector4f lightBackColour{0.5f, 0.5f, 0.5f, 1};
     float daylight = 0;       // 0.05 to 1
+    bool nightSkyShown = false; // by the hour, over the sky; this frame
     quoral::Vector4f materialColour{1, 1, 1, 1};
     quoral::Vector3f lightDirection{0, 0, -1}; // toward the sun (or moon), this frame
 

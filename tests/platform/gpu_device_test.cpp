@@ -441,6 +441,58 @@ TEST(GpuDevice, ClearsIgnoreTheMasksOfTheDrawBeforeThem)
     }
 }
 
+// A draw gives GL only what differs from the draw before it. After a
+// clear, which opens the masks, a draw in the same colourless state still
+// writes no colour; after a release, a constant buffer made in its place
+// (GL may give it the released one's name) is still bound and read.
+TEST(GpuDevice, ADrawAfterAClearOrAReleaseGetsItsWholeStateAgain)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 16, 16);
+    Pipeline pipeline(rig);
+    auto& d = *rig.device;
+    auto& c = rig.context();
+    const std::vector<Vertex> square = {vertex(-1, -1, 0.5f, red), vertex(-1, 1, 0.5f, red), vertex(1, 1, 0.5f, red),
+                                        vertex(1, -1, 0.5f, red)};
+    const std::vector<uint16_t> corners = {0, 1, 2, 0, 2, 3};
+    const float clear[4] = {0, 0, 1, 1};
+
+    gpu::BlendDesc noColour;
+    noColour.writeMask = 0;
+    gpu::BlendState* blend = d.createBlendState(noColour);
+    c.setBlendState(blend);
+    pipeline.draw(square, corners);
+    c.clearRenderTarget(rig.swapChain->backBuffer(), clear);
+    c.clearDepth(rig.depth, 1.0f);
+    pipeline.draw(square, corners);
+    EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), blue) << "the clear's open mask drew the square";
+    c.setBlendState(nullptr);
+    blend->release();
+
+    // The whole square red, then, through a buffer made after the first
+    // one's release and nearer, its left half green.
+    const Matrix leftHalf = {0.5f, 0, 0, -0.5f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    gpu::Buffer* first = d.createBuffer({64, gpu::Usage::Default, gpu::BindFlag::ConstantBuffer}, identity.data());
+    c.setVertexConstantBuffer(0, first);
+    c.clearRenderTarget(rig.swapChain->backBuffer(), clear);
+    c.clearDepth(rig.depth, 1.0f);
+    pipeline.draw(square, corners);
+    first->release();
+    d.collectReleased();
+    gpu::Buffer* second = d.createBuffer({64, gpu::Usage::Default, gpu::BindFlag::ConstantBuffer}, leftHalf.data());
+    c.setVertexConstantBuffer(0, second);
+    std::vector<Vertex> nearer = square;
+    for (Vertex& v : nearer) {
+        v.position[2] = 0.25f;
+        std::copy(green.begin(), green.end(), v.colour);
+    }
+    pipeline.draw(nearer, corners);
+    const auto image = rig.swapChain->readPixels();
+    EXPECT_EQ(rig.pixel(image, 4, 8), green);
+    EXPECT_EQ(rig.pixel(image, 12, 8), red);
+    second->release();
+}
+
 TEST(GpuDevice, DynamicBufferWrittenThroughADiscardMapIsDrawn)
 {
     GpuRig rig;

@@ -126,6 +126,43 @@ TEST_F(RenderModes, ModesOutsideZeroToTenChangeNothing)
     }
 }
 
+// The frame draws the sky after the opaque world: it fills only the pixels
+// left at the cleared depth, and the passes after it find the state they
+// left, down to the constant buffers' bytes.
+TEST_F(RenderModes, TheSkyFillsWhatTheWorldLeftAndPutsBackWhatItChanged)
+{
+    gfx::D3D11Renderer& r = *rig.renderer;
+    auto& c = rig.context();
+    const Vector4f red(1, 0, 0, 1);
+    r.setSkyColors(red, red, red, red);
+    Matrix leftHalf;
+    leftHalf.scale(0.5f, 1, 1);
+    r.setWorldMatrix(leftHalf);
+    r.setAlpha(0.75f);
+    r.setDepthOffset(0.125f);
+    drawIn(0);
+    const Rgba world = rig.pixel(rig.swapChain->readPixels(), 4, 8);
+    using gfx::ConstantBuffer;
+    const ConstantBuffer kept[] = {ConstantBuffer::Proj, ConstantBuffer::View, ConstantBuffer::World,
+                                   ConstantBuffer::PointLights, ConstantBuffer::Alpha, ConstantBuffer::Shininess,
+                                   ConstantBuffer::DepthOffset};
+    std::vector<std::vector<uint8_t>> before;
+    for (ConstantBuffer b : kept)
+        before.push_back(c.readBuffer(r.shaderSet.buffer(b)));
+    const gpu::Shader* pixelShader = c.pixelShader();
+
+    r.drawSky();
+    const auto image = rig.swapChain->readPixels();
+    EXPECT_EQ(rig.pixel(image, 4, 8), world) << "the world's half";
+    const Rgba sky = rig.pixel(image, 12, 8);
+    EXPECT_GT(int(sky[0]), 200) << "the sky's half";
+    EXPECT_LT(int(sky[1]), 50);
+    for (size_t i = 0; i < std::size(kept); ++i)
+        EXPECT_EQ(c.readBuffer(r.shaderSet.buffer(kept[i])), before[i]) << "buffer " << int(kept[i]);
+    EXPECT_EQ(c.pixelShader(), pixelShader);
+    EXPECT_EQ(c.readDepth(rig.depth)[8 * 16 + 12], 1.0f) << "the sky writes no depth";
+}
+
 // A closed 2-block box 3 to 5 blocks in front of the camera, faces wound as
 // models are; the near face red, the others green.
 void closedBox(QuadModel& model, gfx::Graphics& graphics)
