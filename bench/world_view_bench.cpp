@@ -123,9 +123,11 @@ void BM_VillageFrame(benchmark::State& state)
 } // namespace
 
 // Culled (1) or whole (0), from above (1) or at eye level (0), render
-// distance: the world of each distance made once.
+// distance: the world of each distance made once. Its CPU time is the
+// process's, the software rasteriser's threads with the main one.
 BENCHMARK(BM_VillageFrame)
     ->ArgsProduct({{0, 1}, {0, 1}, {10, 20, 30, 50}})
     ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime()
     ->MinTime(2.0);
