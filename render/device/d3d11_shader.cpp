@@ -63,9 +63,9 @@ D3D11Shader::D3D11Shader(gpu::Device& device, gpu::Context& context) : device_(d
 
 D3D11Shader::~D3D11Shader()
 {
-    gpu::Resource* held[] = {voxelVertexShader_, voxelVertexNoPointLights_, litPixelShader_, skyPixelShader_,
-                             cloudPixelShader_,  waterPixelShader_, effectVertexShader_, effectPixelShader_,
-                             voxelLayout_,       effectLayout_};
+    gpu::Resource* held[] = {voxelVertexShader_, voxelVertexNoPointLights_, litPixelShader_, mattPixelShader_,
+                             skyPixelShader_,    cloudPixelShader_,         waterPixelShader_, effectVertexShader_,
+                             effectPixelShader_, voxelLayout_,              effectLayout_};
     for (gpu::Resource* r : held)
         if (r)
             r->release();
@@ -89,7 +89,8 @@ void D3D11Shader::createResources()
     effectLayout_ = device_.createInputLayout(effect, 3);
     voxelVertexShader_ = device_.createVertexShader(shader_programs::voxelVertex());
     voxelVertexNoPointLights_ = device_.createVertexShader(shader_programs::voxelVertex(false));
-    litPixelShader_ = device_.createPixelShader(shader_programs::litPixel());
+    litPixelShader_ = device_.createPixelShader(shader_programs::litPixel(true));
+    mattPixelShader_ = device_.createPixelShader(shader_programs::litPixel(false));
     skyPixelShader_ = device_.createPixelShader(shader_programs::skyPixel());
     cloudPixelShader_ = device_.createPixelShader(shader_programs::cloudPixel());
     waterPixelShader_ = device_.createPixelShader(shader_programs::waterPixel());
@@ -133,7 +134,12 @@ void D3D11Shader::useVoxelPair(gpu::Shader* pixel)
     bindAllConstantBuffers();
 }
 
-void D3D11Shader::useLitShaders() { useVoxelPair(litPixelShader_); }
+gpu::Shader* D3D11Shader::litPixelForShine() const
+{
+    return shininess_ > 0.0f ? litPixelShader_ : mattPixelShader_;
+}
+
+void D3D11Shader::useLitShaders() { useVoxelPair(litPixelForShine()); }
 void D3D11Shader::useSkyShaders() { useVoxelPair(skyPixelShader_); }
 void D3D11Shader::useWaterShaders() { useVoxelPair(waterPixelShader_); }
 void D3D11Shader::useCloudShaders() { useVoxelPair(cloudPixelShader_); }
@@ -281,8 +287,12 @@ void D3D11Shader::setAlpha(float alpha)
 
 void D3D11Shader::setShininess(float shininess)
 {
-    if (changeScalar(shininess_, shininess))
-        uploadScalar(ConstantBuffer::Shininess, shininess);
+    if (!changeScalar(shininess_, shininess))
+        return;
+    uploadScalar(ConstantBuffer::Shininess, shininess);
+    gpu::Shader* const bound = context_.pixelShader();
+    if (bound == litPixelShader_ || bound == mattPixelShader_)
+        context_.setPixelShader(litPixelForShine());
 }
 
 void D3D11Shader::setLight(const quoral::Vector4f& front, const quoral::Vector4f& back,

@@ -99,6 +99,10 @@ private:
     bool pointLightsOn_ = false;
     platform::gpu::Shader* voxelVertexForLights() const;
     platform::gpu::Shader* litPixelShader_ = nullptr;
+    // The lit program without the shine, bound while the shininess is not
+    // above 0 (the programs' own test).
+    platform::gpu::Shader* mattPixelShader_ = nullptr;
+    platform::gpu::Shader* litPixelForShine() const;
     platform::gpu::Shader* skyPixelShader_ = nullptr;
     platform::gpu::Shader* cloudPixelShader_ = nullptr;
     platform::gpu::Shader* waterPixelShader_ = nullptr;

@@ -66,7 +66,7 @@ float fogAmount(vec3 v)
 }
 )";
 
-std::string pixelProgram(const char* body)
+std::string pixelProgram(const std::string& body)
 {
     std::string s = "#version 450 core\n";
     std::string inputs = voxelInterface;
@@ -171,17 +171,23 @@ void main()
 )";
 }
 
-std::string litPixel()
+std::string litPixel(bool shiny)
 {
-    return pixelProgram(R"(
+    // The shine, or nothing: a software rasteriser works out both sides of a
+    // branch for every pixel, even one every pixel of a draw takes alike, so
+    // the matt program leaves out the shine's cosine and its normal.
+    const char* const shine = shiny ? R"(
+    if (shininess > 0.0)
+        c = c * (1.0 + 0.3 * cos(2.0 * (viewNormal.x + viewNormal.y) + 10.0 * g + 5.0 * ndc.x));
+)" : "";
+    return pixelProgram(std::string(R"(
 void main()
 {
     vec2 ndc = clip0.xy / clip0.w;
     float g;
     vec3 bg = background(ndc, g);
     vec3 c = colour0.rgb;
-    if (shininess > 0.0)
-        c = c * (1.0 + 0.3 * cos(2.0 * (viewNormal.x + viewNormal.y) + 10.0 * g + 5.0 * ndc.x));
+)") + shine + R"(
     float lum = dot(luminance, c);
     float k = 1.0 + 0.25 * (1.0 - lum);
     c = k * c + (1.0 - k) * lum;

@@ -11,7 +11,9 @@ namespace gfx::shader_programs {
 // Without point lights when `pointLights` is false: the same colours for
 // a buffer whose ten radii are all 0 or below.
 std::string voxelVertex(bool pointLights = true);
-std::string litPixel();
+// The shine's cosine only in the shiny program, for shininess above 0; the
+// matt one draws every other draw's pixels alike.
+std::string litPixel(bool shiny);
 std::string skyPixel();
 std::string waterPixel();
 std::string cloudPixel();
