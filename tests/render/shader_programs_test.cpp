@@ -2,6 +2,7 @@
 
 #include "render/device/voxel_vertex.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -163,6 +164,33 @@ TEST(ShaderPrograms, NoPointLightOnDrawsWhatLightsThatReachNothingDraw)
                 drawQuadPicture(rig, 0.45f, light, with(lights(4, 2)));
             EXPECT_EQ(drawQuadPicture(rig, 0.45f, light, with(lights(0, 2))), off);
         }
+    }
+}
+
+// The lit program shines only for a shininess above 0; a matt program
+// without the shine stands in for every other value, and must draw those to
+// the byte as the shiny program's own test would. Setting the shininess
+// with the lit program bound, or before binding it, picks the right one.
+TEST(ShaderPrograms, ShineShowsOnlyAboveZeroWhicheverOrderItIsSetIn)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 16, 16);
+    auto shine = [](float shininess, bool bindAfter) {
+        return [=](gfx::D3D11Shader& s) {
+            s.setShininess(shininess);
+            if (bindAfter)
+                s.useLitShaders();
+        };
+    };
+    for (bool bindAfter : {false, true}) {
+        SCOPED_TRACE(bindAfter ? "bound after" : "bound before");
+        const auto matt = drawQuadPicture(rig, 0.45f, 200, shine(0, bindAfter));
+        EXPECT_EQ(drawQuadPicture(rig, 0.45f, 200, shine(-1, bindAfter)), matt);
+        EXPECT_EQ(drawQuadPicture(rig, 0.45f, 200, shine(std::nanf(""), bindAfter)), matt);
+        const auto shiny = drawQuadPicture(rig, 0.45f, 200, shine(1, bindAfter));
+        EXPECT_NE(shiny, matt);
+        EXPECT_EQ(drawQuadPicture(rig, 0.45f, 200, shine(0.5f, bindAfter)), shiny) << "the shine's size is fixed";
+        EXPECT_EQ(drawQuadPicture(rig, 0.45f, 200, shine(0, bindAfter)), matt);
     }
 }
 
