@@ -24,6 +24,12 @@ namespace gfx {
 // view axis, growing along every ray from the eye.
 class OcclusionBuffer {
 public:
+    // The picture's columns from `first` to before `end`: several threads
+    // may draw and read the picture at once, each in its own strip.
+    struct Strip {
+        int32_t first, end;
+    };
+
     // Starts an empty picture of `width` × `height` coarse pixels for the
     // view that maps render space through `projectionView`.
     void begin(const quoral::Matrix& projectionView, int32_t width, int32_t height);
@@ -33,15 +39,38 @@ public:
     bool isHidden(const float lo[3], const float hi[3]) const;
     bool empty() const { return occluders_ == 0; }
 
+    int32_t width() const { return width_; }
+    // The strip of every column.
+    Strip whole() const { return {0, width_}; }
+    // As isHidden, judged by the strip's cells alone: true when the box's
+    // outline does not reach the strip. A box hidden in every strip is
+    // hidden, unless its outline lies off the picture.
+    bool isHiddenIn(const float lo[3], const float hi[3], Strip strip) const;
+    // Adds an occluder's marks within the strip unless it is hidden there
+    // (which would mark no cell lower); whether it marked a cell. Leaves
+    // the count of occluders to countOccluders.
+    bool addOccluderIn(const float lo[3], const float hi[3], Strip strip);
+    // Counts occluders added with addOccluderIn that marked a cell.
+    void countOccluders(int32_t marked) { occluders_ += marked; }
+    // The coarse depths, row by row from the bottom.
+    const std::vector<float>& depths() const { return depth_; }
+
 private:
     struct Corner {
         float x, y, w; // coarse pixels; w the depth
     };
+    // A box's eight corners in clip space, worked out once for every test.
+    struct Clip {
+        float x[8], y[8], w[8];
+    };
+    Clip clip(const float lo[3], const float hi[3]) const;
     // The eight corners in coarse pixels, or false when one lies at or
     // behind the eye's near limit.
-    bool project(const float lo[3], const float hi[3], Corner (&corners)[8]) const;
-    bool outsideView(const float lo[3], const float hi[3]) const;
-    void addOccluderPart(const float lo[3], const float hi[3], int32_t splitsLeft);
+    bool project(const Clip& clip, Corner (&corners)[8]) const;
+    static bool outsideView(const Clip& clip);
+    bool isHiddenIn(const Corner (&corners)[8], Strip strip) const;
+    bool addOccluderPart(const float lo[3], const float hi[3], const Clip& clip, Strip strip, int32_t splitsLeft);
+    bool markCovered(const Corner (&corners)[8], Strip strip);
 
     quoral::Matrix projectionView_;
     std::array<float, 3> eye_{}; // render space
