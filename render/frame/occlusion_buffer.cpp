@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace gfx {
@@ -185,6 +186,30 @@ bool OcclusionBuffer::addOccluderIn(const float lo[3], const float hi[3], Strip 
     return addOccluderPart(lo, hi, c, strip, nearSplits);
 }
 
+OcclusionBuffer::Outline OcclusionBuffer::outline(const float lo[3], const float hi[3]) const
+{
+    const Clip c = clip(lo, hi);
+    Outline o;
+    o.outside = outsideView(c);
+    o.projects = project(c, o.corners);
+    o.first = 0, o.last = width_ - 1;
+    if (o.projects)
+        std::tie(o.first, o.last) = columnsRead(o.corners);
+    // Wholly out of view: tested hidden or not, it marks no cell.
+    if (o.projects && o.outside)
+        o.first = 0, o.last = -1;
+    return o;
+}
+
+bool OcclusionBuffer::addOccluderIn(const float lo[3], const float hi[3], const Outline& outline, Strip strip)
+{
+    if (!outline.projects)
+        return addOccluderPart(lo, hi, clip(lo, hi), strip, nearSplits);
+    if (outline.outside || isHiddenIn(outline.corners, strip))
+        return false;
+    return markCovered(outline.corners, strip);
+}
+
 bool OcclusionBuffer::outsideView(const Clip& clip)
 {
     // Outside a side of the view or wholly behind the near limit: every
@@ -287,18 +312,24 @@ bool OcclusionBuffer::isHiddenIn(const float lo[3], const float hi[3], Strip str
     return project(clip(lo, hi), corners) && isHiddenIn(corners, strip);
 }
 
-bool OcclusionBuffer::isHiddenIn(const Corner (&corners)[8], Strip strip) const
+std::pair<int32_t, int32_t> OcclusionBuffer::columnsRead(const Corner (&corners)[8]) const
 {
-    float nearest = corners[0].w, x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Corner& c : corners) {
-        nearest = std::min(nearest, c.w);
-        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-    }
+    float x0 = corners[0].x, x1 = x0;
+    for (const Corner& c : corners)
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
     // A pixel is drawn where its centre lies inside a triangle, so inside
     // the outline: the coarse pixels the outline touches hold every such
     // centre, with a margin for rounding here and in the rasterizer.
-    const int32_t i0 = std::max(0, int32_t(std::floor(x0 - outlineMargin)));
-    const int32_t i1 = std::min(width_ - 1, int32_t(std::floor(x1 + outlineMargin)));
+    return {std::max(0, int32_t(std::floor(x0 - outlineMargin))),
+            std::min(width_ - 1, int32_t(std::floor(x1 + outlineMargin)))};
+}
+
+bool OcclusionBuffer::isHiddenIn(const Corner (&corners)[8], Strip strip) const
+{
+    float nearest = corners[0].w, y0 = corners[0].y, y1 = y0;
+    for (const Corner& c : corners)
+        nearest = std::min(nearest, c.w), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    const auto [i0, i1] = columnsRead(corners);
     const int32_t j0 = std::max(0, int32_t(std::floor(y0 - outlineMargin)));
     const int32_t j1 = std::min(height_ - 1, int32_t(std::floor(y1 + outlineMargin)));
     // Wholly off the picture: the frustum's business, not this.

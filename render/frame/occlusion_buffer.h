@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -29,6 +30,18 @@ public:
     struct Strip {
         int32_t first, end;
     };
+    struct Corner {
+        float x, y, w; // coarse pixels; w the depth
+    };
+    // A box as the picture sees it, worked out once for every strip.
+    struct Outline {
+        Corner corners[8]; // in coarse pixels, when it projects
+        bool projects;     // every corner lies beyond the eye's near limit
+        bool outside;      // wholly out of view
+        // The columns its tests and marks may touch: all of them when it
+        // does not project, as its parts are then worked out again.
+        int32_t first, last;
+    };
 
     // Starts an empty picture of `width` × `height` coarse pixels for the
     // view that maps render space through `projectionView`.
@@ -50,15 +63,15 @@ public:
     // (which would mark no cell lower); whether it marked a cell. Leaves
     // the count of occluders to countOccluders.
     bool addOccluderIn(const float lo[3], const float hi[3], Strip strip);
+    Outline outline(const float lo[3], const float hi[3]) const;
+    // As addOccluderIn, for the box of the given outline.
+    bool addOccluderIn(const float lo[3], const float hi[3], const Outline& outline, Strip strip);
     // Counts occluders added with addOccluderIn that marked a cell.
     void countOccluders(int32_t marked) { occluders_ += marked; }
     // The coarse depths, row by row from the bottom.
     const std::vector<float>& depths() const { return depth_; }
 
 private:
-    struct Corner {
-        float x, y, w; // coarse pixels; w the depth
-    };
     // A box's eight corners in clip space, worked out once for every test.
     struct Clip {
         float x[8], y[8], w[8];
@@ -69,6 +82,9 @@ private:
     bool project(const Clip& clip, Corner (&corners)[8]) const;
     static bool outsideView(const Clip& clip);
     bool isHiddenIn(const Corner (&corners)[8], Strip strip) const;
+    // The columns the tests of a box of these corners read, or first > last
+    // when it lies off the picture.
+    std::pair<int32_t, int32_t> columnsRead(const Corner (&corners)[8]) const;
     bool addOccluderPart(const float lo[3], const float hi[3], const Clip& clip, Strip strip, int32_t splitsLeft);
     bool markCovered(const Corner (&corners)[8], Strip strip);
 

@@ -16,11 +16,19 @@ struct OccluderList {
         float lo[3], hi[3]; // render space
     };
     struct Zone {
-        Box bounds;             // its occluders are left out when this lies hidden
-        uint32_t first, end;    // its boxes
+        Box bounds;          // its occluders are left out when this lies hidden
+        Box reach;           // round the bounds and every occluder
+        uint32_t first, end; // its boxes
     };
     std::vector<Zone> zones;
     std::vector<Box> boxes;
+    // Each box as the picture sees it, worked out once for every strip by
+    // drawOccluders.
+    std::vector<OcclusionBuffer::Outline> outlines;
+
+    // A zone of the given bounds whose occluders are the boxes from `first`
+    // to the last.
+    void addZone(const Box& bounds, uint32_t first);
 
     void clear()
     {
@@ -34,6 +42,6 @@ struct OccluderList {
 // before it is left out, as a single thread drawing them in turn would.
 // The pool's threads draw a strip of columns each; without a pool, the
 // caller draws the whole picture.
-void drawOccluders(OcclusionBuffer& buffer, const OccluderList& occluders, WorkerPool* pool);
+void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool);
 
 } // namespace gfx

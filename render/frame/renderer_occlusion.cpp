@@ -159,7 +159,7 @@ void Renderer::prepareOcclusion()
                 const float hi[3] = {sx + float(columns), sy + float(columns), float(top - layer * occluderLayer)};
                 add(lo, hi);
             }
-        occluderList.zones.push_back({zoneBox(*zone->chunk), first, uint32_t(occluderList.boxes.size())});
+        occluderList.addZone(zoneBox(*zone->chunk), first);
     }
     // A zone wholly behind the zones before it (they come nearest first)
     // holds no occluder that could lower a cell, nor does an occluder

@@ -59,9 +59,7 @@ gfx::OccluderList hillyGround(uint32_t seed)
                 list.boxes.push_back({{wx, wy, high}, {wx + 4, wy + 1, high + float(3 + draw(6))}});
                 high += 9;
             }
-            list.zones.push_back({{{x0 - 1, y0 - 1, low - 1}, {x0 + 17, y0 + 17, high + 1}},
-                                  first,
-                                  uint32_t(list.boxes.size())});
+            list.addZone({{x0 - 1, y0 - 1, low - 1}, {x0 + 17, y0 + 17, high + 1}}, first);
         }
     return list;
 }
@@ -75,9 +73,9 @@ gfx::OccluderList zoneHalfBehindAWall()
 {
     gfx::OccluderList list;
     list.boxes.push_back({{-30, 5, -2}, {0, 6, 6}});
-    list.zones.push_back({list.boxes[0], 0, 1});
+    list.addZone(list.boxes[0], 0);
     list.boxes.push_back({{-12, 40, -30}, {12, 41, 30}});
-    list.zones.push_back({{{-12, 40, 0}, {12, 42, 2}}, 1, 2});
+    list.addZone({{-12, 40, 0}, {12, 42, 2}}, 1);
     return list;
 }
 
@@ -111,7 +109,7 @@ TEST(OcclusionPictureThreads, TheSamePictureAndAnswersOnEveryNumberOfThreads)
         pools.push_back(std::make_unique<gfx::WorkerPool>(workers));
     for (uint32_t seed = 0; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
-        const gfx::OccluderList list = seed == 0 ? zoneHalfBehindAWall() : hillyGround(seed);
+        gfx::OccluderList list = seed == 0 ? zoneHalfBehindAWall() : hillyGround(seed);
         const quoral::Matrix view = lookingAlongY(seed == 0 ? 4.0f : float(seed % 3) * 4.0f + 4.0f);
         int32_t zonesHidden = 0;
         const gfx::OcclusionBuffer expected = drawnInTurn(list, view, zonesHidden);
