@@ -36,11 +36,13 @@ public:
     uint32_t vertexCount = 0;
     int32_t triangleCounts[6] = {};
     // List 0's triangles by the way their faces look (−x, +x, −y, +y, −z,
-    // +z) and, within each, by the 8 × 8 columns they stand on (x fastest),
+    // +z) and, within each, by the 4 × 4 columns they stand on (x fastest),
     // in list order. When they do not add up to its count (a slab made
-    // otherwise), the list is drawn whole.
-    static constexpr int blocksAcross = 8;
-    static constexpr int blockColumns = 8;
+    // otherwise), the list is drawn whole. Groups of 4 × 4 rather than
+    // 8 × 8 columns fit the ground's outline closer: a frame of seed 123's
+    // village sends a fifth fewer solid triangles for twice the draws.
+    static constexpr int blocksAcross = 16;
+    static constexpr int blockColumns = 4;
     int32_t faceBlockTriangles[6][blocksAcross * blocksAcross] = {};
     // For the same groups, in the slab's own block units (its vertices'
     // coordinates): the lowest and highest plane the group's faces lie in

@@ -20,7 +20,7 @@ namespace gfx {
 
 // The vertices and six index lists of one slab while it is built. List 0
 // is gathered by the way its faces look (−x, +x, −y, +y, −z, +z) and the
-// 8 × 8 columns they stand on, and laid out in that order once the slab
+// 4 × 4 columns they stand on, and laid out in that order once the slab
 // is whole, so that a frame can leave out the groups all turned away from
 // the eye or outside the view.
 struct SlabLists {

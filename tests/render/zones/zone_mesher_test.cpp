@@ -227,7 +227,7 @@ TEST(ZoneMesher, CutsTheExposedRangeIntoSlabsOf250Layers)
 }
 
 // The solid list comes in groups, by the way the faces look (−x, +x, −y,
-// +y, −z, +z) and then by the 8 × 8 columns they stand on, whose counts
+// +y, −z, +z) and then by the 4 × 4 columns they stand on, whose counts
 // the slab keeps: every triangle of a group has that group's face code and
 // lies on its columns, and the groups cover the list. The slab keeps, per
 // group, the range of planes its faces lie in and of heights they span;
