@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 namespace gfx {
@@ -146,37 +147,76 @@ void OcclusionBuffer::begin(const quoral::Matrix& projectionView, int32_t width,
     depth_.assign(size_t(width_) * size_t(height_), std::numeric_limits<float>::infinity());
 }
 
-bool OcclusionBuffer::project(const float lo[3], const float hi[3], Corner (&corners)[8]) const
+OcclusionBuffer::Clip OcclusionBuffer::clip(const float lo[3], const float hi[3]) const
 {
     const float* m = projectionView_.m;
+    Clip c;
     for (int i = 0; i < 8; ++i) {
         const float x = (i & 1) ? hi[0] : lo[0], y = (i & 2) ? hi[1] : lo[1], z = (i & 4) ? hi[2] : lo[2];
-        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
-        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
-        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        c.x[i] = m[0] * x + m[4] * y + m[8] * z + m[12];
+        c.y[i] = m[1] * x + m[5] * y + m[9] * z + m[13];
+        c.w[i] = m[3] * x + m[7] * y + m[11] * z + m[15];
+    }
+    return c;
+}
+
+bool OcclusionBuffer::project(const Clip& clip, Corner (&corners)[8]) const
+{
+    for (int i = 0; i < 8; ++i) {
+        const float cw = clip.w[i];
         if (!(cw > nearLimit))
             return false;
-        corners[i] = {(cx / cw + 1.0f) * 0.5f * float(width_), (cy / cw + 1.0f) * 0.5f * float(height_), cw};
+        corners[i] = {(clip.x[i] / cw + 1.0f) * 0.5f * float(width_), (clip.y[i] / cw + 1.0f) * 0.5f * float(height_),
+                      cw};
     }
     return true;
 }
 
 void OcclusionBuffer::addOccluder(const float lo[3], const float hi[3])
 {
-    addOccluderPart(lo, hi, nearSplits);
+    occluders_ += addOccluderPart(lo, hi, clip(lo, hi), whole(), nearSplits) ? 1 : 0;
 }
 
-bool OcclusionBuffer::outsideView(const float lo[3], const float hi[3]) const
+bool OcclusionBuffer::addOccluderIn(const float lo[3], const float hi[3], Strip strip)
+{
+    const Clip c = clip(lo, hi);
+    Corner corners[8];
+    if (project(c, corners) && isHiddenIn(corners, strip))
+        return false;
+    return addOccluderPart(lo, hi, c, strip, nearSplits);
+}
+
+OcclusionBuffer::Outline OcclusionBuffer::outline(const float lo[3], const float hi[3]) const
+{
+    const Clip c = clip(lo, hi);
+    Outline o;
+    o.outside = outsideView(c);
+    o.projects = project(c, o.corners);
+    o.first = 0, o.last = width_ - 1;
+    if (o.projects)
+        std::tie(o.first, o.last) = columnsRead(o.corners);
+    // Wholly out of view: tested hidden or not, it marks no cell.
+    if (o.projects && o.outside)
+        o.first = 0, o.last = -1;
+    return o;
+}
+
+bool OcclusionBuffer::addOccluderIn(const float lo[3], const float hi[3], const Outline& outline, Strip strip)
+{
+    if (!outline.projects)
+        return addOccluderPart(lo, hi, clip(lo, hi), strip, nearSplits);
+    if (outline.outside || isHiddenIn(outline.corners, strip))
+        return false;
+    return markCovered(outline.corners, strip);
+}
+
+bool OcclusionBuffer::outsideView(const Clip& clip)
 {
     // Outside a side of the view or wholly behind the near limit: every
     // point of the box is, as each such side bounds a convex half-space.
-    const float* m = projectionView_.m;
     int outside[5] = {};
     for (int i = 0; i < 8; ++i) {
-        const float x = (i & 1) ? hi[0] : lo[0], y = (i & 2) ? hi[1] : lo[1], z = (i & 4) ? hi[2] : lo[2];
-        const float cx = m[0] * x + m[4] * y + m[8] * z + m[12];
-        const float cy = m[1] * x + m[5] * y + m[9] * z + m[13];
-        const float cw = m[3] * x + m[7] * y + m[11] * z + m[15];
+        const float cx = clip.x[i], cy = clip.y[i], cw = clip.w[i];
         outside[0] += cx < -cw;
         outside[1] += cx > cw;
         outside[2] += cy < -cw;
@@ -186,34 +226,39 @@ bool OcclusionBuffer::outsideView(const float lo[3], const float hi[3]) const
     return std::find(std::begin(outside), std::end(outside), 8) != std::end(outside);
 }
 
-void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int32_t splitsLeft)
+bool OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], const Clip& clip, Strip strip,
+                                      int32_t splitsLeft)
 {
     // Nothing of it in the picture: no cell to mark, however it is halved.
-    if (outsideView(lo, hi))
-        return;
+    if (outsideView(clip))
+        return false;
     Corner corners[8];
-    if (!project(lo, hi, corners)) {
-        // Reaching behind the eye's near limit: every part of a filled box
-        // is filled too, so the halves may still count, unless the eye is
-        // in it (or a view without one), where no face lies between.
-        bool roundEye = true;
-        for (int k = 0; k < 3; ++k)
-            roundEye = roundEye && !(eye_[size_t(k)] < lo[k] - nearLimit || eye_[size_t(k)] > hi[k] + nearLimit);
-        if (splitsLeft == 0 || roundEye)
-            return;
-        // Across the way depth changes most, so that the far half projects.
-        const float* m = projectionView_.m;
-        const float depthChange[3] = {std::abs(m[3]) * (hi[0] - lo[0]), std::abs(m[7]) * (hi[1] - lo[1]),
-                                      std::abs(m[11]) * (hi[2] - lo[2])};
-        const int axis = int(std::max_element(depthChange, depthChange + 3) - depthChange);
-        const float middle = 0.5f * (lo[axis] + hi[axis]);
-        float nearHi[3] = {hi[0], hi[1], hi[2]}, farLo[3] = {lo[0], lo[1], lo[2]};
-        nearHi[axis] = middle;
-        farLo[axis] = middle;
-        addOccluderPart(lo, nearHi, splitsLeft - 1);
-        addOccluderPart(farLo, hi, splitsLeft - 1);
-        return;
-    }
+    if (project(clip, corners))
+        return markCovered(corners, strip);
+    // Reaching behind the eye's near limit: every part of a filled box is
+    // filled too, so the halves may still count, unless the eye is in it
+    // (or a view without one), where no face lies between.
+    bool roundEye = true;
+    for (int k = 0; k < 3; ++k)
+        roundEye = roundEye && !(eye_[size_t(k)] < lo[k] - nearLimit || eye_[size_t(k)] > hi[k] + nearLimit);
+    if (splitsLeft == 0 || roundEye)
+        return false;
+    // Across the way depth changes most, so that the far half projects.
+    const float* m = projectionView_.m;
+    const float depthChange[3] = {std::abs(m[3]) * (hi[0] - lo[0]), std::abs(m[7]) * (hi[1] - lo[1]),
+                                  std::abs(m[11]) * (hi[2] - lo[2])};
+    const int axis = int(std::max_element(depthChange, depthChange + 3) - depthChange);
+    const float middle = 0.5f * (lo[axis] + hi[axis]);
+    float nearHi[3] = {hi[0], hi[1], hi[2]}, farLo[3] = {lo[0], lo[1], lo[2]};
+    nearHi[axis] = middle;
+    farLo[axis] = middle;
+    const bool nearMarked = addOccluderPart(lo, nearHi, this->clip(lo, nearHi), strip, splitsLeft - 1);
+    const bool farMarked = addOccluderPart(farLo, hi, this->clip(farLo, hi), strip, splitsLeft - 1);
+    return nearMarked || farMarked;
+}
+
+bool OcclusionBuffer::markCovered(const Corner (&corners)[8], Strip strip)
+{
     std::array<Point, 8> points;
     float farthest = 0.0f, x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (int i = 0; i < 8; ++i) {
@@ -223,13 +268,14 @@ void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int3
         x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
     }
     // Only pixels whose four corners lie inside can be covered whole.
-    const int32_t i0 = std::max(0, int32_t(std::ceil(x0))), i1 = std::min(width_, int32_t(std::floor(x1)));
+    const int32_t i0 = std::max(strip.first, int32_t(std::ceil(x0)));
+    const int32_t i1 = std::min(strip.end, int32_t(std::floor(x1)));
     const int32_t j0 = std::max(0, int32_t(std::ceil(y0))), j1 = std::min(height_, int32_t(std::floor(y1)));
     if (i1 - i0 < 1 || j1 - j0 < 1)
-        return;
+        return false;
     const Hull hull = convexHull(points);
     if (hull.size < 3)
-        return;
+        return false;
     // A pixel is covered whole when the corner points of both its rows
     // are inside from its left edge to its right one.
     bool marked = false;
@@ -249,7 +295,7 @@ void OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], int3
             row[i] = std::min(row[i], farthest);
         marked = true;
     }
-    occluders_ += marked ? 1 : 0;
+    return marked;
 }
 
 bool OcclusionBuffer::isHidden(const float lo[3], const float hi[3]) const
@@ -257,31 +303,47 @@ bool OcclusionBuffer::isHidden(const float lo[3], const float hi[3]) const
     if (occluders_ == 0)
         return false;
     Corner corners[8];
-    if (!project(lo, hi, corners))
-        return false;
-    float nearest = corners[0].w, x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Corner& c : corners) {
-        nearest = std::min(nearest, c.w);
-        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-    }
+    return project(clip(lo, hi), corners) && isHiddenIn(corners, whole());
+}
+
+bool OcclusionBuffer::isHiddenIn(const float lo[3], const float hi[3], Strip strip) const
+{
+    Corner corners[8];
+    return project(clip(lo, hi), corners) && isHiddenIn(corners, strip);
+}
+
+std::pair<int32_t, int32_t> OcclusionBuffer::columnsRead(const Corner (&corners)[8]) const
+{
+    float x0 = corners[0].x, x1 = x0;
+    for (const Corner& c : corners)
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
     // A pixel is drawn where its centre lies inside a triangle, so inside
     // the outline: the coarse pixels the outline touches hold every such
     // centre, with a margin for rounding here and in the rasterizer.
-    const int32_t i0 = std::max(0, int32_t(std::floor(x0 - outlineMargin)));
-    const int32_t i1 = std::min(width_ - 1, int32_t(std::floor(x1 + outlineMargin)));
+    return {std::max(0, int32_t(std::floor(x0 - outlineMargin))),
+            std::min(width_ - 1, int32_t(std::floor(x1 + outlineMargin)))};
+}
+
+bool OcclusionBuffer::isHiddenIn(const Corner (&corners)[8], Strip strip) const
+{
+    float nearest = corners[0].w, y0 = corners[0].y, y1 = y0;
+    for (const Corner& c : corners)
+        nearest = std::min(nearest, c.w), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    const auto [i0, i1] = columnsRead(corners);
     const int32_t j0 = std::max(0, int32_t(std::floor(y0 - outlineMargin)));
     const int32_t j1 = std::min(height_ - 1, int32_t(std::floor(y1 + outlineMargin)));
     // Wholly off the picture: the frustum's business, not this.
     if (i0 > i1 || j0 > j1)
         return false;
+    const int32_t first = std::max(i0, strip.first), last = std::min(i1, strip.end - 1);
     // From the top row down: the picture's nearest cells are the ground
     // at its foot, so a box that shows mostly shows above it, where the
     // first row read tells. Each row is read whole without a branch, which
     // the compiler does a few cells at a time.
-    for (int32_t j = j1; j >= j0; --j) {
+    for (int32_t j = j1; j >= j0 && first <= last; --j) {
         const float* row = depth_.data() + size_t(j) * size_t(width_);
         int farther = 0;
-        for (int32_t i = i0; i <= i1; ++i)
+        for (int32_t i = first; i <= last; ++i)
             farther |= !(row[i] < nearest);
         if (farther)
             return false;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -24,6 +25,24 @@ namespace gfx {
 // view axis, growing along every ray from the eye.
 class OcclusionBuffer {
 public:
+    // The picture's columns from `first` to before `end`: several threads
+    // may draw and read the picture at once, each in its own strip.
+    struct Strip {
+        int32_t first, end;
+    };
+    struct Corner {
+        float x, y, w; // coarse pixels; w the depth
+    };
+    // A box as the picture sees it, worked out once for every strip.
+    struct Outline {
+        Corner corners[8]; // in coarse pixels, when it projects
+        bool projects;     // every corner lies beyond the eye's near limit
+        bool outside;      // wholly out of view
+        // The columns its tests and marks may touch: all of them when it
+        // does not project, as its parts are then worked out again.
+        int32_t first, last;
+    };
+
     // Starts an empty picture of `width` × `height` coarse pixels for the
     // view that maps render space through `projectionView`.
     void begin(const quoral::Matrix& projectionView, int32_t width, int32_t height);
@@ -33,15 +52,41 @@ public:
     bool isHidden(const float lo[3], const float hi[3]) const;
     bool empty() const { return occluders_ == 0; }
 
+    int32_t width() const { return width_; }
+    // The strip of every column.
+    Strip whole() const { return {0, width_}; }
+    // As isHidden, judged by the strip's cells alone: true when the box's
+    // outline does not reach the strip. A box hidden in every strip is
+    // hidden, unless its outline lies off the picture.
+    bool isHiddenIn(const float lo[3], const float hi[3], Strip strip) const;
+    // Adds an occluder's marks within the strip unless it is hidden there
+    // (which would mark no cell lower); whether it marked a cell. Leaves
+    // the count of occluders to countOccluders.
+    bool addOccluderIn(const float lo[3], const float hi[3], Strip strip);
+    Outline outline(const float lo[3], const float hi[3]) const;
+    // As addOccluderIn, for the box of the given outline.
+    bool addOccluderIn(const float lo[3], const float hi[3], const Outline& outline, Strip strip);
+    // Counts occluders added with addOccluderIn that marked a cell.
+    void countOccluders(int32_t marked) { occluders_ += marked; }
+    // The coarse depths, row by row from the bottom.
+    const std::vector<float>& depths() const { return depth_; }
+
 private:
-    struct Corner {
-        float x, y, w; // coarse pixels; w the depth
+    // A box's eight corners in clip space, worked out once for every test.
+    struct Clip {
+        float x[8], y[8], w[8];
     };
+    Clip clip(const float lo[3], const float hi[3]) const;
     // The eight corners in coarse pixels, or false when one lies at or
     // behind the eye's near limit.
-    bool project(const float lo[3], const float hi[3], Corner (&corners)[8]) const;
-    bool outsideView(const float lo[3], const float hi[3]) const;
-    void addOccluderPart(const float lo[3], const float hi[3], int32_t splitsLeft);
+    bool project(const Clip& clip, Corner (&corners)[8]) const;
+    static bool outsideView(const Clip& clip);
+    bool isHiddenIn(const Corner (&corners)[8], Strip strip) const;
+    // The columns the tests of a box of these corners read, or first > last
+    // when it lies off the picture.
+    std::pair<int32_t, int32_t> columnsRead(const Corner (&corners)[8]) const;
+    bool addOccluderPart(const float lo[3], const float hi[3], const Clip& clip, Strip strip, int32_t splitsLeft);
+    bool markCovered(const Corner (&corners)[8], Strip strip);
 
     quoral::Matrix projectionView_;
     std::array<float, 3> eye_{}; // render space

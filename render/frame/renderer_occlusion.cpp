@@ -1,5 +1,6 @@
 #include "core/math/floor_divide.h"
 #include "core/math/world_position.h"
+#include "render/frame/worker_pool.h"
 #include "render/renderer/renderer.h"
 #include "render/zones/chunk.h"
 #include "world/world.h"
@@ -119,27 +120,23 @@ void Renderer::prepareOcclusion()
             if (!hasDrawnMesh(world->findZone(x, y)))
                 holeRing = std::min(holeRing, ringOf(x, y, zx, zy));
     const float reach2 = viewDistance * viewDistance;
+    occluderList.clear();
     for (const zarn::Zone* zone : visibleZones) {
         if (!hasDrawnMesh(zone) || ringOf(zone->zoneX, zone->zoneY, zx, zy) >= holeRing)
             continue;
         const ChunkBuffer& mesh = *zone->chunk->buffers.front();
-        // A zone wholly behind the zones before it holds no occluder that
-        // could lower a cell.
-        if (!mesh.solidKnown || isZoneHidden(*zone->chunk))
+        if (!mesh.solidKnown)
             continue;
         const float x0 = float(int64_t{zone->zoneX} * 64 * 65536 + originOffsetX) / 65536.0f;
         const float y0 = float(int64_t{zone->zoneY} * 64 * 65536 + originOffsetY) / 65536.0f;
         // Every part of an occluder within the view distance: the zones of
-        // the faces in front of it are then near enough to be drawn. One
-        // wholly behind those already drawn (the zones come nearest first)
-        // would lower no cell: its every cell holds a nearer depth than its
-        // nearest point. Seen from above, most are so, and testing costs far
-        // less than drawing.
+        // the faces in front of it are then near enough to be drawn.
+        const auto first = uint32_t(occluderList.boxes.size());
         auto add = [&](const float lo[3], const float hi[3]) {
             const float fx = std::max(std::abs(lo[0] - eye.x), std::abs(hi[0] - eye.x));
             const float fy = std::max(std::abs(lo[1] - eye.y), std::abs(hi[1] - eye.y));
-            if (fx * fx + fy * fy <= reach2 && !occlusion.isHidden(lo, hi))
-                occlusion.addOccluder(lo, hi);
+            if (fx * fx + fy * fy <= reach2)
+                occluderList.boxes.push_back({{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}});
         };
         // What stands on the ground first, then the ground a layer at a
         // time: from above, the nearer ones leave less of the others to draw.
@@ -162,18 +159,28 @@ void Renderer::prepareOcclusion()
                 const float hi[3] = {sx + float(columns), sy + float(columns), float(top - layer * occluderLayer)};
                 add(lo, hi);
             }
+        occluderList.addZone(zoneBox(*zone->chunk), first);
     }
+    // A zone wholly behind the zones before it (they come nearest first)
+    // holds no occluder that could lower a cell, nor does an occluder
+    // wholly behind those already drawn: its every cell holds a nearer
+    // depth than its nearest point. Seen from above, most are so, and
+    // testing costs far less than drawing.
+    drawOccluders(occlusion, occluderList, &workers());
+}
+
+OccluderList::Box Renderer::zoneBox(const Chunk& chunk) const
+{
+    return {{float(chunk.boundsMin.x + originOffsetX) / 65536.0f - 1.0f,
+             float(chunk.boundsMin.y + originOffsetY) / 65536.0f - 1.0f, float(chunk.boundsMin.z) / 65536.0f - 1.0f},
+            {float(chunk.boundsMax.x + originOffsetX) / 65536.0f + 1.0f,
+             float(chunk.boundsMax.y + originOffsetY) / 65536.0f + 1.0f, float(chunk.boundsMax.z) / 65536.0f + 1.0f}};
 }
 
 bool Renderer::isZoneHidden(const Chunk& chunk) const
 {
-    const float lo[3] = {float(chunk.boundsMin.x + originOffsetX) / 65536.0f - 1.0f,
-                         float(chunk.boundsMin.y + originOffsetY) / 65536.0f - 1.0f,
-                         float(chunk.boundsMin.z) / 65536.0f - 1.0f};
-    const float hi[3] = {float(chunk.boundsMax.x + originOffsetX) / 65536.0f + 1.0f,
-                         float(chunk.boundsMax.y + originOffsetY) / 65536.0f + 1.0f,
-                         float(chunk.boundsMax.z) / 65536.0f + 1.0f};
-    return occlusion.isHidden(lo, hi);
+    const OccluderList::Box box = zoneBox(chunk);
+    return occlusion.isHidden(box.lo, box.hi);
 }
 
 bool Renderer::isModelHidden(const quoral::Matrix& matrix, const quoral::Vector3f& size) const

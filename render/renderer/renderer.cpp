@@ -1,5 +1,6 @@
 #include "render/renderer/renderer.h"
 
+#include "render/frame/worker_pool.h"
 #include "render/map/world_map.h"
 #include "render/models/sprite.h"
 #include "render/zones/chunk.h"

@@ -9,11 +9,14 @@
 #include "render/frame/frame_arguments.h"
 #include "render/frame/lights.h"
 #include "render/frame/occlusion_buffer.h"
+#include "render/frame/occlusion_picture.h"
 #include "render/frame/particle.h"
+#include "render/frame/terrain_visibility.h"
 #include "render/scene/wind_sway.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zarn {
@@ -31,6 +34,7 @@ namespace gfx {
 
 class Chunk;
 struct SkyColours;
+class WorkerPool;
 
 // Bits of the pass flags given to drawDrawList and drawTranslucentList.
 inline constexpr int32_t passOnScreen = 1;   // place each instance at its screen position
@@ -238,6 +242,10 @@ public:
     // This frame's nearest solid ground, walls and roofs, for the terrain,
     // water and model passes.
     OcclusionBuffer occlusion;
+    // The threads besides this one that draw the occlusion picture and
+    // answer the terrain pass's visibility questions: by default one for
+    // each core besides this thread's. Started at the next frame's terrain.
+    void setWorkers(int32_t count);
     // A model's box of `size` (its voxel units), as `matrix` places it in
     // render space, lies behind this frame's occluders.
     bool isModelHidden(const quoral::Matrix& matrix, const quoral::Vector3f& size) const;
@@ -269,9 +277,14 @@ private:
     // Fills `occlusion` from the visible zones' solid ground where it is
     // sure to hide what lies behind it; leaves it empty otherwise.
     void prepareOcclusion();
+    // Fills terrainVisibility for visibleZones from the finished picture.
+    void findTerrainVisibility();
+    WorkerPool& workers();
     bool lookingDownFromHigh(const quoral::Matrix& projectionView, const quoral::Vector3f& eye) const;
     // A zone's whole box lies behind this frame's occluders.
     bool isZoneHidden(const Chunk& chunk) const;
+    // The box round a zone's faces (render space), a block wider all round.
+    OccluderList::Box zoneBox(const Chunk& chunk) const;
     // Whether a pass of the world's own eye may leave the instance out: it
     // is drawn without a depth offset and its box lies behind the occluders.
     template <DrawableModel Model>
@@ -305,6 +318,13 @@ private:
     // otherwise.
     quoral::Vector3f passEye(int32_t passFlags) const;
     void setInstanceValues(const DrawInstance& instance);
+
+    // This frame's occluders, kept for their storage.
+    OccluderList occluderList;
+    // By visibleZones, this frame's.
+    std::vector<ZoneVisibility> terrainVisibility;
+    int32_t workerCount = -1; // −1: by the hardware
+    std::unique_ptr<WorkerPool> workerPool;
 };
 
 template <DrawableModel Model>

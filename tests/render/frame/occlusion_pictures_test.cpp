@@ -221,6 +221,35 @@ TEST(OcclusionPictures, NothingPopsInAsTheCameraTurns)
     }
 }
 
+// The frame drawn with its occlusion picture and visibility answers on the
+// main thread alone and on several workers: the same coarse depths in
+// every cell, the same triangles asked for and the same pixels, at eye
+// level turning round, in a street looking down and at the hills.
+TEST(OcclusionPictures, TheSameFrameOnOneThreadAndOnSeveral)
+{
+    const zarn::GridPoint village = picture_poses::village123();
+    auto view = villageView(village);
+    ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    zarn::World& world = view->world();
+    std::vector<gfx::ViewCamera> cameras = {
+        cameraAt(world, village.x + 5, village.y - 7, 1.7, 200, -20),
+        cameraAt(world, village.x - 20, village.y + 10, 1.7, 290, 12),
+    };
+    for (int32_t yaw = 0; yaw < 360; yaw += 60)
+        cameras.push_back(cameraAt(world, village.x + 3, village.y + 2, 1.7, float(yaw), -3));
+    for (const gfx::ViewCamera& camera : cameras) {
+        SCOPED_TRACE(camera.yaw);
+        view->renderer().setWorkers(0);
+        const Frame alone = drawn(*view, camera, true);
+        const std::vector<float> depths = view->renderer().occlusion.depths();
+        view->renderer().setWorkers(5);
+        const Frame shared = drawn(*view, camera, true);
+        EXPECT_EQ(view->renderer().occlusion.depths(), depths);
+        EXPECT_EQ(shared.triangles, alone.triangles);
+        EXPECT_TRUE(shared.pixels == alone.pixels);
+    }
+}
+
 // Looking down on the village from 40 blocks up, all in view is seen from
 // above and the frame draws no occlusion picture, which would cost more
 // than the little it hides; from as high looking along the land, and from

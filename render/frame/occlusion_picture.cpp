@@ -1,0 +1,133 @@
+#include "render/frame/occlusion_picture.h"
+
+#include "render/frame/worker_pool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace gfx {
+
+namespace {
+
+// Strips are whole cache lines of cells wide, so that no two threads write
+// the same line.
+constexpr int32_t stripAlignment = 16;
+// Boxes whose outlines one task works out.
+constexpr size_t outlinesATask = 512;
+
+// Whether a zone is drawn: whether it is hidden depends on the cells of
+// every strip, drawn by other threads, so each strip votes and a strip
+// that sees it hidden waits for the others' votes, unless every occluder
+// of the zone is hidden in the strip too, where drawing it or not changes
+// no cell of the strip.
+class ZoneVotes {
+public:
+    ZoneVotes(size_t zones, int32_t strips) : votes_(new std::atomic<int32_t>[zones]), strips_(strips)
+    {
+        for (size_t i = 0; i < zones; ++i)
+            votes_[i].store(0, std::memory_order_relaxed);
+    }
+
+    bool drawn(size_t z, const OccluderList::Zone& zone, const OcclusionBuffer& buffer, OcclusionBuffer::Strip strip)
+    {
+        std::atomic<int32_t>& v = votes_[z];
+        if (!buffer.isHiddenIn(zone.bounds.lo, zone.bounds.hi, strip)) {
+            v.fetch_or(shownBit, std::memory_order_relaxed);
+            return true;
+        }
+        v.fetch_add(1, std::memory_order_relaxed);
+        if (buffer.isHiddenIn(zone.reach.lo, zone.reach.hi, strip))
+            return false;
+        // Every strip votes on a zone before it draws any later one, so the
+        // strips waited for are never waiting for this one.
+        for (;;) {
+            const int32_t now = v.load(std::memory_order_relaxed);
+            if (now & shownBit)
+                return true;
+            if (now == strips_)
+                return false;
+            std::this_thread::yield();
+        }
+    }
+
+private:
+    static constexpr int32_t shownBit = 1 << 30;
+    std::unique_ptr<std::atomic<int32_t>[]> votes_;
+    int32_t strips_;
+};
+
+// Draws every zone's occluders into one strip; the number of occluders
+// that marked a cell.
+int32_t drawStrip(OcclusionBuffer& buffer, const OccluderList& occluders, OcclusionBuffer::Strip strip,
+                  ZoneVotes& votes)
+{
+    int32_t marked = 0;
+    for (size_t z = 0; z < occluders.zones.size(); ++z) {
+        const OccluderList::Zone& zone = occluders.zones[z];
+        if (!votes.drawn(z, zone, buffer, strip))
+            continue;
+        for (uint32_t b = zone.first; b < zone.end; ++b) {
+            // Its outline off the strip: hidden there, as far as the strip can tell.
+            const OcclusionBuffer::Outline& outline = occluders.outlines[b];
+            if (outline.last < strip.first || outline.first >= strip.end)
+                continue;
+            marked += buffer.addOccluderIn(occluders.boxes[b].lo, occluders.boxes[b].hi, outline, strip) ? 1 : 0;
+        }
+    }
+    return marked;
+}
+
+// Each box's outline, shared out among the threads.
+void findOutlines(const OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool)
+{
+    occluders.outlines.resize(occluders.boxes.size());
+    auto find = [&](int32_t task) {
+        const size_t end = std::min(occluders.boxes.size(), (size_t(task) + 1) * outlinesATask);
+        for (size_t b = size_t(task) * outlinesATask; b < end; ++b)
+            occluders.outlines[b] = buffer.outline(occluders.boxes[b].lo, occluders.boxes[b].hi);
+    };
+    const auto tasks = int32_t((occluders.boxes.size() + outlinesATask - 1) / outlinesATask);
+    if (pool)
+        pool->run(tasks, find);
+    else
+        for (int32_t task = 0; task < tasks; ++task)
+            find(task);
+}
+
+} // namespace
+
+void OccluderList::addZone(const Box& bounds, uint32_t first)
+{
+    Box reach = bounds;
+    for (size_t b = first; b < boxes.size(); ++b)
+        for (int k = 0; k < 3; ++k) {
+            reach.lo[k] = std::min(reach.lo[k], boxes[b].lo[k]);
+            reach.hi[k] = std::max(reach.hi[k], boxes[b].hi[k]);
+        }
+    zones.push_back({bounds, reach, first, uint32_t(boxes.size())});
+}
+
+void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool)
+{
+    findOutlines(buffer, occluders, pool);
+    const int32_t lines = (buffer.width() + stripAlignment - 1) / stripAlignment;
+    const int32_t strips = std::clamp(pool ? pool->threads() : 1, 1, std::max(lines, 1));
+    ZoneVotes votes(occluders.zones.size(), strips);
+    if (strips == 1) {
+        buffer.countOccluders(drawStrip(buffer, occluders, buffer.whole(), votes));
+        return;
+    }
+    std::vector<int32_t> marked(size_t(strips), 0);
+    pool->run(strips, [&](int32_t s) {
+        const int32_t first = std::min(buffer.width(), lines * s / strips * stripAlignment);
+        const int32_t end = std::min(buffer.width(), lines * (s + 1) / strips * stripAlignment);
+        marked[size_t(s)] = drawStrip(buffer, occluders, {first, end}, votes);
+    });
+    for (int32_t m : marked)
+        buffer.countOccluders(m);
+}
+
+} // namespace gfx

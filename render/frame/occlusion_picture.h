@@ -1,0 +1,47 @@
+#pragma once
+
+#include "render/frame/occlusion_buffer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace gfx {
+
+class WorkerPool;
+
+// The occluders of a frame, zone by zone, nearest zone first, each in the
+// order it is to be drawn into the picture.
+struct OccluderList {
+    struct Box {
+        float lo[3], hi[3]; // render space
+    };
+    struct Zone {
+        Box bounds;          // its occluders are left out when this lies hidden
+        Box reach;           // round the bounds and every occluder
+        uint32_t first, end; // its boxes
+    };
+    std::vector<Zone> zones;
+    std::vector<Box> boxes;
+    // Each box as the picture sees it, worked out once for every strip by
+    // drawOccluders.
+    std::vector<OcclusionBuffer::Outline> outlines;
+
+    // A zone of the given bounds whose occluders are the boxes from `first`
+    // to the last.
+    void addZone(const Box& bounds, uint32_t first);
+
+    void clear()
+    {
+        zones.clear();
+        boxes.clear();
+    }
+};
+
+// Draws the occluders into the picture `buffer` has begun, the same cells
+// on any number of threads: a zone whose bounds lie hidden behind those
+// before it is left out, as a single thread drawing them in turn would.
+// The pool's threads draw a strip of columns each; without a pool, the
+// caller draws the whole picture.
+void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool);
+
+} // namespace gfx
