@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 
+#include "platform/files/content_folder.h"
 #include "render/device/d3d11_renderer.h"
 #include "render/frame/offscreen_world_view.h"
 #include "world/world.h"
@@ -97,6 +99,12 @@ void BM_VillageFrame(benchmark::State& state)
     VillageWorld& village = villageAt(distance);
     if (!village.view) {
         state.SkipWithError("no offscreen OpenGL 4.5 context");
+        return;
+    }
+    // Without the models the village would be drawn bare: figures that
+    // look like the game's and are not.
+    if (!std::filesystem::is_directory(platform::contentPath("sprites"))) {
+        state.SkipWithError("the game's models (sprites/) are not beside the benchmark: build the content first");
         return;
     }
     gfx::ViewCamera camera;
