@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <vector>
 
 namespace gfx {
 
@@ -137,12 +138,16 @@ void Renderer::drawWater()
     setMaterialColor(materialColour);
     clearPointLights();
     setAlpha(1);
+    // The zones are asked of the occlusion picture once, for every pass.
+    std::vector<const zarn::Zone*> shown;
+    for (const zarn::Zone* zone : visibleZones)
+        if (isMeshed(zone) && !isZoneHidden(*zone->chunk))
+            shown.push_back(zone);
     auto eachWaterSlab = [&](auto&& draw) {
-        for (zarn::Zone* zone : visibleZones)
-            if (isMeshed(zone) && !isZoneHidden(*zone->chunk))
-                for (ChunkBuffer* slab : zone->chunk->buffers)
-                    if (slab->indexBuffers[waterList])
-                        draw(*zone, *slab, waterListOf(*zone->chunk, *slab));
+        for (const zarn::Zone* zone : shown)
+            for (ChunkBuffer* slab : zone->chunk->buffers)
+                if (slab->indexBuffers[waterList])
+                    draw(*zone, *slab, waterListOf(*zone->chunk, *slab));
     };
     // The depth of the nearest surface first, so that the blended pass
     // shows only it, unless no pixel can be given two surfaces: from an eye
