@@ -413,8 +413,10 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
             script_events::motion(window, step.x, step.y);
         return stepFrame == 0 ? Outcome::stay : Outcome::next;
     case StepKind::walk:
+        lookLevel(window, game);
         return walk(step, window, game, double(step.x) + 0.5, double(step.y) + 0.5, double(step.within), true);
     case StepKind::walkBy:
+        lookLevel(window, game);
         if (stepFrame == 0) {
             std::lock_guard guard(game.world->mainMutex());
             const Creature* player = game.world->localPlayer;
@@ -425,6 +427,7 @@ ScriptRunner::Outcome ScriptRunner::run(const ScriptStep& step, SDL_Window* wind
         return walk(step, window, game, walkFrom.first + double(step.x) + 0.5, walkFrom.second + double(step.y) + 0.5,
                     double(step.within), true);
     case StepKind::walkTo:
+        lookLevel(window, game);
         return walkToPlace(step, window, game);
     case StepKind::approach:
         return approach(step, window, game);
@@ -721,6 +724,26 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
     pressWalkKeys(window, x, y, before, targetX, targetY, toward.forward);
     unstick(window, x, y);
     return Outcome::stay;
+}
+
+// A walk looks ahead, as a player walking off looks up from whom they
+// talked to: in water the forward key swims where the camera looks, and a
+// camera left tilted down onto a character would dive until the player
+// drowned.
+void ScriptRunner::lookLevel(SDL_Window* window, Game& game)
+{
+    double pitch = 0;
+    int32_t speed = 0;
+    {
+        std::lock_guard guard(game.world->mainMutex());
+        // An open window takes the mouse's motion for its pointer.
+        if (game.isAnyWindowOpen())
+            return;
+        pitch = game.cameraTargetAngles[0];
+        speed = game.options.cameraSpeed;
+    }
+    if (const int32_t tilt = pitchPixelsTowards(1.0, 0.0, 0.0, pitch, speed); tilt != 0)
+        script_events::motion(window, 0, tilt);
 }
 
 // A closed door in front, under the crosshair, is opened as a player opens

@@ -85,6 +85,7 @@ private:
     void report(const std::string& what, Game& game);
     void releaseHeld(SDL_Window* window);
     void releaseMovement(SDL_Window* window);
+    void lookLevel(SDL_Window* window, Game& game);
     void gaveUp(const ScriptStep& step, const std::string& what);
     std::optional<std::pair<int32_t, int32_t>> shownTextMiddle(Game& game, const std::string& text) const;
 

@@ -227,7 +227,10 @@ constexpr const char* campSeed = "DRAVENMOOR_START_WORLD=1423";
 // A page of a villager's speech; then the camp, where the weakest hostile
 // creature is fought until it dies and what it leaves is picked up; the map;
 // the system menu's way to the start menu (which saves), and "Continue"
-// bringing the character back where it stood with what it carried.
+// bringing the character back where it stood with what it carried. The
+// way to the camp swims the sea: the camera is first tilted down as if onto
+// someone shorter, and the walk must look up before it, or the player swims
+// down after the camera and drowns.
 TEST(ScriptedPlay, TalksInAVillageThenFightsAtACampAndLoots)
 {
     NEED_X_DISPLAY();
@@ -240,6 +243,7 @@ TEST(ScriptedPlay, TalksInAVillageThenFightsAtACampAndLoots)
                             "report speech\n"
                             "wait 2\n"
                             "screenshot " + shots + "12_village_talk.png\n"
+                            "turn 0 180\n"
                             "walk-to camp within 40 limit 9000\n"
                             "report foes\n"
                             "screenshot " + shots + "13_camp.png\n"
