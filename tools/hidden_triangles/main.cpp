@@ -152,13 +152,20 @@ gfx::ViewCamera villageCamera(gfx::OffscreenWorldView& view, const Options& o)
     return camera;
 }
 
+// The fastest of a few batches of frames, a frame's time in it: the other
+// work on a shared machine slows some batches, never speeds one up.
 double timeFrames(gfx::OffscreenWorldView& view, const gfx::ViewCamera& camera)
 {
-    constexpr int timedFrames = 20;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < timedFrames; ++i)
-        view.drawFrame(camera, 43200000.0);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / timedFrames;
+    constexpr int batches = 5, framesABatch = 8;
+    double fastest = 1e30;
+    for (int b = 0; b < batches; ++b) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < framesABatch; ++i)
+            view.drawFrame(camera, 43200000.0);
+        const std::chrono::duration<double, std::milli> batch = std::chrono::steady_clock::now() - start;
+        fastest = std::min(fastest, batch.count() / framesABatch);
+    }
+    return fastest;
 }
 
 void printTallies(const std::map<uint32_t, ListOf>& lists, const std::vector<census::Piece>& pieces)
