@@ -14,29 +14,10 @@ float max0(float x) { return x > 0.0 ? x : 0.0; }
 
 const char* const voxelInterface = R"(
 layout(location = 0) VARYING vec4 colour0;   // COLOR0
-layout(location = 1) VARYING vec3 clip0;     // TEXCOORD0: the clip position again, x, y and w
+layout(location = 1) VARYING vec4 clip0;     // TEXCOORD0: the clip position again
 layout(location = 2) VARYING vec3 viewNormal; // TEXCOORD1
 layout(location = 3) VARYING vec3 viewLight;  // TEXCOORD2
 layout(location = 4) VARYING vec3 viewPos;    // TEXCOORD3
-// What depends on the constants alone, worked out at the corners by the
-// same expressions the pixels used: the same bits, once a corner instead of
-// once a pixel (a software rasteriser does not hoist it out of its pixels).
-layout(location = 5) flat VARYING vec3 horizon0;  // the sky's colour at the horizon
-layout(location = 6) flat VARYING vec3 gradient0; // from the lower sky colour to the upper
-layout(location = 7) flat VARYING float fogPower0; // the fog's power of the squared distance
-)";
-
-// The sky's and the fog's constants, for the vertex program's corners.
-const char* const cornerConstants = R"(
-layout(std140, binding = 16) uniform Sky { vec4 skyColor1; vec4 skyColor2; vec4 fogColor; vec4 sunColor; };
-layout(std140, binding = 17) uniform FogDistance { float fogScale; };
-
-void passConstants()
-{
-    horizon0 = 0.6 * fogColor.rgb + 0.4 * skyColor1.rgb;
-    gradient0 = skyColor2.rgb - skyColor1.rgb;
-    fogPower0 = 1.0 - 0.75 * exp2(-403.95462 * fogScale);
-}
 )";
 
 const char* const pixelConstants = R"(
@@ -57,8 +38,8 @@ vec3 background(vec2 ndc, out float g)
     g = ndc.y + fogGradientTranslation;
     float t1 = sat(0.4 * g + 0.2);
     float s1 = t1 * t1 * (3.0 - 2.0 * t1);
-    vec3 gradient = skyColor1.rgb + s1 * gradient0;
-    vec3 horizon = horizon0;
+    vec3 gradient = skyColor1.rgb + s1 * (skyColor2.rgb - skyColor1.rgb);
+    vec3 horizon = 0.6 * fogColor.rgb + 0.4 * skyColor1.rgb;
     float t2 = sat(2.0 * g + 1.5);
     float s2 = t2 * t2 * (3.0 - 2.0 * t2);
     vec3 sky = horizon + s2 * (gradient - horizon);
@@ -79,7 +60,7 @@ vec3 finish(vec3 c)
 float fogAmount(vec3 v)
 {
     float z2 = dot(v, v) * fogScale * fogScale;
-    float p = fogPower0;
+    float p = 1.0 - 0.75 * exp2(-403.95462 * fogScale);
     float f = z2 > 0.0 ? min(1.0, exp2(p * log2(z2))) : 0.0;
     return f * f * (3.0 - 2.0 * f);
 }
@@ -122,7 +103,7 @@ std::string voxelVertex(bool pointLights)
 )" : R"(
     vec3 light = sat(base);
 )";
-    return std::string("#version 450 core\n") + guards + outputs + cornerConstants + R"(
+    return std::string("#version 450 core\n") + guards + outputs + R"(
 layout(location = 0) in vec4 POSITION;
 layout(location = 1) in vec4 COLOR;
 layout(std140, binding = 0) uniform Proj { layout(row_major) mat4 projMatrix; };
@@ -182,11 +163,10 @@ void main()
 
     colour0 = vec4(sat(o + white * (1.0 - o)), COLOR.a);
     gl_Position = clip;
-    clip0 = clip.xyw;
+    clip0 = clip;
     viewNormal = nv;
     viewLight = lv;
     viewPos = v.xyz;
-    passConstants();
 }
 )";
 }
@@ -203,7 +183,7 @@ std::string litPixel(bool shiny)
     return pixelProgram(std::string(R"(
 void main()
 {
-    vec2 ndc = clip0.xy / clip0.z;
+    vec2 ndc = clip0.xy / clip0.w;
     float g;
     vec3 bg = background(ndc, g);
     vec3 c = colour0.rgb;
@@ -225,7 +205,7 @@ std::string skyPixel()
 void main()
 {
     float g;
-    vec3 bg = sat(background(clip0.xy / clip0.z, g));
+    vec3 bg = sat(background(clip0.xy / clip0.w, g));
     target = vec4(finish(bg), 1.0);
 }
 )");
@@ -237,10 +217,10 @@ std::string waterPixel()
 void main()
 {
     float g;
-    vec3 bg = background(clip0.xy / clip0.z, g);
+    vec3 bg = background(clip0.xy / clip0.w, g);
     float t3 = sat(g + 1.0);
     float s3 = 0.8 * t3 * t3 * (3.0 - 2.0 * t3);
-    vec3 reflection = skyColor1.rgb + s3 * gradient0;
+    vec3 reflection = skyColor1.rgb + s3 * (skyColor2.rgb - skyColor1.rgb);
     vec3 r = normalize(2.0 * dot(viewLight, viewNormal) * viewNormal - viewLight);
     vec3 v = normalize(viewPos);
     float specular = max0(dot(r, -v));
@@ -260,7 +240,7 @@ std::string cloudPixel()
 void main()
 {
     float g;
-    vec3 bg = background(clip0.xy / clip0.z, g);
+    vec3 bg = background(clip0.xy / clip0.w, g);
     vec3 c = sqrt(max(colour0.rgb, vec3(0.0)));
     float lum = dot(luminance, c);
     float k = 1.0 + 0.25 * (1.0 - lum);
