@@ -1,4 +1,5 @@
 #include "draw_census.h"
+#include "fragment_tally.h"
 
 #include "platform/gpu/gl.h"
 
@@ -110,6 +111,8 @@ void APIENTRY glDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, 
                                        GLint baseVertex)
 {
     static const auto draw = census::next<census::DrawFn>("glDrawElementsBaseVertex");
+    if (tally::handle(draw, mode, count, type, indices, baseVertex))
+        return;
     if (census::taking) {
         census::queryDraw(draw, mode, count, type, indices, baseVertex);
         return;
@@ -121,6 +124,14 @@ void APIENTRY glDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, 
             return;
     }
     draw(mode, count, type, indices, baseVertex);
+}
+
+void APIENTRY glAttachShader(GLuint program, GLuint shader)
+{
+    using AttachFn = void(APIENTRYP)(GLuint, GLuint);
+    static const auto attach = census::next<AttachFn>("glAttachShader");
+    tally::noteShader(program, shader);
+    attach(program, shader);
 }
 
 void APIENTRY glClearBufferfv(GLenum buffer, GLint drawbuffer, const GLfloat* value)

@@ -7,11 +7,15 @@
 // let the hidden solid groups through.
 //
 //   hidden_triangles [--distance N] [--above] [--no-cull] [--terrain-depth]
-//                    [--coverage FILE.pgm]
+//                    [--coverage FILE.pgm] [--fragments]
 // --terrain-depth hides with the depth of the solid terrain alone (the
 // models and water left out of the finished frame); --coverage writes the
 // picture's coverage (FILE.pgm) and the frame (FILE.pgm.frame.ppm).
+// --fragments prints instead, pass by pass, the samples each covers and
+// those that pass its depth test, and the frame's time with each pass left
+// out.
 #include "draw_census.h"
+#include "fragment_tally.h"
 #include "miss_reasons.h"
 
 #include "core/math/world_position.h"
@@ -103,7 +107,7 @@ void print(const char* what, const Tally& t)
 
 struct Options {
     int32_t distance = 50;
-    bool above = false, culled = true, terrainOnly = false;
+    bool above = false, culled = true, terrainOnly = false, fragments = false;
     const char* coverage = nullptr; // where to write the picture's coverage and the frame
 };
 
@@ -115,6 +119,8 @@ Options parse(int argc, char** argv)
             o.above = true;
         else if (!std::strcmp(argv[i], "--terrain-depth"))
             o.terrainOnly = true;
+        else if (!std::strcmp(argv[i], "--fragments"))
+            o.fragments = true;
         else if (!std::strcmp(argv[i], "--no-cull"))
             o.culled = false;
         else if (!std::strcmp(argv[i], "--distance") && i + 1 < argc)
@@ -146,13 +152,20 @@ gfx::ViewCamera villageCamera(gfx::OffscreenWorldView& view, const Options& o)
     return camera;
 }
 
+// The fastest of a few batches of frames, a frame's time in it: the other
+// work on a shared machine slows some batches, never speeds one up.
 double timeFrames(gfx::OffscreenWorldView& view, const gfx::ViewCamera& camera)
 {
-    constexpr int timedFrames = 5;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < timedFrames; ++i)
-        view.drawFrame(camera, 43200000.0);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / timedFrames;
+    constexpr int batches = 5, framesABatch = 8;
+    double fastest = 1e30;
+    for (int b = 0; b < batches; ++b) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < framesABatch; ++i)
+            view.drawFrame(camera, 43200000.0);
+        const std::chrono::duration<double, std::milli> batch = std::chrono::steady_clock::now() - start;
+        fastest = std::min(fastest, batch.count() / framesABatch);
+    }
+    return fastest;
 }
 
 void printTallies(const std::map<uint32_t, ListOf>& lists, const std::vector<census::Piece>& pieces)
@@ -197,6 +210,40 @@ void writeFrame(gfx::OffscreenWorldView& view, const std::string& path)
     std::fclose(f);
 }
 
+// Each pass's samples against the screen's, and the frame's time without it
+// (what follows it may then shade more: the time saved is a bound).
+void printFragments(gfx::OffscreenWorldView& view, const gfx::ViewCamera& camera,
+                    const std::map<uint32_t, ListOf>& lists, double frameMs)
+{
+    std::map<uint32_t, int32_t> zoneLists;
+    for (const auto& [name, list] : lists)
+        zoneLists[name] = list.list;
+    tally::setZoneLists(std::move(zoneLists));
+    tally::begin();
+    view.drawFrame(camera, 43200000.0);
+    const std::map<std::string, tally::Samples> byKind = tally::end();
+    const double screen = double(view.width()) * double(view.height());
+    std::printf("%-36s %6s %9s %10s %7s %10s %7s %9s\n", "pass", "draws", "triangles", "covered", "screens",
+                "shaded", "screens", "ms saved");
+    tally::Samples all;
+    for (const auto& [kind, s] : byKind) {
+        tally::drop(kind);
+        const double without = timeFrames(view, camera);
+        tally::drop("");
+        std::printf("%-36s %6llu %9llu %10llu %7.2f %10llu %7.2f %9.2f\n", kind.c_str(),
+                    (unsigned long long)s.draws, (unsigned long long)s.triangles, (unsigned long long)s.covered,
+                    double(s.covered) / screen, (unsigned long long)s.passed, double(s.passed) / screen,
+                    frameMs - without);
+        all.draws += s.draws;
+        all.triangles += s.triangles;
+        all.covered += s.covered;
+        all.passed += s.passed;
+    }
+    std::printf("%-36s %6llu %9llu %10llu %7.2f %10llu %7.2f\n", "all", (unsigned long long)all.draws,
+                (unsigned long long)all.triangles, (unsigned long long)all.covered, double(all.covered) / screen,
+                (unsigned long long)all.passed, double(all.passed) / screen);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -215,6 +262,12 @@ int main(int argc, char** argv)
     const std::map<uint32_t, ListOf> lists =
         listsAround(view->world(), zarn::fixedToZone(camera.position.x), zarn::fixedToZone(camera.position.y),
                     camera.zoneRadius, cuts, slabs);
+    if (o.fragments) {
+        std::printf("distance %d (zone radius %d), %s, %s, %.1f ms a frame\n", o.distance, camera.zoneRadius,
+                    o.above ? "from above" : "eye level", o.culled ? "culled" : "whole", frameMs);
+        printFragments(*view, camera, lists, frameMs);
+        return 0;
+    }
     census::setCuts(std::move(cuts));
     if (o.terrainOnly) {
         // The depth the solid terrain alone leaves, hiding what follows.
