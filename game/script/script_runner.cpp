@@ -19,6 +19,7 @@
 #include "quoral/shapes/text_shape.h"
 #include "render/models/sprite.h"
 #include "render/map/world_map.h"
+#include "world/movement/movement_speed.h"
 #include "world/world.h"
 #include "world/zone.h"
 
@@ -726,18 +727,19 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
     return Outcome::stay;
 }
 
-// A walk looks ahead, as a player walking off looks up from whom they
-// talked to: in water the forward key swims where the camera looks, and a
-// camera left tilted down onto a character would dive until the player
-// drowned.
+// A walk that swims looks ahead: in water the forward key swims where the
+// camera looks, and a camera left tilted down onto a character would dive
+// until the player drowned. On land the tilt is left as it was, as the
+// steps after a walk aim with it.
 void ScriptRunner::lookLevel(SDL_Window* window, Game& game)
 {
     double pitch = 0;
     int32_t speed = 0;
     {
         std::lock_guard guard(game.world->mainMutex());
+        const Creature* player = game.world->localPlayer;
         // An open window takes the mouse's motion for its pointer.
-        if (game.isAnyWindowOpen())
+        if (!player || !(player->entity.physicsFlags & movement::physics::inWater) || game.isAnyWindowOpen())
             return;
         pitch = game.cameraTargetAngles[0];
         speed = game.options.cameraSpeed;

@@ -229,8 +229,8 @@ constexpr const char* campSeed = "DRAVENMOOR_START_WORLD=1423";
 // the system menu's way to the start menu (which saves), and "Continue"
 // bringing the character back where it stood with what it carried. The
 // way to the camp swims the sea: the camera is first tilted down as if onto
-// someone shorter, and the walk must look up before it, or the player swims
-// down after the camera and drowns.
+// someone shorter, and the walk must look ahead once in the water, or the
+// player swims down after the camera and drowns.
 TEST(ScriptedPlay, TalksInAVillageThenFightsAtACampAndLoots)
 {
     NEED_X_DISPLAY();
