@@ -59,12 +59,8 @@ void queryDraw(DrawFn draw, GLenum mode, GLsizei count, GLenum type, const void*
     const uint64_t indexBytes = type == GL_UNSIGNED_INT ? 4 : type == GL_UNSIGNED_SHORT ? 2 : 1;
     const uint64_t first = reinterpret_cast<uintptr_t>(indices) / indexBytes / 3;
     for (const auto& [at, n] : partsOf(uint32_t(buffer), first, uint64_t(count) / 3)) {
-        GLuint query = 0;
-        glGenQueries(1, &query);
-        glBeginQuery(GL_SAMPLES_PASSED, query);
-        draw(mode, GLsizei(n * 3), type, reinterpret_cast<const void*>(uintptr_t(at * 3 * indexBytes)), baseVertex);
-        glEndQuery(GL_SAMPLES_PASSED);
-        queries.push_back(query);
+        queries.push_back(sampledDraw(draw, mode, GLsizei(n * 3), type,
+                                      reinterpret_cast<const void*>(uintptr_t(at * 3 * indexBytes)), baseVertex));
         pieces.push_back({uint32_t(buffer), at, n, 0, draws});
     }
     ++draws;
@@ -74,6 +70,17 @@ void queryDraw(DrawFn draw, GLenum mode, GLsizei count, GLenum type, const void*
 }
 
 } // namespace
+
+uint32_t sampledDraw(DrawElementsFn draw, unsigned mode, int count, unsigned type, const void* indices,
+                     int baseVertex)
+{
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_SAMPLES_PASSED, query);
+    draw(mode, count, type, indices, baseVertex);
+    glEndQuery(GL_SAMPLES_PASSED);
+    return query;
+}
 
 void setCuts(std::map<uint32_t, std::vector<uint64_t>> cuts) { cutsByBuffer = std::move(cuts); }
 

@@ -31,4 +31,10 @@ void begin();
 void drawOnly(std::set<uint32_t> buffers);
 std::vector<Piece> end();
 
+using DrawElementsFn = void (*)(unsigned mode, int count, unsigned type, const void* indices, int baseVertex);
+// Makes the draw inside a new query of the samples that pass its depth
+// test; the query's GL name.
+uint32_t sampledDraw(DrawElementsFn draw, unsigned mode, int count, unsigned type, const void* indices,
+                     int baseVertex);
+
 } // namespace census

@@ -75,17 +75,6 @@ std::string kindOfDraw()
     return kind;
 }
 
-GLuint queried(void (*draw)(unsigned, int, unsigned, const void*, int), unsigned mode, int count, unsigned type,
-               const void* indices, int baseVertex)
-{
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_SAMPLES_PASSED, query);
-    draw(mode, count, type, indices, baseVertex);
-    glEndQuery(GL_SAMPLES_PASSED);
-    return query;
-}
-
 } // namespace
 
 void noteShader(uint32_t program, uint32_t shader) { programShaders[program].push_back(shader); }
@@ -120,7 +109,7 @@ std::map<std::string, Samples> end()
     return byKind;
 }
 
-bool handle(void (*draw)(unsigned, int, unsigned, const void*, int), unsigned mode, int count, unsigned type,
+bool handle(census::DrawElementsFn draw, unsigned mode, int count, unsigned type,
             const void* indices, int baseVertex)
 {
     if (!taking && dropped.empty())
@@ -136,12 +125,12 @@ bool handle(void (*draw)(unsigned, int, unsigned, const void*, int), unsigned mo
     glDepthMask(GL_FALSE);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     Pending p{kind, uint64_t(count) / 3, 0, 0};
-    p.covered = queried(draw, mode, count, type, indices, baseVertex);
+    p.covered = census::sampledDraw(draw, mode, count, type, indices, baseVertex);
     if (depthTest)
         glEnable(GL_DEPTH_TEST);
     glDepthMask(depthMask);
     glColorMask(colour[0], colour[1], colour[2], colour[3]);
-    p.passed = queried(draw, mode, count, type, indices, baseVertex);
+    p.passed = census::sampledDraw(draw, mode, count, type, indices, baseVertex);
     pending.push_back(p);
     return true;
 }

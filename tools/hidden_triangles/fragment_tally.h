@@ -1,5 +1,7 @@
 #pragma once
 
+#include "draw_census.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -16,17 +18,17 @@ struct Samples {
     uint64_t draws = 0, triangles = 0, covered = 0, passed = 0;
 };
 
-// The zone list (0 solid, 1 and 2 water, 3 lava, 4 and 5 the rest) of each
-// element buffer a zone holds, by GL name.
 // A shader attached to a program, so that its source can be read later.
 void noteShader(uint32_t program, uint32_t shader);
+// The zone list (0 solid, 1 and 2 water, 3 lava, 4 and 5 the rest) of each
+// element buffer a zone holds, by GL name.
 void setZoneLists(std::map<uint32_t, int32_t> lists);
 void begin();
 std::map<std::string, Samples> end();
 // Until cleared, draws of this kind are left out: what a pass costs.
 void drop(std::string kind);
 // Tallies or drops the draw; false when the caller should draw it itself.
-bool handle(void (*draw)(unsigned, int, unsigned, const void*, int), unsigned mode, int count, unsigned type,
+bool handle(census::DrawElementsFn draw, unsigned mode, int count, unsigned type,
             const void* indices, int baseVertex);
 
 } // namespace tally
