@@ -2,6 +2,7 @@
 
 #include "platform/gpu/context.h"
 #include "platform/gpu/device.h"
+#include "render/device/face_terms.h"
 #include "render/device/shader_programs.h"
 #include "render/device/sun_position.h"
 
@@ -34,6 +35,7 @@ constexpr uint32_t bufferBytes[int(ConstantBuffer::Count)] = {
     16,  // Alpha
     16,  // Shininess
     16,  // EffectTexture
+    272, // Faces
 };
 
 // A NaN compares as different, so it is uploaded on every call.
@@ -148,6 +150,7 @@ void D3D11Shader::bindAllConstantBuffers()
 {
     for (int slot = 0; slot < 10; ++slot)
         context_.setVertexConstantBuffer(slot, buffers_[int(ConstantBuffer::Proj) + slot]);
+    context_.setVertexConstantBuffer(10, buffer(ConstantBuffer::Faces));
     for (int slot = 0; slot < 6; ++slot)
         context_.setPixelConstantBuffer(slot, buffers_[int(ConstantBuffer::Sky) + slot]);
 }
@@ -192,6 +195,14 @@ void D3D11Shader::uploadRows(ConstantBuffer which, const float rows[16])
     std::memcpy(matrixRows_[i], rows, sizeof matrixRows_[i]);
     matrixKnown_[i] = true;
     upload(which, rows);
+    if (which != ConstantBuffer::Proj)
+        uploadFaces();
+}
+
+void D3D11Shader::uploadFaces()
+{
+    const FaceTerms terms = faceTerms(matrixRows_[1], matrixRows_[2], uploadedLightDirection_);
+    upload(ConstantBuffer::Faces, &terms);
 }
 
 D3D11Shader::Settings D3D11Shader::settings() const
@@ -310,6 +321,10 @@ void D3D11Shader::setLight(const quoral::Vector4f& front, const quoral::Vector4f
         lightDirection_ = unit;
         const quoral::Vector4f data[3] = {front, back, {unit.x, unit.y, unit.z, 1.0f}};
         upload(ConstantBuffer::Light, data);
+        if (differs(uploadedLightDirection_, unit)) {
+            uploadedLightDirection_ = unit;
+            uploadFaces();
+        }
     }
     setAmbientColor(ambient);
 }

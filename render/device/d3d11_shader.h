@@ -15,10 +15,11 @@ class Shader;
 
 namespace gfx {
 
-// The seventeen constant buffers, in the order the shader set holds them.
+// The eighteen constant buffers, in the order the shader set holds them;
+// Faces is worked out from View, World and Light.
 enum class ConstantBuffer {
     Proj, View, World, Material, PointLights, Light, Ambient, White, DepthOffset, Glow,
-    Sky, FogDistance, FogAngle, SunPos, Alpha, Shininess, EffectTexture,
+    Sky, FogDistance, FogAngle, SunPos, Alpha, Shininess, EffectTexture, Faces,
     Count
 };
 
@@ -91,6 +92,8 @@ private:
     void uploadMatrix(ConstantBuffer which, const quoral::Matrix& m);
     void uploadRows(ConstantBuffer which, const float rows[16]);
     bool changeScalar(float& cached, float value);
+    // Works Faces out again from the matrices and light as uploaded.
+    void uploadFaces();
 
     platform::gpu::Shader* voxelVertexShader_ = nullptr;
     platform::gpu::Shader* voxelVertexNoPointLights_ = nullptr;
@@ -115,6 +118,8 @@ private:
 
     quoral::Vector4f materialColor_;
     quoral::Vector3f lightDirection_;
+    // The light's direction in the Light buffer: none until a light is set.
+    quoral::Vector3f uploadedLightDirection_;
     quoral::Vector4f lightFrontColor_, lightBackColor_;
     quoral::Vector4f ambientColor_;
     float white_ = 0;

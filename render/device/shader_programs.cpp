@@ -86,6 +86,7 @@ std::string voxelVertex(bool pointLights)
     // (or not a number) the loop adds exactly nothing, and a software
     // rasterizer's vertex stage would still pay for all ten lights.
     const char* const points = pointLights ? R"(
+    vec4 wp = worldMatrix * p;
     vec3 points = vec3(0.0);
     for (int i = 0; i < 10; ++i) {
         float r = pointLightPositions[i].w;
@@ -116,37 +117,37 @@ layout(std140, binding = 6) uniform Ambient { vec4 ambientColor; };
 layout(std140, binding = 7) uniform White { float white; };
 layout(std140, binding = 8) uniform DepthOffset { float depthOffset; };
 layout(std140, binding = 9) uniform Glow { float glow; };
+// What every vertex of a draw shares, worked out once for the draw: the view
+// times the world, the light's direction in view space, and for each of the
+// six face directions its world normal with the light's slope (w) and its
+// view normal with the sky's share (w).
+layout(std140, binding = 10) uniform Faces {
+    layout(row_major) mat4 viewWorldMatrix;
+    vec4 viewLightDirection;
+    vec4 worldNormals[6];
+    vec4 viewNormals[6];
+};
 
-const vec3 skyAxis = vec3(0.597022295, 0.398014873, 0.696526051);
 const vec3 luminance = vec3(0.299, 0.587, 0.114);
 
-vec3 faceNormal(float code)
+// The face's direction code to its index in the per-face terms: every
+// code past the five named ones points down.
+int faceIndex(float code)
 {
-    int face = int(code * 255.0 + 0.5);
-    if (face == 0) return vec3(1.0, 0.0, 0.0);
-    if (face == 1) return vec3(-1.0, 0.0, 0.0);
-    if (face == 2) return vec3(0.0, 1.0, 0.0);
-    if (face == 3) return vec3(0.0, -1.0, 0.0);
-    if (face == 4) return vec3(0.0, 0.0, 1.0);
-    return vec3(0.0, 0.0, -1.0);
+    return min(int(code * 255.0 + 0.5), 5);
 }
 
 void main()
 {
-    vec3 n = faceNormal(POSITION.w);
+    int face = faceIndex(POSITION.w);
     vec4 p = vec4(255.0 * POSITION.xyz, 1.0);
-    mat4 viewWorld = viewMatrix * worldMatrix;
-    vec4 clip = projMatrix * (viewWorld * p);
+    vec4 v = viewWorldMatrix * p;
+    vec4 clip = projMatrix * v;
     clip.z = clip.z - depthOffset;
-    vec4 wp = worldMatrix * p;
-    vec4 v = viewWorld * p;
 
-    vec3 nw = normalize(mat3(worldMatrix) * n);
-    vec3 nv = normalize(mat3(viewWorld) * n);
-    vec3 lv = mat3(viewWorld) * lightDirection.xyz;
-
-    float f = max0(0.7 * dot(nw, lightDirection.xyz) + 0.3);
-    float h = 0.5 + 0.5 * abs(dot(nw, skyAxis));
+    vec3 nw = worldNormals[face].xyz;
+    float f = worldNormals[face].w;
+    float h = viewNormals[face].w;
     vec3 direct = sat(f * lightFrontColor.rgb + h * lightBackColor.rgb);
     vec3 base = direct * (COLOR.a * materialColor.a) + h * ambientColor.rgb;
 
@@ -164,8 +165,8 @@ void main()
     colour0 = vec4(sat(o + white * (1.0 - o)), COLOR.a);
     gl_Position = clip;
     clip0 = clip;
-    viewNormal = nv;
-    viewLight = lv;
+    viewNormal = viewNormals[face].xyz;
+    viewLight = viewLightDirection.xyz;
     viewPos = v.xyz;
 }
 )";

@@ -111,12 +111,52 @@ TEST(ShaderSet, MatricesAreUploadedTransposedOnEveryCall)
     const uint64_t before = rig.uploads();
     rig.shaders->setMatrices(world, world, world);
     rig.shaders->setWorldMatrix(world);
-    EXPECT_EQ(rig.uploads() - before, 4u);
+    // Each view or world matrix works the per-face terms out again.
+    EXPECT_EQ(rig.uploads() - before, 7u);
     const auto rows = rig.floats(ConstantBuffer::World);
     EXPECT_EQ(rows[3], 1.0f);
     EXPECT_EQ(rows[7], 2.0f);
     EXPECT_EQ(rows[11], 3.0f);
     EXPECT_EQ(rows[12], 0.0f);
+}
+
+// A world turned a quarter about z (x to y) and moved, under a view that only
+// moves: what the vertex program reads per face direction.
+TEST(ShaderSet, FacesHoldTheTurnedNormalsWithTheirLightAndSkyShares)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 8, 8);
+    quoral::Matrix world, view;
+    world.translate(5, 6, 7);
+    world.rotateZ(90);
+    view.translate(-1, -2, -3);
+    rig.shaders->setLight({1, 1, 1, 1}, {0, 0, 0, 1}, Vector3f(0, 3, 0), {0, 0, 0, 1});
+    rig.shaders->setMatrices(world, view, view);
+    const std::vector<float> faces = rig.floats(ConstantBuffer::Faces);
+    ASSERT_EQ(faces.size(), 68u);
+    // Row 0 of view × world: x' = −y + 5 − 1.
+    EXPECT_NEAR(faces[0], 0.0f, 1e-6f);
+    EXPECT_NEAR(faces[1], -1.0f, 1e-6f);
+    EXPECT_NEAR(faces[3], 4.0f, 1e-6f);
+    EXPECT_NEAR(faces[7], 4.0f, 1e-6f); // y' = x + 6 − 2
+    EXPECT_NEAR(faces[16], -1.0f, 1e-6f); // the light along +y, through view × world
+    const float skyX = 0.597022295f, skyY = 0.398014873f, skyZ = 0.696526051f;
+    struct Face {
+        int index;
+        Vector3f normal;
+        float slope, sky;
+    };
+    for (const Face& f : {Face{0, {0, 1, 0}, 1.0f, 0.5f + 0.5f * skyY}, Face{1, {0, -1, 0}, 0.0f, 0.5f + 0.5f * skyY},
+                          Face{2, {-1, 0, 0}, 0.3f, 0.5f + 0.5f * skyX}, Face{5, {0, 0, -1}, 0.3f, 0.5f + 0.5f * skyZ}}) {
+        const float* worldNormal = &faces[20 + 4 * f.index];
+        const float* viewNormal = &faces[44 + 4 * f.index];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(worldNormal[k], f.normal[k], 1e-6f) << f.index;
+            EXPECT_NEAR(viewNormal[k], f.normal[k], 1e-6f) << f.index;
+        }
+        EXPECT_NEAR(worldNormal[3], f.slope, 1e-6f) << f.index;
+        EXPECT_NEAR(viewNormal[3], f.sky, 1e-6f) << f.index;
+    }
 }
 
 TEST(ShaderSet, SunPositionIsProjectedAndShiftedByThePitch)
