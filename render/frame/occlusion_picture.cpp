@@ -59,22 +59,43 @@ private:
     int32_t strips_;
 };
 
+// A strip of the picture being drawn, the strip'th of them.
+struct StripDrawing {
+    OcclusionBuffer& buffer;
+    OccluderList& occluders;
+    OcclusionBuffer::Strip strip;
+    int32_t index;
+};
+
+// Draws box `b` into the strip unless it lies hidden there; whether it
+// marked a cell.
+bool drawBox(const StripDrawing& d, uint32_t b)
+{
+    const OcclusionBuffer::Outline& outline = d.occluders.outlines[b];
+    const OccluderList::Box& box = d.occluders.boxes[b];
+    if (outline.inParts)
+        return d.buffer.addOccluderIn(box.lo, box.hi, d.strip);
+    // Hidden, it would mark no cell lower: the test only saves the marking.
+    if (d.buffer.isHiddenIn(outline, d.strip))
+        return false;
+    const OccluderSpans::Range spans = d.occluders.spans.of(d.buffer, box.lo, box.hi, b, d.index);
+    return d.buffer.mark(spans.begin, spans.end, outline.farthest, d.strip);
+}
+
 // Draws every zone's occluders into one strip; the number of occluders
 // that marked a cell.
-int32_t drawStrip(OcclusionBuffer& buffer, const OccluderList& occluders, OcclusionBuffer::Strip strip,
-                  ZoneVotes& votes)
+int32_t drawStrip(const StripDrawing& d, ZoneVotes& votes)
 {
     int32_t marked = 0;
-    for (size_t z = 0; z < occluders.zones.size(); ++z) {
-        const OccluderList::Zone& zone = occluders.zones[z];
-        if (!votes.drawn(z, zone, buffer, strip))
+    for (size_t z = 0; z < d.occluders.zones.size(); ++z) {
+        const OccluderList::Zone& zone = d.occluders.zones[z];
+        if (!votes.drawn(z, zone, d.buffer, d.strip))
             continue;
         for (uint32_t b = zone.first; b < zone.end; ++b) {
-            // Its outline off the strip: hidden there, as far as the strip can tell.
-            const OcclusionBuffer::Outline& outline = occluders.outlines[b];
-            if (outline.last < strip.first || outline.first >= strip.end)
-                continue;
-            marked += buffer.addOccluderIn(occluders.boxes[b].lo, occluders.boxes[b].hi, outline, strip) ? 1 : 0;
+            // Its marks off the strip (or none at all): nothing to draw here.
+            const OcclusionBuffer::Outline& outline = d.occluders.outlines[b];
+            if (outline.markLast >= d.strip.first && outline.markFirst < d.strip.end)
+                marked += drawBox(d, b) ? 1 : 0;
         }
     }
     return marked;
@@ -115,16 +136,17 @@ void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool*
     findOutlines(buffer, occluders, pool);
     const int32_t lines = (buffer.width() + stripAlignment - 1) / stripAlignment;
     const int32_t strips = std::clamp(pool ? pool->threads() : 1, 1, std::max(lines, 1));
+    occluders.spans.reset(occluders.boxes.size(), strips);
     ZoneVotes votes(occluders.zones.size(), strips);
     if (strips == 1) {
-        buffer.countOccluders(drawStrip(buffer, occluders, buffer.whole(), votes));
+        buffer.countOccluders(drawStrip({buffer, occluders, buffer.whole(), 0}, votes));
         return;
     }
     std::vector<int32_t> marked(size_t(strips), 0);
     pool->run(strips, [&](int32_t s) {
         const int32_t first = std::min(buffer.width(), lines * s / strips * stripAlignment);
         const int32_t end = std::min(buffer.width(), lines * (s + 1) / strips * stripAlignment);
-        marked[size_t(s)] = drawStrip(buffer, occluders, {first, end}, votes);
+        marked[size_t(s)] = drawStrip({buffer, occluders, {first, end}, s}, votes);
     });
     for (int32_t m : marked)
         buffer.countOccluders(m);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/frame/occluder_spans.h"
 #include "render/frame/occlusion_buffer.h"
 
 #include <cstdint>
@@ -23,8 +24,9 @@ struct OccluderList {
     std::vector<Zone> zones;
     std::vector<Box> boxes;
     // Each box as the picture sees it, worked out once for every strip by
-    // drawOccluders.
+    // drawOccluders, and its spans once a strip marks it.
     std::vector<OcclusionBuffer::Outline> outlines;
+    OccluderSpans spans;
 
     // A zone of the given bounds whose occluders are the boxes from `first`
     // to the last.

@@ -1,0 +1,65 @@
+#include "render/frame/occluder_spans.h"
+
+#include <algorithm>
+
+namespace gfx {
+
+namespace {
+
+enum : uint8_t { unknown, working, known };
+
+// Spans a chunk holds at least.
+constexpr size_t chunkSpans = 8192;
+
+} // namespace
+
+void OccluderSpans::reset(size_t boxes, int32_t strips)
+{
+    if (boxes > capacity_) {
+        capacity_ = std::max(boxes, capacity_ * 2);
+        states_.reset(new std::atomic<uint8_t>[capacity_]);
+        ranges_.resize(capacity_);
+    }
+    for (size_t b = 0; b < boxes; ++b)
+        states_[b].store(unknown, std::memory_order_relaxed);
+    stores_.resize(size_t(std::max(strips, 1)));
+    for (Store& store : stores_) {
+        for (auto& chunk : store.chunks)
+            chunk.clear();
+        store.current = 0;
+    }
+}
+
+OccluderSpans::Range OccluderSpans::of(const OcclusionBuffer& buffer, const float lo[3], const float hi[3], size_t b,
+                                       int32_t strip)
+{
+    std::atomic<uint8_t>& state = states_[b];
+    uint8_t now = state.load(std::memory_order_acquire);
+    if (now == known)
+        return ranges_[b];
+    // Another strip may be working it out this moment: then this one works
+    // out its own copy rather than wait.
+    const Range range = stores_[size_t(strip)].add(buffer, lo, hi);
+    if (now == unknown && state.compare_exchange_strong(now, working, std::memory_order_relaxed)) {
+        ranges_[b] = range;
+        state.store(known, std::memory_order_release);
+    }
+    return range;
+}
+
+OccluderSpans::Range OccluderSpans::Store::add(const OcclusionBuffer& buffer, const float lo[3], const float hi[3])
+{
+    // A box covers at most a span a row: room for that many keeps the
+    // chunk from moving.
+    const auto most = size_t(buffer.height());
+    while (current < chunks.size() && chunks[current].capacity() - chunks[current].size() < most)
+        ++current;
+    if (current == chunks.size())
+        chunks.emplace_back().reserve(std::max(chunkSpans, most));
+    std::vector<OcclusionBuffer::Span>& chunk = chunks[current];
+    const size_t first = chunk.size();
+    buffer.coveredSpans(lo, hi, chunk);
+    return {chunk.data() + first, chunk.data() + chunk.size()};
+}
+
+} // namespace gfx
