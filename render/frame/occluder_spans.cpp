@@ -6,8 +6,6 @@ namespace gfx {
 
 namespace {
 
-enum : uint8_t { unknown, working, known };
-
 // Spans a chunk holds at least.
 constexpr size_t chunkSpans = 8192;
 
@@ -20,8 +18,6 @@ void OccluderSpans::reset(size_t boxes, int32_t strips)
         states_.reset(new std::atomic<uint8_t>[capacity_]);
         ranges_.resize(capacity_);
     }
-    for (size_t b = 0; b < boxes; ++b)
-        states_[b].store(unknown, std::memory_order_relaxed);
     stores_.resize(size_t(std::max(strips, 1)));
     for (Store& store : stores_) {
         for (auto& chunk : store.chunks)

@@ -22,15 +22,18 @@ public:
         const OcclusionBuffer::Span* end;
     };
 
-    // Forgets every box's spans, for a picture of `boxes` boxes drawn in
-    // `strips` strips.
+    // Makes room for a picture of `boxes` boxes drawn in `strips` strips,
+    // whose spans are then forgotten a box at a time.
     void reset(size_t boxes, int32_t strips);
+    // Forgets box b's spans, before any strip asks for them.
+    void forget(size_t b) { states_[b].store(unknown, std::memory_order_relaxed); }
     // The spans of box `b` (lo, hi), worked out in the strip's own store
     // unless another strip has done so. Each strip is drawn on one thread
     // at a time.
     Range of(const OcclusionBuffer& buffer, const float lo[3], const float hi[3], size_t b, int32_t strip);
 
 private:
+    enum State : uint8_t { unknown, working, known };
     // Spans in chunks that never grow past their first size, so that what
     // other strips read stays where it is.
     struct Store {

@@ -15,8 +15,8 @@ namespace {
 // Strips are whole cache lines of cells wide, so that no two threads write
 // the same line.
 constexpr int32_t stripAlignment = 16;
-// Boxes whose outlines one task works out.
-constexpr size_t outlinesATask = 512;
+// Boxes whose outlines a strip works out at a time.
+constexpr uint32_t outlinesABatch = 64;
 
 // Whether a zone is drawn: whether it is hidden depends on the cells of
 // every strip, drawn by other threads, so each strip votes and a strip
@@ -59,12 +59,50 @@ private:
     int32_t strips_;
 };
 
+// Each zone's outlines are worked out only once a strip draws the zone, as
+// most zones lie hidden, by all the strips that draw it together, a batch
+// of boxes at a time.
+class ZoneOutlines {
+public:
+    explicit ZoneOutlines(size_t zones) : next_(new std::atomic<uint32_t>[zones]), done_(new std::atomic<uint32_t>[zones])
+    {
+        for (size_t i = 0; i < zones; ++i) {
+            next_[i].store(0, std::memory_order_relaxed);
+            done_[i].store(0, std::memory_order_relaxed);
+        }
+    }
+
+    // Returns once every outline of zone z is known. A strip waits only
+    // for strips working out a batch, which wait for nothing.
+    void find(size_t z, const OcclusionBuffer& buffer, OccluderList& occluders)
+    {
+        const OccluderList::Zone& zone = occluders.zones[z];
+        const uint32_t batches = (zone.end - zone.first + outlinesABatch - 1) / outlinesABatch;
+        for (uint32_t k; (k = next_[z].fetch_add(1, std::memory_order_relaxed)) < batches;) {
+            const uint32_t first = zone.first + k * outlinesABatch, end = std::min(zone.end, first + outlinesABatch);
+            for (uint32_t b = first; b < end; ++b) {
+                occluders.outlines[b] = buffer.outline(occluders.boxes[b].lo, occluders.boxes[b].hi);
+                occluders.spans.forget(b);
+            }
+            done_[z].fetch_add(1, std::memory_order_release);
+        }
+        while (done_[z].load(std::memory_order_acquire) < batches)
+            std::this_thread::yield();
+    }
+
+private:
+    std::unique_ptr<std::atomic<uint32_t>[]> next_; // batches taken
+    std::unique_ptr<std::atomic<uint32_t>[]> done_; // batches finished
+};
+
 // A strip of the picture being drawn, the strip'th of them.
 struct StripDrawing {
     OcclusionBuffer& buffer;
     OccluderList& occluders;
     OcclusionBuffer::Strip strip;
     int32_t index;
+    ZoneVotes& votes;
+    ZoneOutlines& outlines;
 };
 
 // Draws box `b` into the strip unless it lies hidden there; whether it
@@ -84,13 +122,14 @@ bool drawBox(const StripDrawing& d, uint32_t b)
 
 // Draws every zone's occluders into one strip; the number of occluders
 // that marked a cell.
-int32_t drawStrip(const StripDrawing& d, ZoneVotes& votes)
+int32_t drawStrip(const StripDrawing& d)
 {
     int32_t marked = 0;
     for (size_t z = 0; z < d.occluders.zones.size(); ++z) {
         const OccluderList::Zone& zone = d.occluders.zones[z];
-        if (!votes.drawn(z, zone, d.buffer, d.strip))
+        if (!d.votes.drawn(z, zone, d.buffer, d.strip))
             continue;
+        d.outlines.find(z, d.buffer, d.occluders);
         for (uint32_t b = zone.first; b < zone.end; ++b) {
             // Its marks off the strip (or none at all): nothing to draw here.
             const OcclusionBuffer::Outline& outline = d.occluders.outlines[b];
@@ -99,23 +138,6 @@ int32_t drawStrip(const StripDrawing& d, ZoneVotes& votes)
         }
     }
     return marked;
-}
-
-// Each box's outline, shared out among the threads.
-void findOutlines(const OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool)
-{
-    occluders.outlines.resize(occluders.boxes.size());
-    auto find = [&](int32_t task) {
-        const size_t end = std::min(occluders.boxes.size(), (size_t(task) + 1) * outlinesATask);
-        for (size_t b = size_t(task) * outlinesATask; b < end; ++b)
-            occluders.outlines[b] = buffer.outline(occluders.boxes[b].lo, occluders.boxes[b].hi);
-    };
-    const auto tasks = int32_t((occluders.boxes.size() + outlinesATask - 1) / outlinesATask);
-    if (pool)
-        pool->run(tasks, find);
-    else
-        for (int32_t task = 0; task < tasks; ++task)
-            find(task);
 }
 
 } // namespace
@@ -133,20 +155,21 @@ void OccluderList::addZone(const Box& bounds, uint32_t first)
 
 void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool)
 {
-    findOutlines(buffer, occluders, pool);
+    occluders.outlines.resize(occluders.boxes.size());
     const int32_t lines = (buffer.width() + stripAlignment - 1) / stripAlignment;
     const int32_t strips = std::clamp(pool ? pool->threads() : 1, 1, std::max(lines, 1));
     occluders.spans.reset(occluders.boxes.size(), strips);
     ZoneVotes votes(occluders.zones.size(), strips);
+    ZoneOutlines outlines(occluders.zones.size());
     if (strips == 1) {
-        buffer.countOccluders(drawStrip({buffer, occluders, buffer.whole(), 0}, votes));
+        buffer.countOccluders(drawStrip({buffer, occluders, buffer.whole(), 0, votes, outlines}));
         return;
     }
     std::vector<int32_t> marked(size_t(strips), 0);
     pool->run(strips, [&](int32_t s) {
         const int32_t first = std::min(buffer.width(), lines * s / strips * stripAlignment);
         const int32_t end = std::min(buffer.width(), lines * (s + 1) / strips * stripAlignment);
-        marked[size_t(s)] = drawStrip({buffer, occluders, {first, end}, s}, votes);
+        marked[size_t(s)] = drawStrip({buffer, occluders, {first, end}, s, votes, outlines});
     });
     for (int32_t m : marked)
         buffer.countOccluders(m);
