@@ -1,6 +1,7 @@
 #include "render/frame/occluder_spans.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace gfx {
 
@@ -26,21 +27,29 @@ void OccluderSpans::reset(size_t boxes, int32_t strips)
     }
 }
 
-OccluderSpans::Range OccluderSpans::of(const OcclusionBuffer& buffer, const float lo[3], const float hi[3], size_t b,
-                                       int32_t strip)
+bool OccluderSpans::find(const OcclusionBuffer& buffer, const float lo[3], const float hi[3], size_t b, int32_t strip,
+                         Range& spans)
 {
     std::atomic<uint8_t>& state = states_[b];
     uint8_t now = state.load(std::memory_order_acquire);
-    if (now == known)
-        return ranges_[b];
-    // Another strip may be working it out this moment: then this one works
-    // out its own copy rather than wait.
-    const Range range = stores_[size_t(strip)].add(buffer, lo, hi);
-    if (now == unknown && state.compare_exchange_strong(now, working, std::memory_order_relaxed)) {
-        ranges_[b] = range;
+    if (now == unknown && state.compare_exchange_strong(now, working, std::memory_order_acquire)) {
+        ranges_[b] = stores_[size_t(strip)].add(buffer, lo, hi);
         state.store(known, std::memory_order_release);
+        now = known;
     }
-    return range;
+    if (now != known)
+        return false;
+    spans = ranges_[b];
+    return true;
+}
+
+OccluderSpans::Range OccluderSpans::of(const OcclusionBuffer& buffer, const float lo[3], const float hi[3], size_t b,
+                                       int32_t strip)
+{
+    Range spans{};
+    while (!find(buffer, lo, hi, b, strip, spans))
+        std::this_thread::yield();
+    return spans;
 }
 
 OccluderSpans::Range OccluderSpans::Store::add(const OcclusionBuffer& buffer, const float lo[3], const float hi[3])

@@ -28,8 +28,12 @@ public:
     // Forgets box b's spans, before any strip asks for them.
     void forget(size_t b) { states_[b].store(unknown, std::memory_order_relaxed); }
     // The spans of box `b` (lo, hi), worked out in the strip's own store
-    // unless another strip has done so. Each strip is drawn on one thread
+    // unless another strip has done so; false, with nothing done, while
+    // another strip is working them out. Each strip is drawn on one thread
     // at a time.
+    bool find(const OcclusionBuffer& buffer, const float lo[3], const float hi[3], size_t b, int32_t strip,
+              Range& spans);
+    // As find, waiting for the strip working them out.
     Range of(const OcclusionBuffer& buffer, const float lo[3], const float hi[3], size_t b, int32_t strip);
 
 private:

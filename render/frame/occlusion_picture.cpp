@@ -105,37 +105,53 @@ struct StripDrawing {
     ZoneOutlines& outlines;
 };
 
-// Draws box `b` into the strip unless it lies hidden there; whether it
-// marked a cell.
-bool drawBox(const StripDrawing& d, uint32_t b)
+enum class Drawn { marked, nothing, later };
+
+// Draws box `b` into the strip unless it lies hidden there, or, unless told
+// to wait, leaves it for later while another strip works out its spans.
+Drawn drawBox(const StripDrawing& d, uint32_t b, bool wait)
 {
     const OcclusionBuffer::Outline& outline = d.occluders.outlines[b];
     const OccluderList::Box& box = d.occluders.boxes[b];
     if (outline.inParts)
-        return d.buffer.addOccluderIn(box.lo, box.hi, d.strip);
+        return d.buffer.addOccluderIn(box.lo, box.hi, d.strip) ? Drawn::marked : Drawn::nothing;
     // Hidden, it would mark no cell lower: the test only saves the marking.
     if (d.buffer.isHiddenIn(outline, d.strip))
-        return false;
-    const OccluderSpans::Range spans = d.occluders.spans.of(d.buffer, box.lo, box.hi, b, d.index);
-    return d.buffer.mark(spans.begin, spans.end, outline.farthest, d.strip);
+        return Drawn::nothing;
+    OccluderSpans::Range spans{};
+    if (wait)
+        spans = d.occluders.spans.of(d.buffer, box.lo, box.hi, b, d.index);
+    else if (!d.occluders.spans.find(d.buffer, box.lo, box.hi, b, d.index, spans))
+        return Drawn::later;
+    return d.buffer.mark(spans.begin, spans.end, outline.farthest, d.strip) ? Drawn::marked : Drawn::nothing;
 }
 
 // Draws every zone's occluders into one strip; the number of occluders
-// that marked a cell.
+// that marked a cell. Within a zone the order of the boxes changes no cell,
+// so a box whose spans another strip is working out waits till the rest
+// are drawn: strips that meet at a box that many of them cross share it.
 int32_t drawStrip(const StripDrawing& d)
 {
     int32_t marked = 0;
+    std::vector<uint32_t> later;
     for (size_t z = 0; z < d.occluders.zones.size(); ++z) {
         const OccluderList::Zone& zone = d.occluders.zones[z];
         if (!d.votes.drawn(z, zone, d.buffer, d.strip))
             continue;
         d.outlines.find(z, d.buffer, d.occluders);
+        later.clear();
         for (uint32_t b = zone.first; b < zone.end; ++b) {
             // Its marks off the strip (or none at all): nothing to draw here.
             const OcclusionBuffer::Outline& outline = d.occluders.outlines[b];
-            if (outline.markLast >= d.strip.first && outline.markFirst < d.strip.end)
-                marked += drawBox(d, b) ? 1 : 0;
+            if (outline.markLast < d.strip.first || outline.markFirst >= d.strip.end)
+                continue;
+            const Drawn drawn = drawBox(d, b, false);
+            marked += drawn == Drawn::marked ? 1 : 0;
+            if (drawn == Drawn::later)
+                later.push_back(b);
         }
+        for (uint32_t b : later)
+            marked += drawBox(d, b, true) == Drawn::marked ? 1 : 0;
     }
     return marked;
 }
@@ -153,11 +169,13 @@ void OccluderList::addZone(const Box& bounds, uint32_t first)
     zones.push_back({bounds, reach, first, uint32_t(boxes.size())});
 }
 
-void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool)
+void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool, size_t boxesAStrip)
 {
     occluders.outlines.resize(occluders.boxes.size());
     const int32_t lines = (buffer.width() + stripAlignment - 1) / stripAlignment;
-    const int32_t strips = std::clamp(pool ? pool->threads() : 1, 1, std::max(lines, 1));
+    const size_t threads = pool ? size_t(pool->threads()) : 1;
+    const auto enough = int32_t(std::min(occluders.boxes.size() / std::max(boxesAStrip, size_t{1}), threads));
+    const int32_t strips = std::clamp(enough, 1, std::max(lines, 1));
     occluders.spans.reset(occluders.boxes.size(), strips);
     ZoneVotes votes(occluders.zones.size(), strips);
     ZoneOutlines outlines(occluders.zones.size());

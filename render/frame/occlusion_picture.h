@@ -3,6 +3,7 @@
 #include "render/frame/occluder_spans.h"
 #include "render/frame/occlusion_buffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,8 +43,9 @@ struct OccluderList {
 // Draws the occluders into the picture `buffer` has begun, the same cells
 // on any number of threads: a zone whose bounds lie hidden behind those
 // before it is left out, as a single thread drawing them in turn would.
-// The pool's threads draw a strip of columns each; without a pool, the
-// caller draws the whole picture.
-void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool);
+// The pool's threads draw a strip of columns each, a strip for at least
+// `boxesAStrip` boxes, as fewer keep a thread busy for less time than waking
+// it takes; without a pool, the caller draws the whole picture.
+void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool, size_t boxesAStrip = 2048);
 
 } // namespace gfx

@@ -28,6 +28,8 @@ constexpr int32_t coarsePixel = 2;
 // layer each: deeper boxes cover more of the picture but count as farther.
 constexpr int32_t occluderLayer = 16;
 constexpr int32_t occluderLayers = 3;
+// Zones whose occluders one task gathers: fewer wake no thread for little.
+constexpr size_t zonesATask = 8;
 
 bool hasDrawnMesh(const zarn::Zone* zone)
 {
@@ -161,13 +163,17 @@ void Renderer::prepareOcclusion()
         if (hasDrawnMesh(zone) && ringOf(zone->zoneX, zone->zoneY, zx, zy) < holeRing &&
             zone->chunk->buffers.front()->solidKnown)
             occluderZones.push_back(zone);
-    // Each zone's on the workers, then joined in the zones' order.
-    zoneOccluders.resize(std::max(zoneOccluders.size(), occluderZones.size()));
-    workers().run(int32_t(occluderZones.size()), [&](int32_t i) {
-        const zarn::Zone& zone = *occluderZones[size_t(i)];
-        const float x0 = float(int64_t{zone.zoneX} * 64 * 65536 + originOffsetX) / 65536.0f;
-        const float y0 = float(int64_t{zone.zoneY} * 64 * 65536 + originOffsetY) / 65536.0f;
-        gatherOccluders(*zone.chunk->buffers.front(), x0, y0, eye, viewDistance, zoneOccluders[size_t(i)]);
+    // Each zone's on the workers, a few zones a task, then joined in the
+    // zones' order.
+    const size_t zones = occluderZones.size();
+    zoneOccluders.resize(std::max(zoneOccluders.size(), zones));
+    workers().run(int32_t((zones + zonesATask - 1) / zonesATask), [&](int32_t task) {
+        for (size_t i = size_t(task) * zonesATask; i < std::min(zones, size_t(task + 1) * zonesATask); ++i) {
+            const zarn::Zone& zone = *occluderZones[i];
+            const float x0 = float(int64_t{zone.zoneX} * 64 * 65536 + originOffsetX) / 65536.0f;
+            const float y0 = float(int64_t{zone.zoneY} * 64 * 65536 + originOffsetY) / 65536.0f;
+            gatherOccluders(*zone.chunk->buffers.front(), x0, y0, eye, viewDistance, zoneOccluders[i]);
+        }
     });
     occluderList.clear();
     for (size_t i = 0; i < occluderZones.size(); ++i) {

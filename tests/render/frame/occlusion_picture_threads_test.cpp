@@ -111,9 +111,10 @@ gfx::OcclusionBuffer drawnInTurn(const gfx::OccluderList& list, const quoral::Ma
     return buffer;
 }
 
-// Drawn in strips on one to six workers besides the caller, frame after
-// frame on the same pools, the picture is the one a single thread draws
-// an occluder at a time, cell for cell: the strips decide together which
+// Drawn in strips on one to six workers besides the caller, as many strips
+// as threads however few the boxes, frame after frame on the same pools,
+// the picture is the one a single thread draws an occluder at a time, cell
+// for cell: the strips decide together which
 // zones lie hidden, even where a zone's occluders reach past its bounds;
 // what a list kept from a frame of another view holds is not taken for
 // this one's; and boxes asked about on all the threads at once get the
@@ -144,9 +145,9 @@ TEST(OcclusionPictureThreads, TheSamePictureAndAnswersOnEveryNumberOfThreads)
             SCOPED_TRACE(pool->threads());
             gfx::OcclusionBuffer buffer;
             buffer.begin(lookingAlongY(1.0f), 160, 90);
-            gfx::drawOccluders(buffer, list, pool.get());
+            gfx::drawOccluders(buffer, list, pool.get(), 1);
             buffer.begin(view, 160, 90);
-            gfx::drawOccluders(buffer, list, pool.get());
+            gfx::drawOccluders(buffer, list, pool.get(), 1);
             EXPECT_EQ(buffer.depths(), cells);
             EXPECT_EQ(buffer.empty(), expected.empty());
             std::vector<char> answers(probes.size(), 2);
