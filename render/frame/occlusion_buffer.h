@@ -66,6 +66,7 @@ public:
     // outline does not reach the strip. A box hidden in every strip is
     // hidden, unless its outline lies off the picture.
     bool isHiddenIn(const float lo[3], const float hi[3], Strip strip) const;
+    // As isHiddenIn, for the box of an outline not drawn in parts.
     bool isHiddenIn(const Outline& outline, Strip strip) const;
     Outline outline(const float lo[3], const float hi[3]) const;
     // Appends the spans of cells a box that does not reach behind the

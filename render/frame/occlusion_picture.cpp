@@ -64,7 +64,8 @@ private:
 // of boxes at a time.
 class ZoneOutlines {
 public:
-    explicit ZoneOutlines(size_t zones) : next_(new std::atomic<uint32_t>[zones]), done_(new std::atomic<uint32_t>[zones])
+    explicit ZoneOutlines(size_t zones)
+        : next_(new std::atomic<uint32_t>[zones]), done_(new std::atomic<uint32_t>[zones])
     {
         for (size_t i = 0; i < zones; ++i) {
             next_[i].store(0, std::memory_order_relaxed);
