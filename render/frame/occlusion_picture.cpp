@@ -82,7 +82,9 @@ public:
         for (uint32_t k; (k = next_[z].fetch_add(1, std::memory_order_relaxed)) < batches;) {
             const uint32_t first = zone.first + k * outlinesABatch, end = std::min(zone.end, first + outlinesABatch);
             for (uint32_t b = first; b < end; ++b) {
-                occluders.outlines[b] = buffer.outline(occluders.boxes[b].lo, occluders.boxes[b].hi);
+                const OcclusionBuffer::Outline& o = occluders.outlines[b] =
+                    buffer.outline(occluders.boxes[b].lo, occluders.boxes[b].hi);
+                occluders.markColumns[b] = {o.markFirst, o.markLast};
                 occluders.spans.forget(b);
             }
             done_[z].fetch_add(1, std::memory_order_release);
@@ -143,8 +145,8 @@ int32_t drawStrip(const StripDrawing& d)
         later.clear();
         for (uint32_t b = zone.first; b < zone.end; ++b) {
             // Its marks off the strip (or none at all): nothing to draw here.
-            const OcclusionBuffer::Outline& outline = d.occluders.outlines[b];
-            if (outline.markLast < d.strip.first || outline.markFirst >= d.strip.end)
+            const OccluderList::Columns& columns = d.occluders.markColumns[b];
+            if (columns.last < d.strip.first || columns.first >= d.strip.end)
                 continue;
             const Drawn drawn = drawBox(d, b, false);
             marked += drawn == Drawn::marked ? 1 : 0;
@@ -173,6 +175,7 @@ void OccluderList::addZone(const Box& bounds, uint32_t first)
 void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool, size_t boxesAStrip)
 {
     occluders.outlines.resize(occluders.boxes.size());
+    occluders.markColumns.resize(occluders.boxes.size());
     const int32_t lines = (buffer.width() + stripAlignment - 1) / stripAlignment;
     const size_t threads = pool ? size_t(pool->threads()) : 1;
     const auto enough = int32_t(std::min(occluders.boxes.size() / std::max(boxesAStrip, size_t{1}), threads));

@@ -27,6 +27,12 @@ struct OccluderList {
     // Each box as the picture sees it, worked out once for every strip by
     // drawOccluders, and its spans once a strip marks it.
     std::vector<OcclusionBuffer::Outline> outlines;
+    // The columns each outline's marks may touch, apart, as every strip
+    // reads them all.
+    struct Columns {
+        int32_t first, last;
+    };
+    std::vector<Columns> markColumns;
     OccluderSpans spans;
 
     // A zone of the given bounds whose occluders are the boxes from `first`
