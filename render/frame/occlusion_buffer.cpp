@@ -109,6 +109,51 @@ std::pair<float, float> rowInsideHull(const Hull& hull, float y)
     return {from, to};
 }
 
+float farthestOf(const OcclusionBuffer::Corner (&corners)[8])
+{
+    float farthest = 0.0f;
+    for (const OcclusionBuffer::Corner& c : corners)
+        farthest = std::max(farthest, c.w);
+    return farthest;
+}
+
+// Calls row(j, first, last) for each row j of a `width` × `height`
+// picture in which the outline of the corners covers the cells from
+// `first` to `last` whole.
+template <typename Row>
+void forCoveredRows(const OcclusionBuffer::Corner (&corners)[8], int32_t width, int32_t height, Row&& row)
+{
+    std::array<Point, 8> points;
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (int i = 0; i < 8; ++i) {
+        const OcclusionBuffer::Corner& c = corners[i];
+        points[size_t(i)] = {c.x, c.y};
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    // Only pixels whose four corners lie inside can be covered whole.
+    const int32_t i0 = std::max(0, int32_t(std::ceil(x0))), i1 = std::min(width, int32_t(std::floor(x1)));
+    const int32_t j0 = std::max(0, int32_t(std::ceil(y0))), j1 = std::min(height, int32_t(std::floor(y1)));
+    if (i1 - i0 < 1 || j1 - j0 < 1)
+        return;
+    const Hull hull = convexHull(points);
+    if (hull.size < 3)
+        return;
+    // A pixel is covered whole when the corner points of both its rows
+    // are inside from its left edge to its right one.
+    std::pair<float, float> below = rowInsideHull(hull, float(j0));
+    for (int32_t j = j0; j < j1; ++j) {
+        const std::pair<float, float> above = rowInsideHull(hull, float(j + 1));
+        const float from = std::max(below.first, above.first), to = std::min(below.second, above.second);
+        below = above;
+        if (!(from <= to))
+            continue;
+        const int32_t first = std::max(i0, int32_t(std::ceil(from)));
+        const int32_t last = std::min(i1, int32_t(std::floor(to))) - 1;
+        if (first <= last)
+            row(j, first, last);
+    }
+}
+
 // The point that clip x, y and w all leave at 0: the eye of a perspective
 // view; NaN when there is none.
 std::array<float, 3> eyeOf(const quoral::Matrix& projectionView)
@@ -179,35 +224,44 @@ void OcclusionBuffer::addOccluder(const float lo[3], const float hi[3])
 
 bool OcclusionBuffer::addOccluderIn(const float lo[3], const float hi[3], Strip strip)
 {
-    const Clip c = clip(lo, hi);
-    Corner corners[8];
-    if (project(c, corners) && isHiddenIn(corners, strip))
-        return false;
-    return addOccluderPart(lo, hi, c, strip, nearSplits);
+    return addOccluderPart(lo, hi, clip(lo, hi), strip, nearSplits);
 }
 
 OcclusionBuffer::Outline OcclusionBuffer::outline(const float lo[3], const float hi[3]) const
 {
     const Clip c = clip(lo, hi);
-    Outline o;
-    o.outside = outsideView(c);
-    o.projects = project(c, o.corners);
-    o.first = 0, o.last = width_ - 1;
-    if (o.projects)
-        std::tie(o.first, o.last) = columnsRead(o.corners);
-    // Wholly out of view: tested hidden or not, it marks no cell.
-    if (o.projects && o.outside)
-        o.first = 0, o.last = -1;
-    return o;
+    Corner corners[8];
+    const bool projects = project(c, corners);
+    if (outsideView(c)) {
+        // Tested hidden or not, it marks no cell.
+        Outline none = projects ? outlineOf(corners) : Outline{};
+        none.markFirst = 0, none.markLast = -1, none.inParts = false;
+        return none;
+    }
+    if (!projects)
+        return {0.0f, 0.0f, 0, -1, 0, -1, 0, width_ - 1, true};
+    return outlineOf(corners);
 }
 
-bool OcclusionBuffer::addOccluderIn(const float lo[3], const float hi[3], const Outline& outline, Strip strip)
+void OcclusionBuffer::coveredSpans(const float lo[3], const float hi[3], std::vector<Span>& spans) const
 {
-    if (!outline.projects)
-        return addOccluderPart(lo, hi, clip(lo, hi), strip, nearSplits);
-    if (outline.outside || isHiddenIn(outline.corners, strip))
-        return false;
-    return markCovered(outline.corners, strip);
+    Corner corners[8];
+    if (project(clip(lo, hi), corners))
+        forCoveredRows(corners, width_, height_,
+                       [&](int32_t j, int32_t first, int32_t last) { spans.push_back({j, first, last}); });
+}
+
+bool OcclusionBuffer::mark(const Span* begin, const Span* end, float depth, Strip strip)
+{
+    bool marked = false;
+    for (const Span* s = begin; s != end; ++s) {
+        const int32_t first = std::max(s->first, strip.first), last = std::min(s->last, strip.end - 1);
+        float* row = depth_.data() + size_t(s->row) * size_t(width_);
+        for (int32_t i = first; i <= last; ++i)
+            row[i] = std::min(row[i], depth);
+        marked = marked || first <= last;
+    }
+    return marked;
 }
 
 bool OcclusionBuffer::outsideView(const Clip& clip)
@@ -259,88 +313,63 @@ bool OcclusionBuffer::addOccluderPart(const float lo[3], const float hi[3], cons
 
 bool OcclusionBuffer::markCovered(const Corner (&corners)[8], Strip strip)
 {
-    std::array<Point, 8> points;
-    float farthest = 0.0f, x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (int i = 0; i < 8; ++i) {
-        const Corner& c = corners[i];
-        points[size_t(i)] = {c.x, c.y};
-        farthest = std::max(farthest, c.w);
-        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-    }
-    // Only pixels whose four corners lie inside can be covered whole.
-    const int32_t i0 = std::max(strip.first, int32_t(std::ceil(x0)));
-    const int32_t i1 = std::min(strip.end, int32_t(std::floor(x1)));
-    const int32_t j0 = std::max(0, int32_t(std::ceil(y0))), j1 = std::min(height_, int32_t(std::floor(y1)));
-    if (i1 - i0 < 1 || j1 - j0 < 1)
-        return false;
-    const Hull hull = convexHull(points);
-    if (hull.size < 3)
-        return false;
-    // A pixel is covered whole when the corner points of both its rows
-    // are inside from its left edge to its right one.
+    const float depth = farthestOf(corners);
     bool marked = false;
-    std::pair<float, float> below = rowInsideHull(hull, float(j0));
-    for (int32_t j = j0; j < j1; ++j) {
-        const std::pair<float, float> above = rowInsideHull(hull, float(j + 1));
-        const float from = std::max(below.first, above.first), to = std::min(below.second, above.second);
-        below = above;
-        if (!(from <= to))
-            continue;
-        const int32_t first = std::max(i0, int32_t(std::ceil(from)));
-        const int32_t last = std::min(i1, int32_t(std::floor(to))) - 1;
-        if (first > last)
-            continue;
-        float* row = depth_.data() + size_t(j) * size_t(width_);
-        for (int32_t i = first; i <= last; ++i)
-            row[i] = std::min(row[i], farthest);
-        marked = true;
-    }
+    forCoveredRows(corners, width_, height_, [&](int32_t j, int32_t first, int32_t last) {
+        const Span span{j, first, last};
+        marked = mark(&span, &span + 1, depth, strip) || marked;
+    });
     return marked;
 }
 
 bool OcclusionBuffer::isHidden(const float lo[3], const float hi[3]) const
 {
-    if (occluders_ == 0)
-        return false;
-    Corner corners[8];
-    return project(clip(lo, hi), corners) && isHiddenIn(corners, whole());
+    return occluders_ != 0 && isHiddenIn(lo, hi, whole());
 }
 
 bool OcclusionBuffer::isHiddenIn(const float lo[3], const float hi[3], Strip strip) const
 {
     Corner corners[8];
-    return project(clip(lo, hi), corners) && isHiddenIn(corners, strip);
+    return project(clip(lo, hi), corners) && isHiddenIn(outlineOf(corners), strip);
 }
 
-std::pair<int32_t, int32_t> OcclusionBuffer::columnsRead(const Corner (&corners)[8]) const
+OcclusionBuffer::Outline OcclusionBuffer::outlineOf(const Corner (&corners)[8]) const
 {
-    float x0 = corners[0].x, x1 = x0;
-    for (const Corner& c : corners)
-        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+    float nearest = corners[0].w, farthest = nearest, x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Corner& c : corners) {
+        nearest = std::min(nearest, c.w), farthest = std::max(farthest, c.w);
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    Outline o{};
+    o.nearest = nearest, o.farthest = farthest;
     // A pixel is drawn where its centre lies inside a triangle, so inside
     // the outline: the coarse pixels the outline touches hold every such
     // centre, with a margin for rounding here and in the rasterizer.
-    return {std::max(0, int32_t(std::floor(x0 - outlineMargin))),
-            std::min(width_ - 1, int32_t(std::floor(x1 + outlineMargin)))};
+    o.readFirst = std::max(0, int32_t(std::floor(x0 - outlineMargin)));
+    o.readLast = std::min(width_ - 1, int32_t(std::floor(x1 + outlineMargin)));
+    o.readBottom = std::max(0, int32_t(std::floor(y0 - outlineMargin)));
+    o.readTop = std::min(height_ - 1, int32_t(std::floor(y1 + outlineMargin)));
+    // Only pixels whose four corners lie inside can be covered whole.
+    o.markFirst = std::max(0, int32_t(std::ceil(x0)));
+    o.markLast = std::min(width_, int32_t(std::floor(x1))) - 1;
+    if (std::min(height_, int32_t(std::floor(y1))) - std::max(0, int32_t(std::ceil(y0))) < 1)
+        o.markFirst = 0, o.markLast = -1;
+    o.inParts = false;
+    return o;
 }
 
-bool OcclusionBuffer::isHiddenIn(const Corner (&corners)[8], Strip strip) const
+bool OcclusionBuffer::isHiddenIn(const Outline& outline, Strip strip) const
 {
-    float nearest = corners[0].w, y0 = corners[0].y, y1 = y0;
-    for (const Corner& c : corners)
-        nearest = std::min(nearest, c.w), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
-    const auto [i0, i1] = columnsRead(corners);
-    const int32_t j0 = std::max(0, int32_t(std::floor(y0 - outlineMargin)));
-    const int32_t j1 = std::min(height_ - 1, int32_t(std::floor(y1 + outlineMargin)));
     // Wholly off the picture: the frustum's business, not this.
-    if (i0 > i1 || j0 > j1)
+    if (outline.readFirst > outline.readLast || outline.readBottom > outline.readTop)
         return false;
-    const int32_t first = std::max(i0, strip.first), last = std::min(i1, strip.end - 1);
+    const int32_t first = std::max(outline.readFirst, strip.first), last = std::min(outline.readLast, strip.end - 1);
+    const float nearest = outline.nearest;
     // From the top row down: the picture's nearest cells are the ground
     // at its foot, so a box that shows mostly shows above it, where the
     // first row read tells. Each row is read whole without a branch, which
     // the compiler does a few cells at a time.
-    for (int32_t j = j1; j >= j0 && first <= last; --j) {
+    for (int32_t j = outline.readTop; j >= outline.readBottom && first <= last; --j) {
         const float* row = depth_.data() + size_t(j) * size_t(width_);
         int farther = 0;
         for (int32_t i = first; i <= last; ++i)

@@ -33,14 +33,20 @@ public:
     struct Corner {
         float x, y, w; // coarse pixels; w the depth
     };
+    // The whole cells of one row from column `first` to `last` that an
+    // occluder covers.
+    struct Span {
+        int32_t row, first, last;
+    };
     // A box as the picture sees it, worked out once for every strip.
     struct Outline {
-        Corner corners[8]; // in coarse pixels, when it projects
-        bool projects;     // every corner lies beyond the eye's near limit
-        bool outside;      // wholly out of view
-        // The columns its tests and marks may touch: all of them when it
-        // does not project, as its parts are then worked out again.
-        int32_t first, last;
+        float nearest, farthest;       // depths of its corners
+        int32_t readFirst, readLast;   // the columns its tests read,
+        int32_t readBottom, readTop;   // and rows; first > last off the picture
+        int32_t markFirst, markLast;   // the columns its marks may touch
+        // It reaches behind the eye's near limit: tested never, marked a part
+        // at a time with addOccluderIn over every column.
+        bool inParts;
     };
 
     // Starts an empty picture of `width` × `height` coarse pixels for the
@@ -53,20 +59,25 @@ public:
     bool empty() const { return occluders_ == 0; }
 
     int32_t width() const { return width_; }
+    int32_t height() const { return height_; }
     // The strip of every column.
     Strip whole() const { return {0, width_}; }
     // As isHidden, judged by the strip's cells alone: true when the box's
     // outline does not reach the strip. A box hidden in every strip is
     // hidden, unless its outline lies off the picture.
     bool isHiddenIn(const float lo[3], const float hi[3], Strip strip) const;
-    // Adds an occluder's marks within the strip unless it is hidden there
-    // (which would mark no cell lower); whether it marked a cell. Leaves
-    // the count of occluders to countOccluders.
-    bool addOccluderIn(const float lo[3], const float hi[3], Strip strip);
+    // As isHiddenIn, for the box of an outline not drawn in parts.
+    bool isHiddenIn(const Outline& outline, Strip strip) const;
     Outline outline(const float lo[3], const float hi[3]) const;
-    // As addOccluderIn, for the box of the given outline.
-    bool addOccluderIn(const float lo[3], const float hi[3], const Outline& outline, Strip strip);
-    // Counts occluders added with addOccluderIn that marked a cell.
+    // Appends the spans of cells a box that does not reach behind the
+    // near limit covers whole, in the order of their rows.
+    void coveredSpans(const float lo[3], const float hi[3], std::vector<Span>& spans) const;
+    // Marks the spans' cells within the strip at the depth; whether it
+    // marked a cell. A box that lies hidden marks no cell lower.
+    bool mark(const Span* begin, const Span* end, float depth, Strip strip);
+    // As addOccluder, within the strip; whether it marked a cell.
+    bool addOccluderIn(const float lo[3], const float hi[3], Strip strip);
+    // Counts occluders added with mark or addOccluderIn that marked a cell.
     void countOccluders(int32_t marked) { occluders_ += marked; }
     // The coarse depths, row by row from the bottom.
     const std::vector<float>& depths() const { return depth_; }
@@ -81,10 +92,7 @@ private:
     // behind the eye's near limit.
     bool project(const Clip& clip, Corner (&corners)[8]) const;
     static bool outsideView(const Clip& clip);
-    bool isHiddenIn(const Corner (&corners)[8], Strip strip) const;
-    // The columns the tests of a box of these corners read, or first > last
-    // when it lies off the picture.
-    std::pair<int32_t, int32_t> columnsRead(const Corner (&corners)[8]) const;
+    Outline outlineOf(const Corner (&corners)[8]) const;
     bool addOccluderPart(const float lo[3], const float hi[3], const Clip& clip, Strip strip, int32_t splitsLeft);
     bool markCovered(const Corner (&corners)[8], Strip strip);
 

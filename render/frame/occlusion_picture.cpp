@@ -15,8 +15,8 @@ namespace {
 // Strips are whole cache lines of cells wide, so that no two threads write
 // the same line.
 constexpr int32_t stripAlignment = 16;
-// Boxes whose outlines one task works out.
-constexpr size_t outlinesATask = 512;
+// Boxes whose outlines a strip works out at a time.
+constexpr uint32_t outlinesABatch = 64;
 
 // Whether a zone is drawn: whether it is hidden depends on the cells of
 // every strip, drawn by other threads, so each strip votes and a strip
@@ -59,42 +59,104 @@ private:
     int32_t strips_;
 };
 
-// Draws every zone's occluders into one strip; the number of occluders
-// that marked a cell.
-int32_t drawStrip(OcclusionBuffer& buffer, const OccluderList& occluders, OcclusionBuffer::Strip strip,
-                  ZoneVotes& votes)
-{
-    int32_t marked = 0;
-    for (size_t z = 0; z < occluders.zones.size(); ++z) {
-        const OccluderList::Zone& zone = occluders.zones[z];
-        if (!votes.drawn(z, zone, buffer, strip))
-            continue;
-        for (uint32_t b = zone.first; b < zone.end; ++b) {
-            // Its outline off the strip: hidden there, as far as the strip can tell.
-            const OcclusionBuffer::Outline& outline = occluders.outlines[b];
-            if (outline.last < strip.first || outline.first >= strip.end)
-                continue;
-            marked += buffer.addOccluderIn(occluders.boxes[b].lo, occluders.boxes[b].hi, outline, strip) ? 1 : 0;
+// Each zone's outlines are worked out only once a strip draws the zone, as
+// most zones lie hidden, by all the strips that draw it together, a batch
+// of boxes at a time.
+class ZoneOutlines {
+public:
+    explicit ZoneOutlines(size_t zones)
+        : next_(new std::atomic<uint32_t>[zones]), done_(new std::atomic<uint32_t>[zones])
+    {
+        for (size_t i = 0; i < zones; ++i) {
+            next_[i].store(0, std::memory_order_relaxed);
+            done_[i].store(0, std::memory_order_relaxed);
         }
     }
-    return marked;
+
+    // Returns once every outline of zone z is known. A strip waits only
+    // for strips working out a batch, which wait for nothing.
+    void find(size_t z, const OcclusionBuffer& buffer, OccluderList& occluders)
+    {
+        const OccluderList::Zone& zone = occluders.zones[z];
+        const uint32_t batches = (zone.end - zone.first + outlinesABatch - 1) / outlinesABatch;
+        for (uint32_t k; (k = next_[z].fetch_add(1, std::memory_order_relaxed)) < batches;) {
+            const uint32_t first = zone.first + k * outlinesABatch, end = std::min(zone.end, first + outlinesABatch);
+            for (uint32_t b = first; b < end; ++b) {
+                const OcclusionBuffer::Outline& o = occluders.outlines[b] =
+                    buffer.outline(occluders.boxes[b].lo, occluders.boxes[b].hi);
+                occluders.markColumns[b] = {o.markFirst, o.markLast};
+                occluders.spans.forget(b);
+            }
+            done_[z].fetch_add(1, std::memory_order_release);
+        }
+        while (done_[z].load(std::memory_order_acquire) < batches)
+            std::this_thread::yield();
+    }
+
+private:
+    std::unique_ptr<std::atomic<uint32_t>[]> next_; // batches taken
+    std::unique_ptr<std::atomic<uint32_t>[]> done_; // batches finished
+};
+
+// A strip of the picture being drawn, the strip'th of them.
+struct StripDrawing {
+    OcclusionBuffer& buffer;
+    OccluderList& occluders;
+    OcclusionBuffer::Strip strip;
+    int32_t index;
+    ZoneVotes& votes;
+    ZoneOutlines& outlines;
+};
+
+enum class Drawn { marked, nothing, later };
+
+// Draws box `b` into the strip unless it lies hidden there, or, unless told
+// to wait, leaves it for later while another strip works out its spans.
+Drawn drawBox(const StripDrawing& d, uint32_t b, bool wait)
+{
+    const OcclusionBuffer::Outline& outline = d.occluders.outlines[b];
+    const OccluderList::Box& box = d.occluders.boxes[b];
+    if (outline.inParts)
+        return d.buffer.addOccluderIn(box.lo, box.hi, d.strip) ? Drawn::marked : Drawn::nothing;
+    // Hidden, it would mark no cell lower: the test only saves the marking.
+    if (d.buffer.isHiddenIn(outline, d.strip))
+        return Drawn::nothing;
+    OccluderSpans::Range spans{};
+    if (wait)
+        spans = d.occluders.spans.of(d.buffer, box.lo, box.hi, b, d.index);
+    else if (!d.occluders.spans.find(d.buffer, box.lo, box.hi, b, d.index, spans))
+        return Drawn::later;
+    return d.buffer.mark(spans.begin, spans.end, outline.farthest, d.strip) ? Drawn::marked : Drawn::nothing;
 }
 
-// Each box's outline, shared out among the threads.
-void findOutlines(const OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool)
+// Draws every zone's occluders into one strip; the number of occluders
+// that marked a cell. Within a zone the order of the boxes changes no cell,
+// so a box whose spans another strip is working out waits till the rest
+// are drawn: strips that meet at a box that many of them cross share it.
+int32_t drawStrip(const StripDrawing& d)
 {
-    occluders.outlines.resize(occluders.boxes.size());
-    auto find = [&](int32_t task) {
-        const size_t end = std::min(occluders.boxes.size(), (size_t(task) + 1) * outlinesATask);
-        for (size_t b = size_t(task) * outlinesATask; b < end; ++b)
-            occluders.outlines[b] = buffer.outline(occluders.boxes[b].lo, occluders.boxes[b].hi);
-    };
-    const auto tasks = int32_t((occluders.boxes.size() + outlinesATask - 1) / outlinesATask);
-    if (pool)
-        pool->run(tasks, find);
-    else
-        for (int32_t task = 0; task < tasks; ++task)
-            find(task);
+    int32_t marked = 0;
+    std::vector<uint32_t> later;
+    for (size_t z = 0; z < d.occluders.zones.size(); ++z) {
+        const OccluderList::Zone& zone = d.occluders.zones[z];
+        if (!d.votes.drawn(z, zone, d.buffer, d.strip))
+            continue;
+        d.outlines.find(z, d.buffer, d.occluders);
+        later.clear();
+        for (uint32_t b = zone.first; b < zone.end; ++b) {
+            // Its marks off the strip (or none at all): nothing to draw here.
+            const OccluderList::Columns& columns = d.occluders.markColumns[b];
+            if (columns.last < d.strip.first || columns.first >= d.strip.end)
+                continue;
+            const Drawn drawn = drawBox(d, b, false);
+            marked += drawn == Drawn::marked ? 1 : 0;
+            if (drawn == Drawn::later)
+                later.push_back(b);
+        }
+        for (uint32_t b : later)
+            marked += drawBox(d, b, true) == Drawn::marked ? 1 : 0;
+    }
+    return marked;
 }
 
 } // namespace
@@ -110,21 +172,26 @@ void OccluderList::addZone(const Box& bounds, uint32_t first)
     zones.push_back({bounds, reach, first, uint32_t(boxes.size())});
 }
 
-void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool)
+void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool, size_t boxesAStrip)
 {
-    findOutlines(buffer, occluders, pool);
+    occluders.outlines.resize(occluders.boxes.size());
+    occluders.markColumns.resize(occluders.boxes.size());
     const int32_t lines = (buffer.width() + stripAlignment - 1) / stripAlignment;
-    const int32_t strips = std::clamp(pool ? pool->threads() : 1, 1, std::max(lines, 1));
+    const size_t threads = pool ? size_t(pool->threads()) : 1;
+    const auto enough = int32_t(std::min(occluders.boxes.size() / std::max(boxesAStrip, size_t{1}), threads));
+    const int32_t strips = std::clamp(enough, 1, std::max(lines, 1));
+    occluders.spans.reset(occluders.boxes.size(), strips);
     ZoneVotes votes(occluders.zones.size(), strips);
+    ZoneOutlines outlines(occluders.zones.size());
     if (strips == 1) {
-        buffer.countOccluders(drawStrip(buffer, occluders, buffer.whole(), votes));
+        buffer.countOccluders(drawStrip({buffer, occluders, buffer.whole(), 0, votes, outlines}));
         return;
     }
     std::vector<int32_t> marked(size_t(strips), 0);
     pool->run(strips, [&](int32_t s) {
         const int32_t first = std::min(buffer.width(), lines * s / strips * stripAlignment);
         const int32_t end = std::min(buffer.width(), lines * (s + 1) / strips * stripAlignment);
-        marked[size_t(s)] = drawStrip(buffer, occluders, {first, end}, votes);
+        marked[size_t(s)] = drawStrip({buffer, occluders, {first, end}, s, votes, outlines});
     });
     for (int32_t m : marked)
         buffer.countOccluders(m);

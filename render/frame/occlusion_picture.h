@@ -1,7 +1,9 @@
 #pragma once
 
+#include "render/frame/occluder_spans.h"
 #include "render/frame/occlusion_buffer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,8 +25,15 @@ struct OccluderList {
     std::vector<Zone> zones;
     std::vector<Box> boxes;
     // Each box as the picture sees it, worked out once for every strip by
-    // drawOccluders.
+    // drawOccluders, and its spans once a strip marks it.
     std::vector<OcclusionBuffer::Outline> outlines;
+    // The columns each outline's marks may touch, apart, as every strip
+    // reads them all.
+    struct Columns {
+        int32_t first, last;
+    };
+    std::vector<Columns> markColumns;
+    OccluderSpans spans;
 
     // A zone of the given bounds whose occluders are the boxes from `first`
     // to the last.
@@ -40,8 +49,9 @@ struct OccluderList {
 // Draws the occluders into the picture `buffer` has begun, the same cells
 // on any number of threads: a zone whose bounds lie hidden behind those
 // before it is left out, as a single thread drawing them in turn would.
-// The pool's threads draw a strip of columns each; without a pool, the
-// caller draws the whole picture.
-void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool);
+// The pool's threads draw a strip of columns each, a strip for at least
+// `boxesAStrip` boxes, as fewer keep a thread busy for less time than waking
+// it takes; without a pool, the caller draws the whole picture.
+void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool, size_t boxesAStrip = 2048);
 
 } // namespace gfx

@@ -28,6 +28,8 @@ constexpr int32_t coarsePixel = 2;
 // layer each: deeper boxes cover more of the picture but count as farther.
 constexpr int32_t occluderLayer = 16;
 constexpr int32_t occluderLayers = 3;
+// Zones whose occluders one task gathers: fewer wake no thread for little.
+constexpr size_t zonesATask = 8;
 
 bool hasDrawnMesh(const zarn::Zone* zone)
 {
@@ -78,6 +80,43 @@ bool picturesBelowTheHorizon(const quoral::Matrix& projectionView, const quoral:
     return true;
 }
 
+// The occluders of a zone whose corner lies at x0, y0 (render space), each
+// wholly within `reach` blocks of the eye across: the zones of the faces in
+// front of it are then near enough to be drawn.
+void gatherOccluders(const ChunkBuffer& mesh, float x0, float y0, const quoral::Vector3f& eye, float reach,
+                     std::vector<OccluderList::Box>& boxes)
+{
+    boxes.clear();
+    const float reach2 = reach * reach;
+    auto add = [&](const float lo[3], const float hi[3]) {
+        const float fx = std::max(std::abs(lo[0] - eye.x), std::abs(hi[0] - eye.x));
+        const float fy = std::max(std::abs(lo[1] - eye.y), std::abs(hi[1] - eye.y));
+        if (fx * fx + fy * fy <= reach2)
+            boxes.push_back({{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}});
+    };
+    // What stands on the ground first, then the ground a layer at a
+    // time: from above, the nearer ones leave less of the others to draw.
+    for (const OccluderBox& box : mesh.occluders) {
+        const float lo[3] = {x0 + float(box.lo[0]), y0 + float(box.lo[1]), float(box.lo[2])};
+        const float hi[3] = {x0 + float(box.hi[0]), y0 + float(box.hi[1]), float(box.hi[2])};
+        add(lo, hi);
+    }
+    constexpr int across = ChunkBuffer::solidAcross, columns = ChunkBuffer::solidColumns;
+    // In layers, so that those wholly in front of the eye count where
+    // the eye is below the ground's top; from above, the top layer hides
+    // what the lower ones would.
+    for (int32_t layer = 0; layer < occluderLayers; ++layer)
+        for (int i = 0; i < across * across; ++i) {
+            const int32_t top = mesh.solidTops[i];
+            if (top == INT32_MIN || (layer > 0 && eye.z > float(top)))
+                continue;
+            const float sx = x0 + float(columns * (i % across)), sy = y0 + float(columns * (i / across));
+            const float lo[3] = {sx, sy, float(top - (layer + 1) * occluderLayer)};
+            const float hi[3] = {sx + float(columns), sy + float(columns), float(top - layer * occluderLayer)};
+            add(lo, hi);
+        }
+}
+
 } // namespace
 
 // From high over the ground, looking down on it, what is in view is seen
@@ -119,47 +158,28 @@ void Renderer::prepareOcclusion()
         for (int32_t y = zy - zoneRadius; y <= zy + zoneRadius; ++y)
             if (!hasDrawnMesh(world->findZone(x, y)))
                 holeRing = std::min(holeRing, ringOf(x, y, zx, zy));
-    const float reach2 = viewDistance * viewDistance;
-    occluderList.clear();
-    for (const zarn::Zone* zone : visibleZones) {
-        if (!hasDrawnMesh(zone) || ringOf(zone->zoneX, zone->zoneY, zx, zy) >= holeRing)
-            continue;
-        const ChunkBuffer& mesh = *zone->chunk->buffers.front();
-        if (!mesh.solidKnown)
-            continue;
-        const float x0 = float(int64_t{zone->zoneX} * 64 * 65536 + originOffsetX) / 65536.0f;
-        const float y0 = float(int64_t{zone->zoneY} * 64 * 65536 + originOffsetY) / 65536.0f;
-        // Every part of an occluder within the view distance: the zones of
-        // the faces in front of it are then near enough to be drawn.
-        const auto first = uint32_t(occluderList.boxes.size());
-        auto add = [&](const float lo[3], const float hi[3]) {
-            const float fx = std::max(std::abs(lo[0] - eye.x), std::abs(hi[0] - eye.x));
-            const float fy = std::max(std::abs(lo[1] - eye.y), std::abs(hi[1] - eye.y));
-            if (fx * fx + fy * fy <= reach2)
-                occluderList.boxes.push_back({{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}});
-        };
-        // What stands on the ground first, then the ground a layer at a
-        // time: from above, the nearer ones leave less of the others to draw.
-        for (const OccluderBox& box : mesh.occluders) {
-            const float lo[3] = {x0 + float(box.lo[0]), y0 + float(box.lo[1]), float(box.lo[2])};
-            const float hi[3] = {x0 + float(box.hi[0]), y0 + float(box.hi[1]), float(box.hi[2])};
-            add(lo, hi);
+    occluderZones.clear();
+    for (const zarn::Zone* zone : visibleZones)
+        if (hasDrawnMesh(zone) && ringOf(zone->zoneX, zone->zoneY, zx, zy) < holeRing &&
+            zone->chunk->buffers.front()->solidKnown)
+            occluderZones.push_back(zone);
+    // Each zone's on the workers, a few zones a task, then joined in the
+    // zones' order.
+    const size_t zones = occluderZones.size();
+    zoneOccluders.resize(std::max(zoneOccluders.size(), zones));
+    workers().run(int32_t((zones + zonesATask - 1) / zonesATask), [&](int32_t task) {
+        for (size_t i = size_t(task) * zonesATask; i < std::min(zones, size_t(task + 1) * zonesATask); ++i) {
+            const zarn::Zone& zone = *occluderZones[i];
+            const float x0 = float(int64_t{zone.zoneX} * 64 * 65536 + originOffsetX) / 65536.0f;
+            const float y0 = float(int64_t{zone.zoneY} * 64 * 65536 + originOffsetY) / 65536.0f;
+            gatherOccluders(*zone.chunk->buffers.front(), x0, y0, eye, viewDistance, zoneOccluders[i]);
         }
-        constexpr int across = ChunkBuffer::solidAcross, columns = ChunkBuffer::solidColumns;
-        // In layers, so that those wholly in front of the eye count where
-        // the eye is below the ground's top; from above, the top layer hides
-        // what the lower ones would.
-        for (int32_t layer = 0; layer < occluderLayers; ++layer)
-            for (int i = 0; i < across * across; ++i) {
-                const int32_t top = mesh.solidTops[i];
-                if (top == INT32_MIN || (layer > 0 && eye.z > float(top)))
-                    continue;
-                const float sx = x0 + float(columns * (i % across)), sy = y0 + float(columns * (i / across));
-                const float lo[3] = {sx, sy, float(top - (layer + 1) * occluderLayer)};
-                const float hi[3] = {sx + float(columns), sy + float(columns), float(top - layer * occluderLayer)};
-                add(lo, hi);
-            }
-        occluderList.addZone(zoneBox(*zone->chunk), first);
+    });
+    occluderList.clear();
+    for (size_t i = 0; i < occluderZones.size(); ++i) {
+        const auto first = uint32_t(occluderList.boxes.size());
+        occluderList.boxes.insert(occluderList.boxes.end(), zoneOccluders[i].begin(), zoneOccluders[i].end());
+        occluderList.addZone(zoneBox(*occluderZones[i]->chunk), first);
     }
     // A zone wholly behind the zones before it (they come nearest first)
     // holds no occluder that could lower a cell, nor does an occluder

@@ -28,28 +28,51 @@ int32_t WorkerPool::workersForHardware()
     return std::max(cores - 1, 1);
 }
 
-bool WorkerPool::takeTask(int32_t& task)
+bool WorkerPool::takeTask(uint64_t run, int32_t count, int32_t& task)
 {
-    // count_ changes only between runs, while no worker takes tasks.
-    task = next_.fetch_add(1, std::memory_order_relaxed);
-    return task < count_;
+    uint64_t next = next_.load(std::memory_order_relaxed);
+    do {
+        if (next >> 32 != (run & 0xffffffffu) || int32_t(next & 0xffffffffu) >= count)
+            return false;
+    } while (!next_.compare_exchange_weak(next, next + 1, std::memory_order_relaxed));
+    task = int32_t(next & 0xffffffffu);
+    return true;
+}
+
+void WorkerPool::doTasks(uint64_t run, int32_t count, const std::function<void(int32_t)>& task)
+{
+    for (int32_t i = 0; takeTask(run, count, i);) {
+        task(i);
+        if (unfinished_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            // Under the lock, so that the caller cannot miss it between
+            // looking and waiting.
+            std::lock_guard lock(mutex_);
+            finished_.notify_all();
+        }
+    }
 }
 
 void WorkerPool::run(int32_t count, const std::function<void(int32_t)>& task)
 {
+    if (count <= 0)
+        return;
+    uint64_t run = 0;
     {
         std::lock_guard lock(mutex_);
         task_ = &task;
         count_ = count;
-        next_.store(0, std::memory_order_relaxed);
-        busy_ = int32_t(workers_.size());
-        ++run_;
+        run = ++run_;
+        unfinished_.store(count, std::memory_order_relaxed);
+        next_.store((run & 0xffffffffu) << 32, std::memory_order_relaxed);
     }
-    started_.notify_all();
-    for (int32_t i = 0; takeTask(i);)
-        task(i);
+    if (count - 1 >= int32_t(workers_.size()))
+        started_.notify_all();
+    else
+        for (int32_t i = 0; i < count - 1; ++i)
+            started_.notify_one();
+    doTasks(run, count, task);
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [this] { return busy_ == 0; });
+    finished_.wait(lock, [this] { return unfinished_.load(std::memory_order_acquire) == 0; });
     task_ = nullptr;
 }
 
@@ -58,6 +81,7 @@ void WorkerPool::work()
     uint64_t seen = 0;
     for (;;) {
         const std::function<void(int32_t)>* task = nullptr;
+        int32_t count = 0;
         {
             std::unique_lock lock(mutex_);
             started_.wait(lock, [&] { return closing_ || run_ != seen; });
@@ -65,14 +89,11 @@ void WorkerPool::work()
                 return;
             seen = run_;
             task = task_;
+            count = count_;
         }
-        for (int32_t i = 0; takeTask(i);)
-            (*task)(i);
-        {
-            std::lock_guard lock(mutex_);
-            --busy_;
-        }
-        finished_.notify_one();
+        // A run already over has left no task to take.
+        if (task)
+            doTasks(seen, count, *task);
     }
 }
 

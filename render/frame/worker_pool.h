@@ -28,24 +28,30 @@ public:
     // Runs `task(i)` for every i below `count`, each once, on the workers
     // and the calling thread; returns when all have finished. Tasks may wait
     // for one another only when there are no more of them than threads().
+    // It wakes no more workers than there are tasks besides the caller's,
+    // and waits for none that has found no task.
     void run(int32_t count, const std::function<void(int32_t)>& task);
 
 private:
     void work();
-    // Takes the next task of the current run, or false when none is left.
-    bool takeTask(int32_t& task);
+    // Takes the next task of run `run` of `count` tasks, or false when none
+    // is left or another run has begun.
+    bool takeTask(uint64_t run, int32_t count, int32_t& task);
+    // Does tasks of the run until none is left.
+    void doTasks(uint64_t run, int32_t count, const std::function<void(int32_t)>& task);
 
     std::mutex mutex_;
     std::condition_variable started_;  // a run began, or the pool closes
-    std::condition_variable finished_; // a worker finished its part of a run
+    std::condition_variable finished_; // the last task of a run finished
     // Guarded by mutex_.
     const std::function<void(int32_t)>* task_ = nullptr;
     int32_t count_ = 0;
-    int32_t busy_ = 0;     // workers still in the current run
-    uint64_t run_ = 0;     // counts runs, so that a worker joins each once
+    uint64_t run_ = 0; // counts runs, so that a worker joins each once
     bool closing_ = false;
-    // The next task of the run; set under mutex_, taken without it.
-    std::atomic<int32_t> next_{0};
+    // The run (high half) and its next task (low half): a worker that comes
+    // late to a run takes no task of the next one.
+    std::atomic<uint64_t> next_{0};
+    std::atomic<int32_t> unfinished_{0}; // tasks of the run not yet done
     std::vector<std::thread> workers_;
 };
 

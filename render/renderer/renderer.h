@@ -319,8 +319,11 @@ private:
     quoral::Vector3f passEye(int32_t passFlags) const;
     void setInstanceValues(const DrawInstance& instance);
 
-    // This frame's occluders, kept for their storage.
+    // This frame's occluders, kept for their storage; the zones they are
+    // gathered from, and each one's own.
     OccluderList occluderList;
+    std::vector<const zarn::Zone*> occluderZones;
+    std::vector<std::vector<OccluderList::Box>> zoneOccluders;
     // By visibleZones, this frame's.
     std::vector<ZoneVisibility> terrainVisibility;
     int32_t workerCount = -1; // −1: by the hardware

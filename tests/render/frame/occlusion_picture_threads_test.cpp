@@ -79,6 +79,20 @@ gfx::OccluderList zoneHalfBehindAWall()
     return list;
 }
 
+// A street's house front from beside the eye to far ahead, on the left,
+// and a zone of ground behind it: the front reaches behind the eye's near
+// limit, so it is drawn a part at a time in every strip.
+gfx::OccluderList streetFront()
+{
+    gfx::OccluderList list;
+    list.boxes.push_back({{-4, -3, -20}, {-3, 60, 12}});
+    list.addZone(list.boxes[0], 0);
+    for (int32_t s = 0; s < 12; ++s)
+        list.boxes.push_back({{float(s * 4 - 24), 30, -20}, {float(s * 4 - 20), 34, float(s % 3)}});
+    list.addZone({{-25, 29, -21}, {25, 35, 3}}, 1);
+    return list;
+}
+
 // The picture as one thread draws it, an occluder at a time.
 gfx::OcclusionBuffer drawnInTurn(const gfx::OccluderList& list, const quoral::Matrix& view, int32_t& zonesHidden)
 {
@@ -97,24 +111,27 @@ gfx::OcclusionBuffer drawnInTurn(const gfx::OccluderList& list, const quoral::Ma
     return buffer;
 }
 
-// Drawn in strips on one to six workers besides the caller, frame after
-// frame on the same pools, the picture is the one a single thread draws
-// an occluder at a time, cell for cell: the strips decide together which
-// zones lie hidden, even where a zone's occluders reach past its bounds; and boxes asked about on all the threads at once
-// get the answers one thread gets.
+// Drawn in strips on one to six workers besides the caller, as many strips
+// as threads however few the boxes, frame after frame on the same pools,
+// the picture is the one a single thread draws an occluder at a time, cell
+// for cell: the strips decide together which
+// zones lie hidden, even where a zone's occluders reach past its bounds;
+// what a list kept from a frame of another view holds is not taken for
+// this one's; and boxes asked about on all the threads at once get the
+// answers one thread gets.
 TEST(OcclusionPictureThreads, TheSamePictureAndAnswersOnEveryNumberOfThreads)
 {
     std::vector<std::unique_ptr<gfx::WorkerPool>> pools;
     for (int32_t workers : {0, 1, 2, 3, 6})
         pools.push_back(std::make_unique<gfx::WorkerPool>(workers));
-    for (uint32_t seed = 0; seed <= 6; ++seed) {
+    for (uint32_t seed = 0; seed <= 7; ++seed) {
         SCOPED_TRACE(seed);
-        gfx::OccluderList list = seed == 0 ? zoneHalfBehindAWall() : hillyGround(seed);
-        const quoral::Matrix view = lookingAlongY(seed == 0 ? 4.0f : float(seed % 3) * 4.0f + 4.0f);
+        gfx::OccluderList list = seed == 0 ? zoneHalfBehindAWall() : seed == 7 ? streetFront() : hillyGround(seed);
+        const quoral::Matrix view = lookingAlongY(seed == 0 || seed == 7 ? 4.0f : float(seed % 3) * 4.0f + 4.0f);
         int32_t zonesHidden = 0;
         const gfx::OcclusionBuffer expected = drawnInTurn(list, view, zonesHidden);
         const std::vector<float>& cells = expected.depths();
-        ASSERT_TRUE(seed == 0 || zonesHidden > 0) << "the ridge hides zones behind it";
+        ASSERT_TRUE(seed == 0 || seed == 7 || zonesHidden > 0) << "the ridge hides zones behind it";
         ASSERT_GT(std::count_if(cells.begin(), cells.end(), [](float d) { return std::isfinite(d); }), 1000);
         std::vector<Box> probes;
         for (int32_t i = 0; i < 400; ++i) {
@@ -127,8 +144,10 @@ TEST(OcclusionPictureThreads, TheSamePictureAndAnswersOnEveryNumberOfThreads)
         for (const auto& pool : pools) {
             SCOPED_TRACE(pool->threads());
             gfx::OcclusionBuffer buffer;
+            buffer.begin(lookingAlongY(1.0f), 160, 90);
+            gfx::drawOccluders(buffer, list, pool.get(), 1);
             buffer.begin(view, 160, 90);
-            gfx::drawOccluders(buffer, list, pool.get());
+            gfx::drawOccluders(buffer, list, pool.get(), 1);
             EXPECT_EQ(buffer.depths(), cells);
             EXPECT_EQ(buffer.empty(), expected.empty());
             std::vector<char> answers(probes.size(), 2);
