@@ -87,6 +87,7 @@ std::string voxelVertex(bool pointLights)
     // rasterizer's vertex stage would still pay for all ten lights.
     const char* const points = pointLights ? R"(
     vec4 wp = worldMatrix * p;
+    vec3 nw = worldNormals[face].xyz;
     vec3 points = vec3(0.0);
     for (int i = 0; i < 10; ++i) {
         float r = pointLightPositions[i].w;
@@ -145,7 +146,6 @@ void main()
     vec4 clip = projMatrix * v;
     clip.z = clip.z - depthOffset;
 
-    vec3 nw = worldNormals[face].xyz;
     float f = worldNormals[face].w;
     float h = viewNormals[face].w;
     vec3 direct = sat(f * lightFrontColor.rgb + h * lightBackColor.rgb);
