@@ -166,6 +166,7 @@ void ZoneMeshBuild::build()
         for (int face = 0; face < 6; ++face)
             for (int block = 0; block < SlabLists::blocks; ++block) {
                 std::vector<uint32_t>& group = slab.solidFaces[face][block];
+                sharedCorners_.share(group, slab.vertices);
                 slab.indices[0].insert(slab.indices[0].end(), group.begin(), group.end());
                 slab.faceBlockTriangles[face][block] = int32_t(group.size() / 3);
                 std::vector<uint32_t>().swap(group);
@@ -176,6 +177,12 @@ void ZoneMeshBuild::build()
         std::vector<uint32_t>* lists = slab.indices;
         layVerticesInDrawOrder(slab.vertices, {&lists[0], &lists[3], &lists[mergedWaterList], &lists[1], &lists[4],
                                                &lists[5]});
+        // The corners no face draws any more lie last: they go.
+        size_t used = 0;
+        for (int list = 0; list < 6; ++list)
+            for (const uint32_t index : lists[list])
+                used = std::max(used, size_t{index} + 1);
+        slab.vertices.resize(std::min(used, slab.vertices.size()));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "render/zones/field_grid.h"
 #include "render/zones/flat_water.h"
 #include "render/zones/occluder_boxes.h"
+#include "render/zones/shared_corners.h"
+#include "render/zones/shared_corners.h"
 #include "render/zones/zone_neighbourhood.h"
 
 #include <cstdint>
@@ -110,6 +112,7 @@ private:
     std::vector<int64_t> firstOpen_;   // 66 × 66, unknownHeight until asked
     CornerShadeCache shades_;
     FlatWater flatWater_;
+    SharedCorners sharedCorners_;
     bool mergeFlatWater_ = true;
 };
 

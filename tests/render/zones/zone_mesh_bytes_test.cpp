@@ -110,7 +110,7 @@ TEST(ZoneMeshBytes, ARandomNeighbourhoodOfEveryCellKindMeshesToTheSameBytes)
     // as it was.
     gfx::buildZoneMesh(w.world, graphics, 0, 0, {.mergeFlatWater = false});
     ASSERT_EQ(newSlabs(w.zone(0, 0)).size(), 2u);
-    EXPECT_EQ(hex(meshDigest(w.zone(0, 0))), "b4b9c0984677e0c8");
+    EXPECT_EQ(hex(meshDigest(w.zone(0, 0))), "25123db1176a434a");
 }
 
 // The 3 × 3 zones around a centre, generated.
@@ -134,8 +134,8 @@ TEST(ZoneMeshBytes, GeneratedNeighbourhoodsMeshToTheSameBytes)
         const char* digest;
     };
     const Case cases[] = {
-        {"mountains", {-14, 9}, "377ff853818e6a3d"},
-        {"castle", {-143, -182}, "a7356eac32689ec7"},
+        {"mountains", {-14, 9}, "3796f1d766d64f6d"},
+        {"castle", {-143, -182}, "563bb1816701cacf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.land);

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -336,6 +339,67 @@ TEST(ZoneMesher, LaysTheVerticesInTheOrderTheListsDrawThem)
         EXPECT_LE(next, slab.vertices().size());
     }
     EXPECT_GE(listsSeen, 3) << "solid faces, lava and water are in the random neighbourhood";
+}
+
+// Faces of one group that meet with the same look draw one vertex there,
+// so that the vertex program works it out once: within a group no two
+// vertices are alike, and no vertex is drawn by two groups, whose draws
+// would then read beyond their own stretch. Flat ground of one look keeps
+// 5 × 5 corners for a group of 4 × 4 columns' tops away from the zone's
+// edges, where the unloaded land beside shades the corners apart.
+TEST(ZoneMesher, FacesOfAGroupShareTheCornersWhereTheyLookAlike)
+{
+    constexpr int groups = gfx::ChunkBuffer::blocksAcross * gfx::ChunkBuffer::blocksAcross;
+    HandWorld flat;
+    flat.addZone(0, 0, 10);
+    for (int x = 0; x < 64; ++x)
+        for (int y = 0; y < 64; ++y)
+            flat.setColumn(x, y, 10, {stone});
+    Meshed plain;
+    plain.mesh(flat);
+    ASSERT_EQ(plain.slabs.size(), 1u);
+    const gfx::ChunkBuffer& ground = *plain.slabs[0].buffer;
+    const int middle = 5 + gfx::ChunkBuffer::blocksAcross * 5, tops = 5;
+    int32_t before = 0;
+    for (int face = 0; face < 6; ++face)
+        for (int b = 0; b < groups; ++b)
+            if (face < tops || (face == tops && b < middle))
+                before += ground.faceBlockTriangles[face][b];
+    ASSERT_EQ(ground.faceBlockTriangles[tops][middle], 32);
+    const std::vector<uint32_t>& ofGround = plain.slabs[0].list(0)->indices;
+    const std::set<uint32_t> corners(ofGround.begin() + 3 * before, ofGround.begin() + 3 * (before + 32));
+    EXPECT_EQ(corners.size(), 25u);
+
+    HandWorld w;
+    layRandomNeighbourhood(w, 31);
+    Meshed m;
+    m.mesh(w);
+    ASSERT_FALSE(m.slabs.empty());
+    size_t shared = 0, drawn = 0;
+    for (const SlabView& slab : m.slabs) {
+        const std::vector<uint32_t>& indices = slab.list(0)->indices;
+        std::map<uint32_t, int> groupOf;
+        int32_t first = 0, group = 0;
+        for (int face = 0; face < 6; ++face)
+            for (int b = 0; b < groups; ++b, ++group) {
+                const int32_t n = slab.buffer->faceBlockTriangles[face][b];
+                std::map<std::array<uint8_t, 8>, uint32_t> looks;
+                for (int32_t i = 3 * first; i < 3 * (first + n); ++i) {
+                    const uint32_t v = indices[size_t(i)];
+                    const auto [at, isNew] = groupOf.emplace(v, group);
+                    ASSERT_EQ(at->second, group) << "vertex " << v << " drawn by two groups";
+                    std::array<uint8_t, 8> look;
+                    std::memcpy(look.data(), &slab.vertices()[v], 8);
+                    const auto [seen, lookNew] = looks.emplace(look, v);
+                    ASSERT_EQ(seen->second, v) << "face " << face << " block " << b << ": two vertices alike";
+                    shared += isNew ? 0 : 1;
+                    drawn += 1;
+                }
+                first += n;
+            }
+    }
+    // Unshared, each face would repeat two of its six indices: a third.
+    EXPECT_GT(3 * shared, drawn + drawn / 50);
 }
 
 TEST(ZoneMesher, SetsTheChunkBoundsAndWeightedTriangleCount)
