@@ -22,8 +22,12 @@ namespace gfx {
 
 namespace {
 
-// Coarse pixels of the occlusion picture, on each axis.
+// Screen pixels a coarse pixel of the occlusion picture spans, on each axis.
+// Near the eye the picture's cost is its cells, which the few zones in a
+// short view hardly need; far off the groups are small and need fine ones.
 constexpr int32_t coarsePixel = 2;
+constexpr int32_t shortViewCoarsePixel = 4;
+constexpr int32_t shortViewZoneRadius = 3;
 // How deep below its top the ground is taken as occluders, in boxes of a
 // layer each: deeper boxes cover more of the picture but count as farther.
 constexpr int32_t occluderLayer = 16;
@@ -143,7 +147,8 @@ void Renderer::prepareOcclusion()
 {
     quoral::Matrix projectionView = projectionMatrix;
     projectionView.multiply(viewMatrix);
-    occlusion.begin(projectionView, screenWidth / coarsePixel, screenHeight / coarsePixel);
+    const int32_t cell = zoneRadius <= shortViewZoneRadius ? shortViewCoarsePixel : coarsePixel;
+    occlusion.begin(projectionView, screenWidth / cell, screenHeight / cell);
     if (!leaveOutHidden || !world)
         return;
     const quoral::Vector3f eye = pointMappedTo(viewMatrix, quoral::Vector3f(0, 0, 0));
