@@ -4,7 +4,8 @@
 
 namespace gfx {
 
-void layVerticesInDrawOrder(std::vector<VoxelVertex>& vertices, std::initializer_list<std::vector<uint32_t>*> lists)
+size_t layVerticesInDrawOrder(std::vector<VoxelVertex>& vertices,
+                              std::initializer_list<std::vector<uint32_t>*> lists)
 {
     constexpr uint32_t unlaid = std::numeric_limits<uint32_t>::max();
     std::vector<uint32_t> renumbered(vertices.size(), unlaid);
@@ -21,9 +22,11 @@ void layVerticesInDrawOrder(std::vector<VoxelVertex>& vertices, std::initializer
         for (uint32_t& index : *list)
             if (index < vertices.size())
                 index = lay(index);
+    const size_t used = laid.size();
     for (uint32_t old = 0; old < vertices.size(); ++old)
         lay(old);
     vertices.swap(laid);
+    return used;
 }
 
 } // namespace gfx

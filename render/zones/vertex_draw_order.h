@@ -2,6 +2,7 @@
 
 #include "render/device/voxel_vertex.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -15,7 +16,8 @@ namespace gfx {
 // they were made, a draw of one group of faces reads one vertex from each
 // of many cache lines spread over the whole buffer, laid in draw order it
 // reads them front to back. Vertices no list uses follow the others in
-// their own order.
-void layVerticesInDrawOrder(std::vector<VoxelVertex>& vertices, std::initializer_list<std::vector<uint32_t>*> lists);
+// their own order. Returns how many vertices the lists use.
+size_t layVerticesInDrawOrder(std::vector<VoxelVertex>& vertices,
+                              std::initializer_list<std::vector<uint32_t>*> lists);
 
 } // namespace gfx

@@ -175,14 +175,10 @@ void ZoneMeshBuild::build()
     // point light reaches.
     for (SlabLists& slab : slabs) {
         std::vector<uint32_t>* lists = slab.indices;
-        layVerticesInDrawOrder(slab.vertices, {&lists[0], &lists[3], &lists[mergedWaterList], &lists[1], &lists[4],
-                                               &lists[5]});
+        const size_t used = layVerticesInDrawOrder(
+            slab.vertices, {&lists[0], &lists[3], &lists[mergedWaterList], &lists[1], &lists[4], &lists[5]});
         // The corners no face draws any more lie last: they go.
-        size_t used = 0;
-        for (int list = 0; list < 6; ++list)
-            for (const uint32_t index : lists[list])
-                used = std::max(used, size_t{index} + 1);
-        slab.vertices.resize(std::min(used, slab.vertices.size()));
+        slab.vertices.resize(used);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "render/zones/flat_water.h"
 #include "render/zones/occluder_boxes.h"
 #include "render/zones/shared_corners.h"
-#include "render/zones/shared_corners.h"
 #include "render/zones/zone_neighbourhood.h"
 
 #include <cstdint>
