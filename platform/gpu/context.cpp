@@ -421,6 +421,15 @@ void Context::limitQueuedDraws(uint32_t indexCount)
     // whole held over half a gigabyte. A fence after each batch, and a wait
     // for the one before it, keep one batch drawing while the next is
     // queued. A GPU is far ahead of these waits.
+    //
+    // Its threads start on what is queued only when it is flushed: a flush
+    // every few thousand triangles has them draw while this thread queues
+    // the rest, rather than after the whole batch.
+    indicesSinceFlush_ += indexCount;
+    if (indicesSinceFlush_ >= indicesAFlush) {
+        indicesSinceFlush_ = 0;
+        glFlush();
+    }
     indicesSinceFence_ += indexCount;
     if (indicesSinceFence_ < indicesInFlight)
         return;

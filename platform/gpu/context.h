@@ -79,6 +79,8 @@ public:
     // Draws queued at most this many indices ahead of the rasterizer (see
     // drawIndexed).
     static constexpr uint64_t indicesInFlight = 256 * 1024;
+    // Draws handed to the rasterizer every this many indices.
+    static constexpr uint64_t indicesAFlush = 32 * 1024;
 
     // For tests and tools: read back what the GPU holds. Pixel rows come top
     // row first, as Direct3D numbers them; depth rows likewise, for a depth
@@ -150,9 +152,10 @@ private:
     };
     Applied applied_;
     // The fence after the last full batch of indicesInFlight, not yet waited
-    // for (a GLsync), and the indices drawn since it.
+    // for (a GLsync), and the indices drawn since it and since the last flush.
     void* batchFence_ = nullptr;
     uint64_t indicesSinceFence_ = 0;
+    uint64_t indicesSinceFlush_ = 0;
 };
 
 } // namespace platform::gpu
