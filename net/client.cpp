@@ -4,6 +4,7 @@
 #include "net/creature_receipt.h"
 #include "net/messages.h"
 #include "net/payloads.h"
+#include "net/received_event_lists.h"
 #include "net/received_zone_lists.h"
 #include "platform/clock/millisecond_clock.h"
 #include "platform/window/event_translation.h"
@@ -251,8 +252,11 @@ void Client::handleMessage(uint64_t sender, ByteBuffer& message)
         break;
     case MessageWorldUpdate: {
         const ZoneListMarks before = ZoneListMarks::of(receivedEvents_);
+        const WorldUpdateMarks lists = WorldUpdateMarks::of(receivedEvents_);
         if (readWorldUpdate(message, receivedEvents_))
             refusedFromHost_ += holdReceivedZoneLists(receivedEvents_, before);
+        // A damaged message may have added the lists it holds before the damage.
+        refusedFromHost_ += holdReceivedEventLists(receivedEvents_, lists);
         break;
     }
     case MessageWorldClock:

@@ -1,9 +1,11 @@
 // A world update from a host: the compressed message, and the body it
 // inflates to. Nothing read may outgrow the bytes it came from, every item
-// and object is made safe, and what was read writes and reads back the same.
+// and object is made safe, what was read writes and reads back the same, and
+// a batch past its bound drops the message whole.
 #include "fuzz/fuzz_check.h"
 #include "fuzz/promises.h"
 #include "net/payloads.h"
+#include "net/received_event_lists.h"
 #include "net/record_codecs.h"
 
 namespace {
@@ -59,6 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     zarn::WorldUpdate direct;
     zarn::readWorldUpdateBody(body, direct);
     checkBatch(direct, size);
+    // Held to a small bound, a message is kept whole or dropped whole.
+    zarn::WorldUpdate held = direct;
+    const size_t dropped = zarn::holdReceivedEventLists(held, zarn::WorldUpdateMarks::of(zarn::WorldUpdate{}), {64});
+    FUZZ_CHECK(dropped == 0 ? recordCount(held) == recordCount(direct) : recordCount(held) == 0);
 
     zarn::ByteBuffer message(bytes);
     zarn::WorldUpdate received;

@@ -1,6 +1,7 @@
 // Two players' processes without their games: each plays through its client
 // on its own host or on the other's, over the in-memory network.
 #include "core/math/held_values.h"
+#include "net/received_event_lists.h"
 #include "net/received_zone_lists.h"
 #include "world/zone_key.h"
 #include "tests/net/client_fixture.h"
@@ -511,6 +512,31 @@ TEST_F(ClientMessages, AHostsZoneListsAreHeldToAFigure)
     EXPECT_EQ(held.syncedZones.back(), zoneKey(held.groundItemUpdates.back().zoneX, 1))
         << "a dropped zone does not count as answered";
     EXPECT_EQ(b->client->refusedFromHost() - refusedBefore, 1u + 201u);
+    EXPECT_TRUE(b->client->isHost(annId)) << "Bo still plays on Ann's host";
+}
+
+// A host sending more events than a batch holds, in many messages between
+// two of the client's updates, leaves the client holding a figure: the
+// messages that fit whole, the rest refused.
+TEST_F(ClientMessages, AHostsEventListsAreHeldToAFigure)
+{
+    boOnAnnsHost();
+    const EventListBounds bounds;
+    const uint64_t refusedBefore = b->client->refusedFromHost();
+    WorldUpdate().swap(b->received);
+    constexpr size_t changesAMessage = 10000;
+    const size_t messages = bounds.entries / changesAMessage + 14;
+    WorldUpdate changes;
+    changes.blockChanges.resize(changesAMessage);
+    const ByteBuffer message = worldUpdateMessage(changes);
+    for (size_t i = 0; i < messages; ++i)
+        a->transport->sendPacket(boId, message.data.data(), static_cast<uint32_t>(message.size()), hostChannel);
+    now += 16;
+    b->frame();
+
+    const size_t fit = bounds.entries / changesAMessage;
+    EXPECT_EQ(b->received.blockChanges.size(), fit * changesAMessage);
+    EXPECT_EQ(b->client->refusedFromHost() - refusedBefore, (messages - fit) * changesAMessage);
     EXPECT_TRUE(b->client->isHost(annId)) << "Bo still plays on Ann's host";
 }
 
