@@ -34,7 +34,7 @@ WorldUpdateMarks WorldUpdateMarks::of(const WorldUpdate& batch)
 {
     WorldUpdateMarks marks;
     size_t i = 0;
-    eachList(batch, [&](const auto& list, bool) { marks.sizes[i++] = list.size(); });
+    eachList(batch, [&](const auto& list, bool) { marks.sizes.at(i++) = list.size(); });
     return marks;
 }
 
@@ -46,7 +46,7 @@ size_t holdReceivedEventLists(WorldUpdate& batch, const WorldUpdateMarks& from, 
         return 0;
     size_t dropped = 0, i = 0;
     eachList(batch, [&](auto& list, bool) {
-        const size_t mark = std::min(from.sizes[i++], list.size());
+        const size_t mark = std::min(from.sizes.at(i++), list.size());
         dropped += list.size() - mark;
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(mark), list.end());
     });

@@ -1,6 +1,7 @@
 #pragma once
 #include "world/world_update.h"
 
+#include <array>
 #include <cstddef>
 
 // What a host's event lists may make the client hold until the game applies
@@ -17,9 +18,11 @@ struct EventListBounds {
     size_t entries = 262144;
 };
 
-// How long each list of a batch was before a message added to it.
+// How long each list of a batch was before a message added to it, in the
+// order received_event_lists.cpp visits them (read with at(): a list added
+// there without a slot here throws rather than writes past the end).
 struct WorldUpdateMarks {
-    size_t sizes[15] = {};
+    std::array<size_t, 15> sizes{};
 
     static WorldUpdateMarks of(const WorldUpdate& batch);
 };
