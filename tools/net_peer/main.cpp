@@ -144,7 +144,10 @@ int main(int argc, char** argv)
             received = WorldUpdate{};
         }
         if (isHost) {
-            if (!invited) {
+            // The friend is invited once the host's own player holds its
+            // place: a friend answering before the host's own join is handled
+            // would take the first id, and the run would depend on timing.
+            if (!invited && host.hasConnection(host.ownId())) {
                 host.invite(other);
                 invited = true;
             }
