@@ -163,13 +163,18 @@ int32_t drawStrip(const StripDrawing& d)
 
 void OccluderList::addZone(const Box& bounds, uint32_t first)
 {
+    zones.push_back(zoneOver(bounds, first, uint32_t(boxes.size())));
+}
+
+OccluderList::Zone OccluderList::zoneOver(const Box& bounds, uint32_t first, uint32_t end) const
+{
     Box reach = bounds;
-    for (size_t b = first; b < boxes.size(); ++b)
+    for (size_t b = first; b < end; ++b)
         for (int k = 0; k < 3; ++k) {
             reach.lo[k] = std::min(reach.lo[k], boxes[b].lo[k]);
             reach.hi[k] = std::max(reach.hi[k], boxes[b].hi[k]);
         }
-    zones.push_back({bounds, reach, first, uint32_t(boxes.size())});
+    return {bounds, reach, first, end};
 }
 
 void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool, size_t boxesAStrip)

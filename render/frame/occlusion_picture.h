@@ -38,6 +38,9 @@ struct OccluderList {
     // A zone of the given bounds whose occluders are the boxes from `first`
     // to the last.
     void addZone(const Box& bounds, uint32_t first);
+    // A zone of the given bounds whose occluders are the boxes from `first`
+    // up to `end`, for a list whose boxes are laid in place apart.
+    Zone zoneOver(const Box& bounds, uint32_t first, uint32_t end) const;
 
     void clear()
     {

@@ -180,12 +180,23 @@ void Renderer::prepareOcclusion()
             gatherOccluders(*zone.chunk->buffers.front(), x0, y0, eye, viewDistance, zoneOccluders[i]);
         }
     });
-    occluderList.clear();
-    for (size_t i = 0; i < occluderZones.size(); ++i) {
-        const auto first = uint32_t(occluderList.boxes.size());
-        occluderList.boxes.insert(occluderList.boxes.end(), zoneOccluders[i].begin(), zoneOccluders[i].end());
-        occluderList.addZone(zoneBox(*occluderZones[i]->chunk), first);
-    }
+    // Joined on the workers too, each zone's boxes copied to where the
+    // zones before it end: the list is tens of thousands of boxes long.
+    zoneFirsts.resize(zones + 1);
+    zoneFirsts[0] = 0;
+    for (size_t i = 0; i < zones; ++i)
+        zoneFirsts[i + 1] = zoneFirsts[i] + uint32_t(zoneOccluders[i].size());
+    // Resized, not emptied first: only what the list grows by is filled.
+    occluderList.boxes.resize(zoneFirsts[zones]);
+    occluderList.zones.resize(zones);
+    workers().run(int32_t((zones + zonesATask - 1) / zonesATask), [&](int32_t task) {
+        for (size_t i = size_t(task) * zonesATask; i < std::min(zones, size_t(task + 1) * zonesATask); ++i) {
+            std::copy(zoneOccluders[i].begin(), zoneOccluders[i].end(),
+                      occluderList.boxes.begin() + zoneFirsts[i]);
+            occluderList.zones[i] =
+                occluderList.zoneOver(zoneBox(*occluderZones[i]->chunk), zoneFirsts[i], zoneFirsts[i + 1]);
+        }
+    });
     // A zone wholly behind the zones before it (they come nearest first)
     // holds no occluder that could lower a cell, nor does an occluder
     // wholly behind those already drawn: its every cell holds a nearer

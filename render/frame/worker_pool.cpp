@@ -52,10 +52,8 @@ void WorkerPool::doTasks(uint64_t run, int32_t count, const std::function<void(i
     }
 }
 
-void WorkerPool::run(int32_t count, const std::function<void(int32_t)>& task)
+uint64_t WorkerPool::begin(int32_t count, const std::function<void(int32_t)>& task, int32_t helpers)
 {
-    if (count <= 0)
-        return;
     uint64_t run = 0;
     {
         std::lock_guard lock(mutex_);
@@ -65,15 +63,48 @@ void WorkerPool::run(int32_t count, const std::function<void(int32_t)>& task)
         unfinished_.store(count, std::memory_order_relaxed);
         next_.store((run & 0xffffffffu) << 32, std::memory_order_relaxed);
     }
-    if (count - 1 >= int32_t(workers_.size()))
+    if (helpers >= int32_t(workers_.size()))
         started_.notify_all();
     else
-        for (int32_t i = 0; i < count - 1; ++i)
+        for (int32_t i = 0; i < helpers; ++i)
             started_.notify_one();
-    doTasks(run, count, task);
+    return run;
+}
+
+void WorkerPool::finish()
+{
     std::unique_lock lock(mutex_);
     finished_.wait(lock, [this] { return unfinished_.load(std::memory_order_acquire) == 0; });
     task_ = nullptr;
+}
+
+void WorkerPool::run(int32_t count, const std::function<void(int32_t)>& task)
+{
+    if (count <= 0)
+        return;
+    doTasks(begin(count, task, count - 1), count, task);
+    finish();
+}
+
+void WorkerPool::start(int32_t count, std::function<void(int32_t)> task)
+{
+    if (count <= 0)
+        return;
+    startedTask_ = std::move(task);
+    if (workers_.empty()) {
+        for (int32_t i = 0; i < count; ++i)
+            startedTask_(i);
+        return;
+    }
+    begin(count, startedTask_, count);
+    startedRun_ = true;
+}
+
+void WorkerPool::wait()
+{
+    if (startedRun_)
+        finish();
+    startedRun_ = false;
 }
 
 void WorkerPool::work()

@@ -31,8 +31,19 @@ public:
     // It wakes no more workers than there are tasks besides the caller's,
     // and waits for none that has found no task.
     void run(int32_t count, const std::function<void(int32_t)>& task);
+    // Starts `task(i)` for every i below `count` on the workers alone and
+    // returns at once, the caller being free for work of its own; wait()
+    // returns once they have all finished, and must come before the next
+    // run or start. Without workers the tasks are done here, in turn.
+    void start(int32_t count, std::function<void(int32_t)> task);
+    void wait();
 
 private:
+    // Hands a run of `count` tasks to the workers, waking `helpers` of
+    // them; the run's number.
+    uint64_t begin(int32_t count, const std::function<void(int32_t)>& task, int32_t helpers);
+    // Waits for the run's last task.
+    void finish();
     void work();
     // Takes the next task of run `run` of `count` tasks, or false when none
     // is left or another run has begun.
@@ -53,6 +64,9 @@ private:
     std::atomic<uint64_t> next_{0};
     std::atomic<int32_t> unfinished_{0}; // tasks of the run not yet done
     std::vector<std::thread> workers_;
+    // The started run's tasks, kept until wait().
+    std::function<void(int32_t)> startedTask_;
+    bool startedRun_ = false;
 };
 
 } // namespace gfx

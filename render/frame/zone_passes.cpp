@@ -98,9 +98,9 @@ void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f
     setRenderMode(0);
     setWhite(0);
     prepareOcclusion();
-    findTerrainVisibility();
+    startTerrainVisibility();
     for (size_t z = 0; z < visibleZones.size(); ++z) {
-        const ZoneVisibility& seen = terrainVisibility[z];
+        const ZoneVisibility& seen = zoneVisibility(z);
         if (seen.hidden)
             continue;
         const zarn::Zone* zone = visibleZones[z];
@@ -127,6 +127,7 @@ void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f
             }
         }
     }
+    endTerrainVisibility();
 }
 
 void Renderer::drawWater()

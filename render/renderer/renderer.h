@@ -15,6 +15,7 @@
 #include "render/scene/wind_sway.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -277,8 +278,12 @@ private:
     // Fills `occlusion` from the visible zones' solid ground where it is
     // sure to hide what lies behind it; leaves it empty otherwise.
     void prepareOcclusion();
-    // Fills terrainVisibility for visibleZones from the finished picture.
-    void findTerrainVisibility();
+    // Starts filling terrainVisibility for visibleZones from the finished
+    // picture, on the workers; the terrain pass takes each zone's answers
+    // through zoneVisibility as they come and ends with endTerrainVisibility.
+    void startTerrainVisibility();
+    const ZoneVisibility& zoneVisibility(size_t z) const;
+    void endTerrainVisibility();
     WorkerPool& workers();
     bool lookingDownFromHigh(const quoral::Matrix& projectionView, const quoral::Vector3f& eye) const;
     // A zone's whole box lies behind this frame's occluders.
@@ -324,8 +329,13 @@ private:
     OccluderList occluderList;
     std::vector<const zarn::Zone*> occluderZones;
     std::vector<std::vector<OccluderList::Box>> zoneOccluders;
+    std::vector<uint32_t> zoneFirsts; // where each zone's occluders begin in the list
     // By visibleZones, this frame's.
     std::vector<ZoneVisibility> terrainVisibility;
+    // By visibleZones: the frame whose answers each zone holds.
+    std::unique_ptr<std::atomic<uint32_t>[]> visibilityFrames;
+    size_t visibilityFramesHeld = 0;
+    uint32_t visibilityFrame = 0;
     int32_t workerCount = -1; // −1: by the hardware
     std::unique_ptr<WorkerPool> workerPool;
 };

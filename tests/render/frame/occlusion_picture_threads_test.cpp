@@ -180,4 +180,32 @@ TEST(OcclusionPictureThreads, AWorkerPoolDoesEveryTaskOnceAndLetsTasksMeet)
     }
 }
 
+// A started run leaves its caller free: the caller waits on the tasks'
+// answers in turn while the workers give them, and a run after wait()
+// takes none of the started run's tasks.
+TEST(OcclusionPictureThreads, AStartedRunIsDoneByTheWorkersWhileTheCallerGoesOn)
+{
+    for (int32_t workers : {0, 1, 3}) {
+        gfx::WorkerPool pool(workers);
+        for (int32_t round = 0; round < 20; ++round) {
+            constexpr int32_t count = 50;
+            auto answers = std::make_unique<std::atomic<int32_t>[]>(count);
+            for (int32_t i = 0; i < count; ++i)
+                answers[i].store(0);
+            pool.start(count,
+                       [&answers, round](int32_t i) { answers[i].fetch_add(round + 1, std::memory_order_release); });
+            for (int32_t i = 0; i < count; ++i)
+                while (answers[i].load(std::memory_order_acquire) == 0)
+                    std::this_thread::yield();
+            pool.wait();
+            std::vector<int32_t> done(count, 0);
+            pool.run(count, [&](int32_t i) { ++done[size_t(i)]; });
+            for (int32_t i = 0; i < count; ++i)
+                ASSERT_EQ(answers[i].load(), round + 1) << workers << " workers, task " << i;
+            ASSERT_EQ(std::count(done.begin(), done.end(), 1), count) << workers << " workers";
+        }
+        pool.wait(); // with nothing started, returns at once
+    }
+}
+
 } // namespace occlusion_picture_threads
