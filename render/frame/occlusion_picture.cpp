@@ -177,29 +177,92 @@ OccluderList::Zone OccluderList::zoneOver(const Box& bounds, uint32_t first, uin
     return {bounds, reach, first, end};
 }
 
-void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool, size_t boxesAStrip)
-{
-    occluders.outlines.resize(occluders.boxes.size());
-    occluders.markColumns.resize(occluders.boxes.size());
-    const int32_t lines = (buffer.width() + stripAlignment - 1) / stripAlignment;
-    const size_t threads = pool ? size_t(pool->threads()) : 1;
-    const auto enough = int32_t(std::min(occluders.boxes.size() / std::max(boxesAStrip, size_t{1}), threads));
-    const int32_t strips = std::clamp(enough, 1, std::max(lines, 1));
-    occluders.spans.reset(occluders.boxes.size(), strips);
-    ZoneVotes votes(occluders.zones.size(), strips);
-    ZoneOutlines outlines(occluders.zones.size());
-    if (strips == 1) {
-        buffer.countOccluders(drawStrip({buffer, occluders, buffer.whole(), 0, votes, outlines}));
-        return;
+// A drawing of the occluders into a picture, strip by strip: what its
+// strips share while they draw.
+struct OccluderDrawing::Run {
+    Run(OcclusionBuffer& b, OccluderList& o, int32_t stripCount)
+        : buffer(b), occluders(o), strips(stripCount), votes(o.zones.size(), stripCount),
+          outlines(o.zones.size()), marked(size_t(stripCount), 0)
+    {
+        occluders.outlines.resize(occluders.boxes.size());
+        occluders.markColumns.resize(occluders.boxes.size());
+        occluders.spans.reset(occluders.boxes.size(), strips);
     }
-    std::vector<int32_t> marked(size_t(strips), 0);
-    pool->run(strips, [&](int32_t s) {
+
+    void drawStrip(int32_t s)
+    {
+        const int32_t lines = (buffer.width() + stripAlignment - 1) / stripAlignment;
         const int32_t first = std::min(buffer.width(), lines * s / strips * stripAlignment);
         const int32_t end = std::min(buffer.width(), lines * (s + 1) / strips * stripAlignment);
-        marked[size_t(s)] = drawStrip({buffer, occluders, {first, end}, s, votes, outlines});
-    });
-    for (int32_t m : marked)
-        buffer.countOccluders(m);
+        const OcclusionBuffer::Strip strip = strips == 1 ? buffer.whole() : OcclusionBuffer::Strip{first, end};
+        marked[size_t(s)] = gfx::drawStrip({buffer, occluders, strip, s, votes, outlines});
+    }
+
+    void count()
+    {
+        for (int32_t m : marked)
+            buffer.countOccluders(m);
+    }
+
+    OcclusionBuffer& buffer;
+    OccluderList& occluders;
+    int32_t strips;
+    ZoneVotes votes;
+    ZoneOutlines outlines;
+    std::vector<int32_t> marked;
+};
+
+namespace {
+
+// Strips for `threads` threads, a strip for at least `boxesAStrip` boxes.
+int32_t stripsFor(const OcclusionBuffer& buffer, const OccluderList& occluders, size_t threads, size_t boxesAStrip)
+{
+    const int32_t lines = (buffer.width() + stripAlignment - 1) / stripAlignment;
+    const auto enough = int32_t(std::min(occluders.boxes.size() / std::max(boxesAStrip, size_t{1}), threads));
+    return std::clamp(enough, 1, std::max(lines, 1));
+}
+
+} // namespace
+
+void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool, size_t boxesAStrip)
+{
+    const size_t threads = pool ? size_t(pool->threads()) : 1;
+    OccluderDrawing::Run run(buffer, occluders, stripsFor(buffer, occluders, threads, boxesAStrip));
+    if (run.strips == 1)
+        run.drawStrip(0);
+    else
+        pool->run(run.strips, [&](int32_t s) { run.drawStrip(s); });
+    run.count();
+}
+
+OccluderDrawing::OccluderDrawing() = default;
+
+OccluderDrawing::~OccluderDrawing() { finish(); }
+
+void OccluderDrawing::start(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool& pool, size_t boxesAStrip)
+{
+    finish();
+    // The strips wait for one another: no more of them than workers.
+    const size_t workers = size_t(pool.threads() - 1);
+    const int32_t strips = stripsFor(buffer, occluders, std::max(workers, size_t{1}), boxesAStrip);
+    run_ = std::make_unique<Run>(buffer, occluders, strips);
+    if (workers == 0) {
+        run_->drawStrip(0);
+        return;
+    }
+    pool_ = &pool;
+    Run* run = run_.get();
+    pool.start(run->strips, [run](int32_t s) { run->drawStrip(s); });
+}
+
+void OccluderDrawing::finish()
+{
+    if (pool_)
+        pool_->wait();
+    pool_ = nullptr;
+    if (run_)
+        run_->count();
+    run_.reset();
 }
 
 } // namespace gfx

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace gfx {
@@ -56,5 +57,26 @@ struct OccluderList {
 // `boxesAStrip` boxes, as fewer keep a thread busy for less time than waking
 // it takes; without a pool, the caller draws the whole picture.
 void drawOccluders(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool* pool, size_t boxesAStrip = 2048);
+
+// The same drawing on the pool's workers alone, begun by start() and
+// ended by finish(), the caller going on with work of its own between:
+// neither the picture nor the list may be touched till then. Without
+// workers, start() draws the whole picture itself.
+class OccluderDrawing {
+public:
+    OccluderDrawing();
+    ~OccluderDrawing();
+    OccluderDrawing(const OccluderDrawing&) = delete;
+    OccluderDrawing& operator=(const OccluderDrawing&) = delete;
+
+    void start(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool& pool, size_t boxesAStrip = 2048);
+    void finish();
+
+    struct Run;
+
+private:
+    std::unique_ptr<Run> run_;
+    WorkerPool* pool_ = nullptr;
+};
 
 } // namespace gfx

@@ -34,6 +34,10 @@ constexpr int32_t occluderLayer = 16;
 constexpr int32_t occluderLayers = 3;
 // Zones whose occluders one task gathers: fewer wake no thread for little.
 constexpr size_t zonesATask = 8;
+// The rings round the eye's zone whose occluders are drawn before the
+// terrain pass begins: at a long view, drawing their zones takes longer
+// than drawing the farther occluders beside it.
+constexpr int32_t nearOccluderRings = 3;
 
 bool hasDrawnMesh(const zarn::Zone* zone)
 {
@@ -149,6 +153,7 @@ void Renderer::prepareOcclusion()
     projectionView.multiply(viewMatrix);
     const int32_t cell = zoneRadius <= shortViewZoneRadius ? shortViewCoarsePixel : coarsePixel;
     occlusion.begin(projectionView, screenWidth / cell, screenHeight / cell);
+    nearZoneCount = 0;
     if (!leaveOutHidden || !world)
         return;
     const quoral::Vector3f eye = pointMappedTo(viewMatrix, quoral::Vector3f(0, 0, 0));
@@ -168,8 +173,7 @@ void Renderer::prepareOcclusion()
         if (hasDrawnMesh(zone) && ringOf(zone->zoneX, zone->zoneY, zx, zy) < holeRing &&
             zone->chunk->buffers.front()->solidKnown)
             occluderZones.push_back(zone);
-    // Each zone's on the workers, a few zones a task, then joined in the
-    // zones' order.
+    // Each zone's on the workers, a few zones a task.
     const size_t zones = occluderZones.size();
     zoneOccluders.resize(std::max(zoneOccluders.size(), zones));
     workers().run(int32_t((zones + zonesATask - 1) / zonesATask), [&](int32_t task) {
@@ -180,29 +184,53 @@ void Renderer::prepareOcclusion()
             gatherOccluders(*zone.chunk->buffers.front(), x0, y0, eye, viewDistance, zoneOccluders[i]);
         }
     });
-    // Joined on the workers too, each zone's boxes copied to where the
-    // zones before it end: the list is tens of thousands of boxes long.
-    zoneFirsts.resize(zones + 1);
-    zoneFirsts[0] = 0;
+    // The near rings' occluders are drawn now, the farther ones while the
+    // terrain pass draws the nearest zones: a ray to one of those passes
+    // only through zones of the near rings, so they are answered from the
+    // picture of those rings' occluders alone.
+    const auto near = [&](const zarn::Zone* zone) {
+        return ringOf(zone->zoneX, zone->zoneY, zx, zy) <= nearOccluderRings;
+    };
+    nearZoneCount = 0;
+    while (nearZoneCount < visibleZones.size() && near(visibleZones[nearZoneCount]))
+        ++nearZoneCount;
+    std::vector<size_t> nearOnes, farOnes;
     for (size_t i = 0; i < zones; ++i)
-        zoneFirsts[i + 1] = zoneFirsts[i] + uint32_t(zoneOccluders[i].size());
-    // Resized, not emptied first: only what the list grows by is filled.
-    occluderList.boxes.resize(zoneFirsts[zones]);
-    occluderList.zones.resize(zones);
-    workers().run(int32_t((zones + zonesATask - 1) / zonesATask), [&](int32_t task) {
-        for (size_t i = size_t(task) * zonesATask; i < std::min(zones, size_t(task + 1) * zonesATask); ++i) {
-            std::copy(zoneOccluders[i].begin(), zoneOccluders[i].end(),
-                      occluderList.boxes.begin() + zoneFirsts[i]);
-            occluderList.zones[i] =
-                occluderList.zoneOver(zoneBox(*occluderZones[i]->chunk), zoneFirsts[i], zoneFirsts[i + 1]);
-        }
-    });
+        (near(occluderZones[i]) ? nearOnes : farOnes).push_back(i);
+    joinOccluders(nearOnes, occluderList);
+    joinOccluders(farOnes, farOccluderList);
+    if (farOccluderList.zones.empty() || workers().threads() == 1)
+        nearZoneCount = 0;
     // A zone wholly behind the zones before it (they come nearest first)
     // holds no occluder that could lower a cell, nor does an occluder
     // wholly behind those already drawn: its every cell holds a nearer
     // depth than its nearest point. Seen from above, most are so, and
     // testing costs far less than drawing.
     drawOccluders(occlusion, occluderList, &workers());
+    if (nearZoneCount == 0)
+        drawOccluders(occlusion, farOccluderList, &workers());
+}
+
+// The boxes of the given zones of occluderZones, in their order, joined
+// into one list on the workers: the lists are tens of thousands of boxes
+// long.
+void Renderer::joinOccluders(const std::vector<size_t>& which, OccluderList& list)
+{
+    const size_t zones = which.size();
+    zoneFirsts.resize(zones + 1);
+    zoneFirsts[0] = 0;
+    for (size_t i = 0; i < zones; ++i)
+        zoneFirsts[i + 1] = zoneFirsts[i] + uint32_t(zoneOccluders[which[i]].size());
+    // Resized, not emptied first: only what the list grows by is filled.
+    list.boxes.resize(zoneFirsts[zones]);
+    list.zones.resize(zones);
+    workers().run(int32_t((zones + zonesATask - 1) / zonesATask), [&](int32_t task) {
+        for (size_t i = size_t(task) * zonesATask; i < std::min(zones, size_t(task + 1) * zonesATask); ++i) {
+            const std::vector<OccluderList::Box>& boxes = zoneOccluders[which[i]];
+            std::copy(boxes.begin(), boxes.end(), list.boxes.begin() + zoneFirsts[i]);
+            list.zones[i] = list.zoneOver(zoneBox(*occluderZones[which[i]]->chunk), zoneFirsts[i], zoneFirsts[i + 1]);
+        }
+    });
 }
 
 OccluderList::Box Renderer::zoneBox(const Chunk& chunk) const

@@ -25,7 +25,7 @@ void Renderer::setWorkers(int32_t count)
 // Every zone's answers on the workers, while the terrain pass draws those
 // already found: they only read the zones, their slabs and the finished
 // occlusion picture, which nothing changes until the terrain is drawn.
-void Renderer::startTerrainVisibility()
+void Renderer::startTerrainVisibility(size_t first, size_t end)
 {
     const size_t zones = visibleZones.size();
     terrainVisibility.resize(zones);
@@ -38,9 +38,10 @@ void Renderer::startTerrainVisibility()
     const uint32_t frame = ++visibilityFrame;
     const SolidFaceView view{pointMappedTo(viewMatrix, quoral::Vector3f(0, 0, 0)), &frustumPlanes, &occlusion,
                              originOffsetX, originOffsetY};
-    workers().start(int32_t(zones), [this, view, frame](int32_t i) {
-        const zarn::Zone& zone = *visibleZones[size_t(i)];
-        ZoneVisibility& seen = terrainVisibility[size_t(i)];
+    workers().start(int32_t(end - first), [this, view, frame, first](int32_t task) {
+        const auto i = first + size_t(task);
+        const zarn::Zone& zone = *visibleZones[i];
+        ZoneVisibility& seen = terrainVisibility[i];
         seen.hidden = !zone.chunk || zone.chunk->buffers.empty() || isZoneHidden(*zone.chunk);
         if (!seen.hidden) {
             seen.slabs.resize(zone.chunk->buffers.size());
@@ -49,7 +50,7 @@ void Renderer::startTerrainVisibility()
                 if (SolidFaceRuns& runs = seen.slabs[k++]; slab->indexBuffers[0])
                     findSolidFaceRuns(zone, *slab, view, runs);
         }
-        visibilityFrames[size_t(i)].store(frame, std::memory_order_release);
+        visibilityFrames[i].store(frame, std::memory_order_release);
     });
 }
 

@@ -98,36 +98,53 @@ void Renderer::drawTerrain(const quoral::Vector4f& front, const quoral::Vector4f
     setRenderMode(0);
     setWhite(0);
     prepareOcclusion();
-    startTerrainVisibility();
-    for (size_t z = 0; z < visibleZones.size(); ++z) {
-        const ZoneVisibility& seen = zoneVisibility(z);
-        if (seen.hidden)
-            continue;
-        const zarn::Zone* zone = visibleZones[z];
-        Chunk& chunk = *zone->chunk;
-        setPointLights(chunk.lightPositions, chunk.lightColours);
-        auto runs = seen.slabs.begin();
-        for (ChunkBuffer* slab : chunk.buffers) {
-            const SolidFaceRuns& solid = *runs++;
-            const quoral::Matrix m = slabWorldMatrix(*zone, *slab, originOffsetX, originOffsetY);
-            for (int32_t list : {0, 4, 5}) {
-                if (!slab->indexBuffers[list])
-                    continue;
-                setWorldMatrix(m);
-                const bool drawn = list == 0 ? drawSolidFaces(graphics, *slab, solid) : drawList(graphics, *slab, list);
-                if (drawn)
-                    afterDraw();
-            }
-            if (slab->indexBuffers[lavaList]) {
-                setLight({1, 1, 0.5f, 1}, {0.5f, 0.3f, 0, 1}, {0, 0, 1}, {0.4f, 0.4f, 0.4f, 1});
-                setWorldMatrix(m);
-                if (drawList(graphics, *slab, lavaList))
-                    afterDraw();
-                setLight(front, back, direction, ambient);
-            }
+    const size_t near = nearZoneCount;
+    if (near > 0) {
+        // Answered before the workers go on to the farther occluders,
+        // which change the picture the answers read.
+        startTerrainVisibility(0, near);
+        endTerrainVisibility();
+        farOccluderDrawing.start(occlusion, farOccluderList, workers());
+        for (size_t z = 0; z < near; ++z)
+            drawTerrainZone(graphics, z, front, back, direction, ambient);
+        farOccluderDrawing.finish();
+    }
+    startTerrainVisibility(near, visibleZones.size());
+    for (size_t z = near; z < visibleZones.size(); ++z)
+        drawTerrainZone(graphics, z, front, back, direction, ambient);
+    endTerrainVisibility();
+}
+
+void Renderer::drawTerrainZone(Graphics* graphics, size_t z, const quoral::Vector4f& front,
+                               const quoral::Vector4f& back, const quoral::Vector3f& direction,
+                               const quoral::Vector4f& ambient)
+{
+    const ZoneVisibility& seen = zoneVisibility(z);
+    if (seen.hidden)
+        return;
+    const zarn::Zone* zone = visibleZones[z];
+    Chunk& chunk = *zone->chunk;
+    setPointLights(chunk.lightPositions, chunk.lightColours);
+    auto runs = seen.slabs.begin();
+    for (ChunkBuffer* slab : chunk.buffers) {
+        const SolidFaceRuns& solid = *runs++;
+        const quoral::Matrix m = slabWorldMatrix(*zone, *slab, originOffsetX, originOffsetY);
+        for (int32_t list : {0, 4, 5}) {
+            if (!slab->indexBuffers[list])
+                continue;
+            setWorldMatrix(m);
+            const bool drawn = list == 0 ? drawSolidFaces(graphics, *slab, solid) : drawList(graphics, *slab, list);
+            if (drawn)
+                afterDraw();
+        }
+        if (slab->indexBuffers[lavaList]) {
+            setLight({1, 1, 0.5f, 1}, {0.5f, 0.3f, 0, 1}, {0, 0, 1}, {0.4f, 0.4f, 0.4f, 1});
+            setWorldMatrix(m);
+            if (drawList(graphics, *slab, lavaList))
+                afterDraw();
+            setLight(front, back, direction, ambient);
         }
     }
-    endTerrainVisibility();
 }
 
 void Renderer::drawWater()

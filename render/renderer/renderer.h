@@ -34,6 +34,7 @@ struct ZoneObject;
 namespace gfx {
 
 class Chunk;
+class Graphics;
 struct SkyColours;
 class WorkerPool;
 
@@ -247,6 +248,9 @@ public:
     // answer the terrain pass's visibility questions: by default one for
     // each core besides this thread's. Started at the next frame's terrain.
     void setWorkers(int32_t count);
+    // The zones the last terrain pass drew while the workers drew the
+    // farther occluders beside them: none at a short view or without workers.
+    size_t zonesDrawnBesideFarOccluders() const { return nearZoneCount; }
     // A model's box of `size` (its voxel units), as `matrix` places it in
     // render space, lies behind this frame's occluders.
     bool isModelHidden(const quoral::Matrix& matrix, const quoral::Vector3f& size) const;
@@ -281,9 +285,12 @@ private:
     // Starts filling terrainVisibility for visibleZones from the finished
     // picture, on the workers; the terrain pass takes each zone's answers
     // through zoneVisibility as they come and ends with endTerrainVisibility.
-    void startTerrainVisibility();
+    void startTerrainVisibility(size_t first, size_t end);
     const ZoneVisibility& zoneVisibility(size_t z) const;
     void endTerrainVisibility();
+    void joinOccluders(const std::vector<size_t>& which, OccluderList& list);
+    void drawTerrainZone(Graphics* graphics, size_t z, const quoral::Vector4f& front, const quoral::Vector4f& back,
+                         const quoral::Vector3f& direction, const quoral::Vector4f& ambient);
     WorkerPool& workers();
     bool lookingDownFromHigh(const quoral::Matrix& projectionView, const quoral::Vector3f& eye) const;
     // A zone's whole box lies behind this frame's occluders.
@@ -327,6 +334,10 @@ private:
     // This frame's occluders, kept for their storage; the zones they are
     // gathered from, and each one's own.
     OccluderList occluderList;
+    // The farther occluders, drawn while the terrain pass draws the first
+    // nearZoneCount visible zones (none: all drawn before the pass).
+    OccluderList farOccluderList;
+    size_t nearZoneCount = 0;
     std::vector<const zarn::Zone*> occluderZones;
     std::vector<std::vector<OccluderList::Box>> zoneOccluders;
     std::vector<uint32_t> zoneFirsts; // where each zone's occluders begin in the list
@@ -338,6 +349,8 @@ private:
     uint32_t visibilityFrame = 0;
     int32_t workerCount = -1; // −1: by the hardware
     std::unique_ptr<WorkerPool> workerPool;
+    // After the pool, so that it ends first.
+    OccluderDrawing farOccluderDrawing;
 };
 
 template <DrawableModel Model>

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -247,6 +248,42 @@ TEST(OcclusionPictures, TheSameFrameOnOneThreadAndOnSeveral)
         EXPECT_EQ(view->renderer().occlusion.depths(), depths);
         EXPECT_EQ(shared.triangles, alone.triangles);
         EXPECT_TRUE(shared.pixels == alone.pixels);
+    }
+}
+
+// At a longer view the farther rings' occluders are drawn on the workers
+// while the nearest zones are drawn, answered from the picture of the near
+// rings: the same pixels as leaving nothing out, the same finished picture
+// as one thread drawing it all, and no more triangles than leaving nothing
+// out, at eye level round the village.
+TEST(OcclusionPictures, FartherOccludersDrawnBesideTheNearestZonesKeepThePicture)
+{
+    const zarn::GridPoint village = picture_poses::village123();
+    auto view = gfx::OffscreenWorldView::open(160, 90);
+    ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    view->prepare(123, {village.x * one, village.y * one, 0}, 5);
+    zarn::World& world = view->world();
+    for (const float yaw : {30.0f, 150.0f, 270.0f}) {
+        SCOPED_TRACE(yaw);
+        gfx::ViewCamera camera = cameraAt(world, village.x + 3, village.y + 2, 1.7, yaw, -2);
+        camera.zoneRadius = 5;
+        view->renderer().setWorkers(0);
+        const Frame alone = drawn(*view, camera, true);
+        const std::vector<float> depths = view->renderer().occlusion.depths();
+        EXPECT_EQ(view->renderer().zonesDrawnBesideFarOccluders(), 0u);
+        view->renderer().setWorkers(5);
+        const Frame beside = drawn(*view, camera, true);
+        EXPECT_GT(view->renderer().zonesDrawnBesideFarOccluders(), 0u);
+        EXPECT_EQ(view->renderer().occlusion.depths(), depths);
+        const Frame whole = drawn(*view, camera, false);
+        EXPECT_TRUE(beside.pixels == whole.pixels);
+        EXPECT_TRUE(alone.pixels == whole.pixels);
+        EXPECT_LT(alone.triangles, whole.triangles);
+        // The nearest zones lose little of what the farther occluders hide.
+        EXPECT_LE(beside.triangles, alone.triangles + alone.triangles / 20);
+        std::printf("yaw %.0f: %llu triangles drawn beside, %llu on one thread, %llu whole\n", yaw,
+                    static_cast<unsigned long long>(beside.triangles), static_cast<unsigned long long>(alone.triangles),
+                    static_cast<unsigned long long>(whole.triangles));
     }
 }
 
