@@ -35,8 +35,8 @@ constexpr int32_t occluderLayers = 3;
 // Zones whose occluders one task gathers: fewer wake no thread for little.
 constexpr size_t zonesATask = 8;
 // The rings round the eye's zone whose occluders are drawn before the
-// terrain pass begins: at a long view, drawing their zones takes longer
-// than drawing the farther occluders beside it.
+// terrain pass begins at a long view: drawing their nearest zones takes
+// longer than drawing the farther occluders beside them.
 constexpr int32_t nearOccluderRings = 3;
 
 bool hasDrawnMesh(const zarn::Zone* zone)
@@ -199,7 +199,7 @@ void Renderer::prepareOcclusion()
         (near(occluderZones[i]) ? nearOnes : farOnes).push_back(i);
     joinOccluders(nearOnes, occluderList);
     joinOccluders(farOnes, farOccluderList);
-    if (farOccluderList.zones.empty() || workers().threads() == 1)
+    if (farOccluderList.zones.empty() || workers().threads() == 1 || zoneRadius < farOccludersBesideFrom)
         nearZoneCount = 0;
     // A zone wholly behind the zones before it (they come nearest first)
     // holds no occluder that could lower a cell, nor does an occluder

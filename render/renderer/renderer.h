@@ -248,6 +248,12 @@ public:
     // answer the terrain pass's visibility questions: by default one for
     // each core besides this thread's. Started at the next frame's terrain.
     void setWorkers(int32_t count);
+    // From how many zones round (zoneRadius) the workers draw the farther
+    // occluders beside the terrain pass's nearest zones. At shorter views
+    // those occluders are few, and the threads drawing them slow llvmpipe's
+    // more than they save: in the village at eye level, at render distance
+    // 20 the frame took 1.4–2 ms longer, at 30 the same, at 50 2.5 ms less.
+    int32_t farOccludersBesideFrom = 10;
     // The zones the last terrain pass drew while the workers drew the
     // farther occluders beside them: none at a short view or without workers.
     size_t zonesDrawnBesideFarOccluders() const { return nearZoneCount; }

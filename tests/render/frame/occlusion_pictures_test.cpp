@@ -251,11 +251,12 @@ TEST(OcclusionPictures, TheSameFrameOnOneThreadAndOnSeveral)
     }
 }
 
-// At a longer view the farther rings' occluders are drawn on the workers
+// At a long view the farther rings' occluders are drawn on the workers
 // while the nearest zones are drawn, answered from the picture of the near
 // rings: the same pixels as leaving nothing out, the same finished picture
-// as one thread drawing it all, and no more triangles than leaving nothing
-// out, at eye level round the village.
+// as one thread drawing it all, and hardly more triangles than it, at eye
+// level round the village. (Here from 5 zones round rather than the
+// game's 10, which would take four times the land.)
 TEST(OcclusionPictures, FartherOccludersDrawnBesideTheNearestZonesKeepThePicture)
 {
     const zarn::GridPoint village = picture_poses::village123();
@@ -263,10 +264,14 @@ TEST(OcclusionPictures, FartherOccludersDrawnBesideTheNearestZonesKeepThePicture
     ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     view->prepare(123, {village.x * one, village.y * one, 0}, 5);
     zarn::World& world = view->world();
+    gfx::ViewCamera camera = cameraAt(world, village.x + 3, village.y + 2, 1.7, 30, -2);
+    camera.zoneRadius = 5;
+    drawn(*view, camera, true);
+    EXPECT_EQ(view->renderer().zonesDrawnBesideFarOccluders(), 0u) << "a view shorter than farOccludersBesideFrom";
+    view->renderer().farOccludersBesideFrom = 5;
     for (const float yaw : {30.0f, 150.0f, 270.0f}) {
         SCOPED_TRACE(yaw);
-        gfx::ViewCamera camera = cameraAt(world, village.x + 3, village.y + 2, 1.7, yaw, -2);
-        camera.zoneRadius = 5;
+        camera.yaw = yaw;
         view->renderer().setWorkers(0);
         const Frame alone = drawn(*view, camera, true);
         const std::vector<float> depths = view->renderer().occlusion.depths();
