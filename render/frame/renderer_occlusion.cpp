@@ -184,30 +184,30 @@ void Renderer::prepareOcclusion()
             gatherOccluders(*zone.chunk->buffers.front(), x0, y0, eye, viewDistance, zoneOccluders[i]);
         }
     });
-    // The near rings' occluders are drawn now, the farther ones while the
-    // terrain pass draws the nearest zones: a ray to one of those passes
-    // only through zones of the near rings, so they are answered from the
-    // picture of those rings' occluders alone.
+    // At a long view the near rings' occluders are drawn now, the farther
+    // ones while the terrain pass draws the nearest zones: a ray to one of
+    // those passes only through zones of the near rings, so they are
+    // answered from the picture of those rings' occluders alone. At a
+    // shorter view all are drawn now, in one list.
+    const bool beside = zoneRadius >= farOccludersBesideFrom && workers().threads() > 1;
     const auto near = [&](const zarn::Zone* zone) {
-        return ringOf(zone->zoneX, zone->zoneY, zx, zy) <= nearOccluderRings;
+        return !beside || ringOf(zone->zoneX, zone->zoneY, zx, zy) <= nearOccluderRings;
     };
-    nearZoneCount = 0;
-    while (nearZoneCount < visibleZones.size() && near(visibleZones[nearZoneCount]))
-        ++nearZoneCount;
     std::vector<size_t> nearOnes, farOnes;
     for (size_t i = 0; i < zones; ++i)
         (near(occluderZones[i]) ? nearOnes : farOnes).push_back(i);
     joinOccluders(nearOnes, occluderList);
     joinOccluders(farOnes, farOccluderList);
-    if (farOccluderList.zones.empty() || workers().threads() == 1 || zoneRadius < farOccludersBesideFrom)
-        nearZoneCount = 0;
+    if (!farOnes.empty())
+        while (nearZoneCount < visibleZones.size() && near(visibleZones[nearZoneCount]))
+            ++nearZoneCount;
     // A zone wholly behind the zones before it (they come nearest first)
     // holds no occluder that could lower a cell, nor does an occluder
     // wholly behind those already drawn: its every cell holds a nearer
     // depth than its nearest point. Seen from above, most are so, and
     // testing costs far less than drawing.
     drawOccluders(occlusion, occluderList, &workers());
-    if (nearZoneCount == 0)
+    if (nearZoneCount == 0 && !farOnes.empty())
         drawOccluders(occlusion, farOccluderList, &workers());
 }
 

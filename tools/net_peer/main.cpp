@@ -19,8 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,6 +71,142 @@ bool parse(int argc, char** argv, Options& options)
     return (options.role == "host" || options.role == "client") && !options.folder.empty();
 }
 
+std::unique_ptr<platform::online::EnetTransport> openTransport(const Options& options,
+                                                              const platform::online::Identity& identity,
+                                                              std::string& error)
+{
+    platform::online::EnetTransportConfig config;
+    config.bindHost = "127.0.0.1";
+    config.port = options.port;
+    config.friends = identity.friends();
+    auto transport = platform::online::EnetTransport::open(identity, config, error);
+    if (!transport)
+        return nullptr;
+    platform::online::EnetTransport* peers = transport.get();
+    // Connection requests from immediate friends only, as the game answers them.
+    transport->setSessionRequestHandler([peers](platform::PeerId requester) {
+        if (peers->isFriend(requester))
+            peers->acceptSession(requester);
+    });
+    return transport;
+}
+
+// The host's monster, put once a player stands there (a join empties the
+// host's world, and the world lets go of creatures no player is near) and
+// held in the air where it was put: no land is generated here, and it would
+// fall for ever. Its first health is kept in `firstHealth`.
+Creature* keepMonster(World& world, float& firstHealth)
+{
+    Creature* monster = world.getCreature(monsterId);
+    const bool playerThere = std::any_of(world.creatures.begin(), world.creatures.end(),
+        [](const auto& c) { return c->entity.kind == creature_kind::kPlayer; });
+    if (!monster && firstHealth < 0.0f && playerThere) {
+        monster = new Creature(monsterId);
+        monster->entity.kind = creature_kind::kHostile;
+        monster->entity.health = monster->maxHitPoints();
+        world.addCreature(monster);
+    }
+    if (!monster)
+        return nullptr;
+    monster->entity.position = {3 * blocks, 0, 10 * blocks};
+    monster->entity.velocity = {};
+    if (firstHealth < 0.0f)
+        firstHealth = monster->entity.health;
+    return monster;
+}
+
+// What the host has seen its friend do so far.
+struct HostWatch {
+    enum Stage { waiting, joined, moved, struck, chatted } stage = waiting;
+    bool invited = false;
+    float monsterHealth = -1.0f;
+};
+
+// One step of the host's watch; true once the friend has done all and left.
+bool hostStep(Host& host, uint64_t other, const std::vector<std::u16string>& chat, HostWatch& w)
+{
+    // The friend is invited once the host's own player holds its place: a
+    // friend answering before the host's own join is handled would take the
+    // first id, and the run would depend on timing.
+    if (!w.invited && host.hasConnection(host.ownId())) {
+        host.invite(other);
+        w.invited = true;
+    }
+    std::lock_guard connections(host.connectionsLock);
+    std::lock_guard lock(host.world.mainMutex());
+    auto connection = host.connections.find(other);
+    const Creature* theirs =
+        connection != host.connections.end() ? host.world.getCreature(connection->second->creatureId) : nullptr;
+    const Creature* monster = keepMonster(host.world, w.monsterHealth);
+    if (w.stage == HostWatch::waiting && theirs) {
+        say("JOINED " + std::to_string(theirs->id));
+        w.stage = HostWatch::joined;
+    }
+    if (w.stage == HostWatch::joined && theirs && theirs->entity.position.x >= 4 * blocks) {
+        say("MOVED");
+        w.stage = HostWatch::moved;
+    }
+    if (w.stage == HostWatch::moved && monster && monster->entity.health < w.monsterHealth) {
+        say("HIT " + std::to_string(static_cast<int>(w.monsterHealth - monster->entity.health)));
+        w.stage = HostWatch::struck;
+    }
+    if (w.stage == HostWatch::struck && !chat.empty()) {
+        say("CHAT " + narrow(chat.front()));
+        w.stage = HostWatch::chatted;
+    }
+    if (w.stage == HostWatch::chatted && connection == host.connections.end()) {
+        say("LEFT");
+        return true;
+    }
+    return false;
+}
+
+// How far the client has got with its visit.
+struct ClientVisit {
+    enum Stage { waiting, joined, struck, left } stage = waiting;
+    int64_t ownHostId = 0; // its id on its own host, before it joins the other
+    std::chrono::steady_clock::time_point leftAt;
+};
+
+// One step of the client's visit; true a moment after it has left.
+bool clientStep(World& world, Client& client, Creature& player, uint64_t other,
+                const std::vector<std::u16string>& chat, ClientVisit& v)
+{
+    std::lock_guard lock(world.mainMutex());
+    if (v.stage == ClientVisit::waiting && client.isInvitedBy(other) && !client.isConnectedElsewhere()) {
+        v.ownHostId = player.id;
+        client.join(other);
+    }
+    if (v.stage == ClientVisit::waiting && client.isHost(other) && player.id != v.ownHostId) {
+        say("JOINED " + std::to_string(player.id));
+        player.entity.position.x = 5 * blocks;
+        v.stage = ClientVisit::joined;
+    }
+    const Creature* monster = world.getCreature(monsterId);
+    if (v.stage == ClientVisit::joined && monster) {
+        say("SAW " + std::to_string(monsterId));
+        HitRecord hit;
+        hit.attackerId = player.id;
+        hit.targetId = monsterId;
+        hit.damage = 7.0f;
+        hit.position = monster->entity.position;
+        world.worldUpdate.hits.push_back(hit);
+        client.collectOwnEvents(world.worldUpdate);
+        world.worldUpdate = WorldUpdate{};
+        client.outChat.push_back(u"hello from the client");
+        v.stage = ClientVisit::struck;
+    }
+    if (v.stage == ClientVisit::struck && !chat.empty()) {
+        say("CHAT " + narrow(chat.front()));
+        client.joinOwnHost();
+        v.leftAt = std::chrono::steady_clock::now();
+        say("LEFT");
+        v.stage = ClientVisit::left;
+    }
+    // A moment for the leave to go out before the process ends.
+    return v.stage == ClientVisit::left && std::chrono::steady_clock::now() - v.leftAt > std::chrono::milliseconds(500);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -84,25 +222,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", identity ? "no friend in friends.txt" : error.c_str());
         return 2;
     }
-    platform::online::EnetTransportConfig config;
-    config.bindHost = "127.0.0.1";
-    config.port = options.port;
-    config.friends = identity->friends();
-    auto transport = platform::online::EnetTransport::open(*identity, config, error);
+    auto transport = openTransport(options, *identity, error);
     if (!transport) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 2;
     }
-    platform::online::EnetTransport* peers = transport.get();
-    // Connection requests from immediate friends only, as the game answers them.
-    transport->setSessionRequestHandler([peers](platform::PeerId requester) {
-        if (peers->isFriend(requester))
-            peers->acceptSession(requester);
-    });
-    {
-        // What a friend writes into its own friends.txt to know this player.
-        say("KEY " + platform::online::toHex(identity->publicKey()) + " 127.0.0.1 " + std::to_string(transport->port()));
-    }
+    // What a friend writes into its own friends.txt to know this player.
+    say("KEY " + platform::online::toHex(identity->publicKey()) + " 127.0.0.1 " + std::to_string(transport->port()));
     const uint64_t other = identity->friends().front().id;
     const bool isHost = options.role == "host";
 
@@ -125,13 +251,8 @@ int main(int argc, char** argv)
     client->localHost = &host;
     host.setLocalClient(client.get(), &Client::deliverLocalMessage);
 
-    enum Stage { waiting, joined, moved, struck, chatted, left };
-    Stage stage = waiting;
-    float monsterHealth = -1.0f;
-    int64_t friendCreature = 0;
-    bool invited = false;
-    int64_t ownHostId = 0; // the client's id on its own host, before it joins the other
-    std::chrono::steady_clock::time_point leftAt;
+    HostWatch watch;
+    ClientVisit visit;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
     int exitCode = 1;
     while (std::chrono::steady_clock::now() < deadline) {
@@ -143,98 +264,11 @@ int main(int argc, char** argv)
             world.worldUpdate = WorldUpdate{};
             received = WorldUpdate{};
         }
-        if (isHost) {
-            // The friend is invited once the host's own player holds its
-            // place: a friend answering before the host's own join is handled
-            // would take the first id, and the run would depend on timing.
-            if (!invited && host.hasConnection(host.ownId())) {
-                host.invite(other);
-                invited = true;
-            }
-            std::lock_guard connections(host.connectionsLock);
-            std::lock_guard lock(host.world.mainMutex());
-            auto connection = host.connections.find(other);
-            const Creature* theirs = connection != host.connections.end()
-                ? host.world.getCreature(connection->second->creatureId)
-                : nullptr;
-            Creature* monster = host.world.getCreature(monsterId);
-            const bool playerThere = std::any_of(host.world.creatures.begin(), host.world.creatures.end(),
-                [](const auto& c) { return c->entity.kind == creature_kind::kPlayer; });
-            if (!monster && monsterHealth < 0.0f && playerThere) {
-                // Put once a player stands there: a join empties the host's
-                // world, and the world lets go of creatures no player is near.
-                monster = new Creature(monsterId);
-                monster->entity.kind = creature_kind::kHostile;
-                monster->entity.health = monster->maxHitPoints();
-                host.world.addCreature(monster);
-            }
-            if (monster) {
-                // No land is generated here: the monster is held in the air
-                // where it was put rather than falling for ever.
-                monster->entity.position = {3 * blocks, 0, 10 * blocks};
-                monster->entity.velocity = {};
-            }
-            if (monster && monsterHealth < 0.0f)
-                monsterHealth = monster->entity.health;
-            if (stage == waiting && theirs) {
-                friendCreature = theirs->id;
-                say("JOINED " + std::to_string(friendCreature));
-                stage = joined;
-            }
-            if (stage == joined && theirs && theirs->entity.position.x >= 4 * blocks) {
-                say("MOVED");
-                stage = moved;
-            }
-            if (stage == moved && monster && monster->entity.health < monsterHealth) {
-                say("HIT " + std::to_string(static_cast<int>(monsterHealth - monster->entity.health)));
-                stage = struck;
-            }
-            if (stage == struck && !chat.empty()) {
-                say("CHAT " + narrow(chat.front()));
-                stage = chatted;
-            }
-            if (stage == chatted && connection == host.connections.end()) {
-                say("LEFT");
-                exitCode = 0;
-                break;
-            }
-        } else {
-            std::lock_guard lock(world.mainMutex());
-            if (stage == waiting && client->isInvitedBy(other) && !client->isConnectedElsewhere()) {
-                ownHostId = player->id;
-                client->join(other);
-            }
-            if (stage == waiting && client->isHost(other) && player->id != ownHostId) {
-                say("JOINED " + std::to_string(player->id));
-                player->entity.position.x = 5 * blocks;
-                stage = joined;
-            }
-            const Creature* monster = world.getCreature(monsterId);
-            if (stage == joined && monster) {
-                say("SAW " + std::to_string(monsterId));
-                HitRecord hit;
-                hit.attackerId = player->id;
-                hit.targetId = monsterId;
-                hit.damage = 7.0f;
-                hit.position = monster->entity.position;
-                world.worldUpdate.hits.push_back(hit);
-                client->collectOwnEvents(world.worldUpdate);
-                world.worldUpdate = WorldUpdate{};
-                client->outChat.push_back(u"hello from the client");
-                stage = moved;
-            }
-            if (stage == moved && !chat.empty()) {
-                say("CHAT " + narrow(chat.front()));
-                client->joinOwnHost();
-                leftAt = std::chrono::steady_clock::now();
-                say("LEFT");
-                stage = left;
-            }
-            // A moment for the leave to go out before the process ends.
-            if (stage == left && std::chrono::steady_clock::now() - leftAt > std::chrono::milliseconds(500)) {
-                exitCode = 0;
-                break;
-            }
+        const bool done =
+            isHost ? hostStep(host, other, chat, watch) : clientStep(world, *client, *player, other, chat, visit);
+        if (done) {
+            exitCode = 0;
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
