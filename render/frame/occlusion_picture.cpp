@@ -242,14 +242,11 @@ OccluderDrawing::~OccluderDrawing() { finish(); }
 void OccluderDrawing::start(OcclusionBuffer& buffer, OccluderList& occluders, WorkerPool& pool, size_t boxesAStrip)
 {
     finish();
-    // The strips wait for one another: no more of them than workers.
+    // The strips wait for one another: no more of them than workers. A
+    // pool without workers runs its one strip on the caller.
     const size_t workers = size_t(pool.threads() - 1);
     const int32_t strips = stripsFor(buffer, occluders, std::max(workers, size_t{1}), boxesAStrip);
     run_ = std::make_unique<Run>(buffer, occluders, strips);
-    if (workers == 0) {
-        run_->drawStrip(0);
-        return;
-    }
     pool_ = &pool;
     Run* run = run_.get();
     pool.start(run->strips, [run](int32_t s) { run->drawStrip(s); });
