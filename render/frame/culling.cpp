@@ -101,6 +101,19 @@ float distanceFade(const zarn::WorldPosition& camera, const zarn::WorldPosition&
     return std::max(0.0f, 1.0f - (std::sqrt(d2) - 0.9f * R) / (0.1f * R));
 }
 
+void modelBox(const quoral::Matrix& matrix, const quoral::Vector3f& size, float lo[3], float hi[3])
+{
+    for (int i = 0; i < 8; ++i) {
+        const quoral::Vector3f corner((i & 1) ? size.x : 0.0f, (i & 2) ? size.y : 0.0f, (i & 4) ? size.z : 0.0f);
+        const quoral::Vector3f p = matrix.transformPoint(corner);
+        const float c[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = i == 0 ? c[k] : std::min(lo[k], c[k]);
+            hi[k] = i == 0 ? c[k] : std::max(hi[k], c[k]);
+        }
+    }
+}
+
 float viewDistanceTarget(zarn::World& world, const CameraView& c, int32_t R)
 {
     const int32_t zx = zarn::fixedToZone(c.position.x);

@@ -44,6 +44,9 @@ bool isSphereVisible(const CameraView& camera, const zarn::WorldPosition& p, flo
 // 1 up to 0.9 R from the camera, falling linearly to 0 at R.
 float distanceFade(const zarn::WorldPosition& camera, const zarn::WorldPosition& p, float range);
 
+// The render-space box round a model's [0, size] under its matrix.
+void modelBox(const quoral::Matrix& matrix, const quoral::Vector3f& size, float lo[3], float hi[3]);
+
 // How far the meshed terrain around the camera reaches within `zoneRadius`
 // zones: the nearest hole (missing or unmeshed zone), or nearer where the
 // visible zones' triangles pass the budget; 44.8 blocks short of it, at

@@ -252,15 +252,7 @@ bool Renderer::isModelHidden(const quoral::Matrix& matrix, const quoral::Vector3
     if (occlusion.empty())
         return false;
     float lo[3], hi[3];
-    for (int i = 0; i < 8; ++i) {
-        const quoral::Vector3f corner((i & 1) ? size.x : 0.0f, (i & 2) ? size.y : 0.0f, (i & 4) ? size.z : 0.0f);
-        const quoral::Vector3f p = matrix.transformPoint(corner);
-        const float c[3] = {p.x, p.y, p.z};
-        for (int k = 0; k < 3; ++k) {
-            lo[k] = i == 0 ? c[k] : std::min(lo[k], c[k]);
-            hi[k] = i == 0 ? c[k] : std::max(hi[k], c[k]);
-        }
-    }
+    modelBox(matrix, size, lo, hi);
     return occlusion.isHidden(lo, hi);
 }
 

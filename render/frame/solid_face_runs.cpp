@@ -2,6 +2,7 @@
 
 #include "core/math/matrix.h"
 #include "render/frame/occlusion_buffer.h"
+#include "render/lights/light_reach.h"
 #include "render/zones/chunk.h"
 #include "world/zone.h"
 
@@ -160,6 +161,7 @@ void findSolidFaceRuns(const zarn::Zone& zone, const ChunkBuffer& slab, const So
 {
     constexpr int across = ChunkBuffer::blocksAcross;
     runs.runs.clear();
+    runs.litRuns.clear();
     int32_t grouped = 0;
     for (const auto& face : slab.faceBlockTriangles)
         for (int32_t n : face)
@@ -177,14 +179,19 @@ void findSolidFaceRuns(const zarn::Zone& zone, const ChunkBuffer& slab, const So
         shown[b] =
             !outsideFrustum(*view.planes, boxes[b][0], boxes[b][1]) && !occlusion.isHidden(boxes[b][0], boxes[b][1]);
     }
+    bool lit[across * across];
+    for (int b = 0; b < across * across; ++b)
+        lit[b] = !view.lightsByGroup || mayAnyLightBox(chunk.lightPositions, boxes[b][0], boxes[b][1]);
     const GroupBoxes groupBoxes{slab, origin, shown, boxes};
     const quoral::Vector3f& eye = view.eye;
     const float eyeInSlab[3] = {eye.x - origin.x, eye.y - origin.y, eye.z - origin.z};
     int32_t first = 0;
-    SolidFaceRuns::Run run{0, 0};
-    auto flush = [&] {
+    // The open run of unlit groups and of lit ones.
+    SolidFaceRuns::Run open[2] = {{0, 0}, {0, 0}};
+    auto flush = [&](int kind) {
+        SolidFaceRuns::Run& run = open[kind];
         if (run.count > 0)
-            runs.runs.push_back(run);
+            (kind == 0 ? runs.runs : runs.litRuns).push_back(run);
         run.count = 0;
     };
     for (int face = 0; face < 6; ++face) {
@@ -196,18 +203,19 @@ void findSolidFaceRuns(const zarn::Zone& zone, const ChunkBuffer& slab, const So
             const FacingPart part = facingPart(slab, face, b, eyeInSlab);
             if (facing && (!slab.groupExtentsKnown || groupMayFaceEye(face, eyeInSlab, slab.groupPlanes[face][b])) &&
                 part.count > 0 && groupBoxes.shown(face, b, part, occlusion)) {
+                const int kind = lit[b] ? 1 : 0;
+                SolidFaceRuns::Run& run = open[kind];
                 if (run.count > 0 && run.first + run.count != first + part.first)
-                    flush();
+                    flush(kind);
                 if (run.count == 0)
                     run.first = first + part.first;
                 run.count += part.count;
-            } else {
-                flush();
             }
             first += n;
         }
     }
-    flush();
+    flush(0);
+    flush(1);
 }
 
 } // namespace gfx

@@ -36,8 +36,12 @@ void Renderer::startTerrainVisibility(size_t first, size_t end)
             visibilityFrames[z].store(visibilityFrame, std::memory_order_relaxed);
     }
     const uint32_t frame = ++visibilityFrame;
-    const SolidFaceView view{pointMappedTo(viewMatrix, quoral::Vector3f(0, 0, 0)), &frustumPlanes, &occlusion,
-                             originOffsetX, originOffsetY};
+    const SolidFaceView view{pointMappedTo(viewMatrix, quoral::Vector3f(0, 0, 0)),
+                             &frustumPlanes,
+                             &occlusion,
+                             originOffsetX,
+                             originOffsetY,
+                             leaveOutHidden};
     workers().start(int32_t(end - first), [this, view, frame, first](int32_t task) {
         const auto i = first + size_t(task);
         const zarn::Zone& zone = *visibleZones[i];

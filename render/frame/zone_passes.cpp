@@ -13,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace gfx {
@@ -55,17 +56,30 @@ bool scalesWithLife(int32_t kind)
     return kind == 7 || kind == 8;
 }
 
-// List 0 by the runs of its groups the frame found may show; whole when
-// the slab has no groups. False when nothing was drawn.
-bool drawSolidFaces(Graphics* graphics, const ChunkBuffer& slab, const SolidFaceRuns& shown)
+// Runs of list 0. False when nothing was drawn.
+bool drawRuns(Graphics* graphics, const ChunkBuffer& slab, const std::vector<SolidFaceRuns::Run>& runs)
 {
-    if (shown.whole)
-        return drawList(graphics, slab, 0);
-    if (!graphics || !slab.vertexBuffer->bind() || !slab.indexBuffers[0]->bind())
+    if (runs.empty() || !graphics || !slab.vertexBuffer->bind() || !slab.indexBuffers[0]->bind())
         return false;
-    for (const SolidFaceRuns::Run& run : shown.runs)
+    for (const SolidFaceRuns::Run& run : runs)
         graphics->drawIndexedRange(int32_t(slab.vertexCount), run.first, run.count);
-    return !shown.runs.empty();
+    return true;
+}
+
+// Whether the zone has anything to draw with its point lights: solid groups
+// they may reach, slabs drawn whole, the other lists.
+bool mayDrawLit(const Chunk& chunk, const ZoneVisibility& seen)
+{
+    auto runs = seen.slabs.begin();
+    for (const ChunkBuffer* slab : chunk.buffers) {
+        const SolidFaceRuns& solid = *runs++;
+        if (slab->indexBuffers[0] && (solid.whole || !solid.litRuns.empty()))
+            return true;
+        for (int32_t list : {lavaList, 4, 5})
+            if (slab->indexBuffers[list])
+                return true;
+    }
+    return false;
 }
 
 // The slab's merged water where no point light reaches the zone this frame:
@@ -124,16 +138,33 @@ void Renderer::drawTerrainZone(Graphics* graphics, size_t z, const quoral::Vecto
         return;
     const zarn::Zone* zone = visibleZones[z];
     Chunk& chunk = *zone->chunk;
-    setPointLights(chunk.lightPositions, chunk.lightColours);
+    // The solid groups no light reaches first, without the zone's lights;
+    // then what they may reach.
+    bool lightsOff = false;
     auto runs = seen.slabs.begin();
+    for (ChunkBuffer* slab : chunk.buffers) {
+        const SolidFaceRuns& solid = *runs++;
+        if (!slab->indexBuffers[0] || solid.whole || solid.runs.empty())
+            continue;
+        if (!std::exchange(lightsOff, true))
+            clearPointLights();
+        setWorldMatrix(slabWorldMatrix(*zone, *slab, originOffsetX, originOffsetY));
+        if (drawRuns(graphics, *slab, solid.runs))
+            afterDraw();
+    }
+    if (!mayDrawLit(chunk, seen))
+        return;
+    setPointLights(chunk.lightPositions, chunk.lightColours);
+    runs = seen.slabs.begin();
     for (ChunkBuffer* slab : chunk.buffers) {
         const SolidFaceRuns& solid = *runs++;
         const quoral::Matrix m = slabWorldMatrix(*zone, *slab, originOffsetX, originOffsetY);
         for (int32_t list : {0, 4, 5}) {
-            if (!slab->indexBuffers[list])
+            if (!slab->indexBuffers[list] || (list == 0 && !solid.whole && solid.litRuns.empty()))
                 continue;
             setWorldMatrix(m);
-            const bool drawn = list == 0 ? drawSolidFaces(graphics, *slab, solid) : drawList(graphics, *slab, list);
+            const bool drawn = list != 0 || solid.whole ? drawList(graphics, *slab, list)
+                                                        : drawRuns(graphics, *slab, solid.litRuns);
             if (drawn)
                 afterDraw();
         }

@@ -1,6 +1,8 @@
 #include "render/renderer/renderer.h"
 
+#include "render/frame/culling.h"
 #include "render/frame/worker_pool.h"
+#include "render/lights/light_reach.h"
 #include "render/map/world_map.h"
 #include "render/models/sprite.h"
 #include "render/zones/chunk.h"
@@ -23,9 +25,9 @@ void Renderer::clearPointLights()
     setPointLights(off, off);
 }
 
-void Renderer::setZonePointLights(const quoral::Matrix& matrix, const quoral::Vector3f& centre)
+void Renderer::setZonePointLights(const quoral::Matrix& matrix, const quoral::Vector3f& size)
 {
-    const quoral::Vector3f p = matrix.transformPoint(centre);
+    const quoral::Vector3f p = matrix.transformPoint({size.x * 0.5f, size.y * 0.5f, size.z * 0.5f});
     // Render space back to absolute fixed point; the offsets wrap rather
     // than overflow for a point far outside the world.
     const auto absolute = [](float renderCoordinate, int64_t offset) {
@@ -44,10 +46,18 @@ void Renderer::setZonePointLights(const quoral::Matrix& matrix, const quoral::Ve
     const zarn::ZoneMap& zones = world->zoneStore().zones;
     const auto found = zones.find(zarn::zoneKey(zx, zy));
     const zarn::Zone* zone = found == zones.end() ? nullptr : found->second;
-    if (zone && zone->chunk)
-        setPointLights(zone->chunk->lightPositions, zone->chunk->lightColours);
-    else
+    if (!zone || !zone->chunk) {
         clearPointLights();
+        return;
+    }
+    // A model no light of its zone reaches is drawn without them, which
+    // would add exactly nothing to its corners at a cost for every one.
+    float lo[3], hi[3];
+    modelBox(matrix, size, lo, hi);
+    if (leaveOutHidden && !mayAnyLightBox(zone->chunk->lightPositions, lo, hi))
+        clearPointLights();
+    else
+        setPointLights(zone->chunk->lightPositions, zone->chunk->lightColours);
 }
 
 void Renderer::placeOnScreen(const DrawInstance& instance)

@@ -278,8 +278,9 @@ public:
 
 protected:
     // The lights of the zone under the model's centre as this instance
-    // places it, or all off when that zone is not loaded.
-    void setZonePointLights(const quoral::Matrix& matrix, const quoral::Vector3f& modelCentre);
+    // places it, or all off when that zone is not loaded or none of them
+    // reaches the model's box.
+    void setZonePointLights(const quoral::Matrix& matrix, const quoral::Vector3f& modelSize);
     // Projection that shows the view axis at the instance's screen position,
     // half the depth range nearer.
     void placeOnScreen(const DrawInstance& instance);
@@ -360,17 +361,16 @@ private:
 };
 
 template <DrawableModel Model>
-quoral::Vector3f modelCentre(const Model& model)
+quoral::Vector3f modelSize(const Model& model)
 {
-    return {float(model.getSizeX()) * 0.5f, float(model.getSizeY()) * 0.5f, float(model.getSizeZ()) * 0.5f};
+    return {float(model.getSizeX()), float(model.getSizeY()), float(model.getSizeZ())};
 }
 
 template <DrawableModel Model>
 bool Renderer::isInstanceHidden(const Model& model, const DrawInstance& instance, int32_t passFlags) const
 {
-    const quoral::Vector3f size(float(model.getSizeX()), float(model.getSizeY()), float(model.getSizeZ()));
     return (passFlags & passFacingEye) && !(passFlags & passOnScreen) && instance.depthOffset == 0.0f &&
-           isModelHidden(instance.matrix, size);
+           isModelHidden(instance.matrix, modelSize(model));
 }
 
 // Bound and drawn again, without the faces turned away from `eye` (model
@@ -440,7 +440,7 @@ void Renderer::drawGroups(std::map<Model*, std::vector<DrawInstance>>& groups, i
             if (isInstanceHidden(*model, instance, passFlags))
                 continue;
             if (passFlags & passZoneLights)
-                setZonePointLights(instance.matrix, modelCentre(*model));
+                setZonePointLights(instance.matrix, modelSize(*model));
             setWorldMatrix(instance.matrix);
             if (passFlags & passOnScreen)
                 placeOnScreen(instance);
@@ -461,7 +461,7 @@ void Renderer::drawEntries(std::vector<DrawEntry<Model>>& entries, int32_t passF
         if (isInstanceHidden(*entry.model, instance, passFlags))
             continue;
         if (!depthOnly && (passFlags & passZoneLights))
-            setZonePointLights(instance.matrix, modelCentre(*entry.model));
+            setZonePointLights(instance.matrix, modelSize(*entry.model));
         setWorldMatrix(instance.matrix);
         if (passFlags & passOnScreen)
             placeOnScreen(instance);

@@ -194,7 +194,8 @@ TEST(Renderer, InstancesTakeThePointLightsOfTheZoneUnderTheirCentre)
     zarn::World world;
     zarn::Zone* zone = world.insertZone(new zarn::Zone(&world, 1, -1));
     ASSERT_NE(zone->chunk, nullptr);
-    zone->chunk->lightPositions[0] = {1, 2, 3, 4};
+    // At the zone's middle (render space), reaching all of it.
+    zone->chunk->lightPositions[0] = {96.0f - 5000.0f, -32.0f + 3000.0f, 3, 100};
     zone->chunk->lightColours[0] = {0.5f, 0.5f, 0.5f, 0};
 
     RecordingRenderer r(&world);
@@ -221,8 +222,48 @@ TEST(Renderer, InstancesTakeThePointLightsOfTheZoneUnderTheirCentre)
         EXPECT_EQ(std::count(r.log.begin(), r.log.end(), want), 2) << c.blockX << ", " << c.blockY;
         EXPECT_EQ(r.log.size(), 26u);
         if (c.lit) {
-            EXPECT_EQ(r.lastLights[0], Vector4f(1, 2, 3, 4));
+            EXPECT_EQ(r.lastLights[0], Vector4f(96.0f - 5000.0f, -32.0f + 3000.0f, 3, 100));
         }
+    }
+}
+
+// An instance none of its zone's lights can reach is drawn with them off:
+// they would add nothing to its corners. Its box counts, not its centre;
+// the whole picture (nothing left out) keeps them.
+TEST(Renderer, InstancesNoLightOfTheirZoneReachesAreDrawnWithoutThem)
+{
+    gfx::installRenderAttachments();
+    zarn::World world;
+    zarn::Zone* zone = world.insertZone(new zarn::Zone(&world, 0, 0));
+    ASSERT_NE(zone->chunk, nullptr);
+    zone->chunk->lightPositions[2] = {10, 10, 5, 8};
+    zone->chunk->lightColours[2] = {1, 1, 1, 0};
+    struct Case {
+        const char* what;
+        float x, y;      // the model's corner; it is 2 × 4 × 6
+        float scale = 1; // along x
+        bool leaveOutHidden = true;
+        bool lit;
+    };
+    const Case cases[] = {
+        {"beside the light", 9, 9, 1, true, true},
+        {"just within its reach", 18.5f, 9, 1, true, true},
+        {"just out of it", 19.5f, 9, 1, true, false},
+        {"beyond its reach", 30, 9, 1, true, false},
+        {"beyond it, grown back into it", 30, 9, -8, true, true},
+        {"beyond it, in the whole picture", 30, 9, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        RecordingRenderer r(&world);
+        r.leaveOutHidden = c.leaveOutHidden;
+        LoggedModel model{&r.log, "a"};
+        List list;
+        Matrix m;
+        m.translate(c.x, c.y, 0);
+        m.scale(c.scale, 1, 1);
+        list.addSprite(&model, m, {1, 1, 1, 1}, 1, 0, 0, 0, 0);
+        r.drawDrawList(list, gfx::passZoneLights);
+        EXPECT_EQ(r.log[2], c.lit ? "lights" : "lights off") << c.what;
     }
 }
 

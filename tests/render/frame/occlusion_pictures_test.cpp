@@ -1,8 +1,10 @@
 #include "render/device/d3d11_renderer.h"
 #include "render/frame/offscreen_world_view.h"
 #include "render/map/world_map.h"
+#include "render/zones/chunk.h"
 #include "tests/render/frame/picture_poses.h"
 #include "world/world.h"
+#include "world/zone.h"
 
 #include <gtest/gtest.h>
 
@@ -26,12 +28,13 @@ struct Frame {
     uint64_t triangles = 0;
 };
 
-Frame drawn(gfx::OffscreenWorldView& view, const gfx::ViewCamera& camera, bool leaveOutHidden)
+Frame drawn(gfx::OffscreenWorldView& view, const gfx::ViewCamera& camera, bool leaveOutHidden,
+            double timeOfDay = noon)
 {
     view.renderer().leaveOutHidden = leaveOutHidden;
     const uint64_t before = view.trianglesAsked();
     Frame f;
-    f.pixels = view.draw(camera, noon);
+    f.pixels = view.draw(camera, timeOfDay);
     f.triangles = view.trianglesAsked() - before;
     view.renderer().leaveOutHidden = true;
     return f;
@@ -290,6 +293,34 @@ TEST(OcclusionPictures, FartherOccludersDrawnBesideTheNearestZonesKeepThePicture
                     static_cast<unsigned long long>(beside.triangles), static_cast<unsigned long long>(alone.triangles),
                     static_cast<unsigned long long>(whole.triangles));
     }
+}
+
+// At night the village's lights shine on the terrain and the models round
+// them; what none reaches is drawn without them, which changes no pixel:
+// at eye level turning round, in a street looking down and from above.
+TEST(OcclusionPictures, WhatNoLightReachesDrawnWithoutThemKeepsTheNightPicture)
+{
+    const zarn::GridPoint village = picture_poses::village123();
+    auto view = villageView(village);
+    ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    zarn::World& world = view->world();
+    constexpr double midnight = 0.0;
+    std::vector<gfx::ViewCamera> cameras = {
+        cameraAt(world, village.x + 5, village.y - 7, 1.7, 200, -20),
+        cameraAt(world, village.x, village.y, 40, 120, -45),
+    };
+    for (int32_t yaw = 0; yaw < 360; yaw += 90)
+        cameras.push_back(cameraAt(world, village.x + 3, village.y + 2, 1.7, float(yaw), -3));
+    int32_t lightsSeen = 0;
+    for (const gfx::ViewCamera& camera : cameras) {
+        SCOPED_TRACE(testing::Message() << camera.yaw << " " << camera.pitch);
+        const Frame split = drawn(*view, camera, true, midnight);
+        for (const zarn::Zone* zone : view->renderer().visibleZones)
+            lightsSeen += zone->chunk ? zone->chunk->lightCount : 0;
+        const Frame whole = drawn(*view, camera, false, midnight);
+        EXPECT_TRUE(split.pixels == whole.pixels) << "the pictures differ";
+    }
+    EXPECT_GT(lightsSeen, 0) << "no light in view: the test shows nothing";
 }
 
 // Looking down on the village from 40 blocks up, all in view is seen from

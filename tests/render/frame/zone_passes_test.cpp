@@ -79,6 +79,19 @@ struct PassWorld {
     }
 };
 
+// What the terrain pass logs for a zone that draws only solid groups no
+// light reaches, in these draws.
+CallLog unlitDraws(const CallLog& draws)
+{
+    CallLog log = {"mode 0", "white"};
+    if (draws.empty())
+        return log;
+    log.insert(log.end(), {"lights off", "world", "bind vertices", "bind list 0"});
+    log.insert(log.end(), draws.begin(), draws.end());
+    log.push_back("after");
+    return log;
+}
+
 TEST(ZonePasses, TerrainDrawsEachListAndRestoresTheLightAfterLava)
 {
     PassWorld w;
@@ -156,11 +169,7 @@ TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
         w.renderer.viewMatrix.rotateZ(30.0f);
         w.renderer.viewMatrix.translate(-c.eye[0], -c.eye[1], -c.eye[2]);
         w.renderer.drawTerrain({0.7f, 0.7f, 0.3f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0.3f, 0.3f, 0.7f, 1});
-        CallLog expected = {"mode 0", "white", "lights off", "world", "bind vertices", "bind list 0"};
-        expected.insert(expected.end(), c.draws.begin(), c.draws.end());
-        if (!c.draws.empty())
-            expected.push_back("after");
-        EXPECT_EQ(w.log, expected);
+        EXPECT_EQ(w.log, unlitDraws(c.draws));
     }
 }
 
@@ -235,10 +244,43 @@ TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
         w.renderer.viewMatrix.rotateZ(30.0f);
         w.renderer.viewMatrix.translate(-c.eye[0], -c.eye[1], -c.eye[2]);
         w.renderer.drawTerrain({0.7f, 0.7f, 0.3f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0.3f, 0.3f, 0.7f, 1});
-        CallLog expected = {"mode 0", "white", "lights off", "world", "bind vertices", "bind list 0"};
-        expected.insert(expected.end(), c.draws.begin(), c.draws.end());
-        if (!c.draws.empty())
-            expected.push_back("after");
+        EXPECT_EQ(w.log, unlitDraws(c.draws));
+    }
+}
+
+// Tops on the columns at x 0–3 (4 triangles) and x 40–43 (6), seen from
+// above, with a light of radius 4 over the first: the second group is drawn
+// first with the lights off, as they would add nothing to its corners;
+// the first with them. The whole picture draws both with the lights.
+TEST(ZonePasses, TerrainDrawsGroupsNoLightReachesWithoutTheLights)
+{
+    for (const bool leaveOutHidden : {true, false}) {
+        SCOPED_TRACE(leaveOutHidden ? "culled" : "whole");
+        PassWorld w;
+        zarn::Zone& zone = w.visibleZone(0, {0});
+        gfx::ChunkBuffer& slab = *zone.chunk->buffers.front();
+        constexpr int columns = gfx::ChunkBuffer::blockColumns;
+        slab.faceBlockTriangles[5][0] = 4;
+        slab.faceBlockTriangles[5][40 / columns] = 6;
+        slab.triangleCounts[0] = 10;
+        zone.chunk->boundsMin = {0, 0, 10 * 65536};
+        zone.chunk->boundsMax = {65 * 65536, 65 * 65536, 40 * 65536};
+        zone.chunk->lightPositions[0] = {2, 2, 30, 4};
+        zone.chunk->lightColours[0] = {1, 1, 1, 0};
+        w.renderer.leaveOutHidden = leaveOutHidden;
+        w.renderer.viewMatrix.translate(-30, -30, -60);
+        w.renderer.drawTerrain({0.7f, 0.7f, 0.3f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 0, 1}, {0.3f, 0.3f, 0.7f, 1});
+        const CallLog lit = {"lights", "world", "bind vertices", "bind list 0"};
+        CallLog expected = {"mode 0", "white"};
+        if (leaveOutHidden) {
+            expected.insert(expected.end(),
+                            {"lights off", "world", "bind vertices", "bind list 0", "draw 4+6", "after"});
+            expected.insert(expected.end(), lit.begin(), lit.end());
+            expected.insert(expected.end(), {"draw 0+4", "after"});
+        } else {
+            expected.insert(expected.end(), lit.begin(), lit.end());
+            expected.insert(expected.end(), {"draw 0+10", "after"});
+        }
         EXPECT_EQ(w.log, expected);
     }
 }
