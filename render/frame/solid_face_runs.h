@@ -43,7 +43,6 @@ struct SolidFaceView {
     bool lightsByGroup = true;
 };
 
-
 // Where the slab's own origin lies in render space.
 quoral::Vector3f slabOrigin(const zarn::Zone& zone, const ChunkBuffer& slab, int64_t originOffsetX,
                             int64_t originOffsetY);

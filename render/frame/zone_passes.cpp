@@ -66,14 +66,20 @@ bool drawRuns(Graphics* graphics, const ChunkBuffer& slab, const std::vector<Sol
     return true;
 }
 
+// Whether the slab's solid list is drawn with the zone's point lights: its
+// groups they may reach, or the whole list.
+bool drawsSolidLit(const ChunkBuffer& slab, const SolidFaceRuns& solid)
+{
+    return slab.indexBuffers[0] && (solid.whole || !solid.litRuns.empty());
+}
+
 // Whether the zone has anything to draw with its point lights: solid groups
 // they may reach, slabs drawn whole, the other lists.
 bool mayDrawLit(const Chunk& chunk, const ZoneVisibility& seen)
 {
     auto runs = seen.slabs.begin();
     for (const ChunkBuffer* slab : chunk.buffers) {
-        const SolidFaceRuns& solid = *runs++;
-        if (slab->indexBuffers[0] && (solid.whole || !solid.litRuns.empty()))
+        if (drawsSolidLit(*slab, *runs++))
             return true;
         for (int32_t list : {lavaList, 4, 5})
             if (slab->indexBuffers[list])
@@ -160,7 +166,7 @@ void Renderer::drawTerrainZone(Graphics* graphics, size_t z, const quoral::Vecto
         const SolidFaceRuns& solid = *runs++;
         const quoral::Matrix m = slabWorldMatrix(*zone, *slab, originOffsetX, originOffsetY);
         for (int32_t list : {0, 4, 5}) {
-            if (!slab->indexBuffers[list] || (list == 0 && !solid.whole && solid.litRuns.empty()))
+            if (list == 0 ? !drawsSolidLit(*slab, solid) : !slab->indexBuffers[list])
                 continue;
             setWorldMatrix(m);
             const bool drawn = list != 0 || solid.whole ? drawList(graphics, *slab, list)
