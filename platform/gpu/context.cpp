@@ -175,6 +175,9 @@ void Context::clearRenderTarget(RenderTarget* target, const float rgba[4])
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target->glName());
     if (!clearBound(GL_COLOR, rgba))
         glClearTexImage(target->texture()->glName(), 0, GL_RGBA, GL_FLOAT, rgba);
+    // A new picture: its first triangles, the nearest, hold the most pixels,
+    // and the rasterizer's threads would sit idle for a whole flush's worth.
+    indicesSinceFlush_ = std::max(indicesSinceFlush_, indicesAFlush - indicesToFirstFlush);
 }
 
 void Context::clearDepth(DepthStencil* depth, float value)
@@ -426,10 +429,8 @@ void Context::limitQueuedDraws(uint32_t indexCount)
     // every few thousand triangles has them draw while this thread queues
     // the rest, rather than after the whole batch.
     indicesSinceFlush_ += indexCount;
-    if (indicesSinceFlush_ >= indicesAFlush) {
-        indicesSinceFlush_ = 0;
-        glFlush();
-    }
+    if (indicesSinceFlush_ >= indicesAFlush)
+        flush();
     indicesSinceFence_ += indexCount;
     if (indicesSinceFence_ < indicesInFlight)
         return;
@@ -442,6 +443,13 @@ void Context::limitQueuedDraws(uint32_t indexCount)
         glDeleteSync(previous);
     }
     batchFence_ = fresh;
+}
+
+void Context::flush()
+{
+    ++stats_.flushes;
+    indicesSinceFlush_ = 0;
+    glFlush();
 }
 
 void Context::finish()

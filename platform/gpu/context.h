@@ -75,12 +75,16 @@ public:
     // Waits until everything asked of the GPU so far is done, as a frame's
     // presentation does on a window.
     void finish();
+    // Hands everything asked so far to the GPU without waiting for it.
+    void flush();
 
     // Draws queued at most this many indices ahead of the rasterizer (see
     // drawIndexed).
     static constexpr uint64_t indicesInFlight = 256 * 1024;
-    // Draws handed to the rasterizer every this many indices.
+    // Draws handed to the rasterizer every this many indices, and the first
+    // time this many after a target is cleared.
     static constexpr uint64_t indicesAFlush = 32 * 1024;
+    static constexpr uint64_t indicesToFirstFlush = 4 * 1024;
 
     // For tests and tools: read back what the GPU holds. Pixel rows come top
     // row first, as Direct3D numbers them; depth rows likewise, for a depth
@@ -93,6 +97,7 @@ public:
         uint64_t bufferUpdates = 0;
         uint64_t draws = 0;
         uint64_t indicesRequested = 0; // as asked of drawIndexed
+        uint64_t flushes = 0;          // handed to the GPU without a wait
     };
     const Stats& stats() const { return stats_; }
 

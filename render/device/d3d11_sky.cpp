@@ -35,6 +35,9 @@ void D3D11Renderer::drawSky()
     context.setVertexBuffer(skyVertices, 8, 0);
     context.setIndexBuffer(skyIndices, platform::gpu::Format::R32Uint, 0);
     context.drawIndexed(6, 0, 0);
+    // Every pixel the opaque passes left is the sky's: handed over now, they
+    // are drawn while the models and the blended passes are queued.
+    context.flush();
     shaderSet.restore(kept);
     if (keptMode >= 0)
         setRenderMode(keptMode);

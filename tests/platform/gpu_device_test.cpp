@@ -520,6 +520,40 @@ TEST(GpuDevice, DynamicBufferWrittenThroughADiscardMapIsDrawn)
     ib->release();
 }
 
+// The rasterizer is handed a new picture's first triangles early, then
+// every indicesAFlush indices; a flush asked for starts the count again.
+TEST(GpuDevice, HandsQueuedDrawsOverSoonAfterAClearThenInBatches)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 16, 16);
+    Pipeline pipeline(rig);
+    auto& c = rig.context();
+    auto quadsOf = [](uint64_t indexCount) {
+        std::vector<uint16_t> indices;
+        while (indices.size() < indexCount)
+            indices.insert(indices.end(), {0, 1, 2, 0, 2, 3});
+        return indices;
+    };
+    const std::vector<Vertex> quad = {vertex(-1, -1, 0.5f, red), vertex(-1, 1, 0.5f, red), vertex(1, 1, 0.5f, red),
+                                      vertex(1, -1, 0.5f, red)};
+    const float white[4] = {1, 1, 1, 1};
+    c.clearRenderTarget(rig.swapChain->backBuffer(), white);
+    c.clearDepth(rig.depth, 1.0f);
+    const uint64_t before = c.stats().flushes;
+    pipeline.draw(quad, quadsOf(gpu::Context::indicesToFirstFlush - 6));
+    EXPECT_EQ(c.stats().flushes, before);
+    pipeline.draw(quad, quadsOf(6));
+    EXPECT_EQ(c.stats().flushes, before + 1);
+    pipeline.draw(quad, quadsOf(gpu::Context::indicesAFlush - 6));
+    EXPECT_EQ(c.stats().flushes, before + 1);
+    c.flush();
+    pipeline.draw(quad, quadsOf(gpu::Context::indicesAFlush - 6));
+    EXPECT_EQ(c.stats().flushes, before + 2);
+    pipeline.draw(quad, quadsOf(6));
+    EXPECT_EQ(c.stats().flushes, before + 3);
+    EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), red);
+}
+
 // Past a batch of queued indices a draw waits for the batch before: the
 // draws still land whole and in order, and nothing waits for ever.
 TEST(GpuDevice, DrawsQueuedPastManyBatchesLandWholeAndInOrder)

@@ -7,13 +7,14 @@
 // let the hidden solid groups through.
 //
 //   hidden_triangles [--distance N] [--above] [--no-cull] [--terrain-depth]
-//                    [--coverage FILE.pgm] [--fragments]
+//                    [--coverage FILE.pgm] [--fragments] [--pieces N]
 // --terrain-depth hides with the depth of the solid terrain alone (the
 // models and water left out of the finished frame); --coverage writes the
 // picture's coverage (FILE.pgm) and the frame (FILE.pgm.frame.ppm).
 // --fragments prints instead, pass by pass, the samples each covers and
 // those that pass its depth test, and the frame's time with each pass left
-// out.
+// out. --pieces cuts each column group further, every N triangles: what a
+// finer cut than the groups could leave out at best.
 #include "draw_census.h"
 #include "fragment_tally.h"
 #include "miss_reasons.h"
@@ -61,7 +62,7 @@ uint32_t glNameOf(gfx::IndexBuffer* buffer)
 
 // Every zone list's element buffer with its pass and ring; list 0's
 // group starts as cuts.
-std::map<uint32_t, ListOf> listsAround(zarn::World& world, int32_t zx, int32_t zy, int32_t radius,
+std::map<uint32_t, ListOf> listsAround(zarn::World& world, int32_t zx, int32_t zy, int32_t radius, int32_t pieces,
                                        std::map<uint32_t, std::vector<uint64_t>>& cuts,
                                        std::map<uint32_t, SlabOf>& slabs)
 {
@@ -86,6 +87,8 @@ std::map<uint32_t, ListOf> listsAround(zarn::World& world, int32_t zx, int32_t z
                     for (const auto& face : slab->faceBlockTriangles)
                         for (const int32_t n : face) {
                             at.push_back(first);
+                            for (int32_t k = pieces; pieces > 0 && k < n; k += pieces)
+                                at.push_back(first + uint64_t(k));
                             first += uint64_t(n);
                         }
                 }
@@ -107,6 +110,7 @@ void print(const char* what, const Tally& t)
 
 struct Options {
     int32_t distance = 50;
+    int32_t pieces = 0; // triangles a piece of a group; 0 keeps groups whole
     bool above = false, culled = true, terrainOnly = false, fragments = false;
     const char* coverage = nullptr; // where to write the picture's coverage and the frame
 };
@@ -125,6 +129,8 @@ Options parse(int argc, char** argv)
             o.culled = false;
         else if (!std::strcmp(argv[i], "--distance") && i + 1 < argc)
             o.distance = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--pieces") && i + 1 < argc)
+            o.pieces = std::max(std::atoi(argv[++i]), 0);
         else if (!std::strcmp(argv[i], "--coverage") && i + 1 < argc)
             o.coverage = argv[++i];
     }
@@ -261,7 +267,7 @@ int main(int argc, char** argv)
     std::map<uint32_t, SlabOf> slabs;
     const std::map<uint32_t, ListOf> lists =
         listsAround(view->world(), zarn::fixedToZone(camera.position.x), zarn::fixedToZone(camera.position.y),
-                    camera.zoneRadius, cuts, slabs);
+                    camera.zoneRadius, o.pieces, cuts, slabs);
     if (o.fragments) {
         std::printf("distance %d (zone radius %d), %s, %s, %.1f ms a frame\n", o.distance, camera.zoneRadius,
                     o.above ? "from above" : "eye level", o.culled ? "culled" : "whole", frameMs);
