@@ -179,9 +179,10 @@ void findSolidFaceRuns(const zarn::Zone& zone, const ChunkBuffer& slab, const So
         shown[b] =
             !outsideFrustum(*view.planes, boxes[b][0], boxes[b][1]) && !occlusion.isHidden(boxes[b][0], boxes[b][1]);
     }
+    // Read only for groups drawn, which stand on blocks shown.
     bool lit[across * across];
     for (int b = 0; b < across * across; ++b)
-        lit[b] = !view.lightsByGroup || mayAnyLightBox(chunk.lightPositions, boxes[b][0], boxes[b][1]);
+        lit[b] = shown[b] && (!view.lightsByGroup || mayAnyLightBox(chunk.lightPositions, boxes[b][0], boxes[b][1]));
     const GroupBoxes groupBoxes{slab, origin, shown, boxes};
     const quoral::Vector3f& eye = view.eye;
     const float eyeInSlab[3] = {eye.x - origin.x, eye.y - origin.y, eye.z - origin.z};

@@ -52,9 +52,12 @@ void Renderer::setZonePointLights(const quoral::Matrix& matrix, const quoral::Ve
     }
     // A model no light of its zone reaches is drawn without them, which
     // would add exactly nothing to its corners at a cost for every one.
-    float lo[3], hi[3];
-    modelBox(matrix, size, lo, hi);
-    if (leaveOutHidden && !mayAnyLightBox(zone->chunk->lightPositions, lo, hi))
+    const auto reached = [&] {
+        float lo[3], hi[3];
+        modelBox(matrix, size, lo, hi);
+        return mayAnyLightBox(zone->chunk->lightPositions, lo, hi);
+    };
+    if (leaveOutHidden && !reached())
         clearPointLights();
     else
         setPointLights(zone->chunk->lightPositions, zone->chunk->lightColours);
