@@ -61,6 +61,16 @@ void grow(const Unclaimed& unclaimed, OccluderBox& box, int axis, int32_t limit,
     }
 }
 
+bool allFilled(const FilledCells& cells, const OccluderBox& b)
+{
+    for (int32_t z = b.lo[2]; z < b.hi[2]; ++z)
+        for (int32_t y = b.lo[1]; y < b.hi[1]; ++y)
+            for (int32_t x = b.lo[0]; x < b.hi[0]; ++x)
+                if (!cells.filled(x, y, z))
+                    return false;
+    return true;
+}
+
 bool coversEnough(const OccluderBox& b, int32_t smallest)
 {
     int32_t sides[3] = {b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]};
@@ -89,6 +99,30 @@ std::vector<OccluderBox> occluderBoxes(const FilledCells& cells, int32_t across,
                     boxes.push_back(box);
             }
     return boxes;
+}
+
+void widenOverFilled(const FilledCells& cells, std::vector<OccluderBox>& boxes, int32_t reach)
+{
+    const int32_t lowest[3] = {0, 0, cells.low()}, highest[3] = {cells.across(), cells.across(), cells.high()};
+    for (OccluderBox& box : boxes)
+        for (int axis = 0; axis < 3; ++axis) {
+            for (int32_t k = 0; k < reach && box.hi[axis] < highest[axis]; ++k) {
+                OccluderBox slice = box;
+                slice.lo[axis] = box.hi[axis];
+                slice.hi[axis] = box.hi[axis] + 1;
+                if (!allFilled(cells, slice))
+                    break;
+                box.hi[axis] += 1;
+            }
+            for (int32_t k = 0; k < reach && box.lo[axis] > lowest[axis]; ++k) {
+                OccluderBox slice = box;
+                slice.hi[axis] = box.lo[axis];
+                slice.lo[axis] = box.lo[axis] - 1;
+                if (!allFilled(cells, slice))
+                    break;
+                box.lo[axis] -= 1;
+            }
+        }
 }
 
 } // namespace gfx

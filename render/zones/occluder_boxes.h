@@ -42,4 +42,10 @@ private:
 // both of their two larger sides at least `smallest` cells.
 std::vector<OccluderBox> occluderBoxes(const FilledCells& cells, int32_t across, int32_t layers, int32_t smallest);
 
+// Widens each box by up to `reach` cells on each side, as far as every cell
+// it takes in is filled. A picture of the boxes counts a pixel only where
+// one box covers it whole, so two boxes that merely touch leave the pixels
+// along their seam open; overlapping, they close it.
+void widenOverFilled(const FilledCells& cells, std::vector<OccluderBox>& boxes, int32_t reach);
+
 } // namespace gfx

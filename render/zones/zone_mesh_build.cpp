@@ -255,6 +255,9 @@ void ZoneMeshBuild::findOccluders()
         }
     constexpr int32_t across = 8, layers = 16, smallest = 2;
     occluders = occluderBoxes(cells, across, layers, smallest);
+    // By a cell: wider overlaps hid no more and make a box's far corner,
+    // by which the picture counts it, farther.
+    widenOverFilled(cells, occluders, 1);
 }
 
 void ZoneMeshBuild::findHeightRange()

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -72,6 +74,80 @@ TEST(OccluderBoxes, HoldOnlyFilledCellsAndKeepTheLargeOnes)
         EXPECT_GE(kept, c.atLeast);
         if (c.atLeast == 0) {
             EXPECT_TRUE(boxes.empty());
+        }
+    }
+}
+
+bool touch(const gfx::OccluderBox& a, const gfx::OccluderBox& b)
+{
+    int32_t sharedFaces = 0;
+    for (int k = 0; k < 3; ++k) {
+        if (a.hi[k] == b.lo[k] || b.hi[k] == a.lo[k])
+            ++sharedFaces;
+        else if (a.hi[k] < b.lo[k] || b.hi[k] < a.lo[k])
+            return false;
+    }
+    return sharedFaces == 1;
+}
+
+bool overlap(const gfx::OccluderBox& a, const gfx::OccluderBox& b)
+{
+    for (int k = 0; k < 3; ++k)
+        if (a.hi[k] <= b.lo[k] || b.hi[k] <= a.lo[k])
+            return false;
+    return true;
+}
+
+// Widened, the boxes still hold filled cells only, each grows by at most a
+// cell a side, and boxes that met face to face overlap, where the cells
+// round the meeting are filled.
+TEST(OccluderBoxes, WidenedOverFilledCellsNeighboursOverlap)
+{
+    struct Case {
+        const char* what;
+        Shape shape;
+    };
+    const Case cases[] = {
+        {"flat ground", [](int32_t, int32_t, int32_t z) { return z < 25; }},
+        {"a hill", [](int32_t x, int32_t y, int32_t z) { return z < 40 - std::max(std::abs(x - 12), std::abs(y - 12)); }},
+        {"a wall along y, a door in it", [](int32_t x, int32_t y, int32_t z) {
+             return x == 5 && y >= 2 && y < 20 && z >= 20 && z < 26 && !(y >= 9 && y < 11 && z < 23);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gfx::FilledCells cells(24, 10, 40);
+        for (int32_t z = 10; z < 40; ++z)
+            for (int32_t y = 0; y < 24; ++y)
+                for (int32_t x = 0; x < 24; ++x)
+                    if (c.shape(x, y, z))
+                        cells.fill(x, y, z);
+        const std::vector<gfx::OccluderBox> found = gfx::occluderBoxes(cells, 8, 16, 2);
+        std::vector<gfx::OccluderBox> widened = found;
+        gfx::widenOverFilled(cells, widened, 1);
+        ASSERT_EQ(widened.size(), found.size());
+        for (size_t i = 0; i < found.size(); ++i) {
+            const gfx::OccluderBox& w = widened[i];
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_GE(w.lo[k], found[i].lo[k] - 1);
+                EXPECT_LE(w.lo[k], found[i].lo[k]);
+                EXPECT_LE(w.hi[k], found[i].hi[k] + 1);
+                EXPECT_GE(w.hi[k], found[i].hi[k]);
+            }
+            for (int32_t z = w.lo[2]; z < w.hi[2]; ++z)
+                for (int32_t y = w.lo[1]; y < w.hi[1]; ++y)
+                    for (int32_t x = w.lo[0]; x < w.hi[0]; ++x)
+                        ASSERT_TRUE(c.shape(x, y, z)) << x << " " << y << " " << z << " is open";
+        }
+        if (std::string(c.what) == "flat ground") {
+            size_t pairs = 0;
+            for (size_t i = 0; i < found.size(); ++i)
+                for (size_t j = i + 1; j < found.size(); ++j)
+                    if (touch(found[i], found[j])) {
+                        ++pairs;
+                        EXPECT_TRUE(overlap(widened[i], widened[j])) << "boxes " << i << " and " << j;
+                    }
+            EXPECT_GT(pairs, 0u);
         }
     }
 }
