@@ -38,6 +38,10 @@ constexpr size_t zonesATask = 8;
 // terrain pass begins at a long view: drawing their nearest zones takes
 // longer than drawing the farther occluders beside them.
 constexpr int32_t nearOccluderRings = 3;
+// Boxes a strip of the picture drawn before the terrain pass takes at
+// least: the pass waits for it, and its boxes, the nearest, are large, so
+// every thread is worth waking for a few hundred of them.
+constexpr size_t boxesAStripBeforeThePass = 256;
 
 bool hasDrawnMesh(const zarn::Zone* zone)
 {
@@ -206,9 +210,9 @@ void Renderer::prepareOcclusion()
     // wholly behind those already drawn: its every cell holds a nearer
     // depth than its nearest point. Seen from above, most are so, and
     // testing costs far less than drawing.
-    drawOccluders(occlusion, occluderList, &workers());
+    drawOccluders(occlusion, occluderList, &workers(), boxesAStripBeforeThePass);
     if (nearZoneCount == 0 && !farOnes.empty())
-        drawOccluders(occlusion, farOccluderList, &workers());
+        drawOccluders(occlusion, farOccluderList, &workers(), boxesAStripBeforeThePass);
 }
 
 // The boxes of the given zones of occluderZones, in their order, joined
