@@ -79,6 +79,8 @@ Context::~Context()
         glDeleteSync(static_cast<GLsync>(batchFence_));
     if (depthClearFramebuffer_)
         glDeleteFramebuffers(1, &depthClearFramebuffer_);
+    if (windowBuffer_)
+        glDeleteBuffers(1, &windowBuffer_);
     for (auto& [pair, program] : programs_)
         if (program)
             glDeleteProgram(program);
@@ -275,6 +277,26 @@ void Context::applyTarget()
     const float y = target_->flipped() ? v.y : float(target_->height()) - (v.y + v.height);
     glViewportIndexedf(0, v.x, y, v.width, v.height);
     glDepthRangef(v.minDepth, v.maxDepth);
+    applyWindowMap(v.x, y, v.width, v.height, target_->flipped());
+}
+
+void Context::applyWindowMap(float x, float y, float width, float height, bool flipped)
+{
+    if (!(width > 0.0f) || !(height > 0.0f))
+        return;
+    // ndc = 2 (window − corner) / size − 1; an upper-left origin negates the
+    // normalised y before the viewport maps it to the window.
+    const float map[4] = {2.0f / width, (flipped ? -2.0f : 2.0f) / height, -1.0f - 2.0f * x / width,
+                          flipped ? 1.0f + 2.0f * y / height : -1.0f - 2.0f * y / height};
+    if (windowBuffer_ && std::memcmp(map, windowMap_, sizeof map) == 0)
+        return;
+    if (!windowBuffer_) {
+        glCreateBuffers(1, &windowBuffer_);
+        glNamedBufferStorage(windowBuffer_, sizeof map, nullptr, GL_DYNAMIC_STORAGE_BIT);
+        glBindBufferBase(GL_UNIFORM_BUFFER, windowBinding, windowBuffer_);
+    }
+    glNamedBufferSubData(windowBuffer_, 0, sizeof map, map);
+    std::memcpy(windowMap_, map, sizeof map);
 }
 
 void Context::applyStates()

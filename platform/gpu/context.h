@@ -13,6 +13,11 @@ namespace platform::gpu {
 inline constexpr int vertexConstantSlots = 16;
 inline constexpr int pixelConstantSlots = 16;
 inline constexpr int pixelResourceSlots = 8;
+// The uniform binding at which programs find, for the target and viewport
+// drawn to, the map from window coordinates to normalised device ones:
+// ndc = gl_FragCoord.xy * map.xy + map.zw. A program cannot see the viewport
+// or which way up the target is; Direct3D's would be handed them as well.
+inline constexpr int windowBinding = 32;
 
 // The immediate context: Direct3D's pipeline state, recorded as it is set and
 // handed to GL at each draw. Render thread only. Bound objects are not
@@ -106,6 +111,8 @@ private:
     void forget(Resource* resource);
     uint32_t program();
     void applyTarget();
+    // Uploads the window map of a viewport at (x, y) in GL window coordinates.
+    void applyWindowMap(float x, float y, float width, float height, bool flipped);
     void applyInput();
     void applyStates();
     void applyBindings();
@@ -136,6 +143,8 @@ private:
     DepthStencil* depth_ = nullptr;
     std::map<std::pair<Shader*, Shader*>, uint32_t> programs_; // 0: link failed
     uint32_t depthClearFramebuffer_ = 0; // a depth buffer alone, for clearing it
+    uint32_t windowBuffer_ = 0;          // at windowBinding
+    float windowMap_[4] = {};            // as uploaded
     Stats stats_;
     // What the last draw left GL holding: the next sets only what differs,
     // as a software rasterizer's driver pays for every call, unchanged or

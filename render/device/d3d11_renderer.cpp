@@ -219,6 +219,7 @@ void D3D11Renderer::setSunPosition(const quoral::Vector3f& direction, const quor
 }
 
 void D3D11Renderer::setShininess(float shininess) { shaderSet.setShininess(shininess); }
+void D3D11Renderer::setPlaceFromWindow(bool fromWindow) { shaderSet.setPlaceFromWindow(fromWindow); }
 void D3D11Renderer::setWhite(float white) { shaderSet.setWhite(white); }
 
 void D3D11Renderer::setLight(const quoral::Vector4f& front, const quoral::Vector4f& back,

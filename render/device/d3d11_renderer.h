@@ -61,6 +61,7 @@ public:
                         const quoral::Matrix& projection, const quoral::Vector3f& cameraAngles, int32_t width,
                         int32_t height) override;
     void setShininess(float shininess) override;
+    void setPlaceFromWindow(bool fromWindow) override;
     void setWhite(float white) override;
     void setLight(const quoral::Vector4f& front, const quoral::Vector4f& back, const quoral::Vector3f& direction,
                   const quoral::Vector4f& ambient) override;

@@ -5,6 +5,7 @@
 #include "render/device/face_terms.h"
 #include "render/device/shader_programs.h"
 #include "render/device/sun_position.h"
+#include "render/device/view_ray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,7 @@ constexpr uint32_t bufferBytes[int(ConstantBuffer::Count)] = {
     16,  // Shininess
     16,  // EffectTexture
     272, // Faces
+    32,  // ViewRay
 };
 
 // A NaN compares as different, so it is uploaded on every call.
@@ -66,6 +68,7 @@ D3D11Shader::D3D11Shader(gpu::Device& device, gpu::Context& context) : device_(d
 D3D11Shader::~D3D11Shader()
 {
     gpu::Resource* held[] = {voxelVertexShader_, voxelVertexNoPointLights_, litPixelShader_, mattPixelShader_,
+                             litWindowShader_,   mattWindowShader_,
                              skyPixelShader_,    cloudPixelShader_,         waterPixelShader_, effectVertexShader_,
                              effectPixelShader_, voxelLayout_,              effectLayout_};
     for (gpu::Resource* r : held)
@@ -91,8 +94,10 @@ void D3D11Shader::createResources()
     effectLayout_ = device_.createInputLayout(effect, 3);
     voxelVertexShader_ = device_.createVertexShader(shader_programs::voxelVertex());
     voxelVertexNoPointLights_ = device_.createVertexShader(shader_programs::voxelVertex(false));
-    litPixelShader_ = device_.createPixelShader(shader_programs::litPixel(true));
-    mattPixelShader_ = device_.createPixelShader(shader_programs::litPixel(false));
+    litPixelShader_ = device_.createPixelShader(shader_programs::litPixel(true, false));
+    mattPixelShader_ = device_.createPixelShader(shader_programs::litPixel(false, false));
+    litWindowShader_ = device_.createPixelShader(shader_programs::litPixel(true, true));
+    mattWindowShader_ = device_.createPixelShader(shader_programs::litPixel(false, true));
     skyPixelShader_ = device_.createPixelShader(shader_programs::skyPixel());
     cloudPixelShader_ = device_.createPixelShader(shader_programs::cloudPixel());
     waterPixelShader_ = device_.createPixelShader(shader_programs::waterPixel());
@@ -138,7 +143,28 @@ void D3D11Shader::useVoxelPair(gpu::Shader* pixel)
 
 gpu::Shader* D3D11Shader::litPixelForShine() const
 {
-    return shininess_ > 0.0f ? litPixelShader_ : mattPixelShader_;
+    const bool fromWindow = perspective_ && placeFromWindow_;
+    if (shininess_ > 0.0f)
+        return fromWindow ? litWindowShader_ : litPixelShader_;
+    return fromWindow ? mattWindowShader_ : mattPixelShader_;
+}
+
+void D3D11Shader::setPlaceFromWindow(bool fromWindow)
+{
+    placeFromWindow_ = fromWindow;
+    rebindLitPixel();
+}
+
+bool D3D11Shader::isLitPixel(const gpu::Shader* shader) const
+{
+    return shader && (shader == litPixelShader_ || shader == mattPixelShader_ || shader == litWindowShader_ ||
+                      shader == mattWindowShader_);
+}
+
+void D3D11Shader::rebindLitPixel()
+{
+    if (isLitPixel(context_.pixelShader()))
+        context_.setPixelShader(litPixelForShine());
 }
 
 void D3D11Shader::useLitShaders() { useVoxelPair(litPixelForShine()); }
@@ -153,6 +179,7 @@ void D3D11Shader::bindAllConstantBuffers()
     context_.setVertexConstantBuffer(10, buffer(ConstantBuffer::Faces));
     for (int slot = 0; slot < 6; ++slot)
         context_.setPixelConstantBuffer(slot, buffers_[int(ConstantBuffer::Sky) + slot]);
+    context_.setPixelConstantBuffer(6, buffer(ConstantBuffer::ViewRay));
 }
 
 void D3D11Shader::useEffectShaders()
@@ -195,8 +222,15 @@ void D3D11Shader::uploadRows(ConstantBuffer which, const float rows[16])
     std::memcpy(matrixRows_[i], rows, sizeof matrixRows_[i]);
     matrixKnown_[i] = true;
     upload(which, rows);
-    if (which != ConstantBuffer::Proj)
+    if (which != ConstantBuffer::Proj) {
         uploadFaces();
+        return;
+    }
+    ViewRay ray;
+    perspective_ = viewRayOf(rows, ray);
+    if (perspective_)
+        upload(ConstantBuffer::ViewRay, &ray);
+    rebindLitPixel();
 }
 
 void D3D11Shader::uploadFaces()
@@ -301,9 +335,7 @@ void D3D11Shader::setShininess(float shininess)
     if (!changeScalar(shininess_, shininess))
         return;
     uploadScalar(ConstantBuffer::Shininess, shininess);
-    gpu::Shader* const bound = context_.pixelShader();
-    if (bound == litPixelShader_ || bound == mattPixelShader_)
-        context_.setPixelShader(litPixelForShine());
+    rebindLitPixel();
 }
 
 void D3D11Shader::setLight(const quoral::Vector4f& front, const quoral::Vector4f& back,

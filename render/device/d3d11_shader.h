@@ -19,7 +19,7 @@ namespace gfx {
 // Faces is worked out from View, World and Light.
 enum class ConstantBuffer {
     Proj, View, World, Material, PointLights, Light, Ambient, White, DepthOffset, Glow,
-    Sky, FogDistance, FogAngle, SunPos, Alpha, Shininess, EffectTexture, Faces,
+    Sky, FogDistance, FogAngle, SunPos, Alpha, Shininess, EffectTexture, Faces, ViewRay,
     Count
 };
 
@@ -55,6 +55,9 @@ public:
     void setGlow(float glow);
     void setAlpha(float alpha);
     void setShininess(float shininess);
+    // Whether the lit programs that find the pixel's place from its window
+    // position stand in under a perspective projection.
+    void setPlaceFromWindow(bool fromWindow);
     // A zero direction keeps the previous direction.
     void setLight(const quoral::Vector4f& front, const quoral::Vector4f& back, const quoral::Vector3f& direction,
                   const quoral::Vector4f& ambient);
@@ -105,7 +108,17 @@ private:
     // The lit program without the shine, bound while the shininess is not
     // above 0 (the programs' own test).
     platform::gpu::Shader* mattPixelShader_ = nullptr;
+    // The two again, finding the pixel's place from its window position,
+    // bound while the projection as uploaded is a perspective one.
+    platform::gpu::Shader* litWindowShader_ = nullptr;
+    platform::gpu::Shader* mattWindowShader_ = nullptr;
+    bool perspective_ = false;
+    bool placeFromWindow_ = false;
     platform::gpu::Shader* litPixelForShine() const;
+    bool isLitPixel(const platform::gpu::Shader* shader) const;
+    // Binds the lit program that fits the shininess and projection, if a
+    // lit one is bound.
+    void rebindLitPixel();
     platform::gpu::Shader* skyPixelShader_ = nullptr;
     platform::gpu::Shader* cloudPixelShader_ = nullptr;
     platform::gpu::Shader* waterPixelShader_ = nullptr;

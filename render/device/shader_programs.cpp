@@ -1,5 +1,9 @@
 #include "render/device/shader_programs.h"
 
+#include "platform/gpu/context.h"
+
+#include <string>
+
 namespace gfx::shader_programs {
 
 namespace {
@@ -57,13 +61,15 @@ vec3 finish(vec3 c)
 }
 
 // log2(0) is left undefined by GLSL; the distance at the camera fogs nothing.
-float fogAmount(vec3 v)
+float fogAmountAt(float distance2)
 {
-    float z2 = dot(v, v) * fogScale * fogScale;
+    float z2 = distance2 * fogScale * fogScale;
     float p = 1.0 - 0.75 * exp2(-403.95462 * fogScale);
     float f = z2 > 0.0 ? min(1.0, exp2(p * log2(z2))) : 0.0;
     return f * f * (3.0 - 2.0 * f);
 }
+
+float fogAmount(vec3 v) { return fogAmountAt(dot(v, v)); }
 )";
 
 std::string pixelProgram(const std::string& body)
@@ -172,7 +178,7 @@ void main()
 )";
 }
 
-std::string litPixel(bool shiny)
+std::string litPixel(bool shiny, bool fromWindow)
 {
     // The shine, or nothing: a software rasteriser works out both sides of a
     // branch for every pixel, even one every pixel of a draw takes alike, so
@@ -181,18 +187,35 @@ std::string litPixel(bool shiny)
     if (shininess > 0.0)
         c = c * (1.0 + 0.3 * cos(2.0 * (viewNormal.x + viewNormal.y) + 10.0 * g + 5.0 * ndc.x));
 )" : "";
-    return pixelProgram(std::string(R"(
+    // Where the pixel lies: interpolated, or worked out from its window
+    // position under a perspective projection. Every input interpolated costs
+    // the software rasteriser's setup of each triangle, on the thread that
+    // draws, where a long view spends most of its frame.
+    const std::string place = fromWindow ? R"(
+layout(std140, binding = 22) uniform ViewRay { vec2 raySlope; vec2 rayOffset; float depthScale; };
+layout(std140, binding = )" + std::to_string(platform::gpu::windowBinding) + R"() uniform Window { vec4 windowToNdc; };
+
+void main()
+{
+    vec2 ndc = gl_FragCoord.xy * windowToNdc.xy + windowToNdc.zw;
+    vec2 q = ndc * raySlope + rayOffset;
+    float depth = depthScale / gl_FragCoord.w;
+    float distance2 = (dot(q, q) + 1.0) * depth * depth;
+)" : R"(
 void main()
 {
     vec2 ndc = clip0.xy / clip0.w;
+    float distance2 = dot(viewPos, viewPos);
+)";
+    return pixelProgram(place + R"(
     float g;
     vec3 bg = background(ndc, g);
     vec3 c = colour0.rgb;
-)") + shine + R"(
+)" + shine + R"(
     float lum = dot(luminance, c);
     float k = 1.0 + 0.25 * (1.0 - lum);
     c = k * c + (1.0 - k) * lum;
-    float f = fogAmount(viewPos);
+    float f = fogAmountAt(distance2);
     c = c + f * (fogColor.rgb - c);
     c = sat(c + f * f * f * f * (bg - c));
     target = vec4(finish(c), alpha);

@@ -12,8 +12,11 @@ namespace gfx::shader_programs {
 // a buffer whose ten radii are all 0 or below.
 std::string voxelVertex(bool pointLights = true);
 // The shine's cosine only in the shiny program, for shininess above 0; the
-// matt one draws every other draw's pixels alike.
-std::string litPixel(bool shiny);
+// matt one draws every other draw's pixels alike. From the window, the
+// pixel's place comes from its window position, the window map (binding
+// platform::gpu::windowBinding) and the projection's view ray (pixel b6),
+// for perspective projections only; otherwise it is interpolated.
+std::string litPixel(bool shiny, bool fromWindow);
 std::string skyPixel();
 std::string waterPixel();
 std::string cloudPixel();

@@ -78,6 +78,7 @@ float largestSize(const zarn::Sprite& model)
 void Renderer::drawFrame(const FrameArguments& a)
 {
     setUpFrame(a);
+    setPlaceFromWindow(zoneRadius >= placeFromWindowFrom);
     const float screenScale = 1024.0f / float(screenHeight);
 
     // The world.

@@ -98,6 +98,11 @@ public:
     }
     virtual void setShininess(float) {}
     virtual void setWhite(float) {}
+    // Whether the lit programs may work out a pixel's place from its window
+    // position rather than interpolate it: the same picture, with fewer
+    // inputs set up for each triangle on the drawing thread and a little
+    // more work for each pixel on the rasterizer's.
+    virtual void setPlaceFromWindow(bool) {}
     // Front colour, back colour, direction, ambient colour.
     virtual void setLight(const quoral::Vector4f&, const quoral::Vector4f&, const quoral::Vector3f&,
                           const quoral::Vector4f&)
@@ -235,6 +240,12 @@ public:
     int64_t originOffsetX = 0;
     int64_t originOffsetY = 0;
     int32_t zoneRadius = 0;   // the far plane lies at 64 × zoneRadius blocks
+    // From how many zones round the lit programs find a pixel's place from
+    // its window position. A short view's frame waits on its pixels, a longer
+    // one's on its triangles: in the village at eye level, at render distance
+    // 10 the frame took 0.2–0.6 ms longer, at 20 0.2–1.3 ms less, at 50
+    // 1.5–2.5 ms less.
+    int32_t placeFromWindowFrom = 4;
     std::array<quoral::Vector4f, 6> frustumPlanes{}; // left, right, bottom, top, near, far
     // Off only to compare pictures: passFacingEye then draws every face.
     bool leaveOutFacesTurnedAway = true;

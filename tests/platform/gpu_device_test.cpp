@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -575,6 +576,78 @@ TEST(GpuDevice, DrawsQueuedPastManyBatchesLandWholeAndInOrder)
     }
     rig.swapChain->present(false);
     EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), blue);
+}
+
+// The window map turns a pixel's window position back into the normalised
+// device position its triangle put there, whichever way up the target is
+// and wherever the viewport lies: a quad whose texture coordinates are its
+// own device positions finds no difference anywhere in the viewport.
+TEST(GpuDevice, WindowMapGivesBackEachPixelsDevicePosition)
+{
+    const std::string source = std::string(R"(#version 450 core
+layout(location = 0) in vec4 colour;
+layout(location = 1) in vec2 uv;
+layout(std140, binding = )") + std::to_string(gpu::windowBinding) + R"() uniform Window { vec4 windowToNdc; };
+layout(location = 0) out vec4 target;
+void main()
+{
+    vec2 ndc = gl_FragCoord.xy * windowToNdc.xy + windowToNdc.zw;
+    target = vec4(abs(ndc - uv) * 64.0, 1.0, 1.0);
+}
+)";
+    GpuRig rig;
+    OPEN_RIG(rig, 32, 32);
+    Pipeline pipeline(rig, source.c_str());
+    const std::vector<Vertex> quad = {vertex(-1, -1, 0.5f, red, -1, -1), vertex(-1, 1, 0.5f, red, -1, 1),
+                                      vertex(1, 1, 0.5f, red, 1, 1), vertex(1, -1, 0.5f, red, 1, -1)};
+    const std::vector<uint16_t> both = {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2}; // either winding
+    auto& c = rig.context();
+    gpu::RasterizerState* noCull = rig.device->createRasterizerState(rasterizer(gpu::CullMode::None, false));
+    c.setRasterizerState(noCull);
+    gpu::Texture2D* texture = rig.device->createTexture2D(32, 32, nullptr);
+    gpu::RenderTarget* surface = rig.device->createRenderTarget(texture);
+    texture->release();
+    struct Case {
+        const char* what;
+        gpu::RenderTarget* target;
+        gpu::Viewport viewport;
+    };
+    const Case cases[] = {
+        {"the frame, whole", rig.swapChain->backBuffer(), {0, 0, 32, 32, 0, 1}},
+        {"the frame, a viewport off its corner", rig.swapChain->backBuffer(), {6, 3, 20, 24, 0, 1}},
+        {"a render surface, whole", surface, {0, 0, 32, 32, 0, 1}},
+        {"a render surface, a viewport off its corner", surface, {6, 3, 20, 24, 0, 1}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        c.setRenderTarget(k.target, nullptr);
+        c.setViewport(k.viewport);
+        const float clear[4] = {1, 1, 1, 1};
+        c.clearRenderTarget(k.target, clear);
+        pipeline.draw(quad, both);
+        std::vector<uint8_t> pixels;
+        if (k.target == surface) {
+            pixels = c.readPixels(surface);
+        } else {
+            rig.swapChain->present(false);
+            pixels = rig.swapChain->readPixels();
+        }
+        ASSERT_EQ(pixels.size(), size_t(32 * 32 * 4));
+        int inside = 0;
+        for (int y = int(k.viewport.y); y < int(k.viewport.y + k.viewport.height); ++y)
+            for (int x = int(k.viewport.x); x < int(k.viewport.x + k.viewport.width); ++x) {
+                const size_t i = (size_t(y) * 32 + size_t(x)) * 4;
+                ASSERT_LE(std::max(pixels[i], pixels[i + 1]), 2) << x << ", " << y;
+                ASSERT_EQ(pixels[i + 2], 255) << x << ", " << y << " not drawn";
+                ++inside;
+            }
+        EXPECT_EQ(inside, int(k.viewport.width * k.viewport.height));
+    }
+    c.setRenderTarget(rig.swapChain->backBuffer(), rig.depth);
+    c.setViewport({0, 0, 32, 32, 0, 1});
+    c.setRasterizerState(nullptr);
+    surface->release();
+    noCull->release();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "render/device/voxel_vertex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -231,6 +232,48 @@ TEST(ShaderPrograms, EveryVoxelPairCompilesAndDraws)
         s.useCloudShaders();
     });
     EXPECT_GT(brightness(cloud), 0);
+}
+
+// Under a perspective projection the lit programs may find the pixel's
+// place from its window position instead of interpolating it: a quad seen
+// at a slant through fog over a sky that changes with the height on the
+// screen, matt and shiny, comes out the same either way.
+TEST(ShaderPrograms, PlaceFromTheWindowDrawsTheSamePicture)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 48, 32);
+    quoral::Matrix projection;
+    projection.setPerspective(1.2f, 1.5f, 0.05f, 500.0f);
+    quoral::Matrix world, view;
+    world.scale(6, 6, 6);
+    view.rotateY(35);
+    view.rotateX(-20);
+    view.translate(-14, -10, 9);
+    for (float shininess : {0.0f, 1.0f}) {
+        SCOPED_TRACE(shininess > 0 ? "shiny" : "matt");
+        auto setup = [&](bool fromWindow) {
+            return [&, fromWindow](gfx::D3D11Shader& s) {
+                s.setSkyColors({0.1f, 0.2f, 0.7f, 1}, {0.8f, 0.6f, 0.3f, 1}, {0.5f, 0.55f, 0.6f, 1},
+                               {0.9f, 0.9f, 0.8f, 0});
+                s.setFogDistance(30);
+                s.setShininess(shininess);
+                s.setPlaceFromWindow(fromWindow);
+                s.setMatrices(world, view, projection);
+            };
+        };
+        const std::vector<uint8_t> interpolated = drawQuadPicture(rig, 0.45f, 200, setup(false));
+        const std::vector<uint8_t> fromWindow = drawQuadPicture(rig, 0.45f, 200, setup(true));
+        ASSERT_EQ(fromWindow.size(), interpolated.size());
+        int drawn = 0, largest = 0;
+        for (size_t i = 0; i < interpolated.size(); i += 4) {
+            drawn += interpolated[i + 3] != 0 ? 1 : 0;
+            for (size_t k = 0; k < 3; ++k)
+                largest = std::max(largest, std::abs(int(fromWindow[i + k]) - int(interpolated[i + k])));
+        }
+        EXPECT_LE(largest, 1);
+        EXPECT_GT(drawn, 48 * 32 / 4) << "the quad hardly shows: the test shows nothing";
+        EXPECT_NE(rig.pixel(interpolated, 10, 10), rig.pixel(interpolated, 40, 25)) << "a picture of one colour";
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -292,6 +293,40 @@ TEST(OcclusionPictures, FartherOccludersDrawnBesideTheNearestZonesKeepThePicture
         std::printf("yaw %.0f: %llu triangles drawn beside, %llu on one thread, %llu whole\n", yaw,
                     static_cast<unsigned long long>(beside.triangles), static_cast<unsigned long long>(alone.triangles),
                     static_cast<unsigned long long>(whole.triangles));
+    }
+}
+
+// At a view long enough for the lit programs to find a pixel's place from
+// its window position, the frame is the one they draw interpolating it: by
+// day and by night, at eye level, in a street looking down and from above.
+TEST(OcclusionPictures, ThePixelsPlaceFromTheWindowKeepsThePicture)
+{
+    const zarn::GridPoint village = picture_poses::village123();
+    auto view = villageView(village);
+    ASSERT_TRUE(view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    zarn::World& world = view->world();
+    gfx::Renderer& renderer = view->renderer();
+    std::vector<gfx::ViewCamera> cameras = {
+        cameraAt(world, village.x, village.y, 1.7, 30, -2),
+        cameraAt(world, village.x + 5, village.y - 7, 1.7, 200, -20),
+        cameraAt(world, village.x, village.y, 40, 120, -45),
+    };
+    const int32_t from = renderer.placeFromWindowFrom;
+    for (gfx::ViewCamera& camera : cameras) {
+        camera.zoneRadius = from;
+        for (const double hour : {noon, 0.0}) {
+            SCOPED_TRACE(testing::Message() << camera.yaw << " " << camera.pitch << (hour == noon ? " noon" : " night"));
+            renderer.placeFromWindowFrom = from;
+            const std::vector<uint8_t> fromWindow = view->draw(camera, hour);
+            renderer.placeFromWindowFrom = from + 1;
+            const std::vector<uint8_t> interpolated = view->draw(camera, hour);
+            renderer.placeFromWindowFrom = from;
+            ASSERT_EQ(fromWindow.size(), interpolated.size());
+            int largest = 0;
+            for (size_t i = 0; i < fromWindow.size(); ++i)
+                largest = std::max(largest, std::abs(int(fromWindow[i]) - int(interpolated[i])));
+            EXPECT_LE(largest, 1) << "the pictures differ";
+        }
     }
 }
 
