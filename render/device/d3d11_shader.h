@@ -15,8 +15,8 @@ class Shader;
 
 namespace gfx {
 
-// The eighteen constant buffers, in the order the shader set holds them;
-// Faces is worked out from View, World and Light.
+// The nineteen constant buffers, in the order the shader set holds them;
+// Faces is worked out from View, World and Light, ViewRay from Proj.
 enum class ConstantBuffer {
     Proj, View, World, Material, PointLights, Light, Ambient, White, DepthOffset, Glow,
     Sky, FogDistance, FogAngle, SunPos, Alpha, Shininess, EffectTexture, Faces, ViewRay,
@@ -24,7 +24,9 @@ enum class ConstantBuffer {
 };
 
 // The renderer's shader set: the seven programs (the voxel vertex program
-// twice, with and without the point lights), the voxel and effect input
+// twice, with and without the point lights, and the lit pixel programs
+// twice, interpolating the pixel's place or finding it from the window),
+// the voxel and effect input
 // layouts, the constant buffers, and the last value written to each buffer,
 // so that setting an unchanged value costs no upload. Render thread only.
 class D3D11Shader {
