@@ -47,15 +47,22 @@ private:
     std::vector<uint8_t> taken_;
 };
 
+// The layer of cells a cell thick against the box's side along `axis`:
+// above its high side or below its low one.
+OccluderBox layerBeside(const OccluderBox& box, int axis, bool above)
+{
+    OccluderBox layer = box;
+    layer.lo[axis] = above ? box.hi[axis] : box.lo[axis] - 1;
+    layer.hi[axis] = layer.lo[axis] + 1;
+    return layer;
+}
+
 // Grows the box by one cell along `axis` while that keeps every cell of it
 // open and within `limit` cells and `end`.
 void grow(const Unclaimed& unclaimed, OccluderBox& box, int axis, int32_t limit, int32_t end)
 {
     while (box.hi[axis] < end && box.hi[axis] - box.lo[axis] < limit) {
-        OccluderBox slice = box;
-        slice.lo[axis] = box.hi[axis];
-        slice.hi[axis] = box.hi[axis] + 1;
-        if (!unclaimed.openBox(slice))
+        if (!unclaimed.openBox(layerBeside(box, axis, true)))
             return;
         box.hi[axis] += 1;
     }
@@ -107,18 +114,12 @@ void widenOverFilled(const FilledCells& cells, std::vector<OccluderBox>& boxes, 
     for (OccluderBox& box : boxes)
         for (int axis = 0; axis < 3; ++axis) {
             for (int32_t k = 0; k < reach && box.hi[axis] < highest[axis]; ++k) {
-                OccluderBox slice = box;
-                slice.lo[axis] = box.hi[axis];
-                slice.hi[axis] = box.hi[axis] + 1;
-                if (!allFilled(cells, slice))
+                if (!allFilled(cells, layerBeside(box, axis, true)))
                     break;
                 box.hi[axis] += 1;
             }
             for (int32_t k = 0; k < reach && box.lo[axis] > lowest[axis]; ++k) {
-                OccluderBox slice = box;
-                slice.hi[axis] = box.lo[axis];
-                slice.lo[axis] = box.lo[axis] - 1;
-                if (!allFilled(cells, slice))
+                if (!allFilled(cells, layerBeside(box, axis, false)))
                     break;
                 box.lo[axis] -= 1;
             }
