@@ -179,7 +179,7 @@ void Context::clearRenderTarget(RenderTarget* target, const float rgba[4])
         glClearTexImage(target->texture()->glName(), 0, GL_RGBA, GL_FLOAT, rgba);
     // A new picture: its first triangles, the nearest, hold the most pixels,
     // and the rasterizer's threads would sit idle for a whole flush's worth.
-    indicesSinceFlush_ = std::max(indicesSinceFlush_, indicesAFlush - indicesToFirstFlush);
+    indicesSinceFlush_ = std::max(indicesSinceFlush_, indicesAFlushInto(target) - indicesToFirstFlush);
 }
 
 void Context::clearDepth(DepthStencil* depth, float value)
@@ -451,7 +451,7 @@ void Context::limitQueuedDraws(uint32_t indexCount)
     // every few thousand triangles has them draw while this thread queues
     // the rest, rather than after the whole batch.
     indicesSinceFlush_ += indexCount;
-    if (indicesSinceFlush_ >= indicesAFlush)
+    if (indicesSinceFlush_ >= indicesAFlushInto(target_))
         flush();
     indicesSinceFence_ += indexCount;
     if (indicesSinceFence_ < indicesInFlight)
@@ -465,6 +465,14 @@ void Context::limitQueuedDraws(uint32_t indexCount)
         glDeleteSync(previous);
     }
     batchFence_ = fresh;
+}
+
+uint64_t Context::indicesAFlushInto(const RenderTarget* target)
+{
+    // Several samples a pixel make the rasterizer's threads, not this one,
+    // bound the frame, and each flush ends a scene that they all finish
+    // together: a multisampled picture is handed over with the fences only.
+    return target && target->texture()->samples() > 1 ? indicesInFlight : indicesAFlush;
 }
 
 void Context::flush()

@@ -86,10 +86,12 @@ public:
     // Draws queued at most this many indices ahead of the rasterizer (see
     // drawIndexed).
     static constexpr uint64_t indicesInFlight = 256 * 1024;
-    // Draws handed to the rasterizer every this many indices, and the first
-    // time this many after a target is cleared.
+    // Draws handed to the rasterizer every this many indices (every
+    // indicesInFlight into a multisampled target), and the first time this
+    // many after a target is cleared.
     static constexpr uint64_t indicesAFlush = 32 * 1024;
     static constexpr uint64_t indicesToFirstFlush = 4 * 1024;
+    static uint64_t indicesAFlushInto(const RenderTarget* target);
 
     // For tests and tools: read back what the GPU holds. Pixel rows come top
     // row first, as Direct3D numbers them; depth rows likewise, for a depth

@@ -522,37 +522,48 @@ TEST(GpuDevice, DynamicBufferWrittenThroughADiscardMapIsDrawn)
 }
 
 // The rasterizer is handed a new picture's first triangles early, then
-// every indicesAFlush indices; a flush asked for starts the count again.
+// every indicesAFlush indices, or with the fences alone into a multisampled
+// picture; a flush asked for starts the count again.
 TEST(GpuDevice, HandsQueuedDrawsOverSoonAfterAClearThenInBatches)
 {
-    GpuRig rig;
-    OPEN_RIG(rig, 16, 16);
-    Pipeline pipeline(rig);
-    auto& c = rig.context();
-    auto quadsOf = [](uint64_t indexCount) {
-        std::vector<uint16_t> indices;
-        while (indices.size() < indexCount)
-            indices.insert(indices.end(), {0, 1, 2, 0, 2, 3});
-        return indices;
-    };
-    const std::vector<Vertex> quad = {vertex(-1, -1, 0.5f, red), vertex(-1, 1, 0.5f, red), vertex(1, 1, 0.5f, red),
-                                      vertex(1, -1, 0.5f, red)};
-    const float white[4] = {1, 1, 1, 1};
-    c.clearRenderTarget(rig.swapChain->backBuffer(), white);
-    c.clearDepth(rig.depth, 1.0f);
-    const uint64_t before = c.stats().flushes;
-    pipeline.draw(quad, quadsOf(gpu::Context::indicesToFirstFlush - 6));
-    EXPECT_EQ(c.stats().flushes, before);
-    pipeline.draw(quad, quadsOf(6));
-    EXPECT_EQ(c.stats().flushes, before + 1);
-    pipeline.draw(quad, quadsOf(gpu::Context::indicesAFlush - 6));
-    EXPECT_EQ(c.stats().flushes, before + 1);
-    c.flush();
-    pipeline.draw(quad, quadsOf(gpu::Context::indicesAFlush - 6));
-    EXPECT_EQ(c.stats().flushes, before + 2);
-    pipeline.draw(quad, quadsOf(6));
-    EXPECT_EQ(c.stats().flushes, before + 3);
-    EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), red);
+    const struct {
+        int samples;
+        uint64_t every;
+    } cases[] = {{1, gpu::Context::indicesAFlush}, {4, gpu::Context::indicesInFlight}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.samples);
+        GpuRig rig;
+        ASSERT_TRUE(rig.open(16, 16, k.samples)) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+        if (rig.swapChain->sampleCount() != k.samples)
+            GTEST_SKIP() << k.samples << " samples are not offered";
+        Pipeline pipeline(rig);
+        auto& c = rig.context();
+        EXPECT_EQ(gpu::Context::indicesAFlushInto(rig.swapChain->backBuffer()), k.every);
+        auto quadsOf = [](uint64_t indexCount) {
+            std::vector<uint16_t> indices;
+            while (indices.size() < indexCount)
+                indices.insert(indices.end(), {0, 1, 2, 0, 2, 3});
+            return indices;
+        };
+        const std::vector<Vertex> quad = {vertex(-1, -1, 0.5f, red), vertex(-1, 1, 0.5f, red),
+                                          vertex(1, 1, 0.5f, red), vertex(1, -1, 0.5f, red)};
+        const float white[4] = {1, 1, 1, 1};
+        c.clearRenderTarget(rig.swapChain->backBuffer(), white);
+        c.clearDepth(rig.depth, 1.0f);
+        const uint64_t before = c.stats().flushes;
+        pipeline.draw(quad, quadsOf(gpu::Context::indicesToFirstFlush - 6));
+        EXPECT_EQ(c.stats().flushes, before);
+        pipeline.draw(quad, quadsOf(6));
+        EXPECT_EQ(c.stats().flushes, before + 1);
+        pipeline.draw(quad, quadsOf(k.every - 6));
+        EXPECT_EQ(c.stats().flushes, before + 1);
+        c.flush();
+        pipeline.draw(quad, quadsOf(k.every - 6));
+        EXPECT_EQ(c.stats().flushes, before + 2);
+        pipeline.draw(quad, quadsOf(6));
+        EXPECT_EQ(c.stats().flushes, before + 3);
+        EXPECT_EQ(rig.pixel(rig.swapChain->readPixels(), 8, 8), red);
+    }
 }
 
 // Past a batch of queued indices a draw waits for the batch before: the
