@@ -12,6 +12,18 @@ FilledCells::FilledCells(int32_t across, int32_t low, int32_t high)
 
 namespace {
 
+// Whether `test` holds for every cell of the box.
+template <class Test>
+bool everyCell(const OccluderBox& b, Test test)
+{
+    for (int32_t z = b.lo[2]; z < b.hi[2]; ++z)
+        for (int32_t y = b.lo[1]; y < b.hi[1]; ++y)
+            for (int32_t x = b.lo[0]; x < b.hi[0]; ++x)
+                if (!test(x, y, z))
+                    return false;
+    return true;
+}
+
 // The cells still to be put in a box: filled and not yet taken.
 class Unclaimed {
 public:
@@ -22,19 +34,14 @@ public:
     bool open(int32_t x, int32_t y, int32_t z) const { return cells_.filled(x, y, z) && !taken_[index(x, y, z)]; }
     bool openBox(const OccluderBox& b) const
     {
-        for (int32_t z = b.lo[2]; z < b.hi[2]; ++z)
-            for (int32_t y = b.lo[1]; y < b.hi[1]; ++y)
-                for (int32_t x = b.lo[0]; x < b.hi[0]; ++x)
-                    if (!open(x, y, z))
-                        return false;
-        return true;
+        return everyCell(b, [&](int32_t x, int32_t y, int32_t z) { return open(x, y, z); });
     }
     void take(const OccluderBox& b)
     {
-        for (int32_t z = b.lo[2]; z < b.hi[2]; ++z)
-            for (int32_t y = b.lo[1]; y < b.hi[1]; ++y)
-                for (int32_t x = b.lo[0]; x < b.hi[0]; ++x)
-                    taken_[index(x, y, z)] = 1;
+        everyCell(b, [&](int32_t x, int32_t y, int32_t z) {
+            taken_[index(x, y, z)] = 1;
+            return true;
+        });
     }
 
 private:
@@ -70,12 +77,7 @@ void grow(const Unclaimed& unclaimed, OccluderBox& box, int axis, int32_t limit,
 
 bool allFilled(const FilledCells& cells, const OccluderBox& b)
 {
-    for (int32_t z = b.lo[2]; z < b.hi[2]; ++z)
-        for (int32_t y = b.lo[1]; y < b.hi[1]; ++y)
-            for (int32_t x = b.lo[0]; x < b.hi[0]; ++x)
-                if (!cells.filled(x, y, z))
-                    return false;
-    return true;
+    return everyCell(b, [&](int32_t x, int32_t y, int32_t z) { return cells.filled(x, y, z); });
 }
 
 bool coversEnough(const OccluderBox& b, int32_t smallest)
