@@ -49,7 +49,7 @@ bool outsideFrustum(const std::array<quoral::Vector4f, 6>& planes, const float l
 // blocks; a block's margin keeps rounding in the eye's position from
 // leaving out a face seen nearly edge on. An eye that is not a number keeps
 // every group.
-bool groupMayFaceEye(int face, const float eye[3], const int16_t planes[2])
+bool groupMayFaceEye(int face, const float eye[3], const uint8_t planes[2])
 {
     constexpr float margin = 1.0f;
     const float e = eye[face / 2];
@@ -66,7 +66,7 @@ struct FacingPart {
 
 FacingPart facingPart(const ChunkBuffer& slab, int face, int b, const float eye[3])
 {
-    const int16_t* planes = slab.groupPlanes[face][b];
+    const uint8_t* planes = slab.groupPlanes[face][b];
     const int32_t n = slab.faceBlockTriangles[face][b];
     FacingPart whole = {0, n, {planes[0], planes[1]}};
     if (face < 4 || !slab.groupLevelsKnown || !slab.groupExtentsKnown || !std::isfinite(eye[2]) ||
@@ -102,14 +102,14 @@ FacingPart facingPart(const ChunkBuffer& slab, int face, int b, const float eye[
 void blockBox(const ChunkBuffer& slab, const Chunk& chunk, int b, int64_t originOffsetX, int64_t originOffsetY,
               float slabBase, float lo[3], float hi[3])
 {
-    constexpr int across = ChunkBuffer::blocksAcross, columns = ChunkBuffer::blockColumns;
-    const float bx = float(chunk.boundsMin.x + originOffsetX) / 65536.0f + float(columns * (b % across));
-    const float by = float(chunk.boundsMin.y + originOffsetY) / 65536.0f + float(columns * (b / across));
+    constexpr int columns = ChunkBuffer::blockColumns;
+    const float bx = float(chunk.boundsMin.x + originOffsetX) / 65536.0f + float(columns * ChunkBuffer::groupX(b));
+    const float by = float(chunk.boundsMin.y + originOffsetY) / 65536.0f + float(columns * ChunkBuffer::groupY(b));
     const float zoneLow = float(chunk.boundsMin.z) / 65536.0f - 1.0f;
     const float zoneHigh = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
-    int16_t low = INT16_MAX, high = INT16_MIN;
+    int32_t low = INT32_MAX, high = INT32_MIN;
     for (const auto& byFace : slab.groupHeights)
-        low = std::min(low, byFace[b][0]), high = std::max(high, byFace[b][1]);
+        low = std::min(low, int32_t{byFace[b][0]}), high = std::max(high, int32_t{byFace[b][1]});
     const bool known = slab.groupExtentsKnown;
     lo[0] = bx - 0.5f, lo[1] = by - 0.5f;
     lo[2] = known ? std::max(zoneLow, slabBase + float(low) - 0.5f) : zoneLow;

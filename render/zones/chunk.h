@@ -36,22 +36,48 @@ public:
     uint32_t vertexCount = 0;
     int32_t triangleCounts[6] = {};
     // List 0's triangles by the way their faces look (−x, +x, −y, +y, −z,
-    // +z) and, within each, by the 4 × 4 columns they stand on (x fastest),
-    // in list order. When they do not add up to its count (a slab made
-    // otherwise), the list is drawn whole. Groups of 4 × 4 rather than
-    // 8 × 8 columns fit the ground's outline closer: a frame of seed 123's
-    // village sends a fifth fewer solid triangles for twice the draws.
-    static constexpr int blocksAcross = 16;
-    static constexpr int blockColumns = 4;
-    int32_t faceBlockTriangles[6][blocksAcross * blocksAcross] = {};
+    // +z) and, within each, by the 2 × 2 columns they stand on, in list
+    // order: the groups of a square of 2 × 2 groups one after another, the
+    // squares x fastest, and the groups within a square likewise (groupAt).
+    // When they do not add up to its count (a slab made otherwise), the list
+    // is drawn whole. Small groups fit the ground's outline closely: at the
+    // default view a frame of seed 123's village sends a sixth fewer solid
+    // triangles in groups of 2 × 2 columns than of 4 × 4.
+    static constexpr int blocksAcross = 32;
+    static constexpr int blockColumns = 2;
+    // Faces of one look on a square of this many groups a side share the
+    // corners where they look alike, so that the vertex program works each
+    // out once for all of them.
+    static constexpr int groupsASharingSide = 2;
+    // The index of the group on the columns from (blockColumns × gx,
+    // blockColumns × gy) of the zone on, and back.
+    static constexpr int groupAt(int gx, int gy)
+    {
+        constexpr int side = groupsASharingSide, squares = blocksAcross / side;
+        return ((gy / side) * squares + gx / side) * side * side + (gy % side) * side + gx % side;
+    }
+    static constexpr int groupX(int group)
+    {
+        constexpr int side = groupsASharingSide, squares = blocksAcross / side;
+        return group / (side * side) % squares * side + group % side;
+    }
+    static constexpr int groupY(int group)
+    {
+        constexpr int side = groupsASharingSide, squares = blocksAcross / side;
+        return group / (side * side) / squares * side + group % (side * side) / side;
+    }
+    // At most 2 triangles a layer for each of a group's columns: 2,000.
+    int16_t faceBlockTriangles[6][blocksAcross * blocksAcross] = {};
     // For the same groups, in the slab's own block units (its vertices'
     // coordinates): the lowest and highest plane the group's faces lie in
     // along the axis they look along, and the lowest and highest height its
     // faces reach. A frame leaves out a group whose every face is turned
     // away from the eye, which the zone's bounds alone cannot tell near the
     // eye or for faces above or below it. Read only when `groupExtentsKnown`.
-    int16_t groupPlanes[6][blocksAcross * blocksAcross][2] = {};
-    int16_t groupHeights[6][blocksAcross * blocksAcross][2] = {};
+    // Every plane and height lies from 0 to 251; an empty group's run from
+    // 255 down to 0.
+    uint8_t groupPlanes[6][blocksAcross * blocksAcross][2] = {};
+    uint8_t groupHeights[6][blocksAcross * blocksAcross][2] = {};
     bool groupExtentsKnown = false;
     // The bottoms' (−z) and tops' (+z) groups lie in the order of their
     // planes, lowest first, and for each such group from

@@ -33,7 +33,7 @@ int32_t columnTop(const zarn::Field& column)
     return column.baseHeight + column.blockCount();
 }
 
-constexpr int16_t emptyRange[2] = {std::numeric_limits<int16_t>::max(), std::numeric_limits<int16_t>::min()};
+constexpr uint8_t emptyRange[2] = {std::numeric_limits<uint8_t>::max(), 0};
 
 // Same colour and light at every corner: the face is one flat look.
 bool allAlike(const VoxelVertex (&corners)[4])
@@ -44,10 +44,10 @@ bool allAlike(const VoxelVertex (&corners)[4])
     });
 }
 
-void widenRange(int16_t range[2], int16_t low, int16_t high)
+void widenRange(uint8_t range[2], int32_t low, int32_t high)
 {
-    range[0] = std::min(range[0], low);
-    range[1] = std::max(range[1], high);
+    range[0] = uint8_t(std::min(int32_t{range[0]}, low));
+    range[1] = uint8_t(std::max(int32_t{range[1]}, high));
 }
 
 } // namespace
@@ -164,11 +164,13 @@ void ZoneMeshBuild::build()
         orderLevels(slab);
     for (SlabLists& slab : slabs)
         for (int face = 0; face < 6; ++face)
+            shareCornersBySquare(slab, face);
+    for (SlabLists& slab : slabs)
+        for (int face = 0; face < 6; ++face)
             for (int block = 0; block < SlabLists::blocks; ++block) {
                 std::vector<uint32_t>& group = slab.solidFaces[face][block];
-                sharedCorners_.share(group, slab.vertices);
                 slab.indices[0].insert(slab.indices[0].end(), group.begin(), group.end());
-                slab.faceBlockTriangles[face][block] = int32_t(group.size() / 3);
+                slab.faceBlockTriangles[face][block] = int16_t(group.size() / 3);
                 std::vector<uint32_t>().swap(group);
             }
     // The merged water before the water list: it is the one drawn where no
@@ -179,6 +181,24 @@ void ZoneMeshBuild::build()
             slab.vertices, {&lists[0], &lists[3], &lists[mergedWaterList], &lists[1], &lists[4], &lists[5]});
         // The corners no face draws any more lie last: they go.
         slab.vertices.resize(used);
+    }
+}
+
+void ZoneMeshBuild::shareCornersBySquare(SlabLists& slab, int face)
+{
+    constexpr int square = ChunkBuffer::groupsASharingSide * ChunkBuffer::groupsASharingSide;
+    std::vector<uint32_t> together;
+    for (int first = 0; first < SlabLists::blocks; first += square) {
+        together.clear();
+        for (int block = first; block < first + square; ++block)
+            together.insert(together.end(), slab.solidFaces[face][block].begin(), slab.solidFaces[face][block].end());
+        sharedCorners_.share(together, slab.vertices);
+        auto from = together.begin();
+        for (int block = first; block < first + square; ++block) {
+            std::vector<uint32_t>& group = slab.solidFaces[face][block];
+            std::copy(from, from + ptrdiff_t(group.size()), group.begin());
+            from += ptrdiff_t(group.size());
+        }
     }
 }
 
@@ -407,14 +427,14 @@ void ZoneMeshBuild::emitFace(SlabLists& slab, int list, int face, int32_t x, int
             emitQuad(slab.indices[mergedWaterList], slab.vertices);
     }
     constexpr int columns = ChunkBuffer::blockColumns;
-    const int block = (x - x0_) / columns + ChunkBuffer::blocksAcross * ((y - y0_) / columns);
+    const int block = ChunkBuffer::groupAt((x - x0_) / columns, (y - y0_) / columns);
     if (list == 0) {
         // The plane the face lies in, and the heights it spans, in the
         // slab's own units as its corners above.
         const int32_t local[3] = {x - x0_, y - y0_, z - base};
         const auto plane = int16_t(local[face / 2] + (face % 2));
         widenRange(slab.groupPlanes[face][block], plane, plane);
-        widenRange(slab.groupHeights[face][block], int16_t(local[2]), int16_t(local[2] + 1));
+        widenRange(slab.groupHeights[face][block], local[2], local[2] + 1);
         if (face >= 4)
             slab.levelPlanes[face - 4][block].push_back(plane);
     }

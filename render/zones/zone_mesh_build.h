@@ -21,7 +21,7 @@ namespace gfx {
 
 // The vertices and six index lists of one slab while it is built. List 0
 // is gathered by the way its faces look (−x, +x, −y, +y, −z, +z) and the
-// 4 × 4 columns they stand on, and laid out in that order once the slab
+// 2 × 2 columns they stand on, and laid out in that order once the slab
 // is whole, so that a frame can leave out the groups all turned away from
 // the eye or outside the view.
 struct SlabLists {
@@ -29,11 +29,11 @@ struct SlabLists {
     std::vector<VoxelVertex> vertices;
     std::vector<uint32_t> indices[6];
     std::vector<uint32_t> solidFaces[6][blocks];
-    int32_t faceBlockTriangles[6][blocks] = {};
+    int16_t faceBlockTriangles[6][blocks] = {};
     // Per group, as ChunkBuffer keeps them; a group without faces keeps an
     // empty range (its low end above its high end).
-    int16_t groupPlanes[6][blocks][2];
-    int16_t groupHeights[6][blocks][2];
+    uint8_t groupPlanes[6][blocks][2];
+    uint8_t groupHeights[6][blocks][2];
     // The tops' and bottoms' groups lie in the order of their planes; per
     // such group, where its running counts start in `levelTriangles`, as
     // ChunkBuffer keeps them.
@@ -85,6 +85,9 @@ private:
     void findHeightRange();
     // Lays each group of tops and of bottoms in the order of its planes.
     static void orderLevels(SlabLists& slab);
+    // Lets the faces of neighbouring groups of one look share their alike
+    // corners, a square of groups at a time.
+    void shareCornersBySquare(SlabLists& slab, int face);
     void findSolidTops();
     void findOccluders();
     void decideOpenSea();

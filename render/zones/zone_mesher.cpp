@@ -27,9 +27,9 @@ struct BuiltSlab {
     IndexBuffer* indexBuffers[6] = {};
     uint32_t vertexCount = 0;
     int32_t triangleCounts[6] = {};
-    int32_t faceBlockTriangles[6][SlabLists::blocks] = {};
-    int16_t groupPlanes[6][SlabLists::blocks][2] = {};
-    int16_t groupHeights[6][SlabLists::blocks][2] = {};
+    int16_t faceBlockTriangles[6][SlabLists::blocks] = {};
+    uint8_t groupPlanes[6][SlabLists::blocks][2] = {};
+    uint8_t groupHeights[6][SlabLists::blocks][2] = {};
     int32_t groupLevelsFirst[2][SlabLists::blocks] = {};
     std::vector<int32_t> levelTriangles;
     int32_t baseHeight = 0;

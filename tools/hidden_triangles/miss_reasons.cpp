@@ -30,8 +30,8 @@ bool groupBox(const gfx::Renderer& r, const SlabOf& where, uint64_t firstTriangl
                 const float o[3] = {float(int64_t{where.zone->zoneX} * 64 * 65536 + r.originOffsetX) / 65536.0f,
                                     float(int64_t{where.zone->zoneY} * 64 * 65536 + r.originOffsetY) / 65536.0f,
                                     float(slab.baseHeight)};
-                box.lo[0] = o[0] + float(columns * (b % across)) - 0.5f;
-                box.lo[1] = o[1] + float(columns * (b / across)) - 0.5f;
+                box.lo[0] = o[0] + float(columns * gfx::ChunkBuffer::groupX(b)) - 0.5f;
+                box.lo[1] = o[1] + float(columns * gfx::ChunkBuffer::groupY(b)) - 0.5f;
                 box.hi[0] = box.lo[0] + float(columns) + 1.0f;
                 box.hi[1] = box.lo[1] + float(columns) + 1.0f;
                 box.lo[2] = o[2] + float(slab.groupHeights[face][b][0]) - 0.5f;

@@ -126,7 +126,7 @@ TEST(WorldView, LeavingOutFacesTurnedAwayOrOutOfViewKeepsThePicture)
         const std::vector<uint8_t> grouped = view->draw(camera, 43200000.0);
         const uint64_t groupedTriangles = view->trianglesAsked() - before;
 
-        std::vector<std::array<int32_t, 6 * gfx::ChunkBuffer::blocksAcross * gfx::ChunkBuffer::blocksAcross>> kept;
+        std::vector<std::array<int16_t, 6 * gfx::ChunkBuffer::blocksAcross * gfx::ChunkBuffer::blocksAcross>> kept;
         eachSlab([&](gfx::ChunkBuffer& slab) {
             static_assert(sizeof slab.faceBlockTriangles == sizeof kept[0]);
             kept.emplace_back();

@@ -110,24 +110,24 @@ TEST(ZonePasses, TerrainDrawsEachListAndRestoresTheLightAfterLava)
 
 // A zone 65 blocks wide from height 10 to 40 whose solid list holds its
 // faces by the way they look (−x, +x, −y, +y, −z, +z) and, within each, by
-// the 4 × 4 columns they stand on. The groups left out are those whose
+// the square of columns they stand on. The groups left out are those whose
 // faces all lie behind their planes as seen from the eye (which comes from
 // the view matrix, wherever the render origin is) and those whose columns
 // lie wholly outside a frustum plane; neighbouring groups go in one draw.
 TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
 {
     constexpr int groups = gfx::ChunkBuffer::blocksAcross * gfx::ChunkBuffer::blocksAcross;
-    constexpr int across = gfx::ChunkBuffer::blocksAcross, columns = gfx::ChunkBuffer::blockColumns;
+    constexpr int columns = gfx::ChunkBuffer::blockColumns;
     using Layout = std::array<std::array<int32_t, groups>, 6>;
     Layout byFace{}; // 1 to 6 triangles, all on the first columns
     for (int face = 0; face < 6; ++face)
         byFace[face][0] = face + 1;
     Layout onlyPlusX{};
     onlyPlusX[1][0] = 21;
-    Layout topsOnThreeBlocks{}; // tops at x 0–3, x 16–19 and y 16–19
+    Layout topsOnThreeBlocks{}; // tops on the first columns, at x 16 and at y 16
     topsOnThreeBlocks[5][0] = 4;
-    topsOnThreeBlocks[5][16 / columns] = 5;
-    topsOnThreeBlocks[5][16 / columns * across] = 6;
+    topsOnThreeBlocks[5][gfx::ChunkBuffer::groupAt(16 / columns, 0)] = 5;
+    topsOnThreeBlocks[5][gfx::ChunkBuffer::groupAt(0, 16 / columns)] = 6;
     struct Case {
         float eye[3]; // blocks
         Layout groups;
@@ -144,10 +144,11 @@ TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
         {{30, -5, 50}, byFace, none, {"draw 0+6", "draw 15+6"}},
         {{30, 80, 5}, byFace, none, {"draw 0+3", "draw 6+9"}},
         {{-10, 30, 20}, onlyPlusX, none, {}},
-        // Only x ≥ 20 in view: the columns at x 0–3 are out, x 16–19 in;
-        // x ≥ 4 keeps those at x 0–3 by the half block their box has to spare.
-        {{30, 30, 20}, topsOnThreeBlocks, quoral::Vector4f(1, 0, 0, -20), {"draw 4+5"}},
-        {{30, 30, 20}, topsOnThreeBlocks, quoral::Vector4f(1, 0, 0, -4), {"draw 0+15"}},
+        // Only x ≥ 16 + columns in view: the first columns are out, those
+        // from x 16 in; x ≥ columns keeps the first by the half block their
+        // box has to spare.
+        {{30, 30, 20}, topsOnThreeBlocks, quoral::Vector4f(1, 0, 0, -float(16 + columns)), {"draw 4+5"}},
+        {{30, 30, 20}, topsOnThreeBlocks, quoral::Vector4f(1, 0, 0, -float(columns)), {"draw 0+15"}},
         {{30, 30, 5}, topsOnThreeBlocks, none, {}},
     };
     for (const Case& c : cases) {
@@ -179,10 +180,10 @@ TEST(ZonePasses, TerrainLeavesOutFaceGroupsTurnedAwayFromTheEyeOrOutOfView)
 // its faces span lie outside the view, even where the zone's bounds keep
 // that way of looking. With the tops and bottoms laid by their planes,
 // only the part of such a group turned toward the eye is drawn. The
-// groups: +x faces on the columns at x 0–3 (planes 3–4), bottoms at x 32–35
-// (planes 10–12: one triangle in 10, two in 11, one in 12), tops at x 0–3
-// (planes 5–8, two triangles in 5, one in each above) and at x 16–19
-// (plane 3).
+// groups: +x faces on the first columns (planes 3–4), bottoms on those
+// from x 32 (planes 10–12: one triangle in 10, two in 11, one in 12), tops
+// on the first columns (planes 5–8, two triangles in 5, one in each above)
+// and on those from x 16 (plane 3).
 TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
 {
     const float nan = std::nanf("");
@@ -205,7 +206,7 @@ TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
         {{30, 30, 16.5f}, none, true, {"draw 0+11", "draw 12+6"}, true}, // the tops in planes 5–7
         {{30, 30, 21.5f}, none, true, {"draw 0+3", "draw 4+14"}, true},  // the bottoms in 11–12
         {{30, 30, 16.5f}, none, true, {"draw 0+18"}},
-        // Only z ≥ 16 in view: the low tops at x 16–23 are out.
+        // Only z ≥ 16 in view: the low tops from x 16 are out.
         {{30, 30, 20}, quoral::Vector4f(0, 0, 1, -16), true, {"draw 0+12"}},
         {{30, 30, 20}, quoral::Vector4f(0, 0, 1, -16), false, {"draw 0+18"}},
     };
@@ -226,18 +227,18 @@ TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
         };
         for (auto& byFace : slab.groupHeights)
             for (auto& h : byFace)
-                h[0] = 1000, h[1] = -1000;
+                h[0] = 255, h[1] = 0;
         constexpr int columns = gfx::ChunkBuffer::blockColumns;
         group(1, 0, 3, 3, 4, 4, 8);
-        group(4, 32 / columns, 4, 10, 12, 10, 13);
+        group(4, gfx::ChunkBuffer::groupAt(32 / columns, 0), 4, 10, 12, 10, 13);
         group(5, 0, 5, 5, 8, 4, 8);
-        group(5, 16 / columns, 6, 3, 3, 2, 3);
+        group(5, gfx::ChunkBuffer::groupAt(16 / columns, 0), 6, 3, 3, 2, 3);
         slab.triangleCounts[0] = 18;
         slab.groupLevelsKnown = c.levels;
         slab.levelTriangles = {1, 3, 4, 2, 3, 4, 5, 6};
-        slab.groupLevelsFirst[0][32 / columns] = 0;
+        slab.groupLevelsFirst[0][gfx::ChunkBuffer::groupAt(32 / columns, 0)] = 0;
         slab.groupLevelsFirst[1][0] = 3;
-        slab.groupLevelsFirst[1][16 / columns] = 7;
+        slab.groupLevelsFirst[1][gfx::ChunkBuffer::groupAt(16 / columns, 0)] = 7;
         zone.chunk->boundsMin = {0, 0, 10 * 65536};
         zone.chunk->boundsMax = {65 * 65536, 65 * 65536, 40 * 65536};
         w.renderer.frustumPlanes[0] = c.plane;
@@ -248,7 +249,7 @@ TEST(ZonePasses, TerrainLeavesOutGroupsWhoseOwnFacesAllTurnAwayOrLieOutOfView)
     }
 }
 
-// Tops on the columns at x 0–3 (4 triangles) and x 40–43 (6), seen from
+// Tops on the first columns (4 triangles) and on those from x 40 (6), seen from
 // above, with a light of radius 4 over the first: the second group is drawn
 // first with the lights off, as they would add nothing to its corners;
 // the first with them. The whole picture draws both with the lights.
@@ -261,7 +262,7 @@ TEST(ZonePasses, TerrainDrawsGroupsNoLightReachesWithoutTheLights)
         gfx::ChunkBuffer& slab = *zone.chunk->buffers.front();
         constexpr int columns = gfx::ChunkBuffer::blockColumns;
         slab.faceBlockTriangles[5][0] = 4;
-        slab.faceBlockTriangles[5][40 / columns] = 6;
+        slab.faceBlockTriangles[5][gfx::ChunkBuffer::groupAt(40 / columns, 0)] = 6;
         slab.triangleCounts[0] = 10;
         zone.chunk->boundsMin = {0, 0, 10 * 65536};
         zone.chunk->boundsMax = {65 * 65536, 65 * 65536, 40 * 65536};

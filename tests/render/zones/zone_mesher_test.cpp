@@ -258,7 +258,7 @@ TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
             for (int b = 0; b < across * across; ++b) {
                 const int32_t n = slab.buffer->faceBlockTriangles[face][b];
                 ofFace += n;
-                const int x0 = columns * (b % across), y0 = columns * (b / across);
+                const int x0 = columns * gfx::ChunkBuffer::groupX(b), y0 = columns * gfx::ChunkBuffer::groupY(b);
                 // The lowest and highest height its vertices reach, and the
                 // plane of each triangle in list order.
                 int lowest = 1000, highest = -1000;
@@ -315,7 +315,8 @@ TEST(ZoneMesher, LaysOutSolidFacesByTheWayTheyLookAndTheColumnsTheyStandOn)
 
 // The solid list, drawn group by group, reads its vertices front to back:
 // each index is at most one past every index before it in the list, so a
-// draw of any run of its groups reads one stretch of the vertex buffer.
+// draw of any run of its groups reads within one stretch of the vertex
+// buffer, from the first vertex of the square its first group lies in.
 // The lists after it follow on, the merged water before the water.
 TEST(ZoneMesher, LaysTheVerticesInTheOrderTheListsDrawThem)
 {
@@ -341,15 +342,25 @@ TEST(ZoneMesher, LaysTheVerticesInTheOrderTheListsDrawThem)
     EXPECT_GE(listsSeen, 3) << "solid faces, lava and water are in the random neighbourhood";
 }
 
-// Faces of one group that meet with the same look draw one vertex there,
-// so that the vertex program works it out once: within a group no two
-// vertices are alike, and no vertex is drawn by two groups, whose draws
-// would then read beyond their own stretch. Flat ground of one look keeps
-// 5 × 5 corners for a group of 4 × 4 columns' tops away from the zone's
-// edges, where the unloaded land beside shades the corners apart.
-TEST(ZoneMesher, FacesOfAGroupShareTheCornersWhereTheyLookAlike)
+// Faces of one look on a square of neighbouring groups that meet with the
+// same look draw one vertex there, so that the vertex program works it out
+// once: within a square no two vertices are alike, and no vertex is drawn by
+// two squares. Flat ground of one look keeps 5 × 5 corners for the tops of a
+// square of 4 × 4 columns away from the zone's edges, where the unloaded land
+// beside shades the corners apart.
+TEST(ZoneMesher, FacesOfASquareOfGroupsShareTheCornersWhereTheyLookAlike)
 {
-    constexpr int groups = gfx::ChunkBuffer::blocksAcross * gfx::ChunkBuffer::blocksAcross;
+    constexpr int across = gfx::ChunkBuffer::blocksAcross, groups = across * across;
+    constexpr int side = gfx::ChunkBuffer::groupsASharingSide, columns = gfx::ChunkBuffer::blockColumns;
+    static_assert(side * columns == 4, "the flat ground's square below is 4 × 4 columns");
+    auto squareOf = [&](int face, int b) { return face * groups + b / (side * side); };
+    // Where each group's triangles begin in the solid list.
+    auto firsts = [&](const gfx::ChunkBuffer& slab) {
+        std::vector<int32_t> at(size_t(6 * groups + 1), 0);
+        for (int g = 0; g < 6 * groups; ++g)
+            at[size_t(g + 1)] = at[size_t(g)] + slab.faceBlockTriangles[g / groups][g % groups];
+        return at;
+    };
     HandWorld flat;
     flat.addZone(0, 0, 10);
     for (int x = 0; x < 64; ++x)
@@ -359,15 +370,16 @@ TEST(ZoneMesher, FacesOfAGroupShareTheCornersWhereTheyLookAlike)
     plain.mesh(flat);
     ASSERT_EQ(plain.slabs.size(), 1u);
     const gfx::ChunkBuffer& ground = *plain.slabs[0].buffer;
-    const int middle = 5 + gfx::ChunkBuffer::blocksAcross * 5, tops = 5;
-    int32_t before = 0;
-    for (int face = 0; face < 6; ++face)
-        for (int b = 0; b < groups; ++b)
-            if (face < tops || (face == tops && b < middle))
-                before += ground.faceBlockTriangles[face][b];
-    ASSERT_EQ(ground.faceBlockTriangles[tops][middle], 32);
+    const std::vector<int32_t> groundFirsts = firsts(ground);
     const std::vector<uint32_t>& ofGround = plain.slabs[0].list(0)->indices;
-    const std::set<uint32_t> corners(ofGround.begin() + 3 * before, ofGround.begin() + 3 * (before + 32));
+    constexpr int tops = 5, square = 3 * side; // the square from column 12 on
+    std::set<uint32_t> corners;
+    for (int j = 0; j < side; ++j)
+        for (int i = 0; i < side; ++i) {
+            const int g = tops * groups + gfx::ChunkBuffer::groupAt(square + i, square + j);
+            ASSERT_EQ(ground.faceBlockTriangles[tops][g % groups], 2 * columns * columns);
+            corners.insert(ofGround.begin() + 3 * groundFirsts[size_t(g)], ofGround.begin() + 3 * groundFirsts[size_t(g + 1)]);
+        }
     EXPECT_EQ(corners.size(), 25u);
 
     HandWorld w;
@@ -378,25 +390,23 @@ TEST(ZoneMesher, FacesOfAGroupShareTheCornersWhereTheyLookAlike)
     size_t shared = 0, drawn = 0;
     for (const SlabView& slab : m.slabs) {
         const std::vector<uint32_t>& indices = slab.list(0)->indices;
-        std::map<uint32_t, int> groupOf;
-        int32_t first = 0, group = 0;
-        for (int face = 0; face < 6; ++face)
-            for (int b = 0; b < groups; ++b, ++group) {
-                const int32_t n = slab.buffer->faceBlockTriangles[face][b];
-                std::map<std::array<uint8_t, 8>, uint32_t> looks;
-                for (int32_t i = 3 * first; i < 3 * (first + n); ++i) {
-                    const uint32_t v = indices[size_t(i)];
-                    const auto [at, isNew] = groupOf.emplace(v, group);
-                    ASSERT_EQ(at->second, group) << "vertex " << v << " drawn by two groups";
-                    std::array<uint8_t, 8> look;
-                    std::memcpy(look.data(), &slab.vertices()[v], 8);
-                    const auto [seen, lookNew] = looks.emplace(look, v);
-                    ASSERT_EQ(seen->second, v) << "face " << face << " block " << b << ": two vertices alike";
-                    shared += isNew ? 0 : 1;
-                    drawn += 1;
-                }
-                first += n;
+        const std::vector<int32_t> at = firsts(*slab.buffer);
+        std::map<uint32_t, int> squareOfVertex;
+        std::map<int, std::map<std::array<uint8_t, 8>, uint32_t>> looks;
+        for (int g = 0; g < 6 * groups; ++g) {
+            const int sq = squareOf(g / groups, g % groups);
+            for (int32_t i = 3 * at[size_t(g)]; i < 3 * at[size_t(g + 1)]; ++i) {
+                const uint32_t v = indices[size_t(i)];
+                const auto [where, isNew] = squareOfVertex.emplace(v, sq);
+                ASSERT_EQ(where->second, sq) << "vertex " << v << " drawn by two squares";
+                std::array<uint8_t, 8> look;
+                std::memcpy(look.data(), &slab.vertices()[v], 8);
+                const auto [seen, lookNew] = looks[sq].emplace(look, v);
+                ASSERT_EQ(seen->second, v) << "group " << g << ": two vertices alike in its square";
+                shared += isNew ? 0 : 1;
+                drawn += 1;
             }
+        }
     }
     // Unshared, each face would repeat two of its six indices: a third.
     EXPECT_GT(3 * shared, drawn + drawn / 50);
