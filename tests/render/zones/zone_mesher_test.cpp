@@ -378,7 +378,8 @@ TEST(ZoneMesher, FacesOfASquareOfGroupsShareTheCornersWhereTheyLookAlike)
         for (int i = 0; i < side; ++i) {
             const int g = tops * groups + gfx::ChunkBuffer::groupAt(square + i, square + j);
             ASSERT_EQ(ground.faceBlockTriangles[tops][g % groups], 2 * columns * columns);
-            corners.insert(ofGround.begin() + 3 * groundFirsts[size_t(g)], ofGround.begin() + 3 * groundFirsts[size_t(g + 1)]);
+            corners.insert(ofGround.begin() + 3 * groundFirsts[size_t(g)],
+                           ofGround.begin() + 3 * groundFirsts[size_t(g + 1)]);
         }
     EXPECT_EQ(corners.size(), 25u);
 
