@@ -163,16 +163,7 @@ void ZoneMeshBuild::build()
     for (SlabLists& slab : slabs)
         orderLevels(slab);
     for (SlabLists& slab : slabs)
-        for (int face = 0; face < 6; ++face)
-            shareCornersBySquare(slab, face);
-    for (SlabLists& slab : slabs)
-        for (int face = 0; face < 6; ++face)
-            for (int block = 0; block < SlabLists::blocks; ++block) {
-                std::vector<uint32_t>& group = slab.solidFaces[face][block];
-                slab.indices[0].insert(slab.indices[0].end(), group.begin(), group.end());
-                slab.faceBlockTriangles[face][block] = int16_t(group.size() / 3);
-                std::vector<uint32_t>().swap(group);
-            }
+        laySolidGroups(slab);
     // The merged water before the water list: it is the one drawn where no
     // point light reaches.
     for (SlabLists& slab : slabs) {
@@ -184,22 +175,24 @@ void ZoneMeshBuild::build()
     }
 }
 
-void ZoneMeshBuild::shareCornersBySquare(SlabLists& slab, int face)
+void ZoneMeshBuild::laySolidGroups(SlabLists& slab)
 {
+    // The groups of a square lie one after another in the list, so a
+    // square's faces are laid together once their corners are shared.
     constexpr int square = ChunkBuffer::groupsASharingSide * ChunkBuffer::groupsASharingSide;
     std::vector<uint32_t> together;
-    for (int first = 0; first < SlabLists::blocks; first += square) {
-        together.clear();
-        for (int block = first; block < first + square; ++block)
-            together.insert(together.end(), slab.solidFaces[face][block].begin(), slab.solidFaces[face][block].end());
-        sharedCorners_.share(together, slab.vertices);
-        auto from = together.begin();
-        for (int block = first; block < first + square; ++block) {
-            std::vector<uint32_t>& group = slab.solidFaces[face][block];
-            std::copy(from, from + ptrdiff_t(group.size()), group.begin());
-            from += ptrdiff_t(group.size());
+    for (int face = 0; face < 6; ++face)
+        for (int first = 0; first < SlabLists::blocks; first += square) {
+            together.clear();
+            for (int block = first; block < first + square; ++block) {
+                std::vector<uint32_t>& group = slab.solidFaces[face][block];
+                together.insert(together.end(), group.begin(), group.end());
+                slab.faceBlockTriangles[face][block] = int16_t(group.size() / 3);
+                std::vector<uint32_t>().swap(group);
+            }
+            sharedCorners_.share(together, slab.vertices);
+            slab.indices[0].insert(slab.indices[0].end(), together.begin(), together.end());
         }
-    }
 }
 
 void ZoneMeshBuild::orderLevels(SlabLists& slab)

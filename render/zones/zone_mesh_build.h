@@ -85,9 +85,9 @@ private:
     void findHeightRange();
     // Lays each group of tops and of bottoms in the order of its planes.
     static void orderLevels(SlabLists& slab);
-    // Lets the faces of neighbouring groups of one look share their alike
-    // corners, a square of groups at a time.
-    void shareCornersBySquare(SlabLists& slab, int face);
+    // Lays the solid groups into list 0 in order, the faces of each square
+    // of groups sharing their alike corners.
+    void laySolidGroups(SlabLists& slab);
     void findSolidTops();
     void findOccluders();
     void decideOpenSea();
