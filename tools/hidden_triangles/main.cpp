@@ -7,9 +7,12 @@
 // let the hidden solid groups through.
 //
 //   hidden_triangles [--distance N] [--above] [--no-cull] [--terrain-depth]
-//                    [--coverage FILE.pgm] [--fragments] [--pieces N]
+//                    [--near-depth R] [--coverage FILE.pgm] [--fragments]
+//                    [--pieces N]
 // --terrain-depth hides with the depth of the solid terrain alone (the
-// models and water left out of the finished frame); --coverage writes the
+// models and water left out of the finished frame); --near-depth R with
+// that of the rings up to R alone: what a test of the farther groups
+// against the nearer terrain's own depth could leave out. --coverage writes the
 // picture's coverage (FILE.pgm) and the frame (FILE.pgm.frame.ppm).
 // --fragments prints instead, pass by pass, the samples each covers and
 // those that pass its depth test, and the frame's time with each pass left
@@ -112,6 +115,7 @@ struct Options {
     int32_t distance = 50;
     int32_t pieces = 0; // triangles a piece of a group; 0 keeps groups whole
     bool above = false, culled = true, terrainOnly = false, fragments = false;
+    int32_t nearDepth = -1; // rings whose solid terrain alone makes the depth; −1 every ring
     const char* coverage = nullptr; // where to write the picture's coverage and the frame
 };
 
@@ -121,7 +125,10 @@ Options parse(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--above"))
             o.above = true;
-        else if (!std::strcmp(argv[i], "--terrain-depth"))
+        else if (!std::strcmp(argv[i], "--near-depth") && i + 1 < argc) {
+            o.terrainOnly = true;
+            o.nearDepth = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--terrain-depth"))
             o.terrainOnly = true;
         else if (!std::strcmp(argv[i], "--fragments"))
             o.fragments = true;
@@ -279,7 +286,7 @@ int main(int argc, char** argv)
         // The depth the solid terrain alone leaves, hiding what follows.
         std::set<uint32_t> solid;
         for (const auto& [name, list] : lists)
-            if (list.list == 0)
+            if (list.list == 0 && (o.nearDepth < 0 || list.ring <= o.nearDepth))
                 solid.insert(name);
         census::drawOnly(std::move(solid));
         view->drawFrame(camera, 43200000.0);
