@@ -81,6 +81,8 @@ Context::~Context()
         glDeleteFramebuffers(1, &depthClearFramebuffer_);
     if (windowBuffer_)
         glDeleteBuffers(1, &windowBuffer_);
+    if (streamedIndices_)
+        glDeleteBuffers(1, &streamedIndices_);
     for (auto& [pair, program] : programs_)
         if (program)
             glDeleteProgram(program);
@@ -358,21 +360,27 @@ void Context::applyInput()
 {
     layout_->realise();
     vertexBuffer_->realise();
-    indexBuffer_->realise();
+    if (indexBuffer_)
+        indexBuffer_->realise();
     const GLuint vao = layout_->glName();
+    // Without an index buffer the draw brings its own: the one bound stays.
     Applied& a = applied_;
+    const GLuint indices = indexBuffer_ ? indexBuffer_->glName() : a.indexBuffer;
     if (a.input && a.vertexArray == vao && a.vertexBuffer == vertexBuffer_->glName() &&
-        a.vertexOffset == vertexOffset_ && a.vertexStride == vertexStride_ && a.indexBuffer == indexBuffer_->glName())
+        a.vertexOffset == vertexOffset_ && a.vertexStride == vertexStride_ && a.indexBuffer == indices)
         return;
+    const bool sameArray = a.input && a.vertexArray == vao;
     a.input = true;
     a.vertexArray = vao;
     a.vertexBuffer = vertexBuffer_->glName();
     a.vertexOffset = vertexOffset_;
     a.vertexStride = vertexStride_;
-    a.indexBuffer = indexBuffer_->glName();
     glBindVertexArray(vao);
     glVertexArrayVertexBuffer(vao, 0, vertexBuffer_->glName(), GLintptr(vertexOffset_), GLsizei(vertexStride_));
-    glVertexArrayElementBuffer(vao, indexBuffer_->glName());
+    if (indexBuffer_ || !sameArray) {
+        a.indexBuffer = indexBuffer_ ? indexBuffer_->glName() : 0;
+        glVertexArrayElementBuffer(vao, a.indexBuffer);
+    }
 }
 
 void Context::applyBindings()
@@ -405,24 +413,13 @@ void Context::applyBindings()
     }
 }
 
-void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
+bool Context::prepareDraw(bool indexBufferNeeded)
 {
-    ++stats_.draws;
-    stats_.indicesRequested += indexCount;
-    if (!target_ || !layout_ || !vertexBuffer_ || !indexBuffer_)
-        return;
+    if (!target_ || !layout_ || !vertexBuffer_ || (indexBufferNeeded && !indexBuffer_))
+        return false;
     const GLuint prog = program();
     if (!prog)
-        return;
-    // Direct3D reads nothing past the end of an index buffer; never let GL.
-    const uint32_t indexBytes = indexFormat_ == Format::R32Uint ? 4 : 2;
-    const uint32_t width = indexBuffer_->desc().byteWidth;
-    const uint32_t available = indexOffset_ >= width ? 0 : (width - indexOffset_) / indexBytes;
-    if (startIndex >= available)
-        return;
-    indexCount = std::min(indexCount, available - startIndex);
-    if (indexCount == 0)
-        return;
+        return false;
     applyTarget();
     applyStates();
     applyInput();
@@ -431,10 +428,48 @@ void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t base
         applied_.program = prog;
         glUseProgram(prog);
     }
+    return true;
+}
+
+void Context::drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex)
+{
+    ++stats_.draws;
+    stats_.indicesRequested += indexCount;
+    if (!indexBuffer_)
+        return;
+    // Direct3D reads nothing past the end of an index buffer; never let GL.
+    const uint32_t indexBytes = indexFormat_ == Format::R32Uint ? 4 : 2;
+    const uint32_t width = indexBuffer_->desc().byteWidth;
+    const uint32_t available = indexOffset_ >= width ? 0 : (width - indexOffset_) / indexBytes;
+    if (startIndex >= available)
+        return;
+    indexCount = std::min(indexCount, available - startIndex);
+    if (indexCount == 0 || !prepareDraw(true))
+        return;
     const auto offset = uintptr_t(indexOffset_) + uintptr_t(startIndex) * indexBytes;
     glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indexCount),
                              indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(offset), baseVertex);
+    limitQueuedDraws(indexCount);
+}
+
+void Context::drawIndexedFrom(const void* indices, uint32_t indexCount, Format format, int32_t baseVertex)
+{
+    ++stats_.draws;
+    stats_.indicesRequested += indexCount;
+    if (!indices || indexCount == 0 || !prepareDraw(false))
+        return;
+    const uint32_t indexBytes = format == Format::R32Uint ? 4 : 2;
+    if (!streamedIndices_)
+        glCreateBuffers(1, &streamedIndices_);
+    if (applied_.indexBuffer != streamedIndices_) {
+        glVertexArrayElementBuffer(applied_.vertexArray, streamedIndices_);
+        applied_.indexBuffer = streamedIndices_;
+    }
+    // A new store each draw: the draws queued before still read the old one.
+    glNamedBufferData(streamedIndices_, GLsizeiptr(indexCount) * indexBytes, indices, GL_STREAM_DRAW);
+    glDrawElementsBaseVertex(GL_TRIANGLES, GLsizei(indexCount), indexBytes == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                             nullptr, baseVertex);
     limitQueuedDraws(indexCount);
 }
 

@@ -76,6 +76,10 @@ public:
     // An indexed triangle list from the bound buffers; without a vertex or an
     // index buffer, or without usable programs, nothing is drawn.
     void drawIndexed(uint32_t indexCount, uint32_t startIndex, int32_t baseVertex);
+    // The same from indices in the caller's memory (R16Uint or R32Uint),
+    // handed to the GPU for this draw alone, as a dynamic index buffer
+    // written with discard would be; no index buffer need be bound.
+    void drawIndexedFrom(const void* indices, uint32_t indexCount, Format format, int32_t baseVertex);
 
     // Waits until everything asked of the GPU so far is done, as a frame's
     // presentation does on a window.
@@ -121,6 +125,9 @@ private:
     // Clears the bound draw framebuffer's `buffer`, or, when it is not
     // complete, returns false.
     bool clearBound(uint32_t buffer, const float* value);
+    // Makes GL's state the recorded one for a draw; false when nothing can
+    // be drawn.
+    bool prepareDraw(bool indexBufferNeeded);
     void limitQueuedDraws(uint32_t indexCount);
     // Forgets what GL was last given, so that the next draw gives it all.
     void forgetApplied() { applied_ = Applied{}; }
@@ -146,6 +153,7 @@ private:
     std::map<std::pair<Shader*, Shader*>, uint32_t> programs_; // 0: link failed
     uint32_t depthClearFramebuffer_ = 0; // a depth buffer alone, for clearing it
     uint32_t windowBuffer_ = 0;          // at windowBinding
+    uint32_t streamedIndices_ = 0;       // drawIndexedFrom's, its store replaced every draw
     float windowMap_[4] = {};            // as uploaded
     Stats stats_;
     // What the last draw left GL holding: the next sets only what differs,

@@ -3,6 +3,9 @@
 #include "platform/gpu/context.h"
 #include "platform/gpu/device.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace gfx {
 
 namespace gpu = platform::gpu;
@@ -54,6 +57,17 @@ bool D3D11IndexBuffer::bind()
     return true;
 }
 
+D3D11HeldIndexBuffer::D3D11HeldIndexBuffer(D3D11Graphics& graphics, std::shared_ptr<const HeldIndices> indices)
+    : graphics_(graphics), indices_(std::move(indices))
+{
+}
+
+bool D3D11HeldIndexBuffer::bind()
+{
+    graphics_.bindHeld(indices_);
+    return true;
+}
+
 D3D11Graphics::D3D11Graphics(gpu::Device& device, gpu::Context& context) : device_(device), context_(context) {}
 
 VertexBuffer* D3D11Graphics::createVertexBuffer(const std::vector<uint8_t>& bytes)
@@ -78,18 +92,99 @@ IndexBuffer* D3D11Graphics::createIndexBuffer16(const std::vector<uint16_t>& ind
                                 gpu::Format::R16Uint);
 }
 
+namespace {
+
+template <typename Index>
+std::shared_ptr<const HeldIndices> heldIndices(const std::vector<Index>& indices, gpu::Format format)
+{
+    auto held = std::make_shared<HeldIndices>();
+    held->bytes.resize(indices.size() * sizeof(Index));
+    if (!indices.empty())
+        std::memcpy(held->bytes.data(), indices.data(), held->bytes.size());
+    held->format = format;
+    held->count = uint32_t(indices.size());
+    return held;
+}
+
+} // namespace
+
+IndexBuffer* D3D11Graphics::createHeldIndexBuffer32(const std::vector<uint32_t>& indices)
+{
+    if (!holdLists_)
+        return createIndexBuffer32(indices);
+    return new D3D11HeldIndexBuffer(*this, heldIndices(indices, gpu::Format::R32Uint));
+}
+
+IndexBuffer* D3D11Graphics::createHeldIndexBuffer16(const std::vector<uint16_t>& indices)
+{
+    if (!holdLists_)
+        return createIndexBuffer16(indices);
+    return new D3D11HeldIndexBuffer(*this, heldIndices(indices, gpu::Format::R16Uint));
+}
+
+void D3D11Graphics::bindHeld(std::shared_ptr<const HeldIndices> indices)
+{
+    context_.setIndexBuffer(nullptr, indices->format, 0);
+    held_ = std::move(indices);
+}
+
+const HeldIndices* D3D11Graphics::boundHeld() const
+{
+    return held_ && !context_.indexBuffer() ? held_.get() : nullptr;
+}
+
+void D3D11Graphics::drawHeld(const HeldIndices& held, uint32_t firstIndex, uint32_t indexCount)
+{
+    // As from a device buffer: nothing past the list's end is read.
+    if (firstIndex >= held.count)
+        return;
+    indexCount = std::min(indexCount, held.count - firstIndex);
+    const size_t size = held.format == gpu::Format::R32Uint ? 4 : 2;
+    context_.drawIndexedFrom(held.bytes.data() + firstIndex * size, indexCount, held.format, 0);
+}
+
 void D3D11Graphics::drawIndexed(int32_t, int32_t triangleCount)
 {
     // A negative count would wrap to an enormous draw; it draws nothing.
     const uint32_t triangles = triangleCount > 0 ? uint32_t(triangleCount) : 0;
-    context_.drawIndexed(triangles * 3, 0, 0);
+    if (const HeldIndices* held = boundHeld())
+        drawHeld(*held, 0, triangles * 3);
+    else
+        context_.drawIndexed(triangles * 3, 0, 0);
 }
 
 void D3D11Graphics::drawIndexedRange(int32_t, int32_t firstTriangle, int32_t triangleCount)
 {
     if (firstTriangle < 0 || triangleCount <= 0)
         return;
-    context_.drawIndexed(uint32_t(triangleCount) * 3, uint32_t(firstTriangle) * 3, 0);
+    if (const HeldIndices* held = boundHeld())
+        drawHeld(*held, uint32_t(firstTriangle) * 3, uint32_t(triangleCount) * 3);
+    else
+        context_.drawIndexed(uint32_t(triangleCount) * 3, uint32_t(firstTriangle) * 3, 0);
+}
+
+void D3D11Graphics::drawIndexedRuns(int32_t vertexCount, const std::vector<TriangleRun>& runs)
+{
+    const HeldIndices* held = boundHeld();
+    if (!held || runs.size() < 2) {
+        Graphics::drawIndexedRuns(vertexCount, runs);
+        return;
+    }
+    // The runs' indices one after another, each run as drawIndexedRange
+    // would take it: a software rasterizer sets up a draw at a cost of its
+    // own, many times a short run's triangles.
+    const size_t size = held->format == gpu::Format::R32Uint ? 4 : 2;
+    const size_t triangleBytes = 3 * size;
+    gathered_.clear();
+    for (const TriangleRun& run : runs) {
+        if (run.first < 0 || run.count <= 0 || uint32_t(run.first) >= held->count / 3)
+            continue;
+        const size_t count = std::min<size_t>(size_t(run.count), held->count / 3 - size_t(run.first));
+        const uint8_t* from = held->bytes.data() + size_t(run.first) * triangleBytes;
+        gathered_.insert(gathered_.end(), from, from + count * triangleBytes);
+    }
+    if (!gathered_.empty())
+        context_.drawIndexedFrom(gathered_.data(), uint32_t(gathered_.size() / size), held->format, 0);
 }
 
 } // namespace gfx

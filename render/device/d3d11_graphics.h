@@ -3,6 +3,9 @@
 #include "platform/gpu/gpu_types.h"
 #include "render/device/graphics.h"
 
+#include <atomic>
+#include <memory>
+
 namespace platform::gpu {
 class Buffer;
 class Context;
@@ -41,6 +44,28 @@ private:
     platform::gpu::Format format_; // R16Uint (57) or R32Uint (42)
 };
 
+class D3D11Graphics;
+
+// The indices of a held list, shared by the list and, while it is bound,
+// the graphics wrapper: a list may be destroyed on another thread.
+struct HeldIndices {
+    std::vector<uint8_t> bytes;
+    platform::gpu::Format format; // R16Uint or R32Uint
+    uint32_t count;
+};
+
+// An index list in the processor's memory (see Graphics::createHeldIndexBuffer32).
+class D3D11HeldIndexBuffer final : public IndexBuffer {
+public:
+    D3D11HeldIndexBuffer(D3D11Graphics& graphics, std::shared_ptr<const HeldIndices> indices);
+    bool bind() override;
+    const HeldIndices& indices() const { return *indices_; }
+
+private:
+    D3D11Graphics& graphics_;
+    std::shared_ptr<const HeldIndices> indices_;
+};
+
 // The graphics wrapper on the game's device and immediate context, which it
 // does not own.
 class D3D11Graphics final : public Graphics {
@@ -49,12 +74,29 @@ public:
     VertexBuffer* createVertexBuffer(const std::vector<uint8_t>& bytes) override;
     IndexBuffer* createIndexBuffer32(const std::vector<uint32_t>& indices) override;
     IndexBuffer* createIndexBuffer16(const std::vector<uint16_t>& indices) override;
+    IndexBuffer* createHeldIndexBuffer32(const std::vector<uint32_t>& indices) override;
+    IndexBuffer* createHeldIndexBuffer16(const std::vector<uint16_t>& indices) override;
     void drawIndexed(int32_t vertexCount, int32_t triangleCount) override;
     void drawIndexedRange(int32_t vertexCount, int32_t firstTriangle, int32_t triangleCount) override;
+    void drawIndexedRuns(int32_t vertexCount, const std::vector<TriangleRun>& runs) override;
+
+    // Binds a held list: the context then has no index buffer.
+    void bindHeld(std::shared_ptr<const HeldIndices> indices);
+    // Whether lists asked for as held are held (by default) or made as
+    // ordinary ones, whose draws a tool can tell apart by their buffer.
+    // Set before any are made.
+    void holdLists(bool hold) { holdLists_ = hold; }
 
 private:
+    // The held list bound, unless an index buffer was bound after it.
+    const HeldIndices* boundHeld() const;
+    void drawHeld(const HeldIndices& held, uint32_t firstIndex, uint32_t indexCount);
+
     platform::gpu::Device& device_;
     platform::gpu::Context& context_;
+    std::shared_ptr<const HeldIndices> held_;
+    std::vector<uint8_t> gathered_;
+    std::atomic<bool> holdLists_{true};
 };
 
 } // namespace gfx

@@ -60,6 +60,7 @@ public:
     std::vector<uint8_t> draw(const ViewCamera& camera, double timeOfDay);
 
     D3D11Renderer& renderer() { return *renderer_; }
+    D3D11Graphics& graphics() { return *graphics_; }
     // Draw calls made on the device since it was opened.
     uint64_t drawCalls() const;
     // Triangles asked of those draws.

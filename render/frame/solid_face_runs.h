@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/math/vector.h"
+#include "render/device/graphics.h"
 
 #include <array>
 #include <cstdint>
@@ -25,9 +26,7 @@ class OcclusionBuffer;
 // drawn without the lights, which would add exactly nothing to their
 // corners at a cost for every one.
 struct SolidFaceRuns {
-    struct Run {
-        int32_t first, count;
-    };
+    using Run = TriangleRun;
     bool whole = false;   // the slab has no groups: the list is drawn at once
     std::vector<Run> runs; // reached by no point light of the zone
     std::vector<Run> litRuns;

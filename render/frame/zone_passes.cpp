@@ -61,8 +61,7 @@ bool drawRuns(Graphics* graphics, const ChunkBuffer& slab, const std::vector<Sol
 {
     if (runs.empty() || !graphics || !slab.vertexBuffer->bind() || !slab.indexBuffers[0]->bind())
         return false;
-    for (const SolidFaceRuns::Run& run : runs)
-        graphics->drawIndexedRange(int32_t(slab.vertexCount), run.first, run.count);
+    graphics->drawIndexedRuns(int32_t(slab.vertexCount), runs);
     return true;
 }
 

@@ -75,11 +75,16 @@ std::vector<BuiltSlab> makeBuffers(Graphics& graphics, const std::vector<SlabLis
             if (indices.empty())
                 continue;
             out.triangleCounts[list] = int32_t(indices.size() / 3);
-            if (out.vertexCount < 65536)
+            // The solid list is drawn a few runs of its groups at a time.
+            const bool held = list == 0;
+            if (out.vertexCount < 65536) {
+                const std::vector<uint16_t> narrow(indices.begin(), indices.end());
                 out.indexBuffers[list] =
-                    graphics.createIndexBuffer16(std::vector<uint16_t>(indices.begin(), indices.end()));
-            else
-                out.indexBuffers[list] = graphics.createIndexBuffer32(indices);
+                    held ? graphics.createHeldIndexBuffer16(narrow) : graphics.createIndexBuffer16(narrow);
+            } else {
+                out.indexBuffers[list] =
+                    held ? graphics.createHeldIndexBuffer32(indices) : graphics.createIndexBuffer32(indices);
+            }
         }
     }
     return built;

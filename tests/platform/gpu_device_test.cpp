@@ -521,6 +521,56 @@ TEST(GpuDevice, DynamicBufferWrittenThroughADiscardMapIsDrawn)
     ib->release();
 }
 
+// Indices handed over with the draw replace the bound index buffer for that
+// draw alone, in either width, and need none bound; every draw of them reads
+// its own, though earlier ones are still queued.
+TEST(GpuDevice, IndicesHandedWithADrawAreDrawnAndTheBoundBufferStaysForTheNext)
+{
+    GpuRig rig;
+    OPEN_RIG(rig, 32, 8);
+    Pipeline pipeline(rig);
+    auto& d = *rig.device;
+    auto& c = rig.context();
+    gpu::RasterizerState* none = d.createRasterizerState(rasterizer(gpu::CullMode::None, false));
+    c.setRasterizerState(none);
+    // Four quads side by side, red, green, blue and red again.
+    std::vector<Vertex> quads;
+    for (int q = 0; q < 4; ++q) {
+        const float x0 = -1 + 0.5f * float(q), x1 = x0 + 0.5f;
+        const Rgba colour = q == 1 ? green : q == 2 ? blue : red;
+        for (const auto& [x, y] : {std::pair{x0, -1.0f}, {x1, -1.0f}, {x1, 1.0f}, {x0, 1.0f}})
+            quads.push_back(vertex(x, y, 0.5f, colour));
+    }
+    auto quadIndices = [](uint32_t q) {
+        return std::vector<uint32_t>{4 * q, 4 * q + 1, 4 * q + 2, 4 * q, 4 * q + 2, 4 * q + 3};
+    };
+    gpu::Buffer* vb = d.createBuffer(
+        {uint32_t(quads.size() * sizeof(Vertex)), gpu::Usage::Immutable, gpu::BindFlag::VertexBuffer}, quads.data());
+    const std::vector<uint32_t> first = quadIndices(0);
+    gpu::Buffer* ib = d.createBuffer({24, gpu::Usage::Immutable, gpu::BindFlag::IndexBuffer}, first.data());
+    c.setVertexBuffer(vb, sizeof(Vertex), 0);
+    c.setIndexBuffer(nullptr, gpu::Format::R16Uint, 0);
+    const std::vector<uint16_t> second = {4, 5, 6, 4, 6, 7};
+    c.drawIndexedFrom(second.data(), 6, gpu::Format::R16Uint, 0);
+    c.setIndexBuffer(ib, gpu::Format::R32Uint, 0);
+    const std::vector<uint32_t> third = quadIndices(2);
+    c.drawIndexedFrom(third.data(), 6, gpu::Format::R32Uint, 0);
+    c.drawIndexed(6, 0, 0);
+    // The last quad from the second's indices with a base vertex.
+    c.drawIndexedFrom(second.data(), 6, gpu::Format::R16Uint, 8);
+    rig.swapChain->present(false);
+    const auto image = rig.swapChain->readPixels();
+    EXPECT_EQ(rig.pixel(image, 4, 4), red);
+    EXPECT_EQ(rig.pixel(image, 12, 4), green);
+    EXPECT_EQ(rig.pixel(image, 20, 4), blue);
+    EXPECT_EQ(rig.pixel(image, 28, 4), red);
+    EXPECT_EQ(c.stats().draws, 4u);
+    EXPECT_EQ(c.stats().indicesRequested, 24u);
+    vb->release();
+    ib->release();
+    none->release();
+}
+
 // The rasterizer is handed a new picture's first triangles early, then
 // every indicesAFlush indices, or with the fences alone into a multisampled
 // picture; a flush asked for starts the count again.

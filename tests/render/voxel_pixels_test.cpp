@@ -127,6 +127,103 @@ TEST(VoxelPixels, WorkerThreadGeometryIsDrawnInItsColoursAndModeZeroCullsClockwi
     EXPECT_FALSE(glIsBuffer(name));
 }
 
+// A list held in the processor's memory draws what the same list on the
+// device draws, run by run; its runs go as one draw, and a run off the list
+// draws what of it lies on the list. Made and released on a worker, as the
+// chunk thread makes and drops zone meshes, it stays whole while bound.
+TEST(VoxelPixels, HeldListDrawsItsRunsInOneDrawAsTheDeviceListDoes)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 64, 16);
+    ModeZero mode(*rig.device);
+    rig.context().setRasterizerState(mode.rasterizer);
+    rig.context().setDepthStencilState(mode.depth);
+    unlitScene(*rig.shaders);
+    rig.shaders->setMatrices(quoral::Matrix(), quoral::Matrix(), frameProjection());
+    const float half = 0.5025f;
+    const float colours[4][3] = {{half, 0, 0}, {0, half, 0}, {0, 0, half}, {half, half, 0}};
+    std::vector<uint8_t> bytes;
+    std::vector<uint16_t> narrow;
+    for (int q = 0; q < 4; ++q) {
+        quad(bytes, q, 0, q + 1, 4, colours[q][0], colours[q][1], colours[q][2], false);
+        for (int i : {0, 1, 2, 0, 2, 3})
+            narrow.push_back(uint16_t(4 * q + i));
+    }
+    const std::vector<uint32_t> wide(narrow.begin(), narrow.end());
+    std::unique_ptr<gfx::VertexBuffer> vertices(rig.graphics->createVertexBuffer(bytes));
+    std::unique_ptr<gfx::IndexBuffer> device(rig.graphics->createIndexBuffer16(narrow));
+    std::unique_ptr<gfx::IndexBuffer> held16, held32;
+    std::thread([&] {
+        held16.reset(rig.graphics->createHeldIndexBuffer16(narrow));
+        held32.reset(rig.graphics->createHeldIndexBuffer32(wide));
+    }).join();
+    // Quads 0, 2 and 3 (the last run reaching past the list), and runs
+    // wholly off it.
+    const std::vector<gfx::TriangleRun> runs = {{0, 2}, {4, 1}, {5, 9}, {8, 2}, {-2, 2}, {3, 0}};
+    auto drawRuns = [&](gfx::IndexBuffer& list) {
+        const float black[4] = {0, 0, 0, 1};
+        rig.context().clearRenderTarget(rig.swapChain->backBuffer(), black);
+        rig.context().clearDepth(rig.depth, 1.0f);
+        vertices->bind();
+        list.bind();
+        const uint64_t draws = rig.context().stats().draws;
+        rig.graphics->drawIndexedRuns(16, runs);
+        return std::pair{rig.swapChain->readPixels(), rig.context().stats().draws - draws};
+    };
+    const auto [fromDevice, deviceDraws] = drawRuns(*device);
+    EXPECT_EQ(deviceDraws, 4u);
+    EXPECT_EQ(rig.pixel(fromDevice, 24, 8), (Rgba{0, 0, 0, 255})) << "quad 1 is in no run";
+    expectNear(rig.pixel(fromDevice, 8, 8), {255, 8, 8, 255}, "quad 0");
+    for (gfx::IndexBuffer* held : {held16.get(), held32.get()}) {
+        const auto [fromHeld, heldDraws] = drawRuns(*held);
+        EXPECT_EQ(heldDraws, 1u);
+        EXPECT_EQ(fromHeld, fromDevice);
+    }
+    // A device list bound after a held one is the one drawn from: its
+    // quads in the other order, its triangles 4 and 5 are quad 1's (the held
+    // list's, quad 2's).
+    std::vector<uint16_t> reversed;
+    for (int q = 3; q >= 0; --q)
+        reversed.insert(reversed.end(), narrow.begin() + 6 * q, narrow.begin() + 6 * q + 6);
+    std::unique_ptr<gfx::IndexBuffer> otherOrder(rig.graphics->createIndexBuffer16(reversed));
+    const float black[4] = {0, 0, 0, 1};
+    auto clear = [&] {
+        rig.context().clearRenderTarget(rig.swapChain->backBuffer(), black);
+        rig.context().clearDepth(rig.depth, 1.0f);
+    };
+    clear();
+    vertices->bind();
+    held16->bind();
+    otherOrder->bind();
+    rig.graphics->drawIndexedRange(16, 4, 2);
+    auto image = rig.swapChain->readPixels();
+    EXPECT_NE(rig.pixel(image, 24, 8), (Rgba{0, 0, 0, 255})) << "quad 1 from the device list";
+    EXPECT_EQ(rig.pixel(image, 40, 8), (Rgba{0, 0, 0, 255})) << "quad 2, from the held list";
+    // Released on a worker while bound, the held list still draws whole.
+    held32->bind();
+    std::thread([&] { held32.reset(); }).join();
+    clear();
+    rig.graphics->drawIndexed(16, 8);
+    image = rig.swapChain->readPixels();
+    expectNear(rig.pixel(image, 8, 8), {255, 8, 8, 255}, "quad 0 drawn whole");
+    expectNear(rig.pixel(image, 40, 8), {0, 1, 197, 255}, "quad 2 drawn whole");
+}
+
+// A tool that tells draws apart by their device buffer has lists asked for
+// as held made as ordinary ones.
+TEST(VoxelPixels, ListsAskedForAsHeldAreOrdinaryWhenTheGraphicsHoldsNone)
+{
+    RenderRig rig;
+    OPEN_RENDER_RIG(rig, 8, 8);
+    std::unique_ptr<gfx::IndexBuffer> held(rig.graphics->createHeldIndexBuffer16({0, 1, 2}));
+    EXPECT_NE(dynamic_cast<gfx::D3D11HeldIndexBuffer*>(held.get()), nullptr);
+    rig.graphics->holdLists(false);
+    std::unique_ptr<gfx::IndexBuffer> ordinary(rig.graphics->createHeldIndexBuffer32({0, 1, 2}));
+    auto* onDevice = dynamic_cast<gfx::D3D11IndexBuffer*>(ordinary.get());
+    ASSERT_NE(onDevice, nullptr);
+    EXPECT_NE(onDevice->deviceBuffer(), nullptr);
+}
+
 // A 2-block voxel cube 3 to 5 blocks in front of the camera, its faces
 // wound counter-clockwise as seen from outside, under the game's own
 // perspective (depth 0 at the near plane).

@@ -267,6 +267,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no offscreen OpenGL 4.5 context\n");
         return 1;
     }
+    // The census knows a zone's lists by their device buffers, and its
+    // solid groups by a draw each.
+    view->graphics().holdLists(false);
     const gfx::ViewCamera camera = villageCamera(*view, o);
     view->drawFrame(camera, 43200000.0);
     const double frameMs = timeFrames(*view, camera);
