@@ -53,6 +53,25 @@ void unlitScene(gfx::D3D11Shader& s)
     s.setSkyColors(black, black, black, black);
 }
 
+// The device with the terrain's states and the unlit scene.
+struct ModeZeroRig : RenderRig {
+    std::unique_ptr<ModeZero> mode;
+
+    bool openModeZero(int w, int h)
+    {
+        if (!openRender(w, h))
+            return false;
+        mode = std::make_unique<ModeZero>(*device);
+        context().setRasterizerState(mode->rasterizer);
+        context().setDepthStencilState(mode->depth);
+        unlitScene(*shaders);
+        return true;
+    }
+};
+
+#define OPEN_MODE_ZERO_RIG(rig, w, h) \
+    ASSERT_TRUE((rig).openModeZero(w, h)) << "no offscreen OpenGL 4.5 context (EGL on Mesa)"
+
 // A +z quad from (x0, y0) to (x1, y1), counter-clockwise on screen unless
 // `clockwise`.
 void quad(std::vector<uint8_t>& bytes, int x0, int y0, int x1, int y1, float r, float g, float b, bool clockwise)
@@ -82,12 +101,8 @@ struct Mesh {
 
 TEST(VoxelPixels, WorkerThreadGeometryIsDrawnInItsColoursAndModeZeroCullsClockwise)
 {
-    RenderRig rig;
-    OPEN_RENDER_RIG(rig, 64, 64);
-    ModeZero mode(*rig.device);
-    rig.context().setRasterizerState(mode.rasterizer);
-    rig.context().setDepthStencilState(mode.depth);
-    unlitScene(*rig.shaders);
+    ModeZeroRig rig;
+    OPEN_MODE_ZERO_RIG(rig, 64, 64);
 
     // Built on a worker, as the chunk thread builds zone meshes: red with
     // 32-bit indices, blue with 16-bit ones, and a clockwise green quad.
@@ -133,13 +148,8 @@ TEST(VoxelPixels, WorkerThreadGeometryIsDrawnInItsColoursAndModeZeroCullsClockwi
 // chunk thread makes and drops zone meshes, it stays whole while bound.
 TEST(VoxelPixels, HeldListDrawsItsRunsInOneDrawAsTheDeviceListDoes)
 {
-    RenderRig rig;
-    OPEN_RENDER_RIG(rig, 64, 16);
-    ModeZero mode(*rig.device);
-    rig.context().setRasterizerState(mode.rasterizer);
-    rig.context().setDepthStencilState(mode.depth);
-    unlitScene(*rig.shaders);
-    rig.shaders->setMatrices(quoral::Matrix(), quoral::Matrix(), frameProjection());
+    ModeZeroRig rig;
+    OPEN_MODE_ZERO_RIG(rig, 64, 16);
     const float half = 0.5025f;
     const float colours[4][3] = {{half, 0, 0}, {0, half, 0}, {0, 0, half}, {half, half, 0}};
     std::vector<uint8_t> bytes;
@@ -257,12 +267,8 @@ std::vector<uint8_t> voxelCube()
 
 TEST(VoxelPixels, ClosedCubeLeavesItsNearFaceDepthUnderModeZero)
 {
-    RenderRig rig;
-    OPEN_RENDER_RIG(rig, 32, 32);
-    ModeZero mode(*rig.device);
-    rig.context().setRasterizerState(mode.rasterizer);
-    rig.context().setDepthStencilState(mode.depth);
-    unlitScene(*rig.shaders);
+    ModeZeroRig rig;
+    OPEN_MODE_ZERO_RIG(rig, 32, 32);
     quoral::Matrix world, view, projection;
     world.translate(-1, -1, 3);
     projection.setPerspective(1.0f, 1.0f, 1.0f, 10.0f);
@@ -290,12 +296,8 @@ TEST(VoxelPixels, ClosedCubeLeavesItsNearFaceDepthUnderModeZero)
 
 TEST(VoxelPixels, FaceCodesOutsideTheSixLightAsDownwardFaces)
 {
-    RenderRig rig;
-    OPEN_RENDER_RIG(rig, 16, 16);
-    ModeZero mode(*rig.device);
-    rig.context().setRasterizerState(mode.rasterizer);
-    rig.context().setDepthStencilState(mode.depth);
-    unlitScene(*rig.shaders);
+    ModeZeroRig rig;
+    OPEN_MODE_ZERO_RIG(rig, 16, 16);
     rig.shaders->setGlow(0);
     // Light from straight below: a −z face gets the front light, a +z face
     // only the sky term, which the ambient colour does not add to here.
