@@ -97,21 +97,22 @@ void Renderer::drawClouds(const quoral::Vector4f& front, const quoral::Vector4f&
     setProjectionMatrix(projectionMatrix);
     setAlpha(1);
     const CloudPlan plan = planClouds(*this);
-    for (const CloudDraw& c : plan.opaque) {
+    // The faces the rasterizer would drop as turned away are left out.
+    const quoral::Vector3f eye = passEye(passFacingEye);
+    auto draw = [&](const CloudDraw& c) {
         setWorldMatrix(c.matrix);
-        c.model->draw();
-    }
+        drawModel(*c.model, pointMappedTo(c.matrix, eye));
+    };
+    for (const CloudDraw& c : plan.opaque)
+        draw(c);
     // The near clouds' depth first, so that each shows only its front
     // surface when blended.
     setAlpha(0);
-    for (const CloudDraw& c : plan.near) {
-        setWorldMatrix(c.matrix);
-        c.model->draw();
-    }
+    for (const CloudDraw& c : plan.near)
+        draw(c);
     for (const CloudDraw& c : plan.near) {
         setAlpha(c.fade);
-        setWorldMatrix(c.matrix);
-        c.model->draw();
+        draw(c);
     }
     setLight(front, back, direction, ambient);
 }

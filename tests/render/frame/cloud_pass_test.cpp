@@ -199,4 +199,33 @@ TEST_F(CloudPass, NearCloudsGoLastDepthFirst)
     EXPECT_EQ(a.log.back(), "light");
 }
 
+// From below, a cloud's tops and the sides turned away are left out, as the
+// rasterizer would drop them; drawn with every face they are all sent.
+TEST_F(CloudPass, FacesTurnedFromTheEyeAreLeftOut)
+{
+    const auto cell = cloudyCell(1, 1);
+    ASSERT_TRUE(cell);
+    r.viewDistance = 600;
+    r.cameraPosition = gfx::cloudSpot(world, cell->first, cell->second)->anchor;
+    r.cameraPosition.z -= 130 * 65536;
+    const gfx::CloudPlan plan = gfx::planClouds(r);
+    int64_t whole = 0;
+    for (const gfx::CloudDraw& d : plan.opaque)
+        whole += d.model->getTriangleCount();
+    for (const gfx::CloudDraw& d : plan.near)
+        whole += 2 * int64_t(d.model->getTriangleCount());
+    ASSERT_GT(whole, 0);
+    auto sent = [&](bool leaveOut) {
+        r.leaveOutFacesTurnedAway = leaveOut;
+        const int64_t before = counting->triangles;
+        r.drawClouds({1, 1, 1, 1}, {0, 0, 0, 1}, {0, 0, -1}, {0.2f, 0.2f, 0.2f, 1});
+        return counting->triangles - before;
+    };
+    EXPECT_EQ(sent(false), whole);
+    const int64_t facing = sent(true);
+    EXPECT_GT(facing, 0);
+    EXPECT_LT(facing, whole * 3 / 4);
+    r.leaveOutFacesTurnedAway = true;
+}
+
 } // namespace
