@@ -92,6 +92,14 @@ IndexBuffer* D3D11Graphics::createIndexBuffer16(const std::vector<uint16_t>& ind
                                 gpu::Format::R16Uint);
 }
 
+std::span<const uint8_t> HeldIndices::part(size_t first, size_t count) const
+{
+    const size_t size = indexBytes(), held = bytes.size() / size;
+    if (first >= held)
+        return {};
+    return std::span(bytes).subspan(first * size, std::min(count, held - first) * size);
+}
+
 namespace {
 
 template <typename Index>
@@ -102,7 +110,6 @@ std::shared_ptr<const HeldIndices> heldIndices(const std::vector<Index>& indices
     if (!indices.empty())
         std::memcpy(held->bytes.data(), indices.data(), held->bytes.size());
     held->format = format;
-    held->count = uint32_t(indices.size());
     return held;
 }
 
@@ -133,14 +140,10 @@ const HeldIndices* D3D11Graphics::boundHeld() const
     return held_ && !context_.indexBuffer() ? held_.get() : nullptr;
 }
 
-void D3D11Graphics::drawHeld(const HeldIndices& held, uint32_t firstIndex, uint32_t indexCount)
+void D3D11Graphics::drawHeld(const HeldIndices& held, std::span<const uint8_t> indices)
 {
-    // As from a device buffer: nothing past the list's end is read.
-    if (firstIndex >= held.count)
-        return;
-    indexCount = std::min(indexCount, held.count - firstIndex);
-    const size_t size = held.format == gpu::Format::R32Uint ? 4 : 2;
-    context_.drawIndexedFrom(held.bytes.data() + firstIndex * size, indexCount, held.format, 0);
+    if (!indices.empty())
+        context_.drawIndexedFrom(indices.data(), uint32_t(indices.size() / held.indexBytes()), held.format, 0);
 }
 
 void D3D11Graphics::drawIndexed(int32_t, int32_t triangleCount)
@@ -148,7 +151,7 @@ void D3D11Graphics::drawIndexed(int32_t, int32_t triangleCount)
     // A negative count would wrap to an enormous draw; it draws nothing.
     const uint32_t triangles = triangleCount > 0 ? uint32_t(triangleCount) : 0;
     if (const HeldIndices* held = boundHeld())
-        drawHeld(*held, 0, triangles * 3);
+        drawHeld(*held, held->part(0, size_t(triangles) * 3));
     else
         context_.drawIndexed(triangles * 3, 0, 0);
 }
@@ -158,7 +161,7 @@ void D3D11Graphics::drawIndexedRange(int32_t, int32_t firstTriangle, int32_t tri
     if (firstTriangle < 0 || triangleCount <= 0)
         return;
     if (const HeldIndices* held = boundHeld())
-        drawHeld(*held, uint32_t(firstTriangle) * 3, uint32_t(triangleCount) * 3);
+        drawHeld(*held, held->part(size_t(firstTriangle) * 3, size_t(triangleCount) * 3));
     else
         context_.drawIndexed(uint32_t(triangleCount) * 3, uint32_t(firstTriangle) * 3, 0);
 }
@@ -173,18 +176,14 @@ void D3D11Graphics::drawIndexedRuns(int32_t vertexCount, const std::vector<Trian
     // The runs' indices one after another, each run as drawIndexedRange
     // would take it: a software rasterizer sets up a draw at a cost of its
     // own, many times a short run's triangles.
-    const size_t size = held->format == gpu::Format::R32Uint ? 4 : 2;
-    const size_t triangleBytes = 3 * size;
     gathered_.clear();
     for (const TriangleRun& run : runs) {
-        if (run.first < 0 || run.count <= 0 || uint32_t(run.first) >= held->count / 3)
+        if (run.first < 0 || run.count <= 0)
             continue;
-        const size_t count = std::min<size_t>(size_t(run.count), held->count / 3 - size_t(run.first));
-        const uint8_t* from = held->bytes.data() + size_t(run.first) * triangleBytes;
-        gathered_.insert(gathered_.end(), from, from + count * triangleBytes);
+        const std::span<const uint8_t> part = held->part(size_t(run.first) * 3, size_t(run.count) * 3);
+        gathered_.insert(gathered_.end(), part.begin(), part.end());
     }
-    if (!gathered_.empty())
-        context_.drawIndexedFrom(gathered_.data(), uint32_t(gathered_.size() / size), held->format, 0);
+    drawHeld(*held, gathered_);
 }
 
 } // namespace gfx

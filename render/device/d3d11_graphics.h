@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <span>
 
 namespace platform::gpu {
 class Buffer;
@@ -51,7 +52,11 @@ class D3D11Graphics;
 struct HeldIndices {
     std::vector<uint8_t> bytes;
     platform::gpu::Format format; // R16Uint or R32Uint
-    uint32_t count;
+
+    size_t indexBytes() const { return format == platform::gpu::Format::R32Uint ? 4 : 2; }
+    // The bytes of `count` indices from `first` on, cut at the list's end,
+    // as a device buffer would be read.
+    std::span<const uint8_t> part(size_t first, size_t count) const;
 };
 
 // An index list in the processor's memory (see Graphics::createHeldIndexBuffer32).
@@ -59,7 +64,6 @@ class D3D11HeldIndexBuffer final : public IndexBuffer {
 public:
     D3D11HeldIndexBuffer(D3D11Graphics& graphics, std::shared_ptr<const HeldIndices> indices);
     bool bind() override;
-    const HeldIndices& indices() const { return *indices_; }
 
 private:
     D3D11Graphics& graphics_;
@@ -90,7 +94,7 @@ public:
 private:
     // The held list bound, unless an index buffer was bound after it.
     const HeldIndices* boundHeld() const;
-    void drawHeld(const HeldIndices& held, uint32_t firstIndex, uint32_t indexCount);
+    void drawHeld(const HeldIndices& held, std::span<const uint8_t> indices);
 
     platform::gpu::Device& device_;
     platform::gpu::Context& context_;

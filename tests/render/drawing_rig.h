@@ -3,8 +3,7 @@
 #include "tests/render/scene/scene_rig.h"
 
 // The scene rig with buffers that bind and a count of the draws made and
-// their triangles, for
-// tests of passes that draw models directly.
+// their triangles, for tests of passes that draw models directly.
 struct BindingGraphics : RecordingGraphics {
     struct Vertices : gfx::VertexBuffer {
         bool bind() override { return true; }
