@@ -15,6 +15,7 @@
 #include "interface/widgets/drawn_texts.h"
 #include "platform/window/event_translation.h"
 #include "quoral/core/engine.h"
+#include "quoral/core/narrow_text.h"
 #include "quoral/nodes/node.h"
 #include "quoral/shapes/text_shape.h"
 #include "render/models/sprite.h"
@@ -330,6 +331,7 @@ void ScriptRunner::beforeEvents(SDL_Window* window, Game& game, InputDriver& dri
         nearFrames = 0;
         usedAt = doorOpenedAt = -1;
         passedOver.clear();
+        lootPassedOver.clear();
         next = step.kind == StepKind::repeat ? 0 : next + 1;
     }
 }
@@ -1174,63 +1176,103 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
     return Outcome::stay;
 }
 
-ScriptRunner::Outcome ScriptRunner::loot(const ScriptStep& step, SDL_Window* window, Game& game)
+// The nearest item within 16 blocks the player may pick up and has not
+// passed over, as the player and the camera see it, and what the Use
+// button offers; or what was picked up since the step began.
+ScriptRunner::LootInSight ScriptRunner::lookAtLoot(Game& game)
 {
-    double goalX = 0, goalY = 0, distance = 0;
-    bool found = false;
-    {
-        std::lock_guard guard(game.world->mainMutex());
-        const Creature* player = game.world->localPlayer;
-        if (!player) {
-            gaveUp(step, "there is no player to pick up loot");
-            return Outcome::next;
-        }
-        const int64_t now = carried(*player);
-        if (stepFrame == 0) {
-            carriedAtStart = now;
-        } else if (now > carriedAtStart) {
-            std::fprintf(out, "report looted %lld\n", (long long)(now - carriedAtStart));
-            std::fflush(out);
-            return Outcome::next;
-        }
-        const double px = double(player->entity.position.x) / blockUnit;
-        const double py = double(player->entity.position.y) / blockUnit;
-        double best = 16.0;
-        const auto zx = int32_t(std::floor(px / 64.0)), zy = int32_t(std::floor(py / 64.0));
-        for (int32_t x = zx - 1; x <= zx + 1; ++x)
-            for (int32_t y = zy - 1; y <= zy + 1; ++y) {
-                const Zone* zone = game.world->findZone(x, y);
-                if (!zone)
+    LootInSight l;
+    std::lock_guard guard(game.world->mainMutex());
+    const Creature* player = game.world->localPlayer;
+    if (!player)
+        return l;
+    l.player = true;
+    const int64_t now = carried(*player);
+    if (stepFrame == 0)
+        carriedAtStart = now;
+    l.looted = now - carriedAtStart;
+    if (l.looted > 0)
+        return l;
+    const WorldPosition& me = player->entity.position;
+    const double px = double(me.x) / blockUnit, py = double(me.y) / blockUnit;
+    l.distance = 16.0;
+    const auto zx = int32_t(std::floor(px / 64.0)), zy = int32_t(std::floor(py / 64.0));
+    for (int32_t x = zx - 1; x <= zx + 1; ++x)
+        for (int32_t y = zy - 1; y <= zy + 1; ++y) {
+            const Zone* zone = game.world->findZone(x, y);
+            if (!zone)
+                continue;
+            for (const GroundItem& ground : zone->groundItems) {
+                const std::array<int64_t, 3> at{ground.position.x, ground.position.y, ground.position.z};
+                if (!game.world->isGroundItemAvailable(ground) || !player->canCarryMore(ground.item) ||
+                    (ground.ownerKey != 0 && ground.ownerKey != player->accountId()) ||
+                    std::find(lootPassedOver.begin(), lootPassedOver.end(), at) != lootPassedOver.end())
                     continue;
-                for (const GroundItem& ground : zone->groundItems) {
-                    if (!game.world->isGroundItemAvailable(ground) || !player->canCarryMore(ground.item) ||
-                        (ground.ownerKey != 0 && ground.ownerKey != player->accountId()))
-                        continue;
-                    const double gx = double(ground.position.x) / blockUnit, gy = double(ground.position.y) / blockUnit;
-                    const double d = std::hypot(gx - px, gy - py);
-                    if (d < best) {
-                        best = d;
-                        goalX = gx;
-                        goalY = gy;
-                        found = true;
-                    }
+                const double gx = double(at[0]) / blockUnit, gy = double(at[1]) / blockUnit;
+                const double d = std::hypot(gx - px, gy - py);
+                if (d < l.distance) {
+                    l.distance = d;
+                    l.goalX = gx;
+                    l.goalY = gy;
+                    l.at = at;
+                    l.found = true;
                 }
             }
-        distance = best;
+        }
+    l.offer = quoral::utf8FromUtf16(game.useButtonInfo);
+    l.where = std::to_string(int64_t(std::floor(px))) + " " + std::to_string(int64_t(std::floor(py)));
+    if (!l.found)
+        return l;
+    l.where += " to " + std::to_string(int64_t(std::floor(l.goalX))) + " " +
+               std::to_string(int64_t(std::floor(l.goalY)));
+    // A player looks down at what it picks up: the crosshair on the item
+    // makes it the one the Use button offers, before a character or a
+    // thing beside it.
+    const WorldPosition& eye = game.cameraPosition;
+    l.tiltPixels = pitchPixelsTowards(double(l.at[0] - eye.x) / blockUnit, double(l.at[1] - eye.y) / blockUnit,
+                                      double(l.at[2] - eye.z) / blockUnit + 0.25, game.cameraTargetAngles[0],
+                                      game.options.cameraSpeed);
+    return l;
+}
+
+ScriptRunner::Outcome ScriptRunner::loot(const ScriptStep& step, SDL_Window* window, Game& game)
+{
+    const LootInSight l = lookAtLoot(game);
+    if (!l.player) {
+        gaveUp(step, "there is no player to pick up loot");
+        return Outcome::next;
+    }
+    if (l.looted > 0) {
+        std::fprintf(out, "report looted %lld\n", (long long)l.looted);
+        std::fflush(out);
+        return Outcome::next;
     }
     if (stepFrame >= step.frames) {
-        gaveUp(step, found ? "the loot was not picked up" : "no loot near");
+        gaveUp(step, l.found ? "the loot was not picked up (from " + l.where + ", the Use button offering \"" +
+                                   l.offer + "\", " + std::to_string(lootPassedOver.size()) + " passed over)"
+                             : "no loot near");
         return Outcome::next;
     }
-    if (!found)
+    if (!l.found)
         return Outcome::stay; // what a death leaves may still be falling
-    walk(step, window, game, goalX, goalY, 0.8, false);
-    if (noWay) {
-        gaveUp(step, "no way on foot to the loot");
-        return Outcome::next;
+    // One stood by for a few seconds that the use key does not get, or that
+    // no way on foot leads to, is left for the next nearest, as a player
+    // would turn to another.
+    nearFrames = l.distance < 1.8 ? nearFrames + 1 : 0;
+    if (nearFrames > 150) {
+        passOverLoot(window, l);
+        return Outcome::stay;
     }
-    // By it, the use key is pressed again and again, as a player would.
-    if (distance < 1.8 && stepFrame % 6 == 0 && !useHeld) {
+    if (l.distance < 3.0 && l.tiltPixels != 0)
+        script_events::motion(window, 0, l.tiltPixels);
+    walk(step, window, game, l.goalX, l.goalY, 0.8, false);
+    if (noWay) {
+        passOverLoot(window, l);
+        return Outcome::stay;
+    }
+    // By it, with the Use button offering it, the use key is pressed again
+    // and again, as a player would.
+    if (l.distance < 1.8 && l.offer == "Pick up" && stepFrame % 6 == 0 && !useHeld) {
         script_events::key(window, SDL_SCANCODE_E, true);
         useHeld = true;
     } else if (useHeld && stepFrame % 6 == 2) {
@@ -1238,6 +1280,14 @@ ScriptRunner::Outcome ScriptRunner::loot(const ScriptStep& step, SDL_Window* win
         useHeld = false;
     }
     return Outcome::stay;
+}
+
+void ScriptRunner::passOverLoot(SDL_Window* window, const LootInSight& l)
+{
+    lootPassedOver.push_back(l.at);
+    nearFrames = 0;
+    forgetWay();
+    releaseMovement(window);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -77,6 +78,19 @@ private:
     void passOver();
     Outcome approach(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome fight(const ScriptStep& step, SDL_Window* window, Game& game);
+    // The nearest loot as the player and the camera see it, or what the
+    // step has picked up so far.
+    struct LootInSight {
+        bool player = false, found = false;
+        int64_t looted = 0;
+        double goalX = 0, goalY = 0, distance = 0;
+        std::array<int64_t, 3> at{}; // where it lies, to pass it over by
+        int32_t tiltPixels = 0;      // vertical mouse motion that puts the crosshair on it
+        std::string offer;           // what the Use button says
+        std::string where;           // the player's block and the item's, for a give-up's story
+    };
+    LootInSight lookAtLoot(Game& game);
+    void passOverLoot(SDL_Window* window, const LootInSight& l);
     Outcome loot(const ScriptStep& step, SDL_Window* window, Game& game);
     Outcome holdCraft(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver);
     Outcome clickFlight(const ScriptStep& step, SDL_Window* window, Game& game, InputDriver& driver);
@@ -138,6 +152,7 @@ private:
     // fight: foes given up on, and the last frame the chosen one was got
     // nearer to or hurt
     std::vector<int64_t> passedOver;
+    std::vector<std::array<int64_t, 3>> lootPassedOver; // loot: items left for the next nearest
     int32_t progressFrame = 0;
     double closest = 0;
     float foeHealth = 0;
