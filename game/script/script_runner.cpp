@@ -1219,12 +1219,11 @@ ScriptRunner::LootInSight ScriptRunner::lookAtLoot(Game& game)
                 }
             }
         }
-    l.offer = quoral::utf8FromUtf16(game.useButtonInfo);
-    l.where = std::to_string(int64_t(std::floor(px))) + " " + std::to_string(int64_t(std::floor(py)));
+    l.playerX = px;
+    l.playerY = py;
+    l.offer = game.useButtonInfo;
     if (!l.found)
         return l;
-    l.where += " to " + std::to_string(int64_t(std::floor(l.goalX))) + " " +
-               std::to_string(int64_t(std::floor(l.goalY)));
     // A player looks down at what it picks up: the crosshair on the item
     // makes it the one the Use button offers, before a character or a
     // thing beside it.
@@ -1248,9 +1247,10 @@ ScriptRunner::Outcome ScriptRunner::loot(const ScriptStep& step, SDL_Window* win
         return Outcome::next;
     }
     if (stepFrame >= step.frames) {
-        gaveUp(step, l.found ? "the loot was not picked up (from " + l.where + ", the Use button offering \"" +
-                                   l.offer + "\", " + std::to_string(lootPassedOver.size()) + " passed over)"
-                             : "no loot near");
+        const std::string story = "at " + walkGoalText(l.goalX, l.goalY, l.playerX, l.playerY) +
+                                  ", the Use button offering \"" + quoral::utf8FromUtf16(l.offer) + "\", " +
+                                  std::to_string(lootPassedOver.size()) + " passed over";
+        gaveUp(step, l.found ? "the loot was not picked up (" + story + ")" : "no loot near");
         return Outcome::next;
     }
     if (!l.found)
@@ -1272,7 +1272,7 @@ ScriptRunner::Outcome ScriptRunner::loot(const ScriptStep& step, SDL_Window* win
     }
     // By it, with the Use button offering it, the use key is pressed again
     // and again, as a player would.
-    if (l.distance < 1.8 && l.offer == "Pick up" && stepFrame % 6 == 0 && !useHeld) {
+    if (l.distance < 1.8 && l.offer == u"Pick up" && stepFrame % 6 == 0 && !useHeld) {
         script_events::key(window, SDL_SCANCODE_E, true);
         useHeld = true;
     } else if (useHeld && stepFrame % 6 == 2) {

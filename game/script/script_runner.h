@@ -86,8 +86,8 @@ private:
         double goalX = 0, goalY = 0, distance = 0;
         std::array<int64_t, 3> at{}; // where it lies, to pass it over by
         int32_t tiltPixels = 0;      // vertical mouse motion that puts the crosshair on it
-        std::string offer;           // what the Use button says
-        std::string where;           // the player's block and the item's, for a give-up's story
+        double playerX = 0, playerY = 0;
+        std::u16string offer; // what the Use button says
     };
     LootInSight lookAtLoot(Game& game);
     void passOverLoot(SDL_Window* window, const LootInSight& l);
