@@ -384,17 +384,14 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
             queue.push_back(key);
         break;
     }
-    case MessageInventory: {
-        Inventory inventory;
-        if (!connection || !readInventory(message, inventory))
-            break;
-        // Laid on the creature after this tick's requests: the client takes
-        // a thrown item out of its own copy before it sends the request,
-        // and the request is checked against the copy that still held it.
-        connection->inventory = std::move(inventory);
-        connection->inventoryToLay = true;
+    case MessageInventory:
+        // A few hundred bytes may inflate to most of a megabyte: a player
+        // sending thousands a tick would cost the host seconds if each
+        // were read. Each replaces the last, so only the newest is kept,
+        // and it is read after the tick's messages (readInventories).
+        if (connection)
+            connection->inventoryUnread.emplace(message);
         break;
-    }
     case MessageVersionMismatch:
         invitations.erase(sender);
         break;
@@ -438,6 +435,25 @@ void Host::applyClientEvents()
     inStatusEffects.clear();
     inProjectiles.clear();
     inSounds.clear();
+}
+
+void Host::readInventories()
+{
+    for (auto& [id, connection] : connections) {
+        if (!connection->inventoryUnread)
+            continue;
+        Inventory inventory;
+        const bool read = readInventory(*connection->inventoryUnread, inventory);
+        connection->inventoryUnread.reset();
+        ++inventoriesRead_;
+        if (!read)
+            continue;
+        // Laid on the creature after this tick's requests: the client takes
+        // a thrown item out of its own copy before it sends the request,
+        // and the request is checked against the copy that still held it.
+        connection->inventory = std::move(inventory);
+        connection->inventoryToLay = true;
+    }
 }
 
 void Host::layInventories()
@@ -575,11 +591,13 @@ void Host::update(int elapsedMs)
     }
     for (ReceivedPacket& packet : queued)
         handleMessage(packet.sender, *packet.message);
+    readInventories();
 
-    // After dispatch: a player heard from during it is not silent.
-    const uint32_t now = clock();
-    dropSilentConnections(now);
-    renewInvitations(now);
+    // Silence is measured to the tick's start: a player heard from during
+    // a long dispatch was heard after it, and is not silent whatever the
+    // dispatch cost.
+    dropSilentConnections(start);
+    renewInvitations(clock());
 
     {
         std::lock_guard worldLock(world.mainMutex());

@@ -54,6 +54,10 @@ struct HostConnection {
     // checks of its item requests take from this copy.
     std::optional<Inventory> inventory;
     bool inventoryToLay = false; // a copy came this tick
+    // The newest copy of this tick as it came, still compressed: only the
+    // last one counts, so only it is inflated, once the tick's messages
+    // are read.
+    std::optional<ByteBuffer> inventoryUnread;
     // Where the host believes the player's creature is: the reach of what
     // it reports is measured from here.
     VouchedPlace place;
@@ -200,6 +204,8 @@ public:
     uint64_t ownId() const { return ownId_; }
     // Records and chat lines refused for going past the bounds above.
     uint64_t refusedRecords() const { return refusedRecords_.load(); }
+    // The copies of players' inventories inflated and read so far.
+    uint64_t inventoriesRead() const { return inventoriesRead_.load(); }
     // Milliseconds for the invitation, liveness and save times; replaceable
     // for tests.
     std::function<uint32_t()> clock;
@@ -238,6 +244,8 @@ private:
     void sendLeave(uint64_t target);
     void applyClientEvents();
     void dropOutOfReach(WorldUpdate& events, const VouchedPlace& place) const;
+    // The newest copy each player sent this tick, read; connectionsLock held.
+    void readInventories();
     // The copies of inventories that came this tick; the world's main lock held.
     void layInventories();
     void dropSilentConnections(uint32_t now);
@@ -252,6 +260,7 @@ private:
 
     std::optional<uint32_t> lastSave_; // zone thread only
     std::atomic<uint64_t> refusedRecords_{0};
+    std::atomic<uint64_t> inventoriesRead_{0};
 
     platform::PeerTransport& transport_;
     const uint64_t ownId_;

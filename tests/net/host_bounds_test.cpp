@@ -114,6 +114,28 @@ TEST_F(HostBounds, AChatFloodHoldsAFewLinesAndTheHonestLineStillGoesOut)
     EXPECT_TRUE(boHeardHimself) << "his line waits behind a few of hers at most";
 }
 
+TEST_F(HostBounds, APlayerHeardEarlyInALongTickIsNotDroppedAsSilent)
+{
+    // Bo's step is read first; then Ann's flood, each message of which
+    // costs the host 50 ms of its clock: the tick's reading takes 10 s,
+    // twice the silence limit.
+    peerSends(*secondFriendPeer, creatureUpdateMessage(bo, playerAt(2), playerAt(3), false));
+    for (int i = 0; i < 200; ++i)
+        peerSends(*friendPeer, soundMessage(SoundEvent{}));
+    host->clock = [this] { return now += 50; };
+    tick();
+    EXPECT_TRUE(host->hasConnection(secondFriendId)) << "heard in this very tick";
+    EXPECT_TRUE(host->hasConnection(friendId));
+
+    // Silence itself still counts: Ann says nothing more while Bo talks on.
+    host->clock = [this] { return now; };
+    now += Host::silenceLimitMs + 1;
+    peerSends(*secondFriendPeer, creatureUpdateMessage(bo, playerAt(3), playerAt(4), false));
+    tick();
+    EXPECT_TRUE(host->hasConnection(secondFriendId));
+    EXPECT_FALSE(host->hasConnection(friendId));
+}
+
 TEST_F(HostBounds, APlayerWhoseCreatureNeverComesIsKeptNothing)
 {
     host->invite(strangerId);

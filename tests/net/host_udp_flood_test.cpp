@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -18,6 +21,16 @@ using namespace zarn;
 using namespace transporttest;
 using nettest::playerAt;
 
+// The largest inventory a copy may carry, every stack empty: a few hundred
+// bytes on the wire that inflate to most of a megabyte.
+Inventory emptyStacks(int32_t money)
+{
+    Inventory inventory;
+    inventory.money = money;
+    inventory.bags.assign(static_cast<size_t>(maxInventoryBags),
+                          ItemBag(static_cast<size_t>(maxInventoryStacks / maxInventoryBags)));
+    return inventory;
+}
 
 TEST(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
 {
@@ -89,6 +102,87 @@ TEST(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
     }));
     EXPECT_GT(host.refusedRecords(), 0u);
     EXPECT_TRUE(host.hasConnection(rig.id(2)));
+}
+
+TEST(HostUdpFlood, AnInventoryFloodIsReadOnceASenderATick)
+{
+    EnetRig rig;
+    rig.open({"Host", "Ann", "Bo"});
+    rig.befriend(0, {1, 2});
+    rig.befriend(1, {0});
+    rig.befriend(2, {0});
+    auto& hostEnd = *rig.ends[0];
+    hostEnd.setSessionRequestHandler([&](PeerId p) { hostEnd.acceptSession(p); });
+    const auto folder = rig.folder / "host";
+    std::filesystem::create_directories(folder);
+    Host host(nullptr, hostEnd, folder.string(), false);
+    auto sendFrom = [&](size_t who, const ByteBuffer& message) {
+        rig.ends[who]->sendPacket(rig.id(0), message.data.data(), static_cast<uint32_t>(message.size()),
+                                  clientChannel);
+    };
+    int ticks = 0;
+    double longestTickMs = 0.0;
+    auto tick = [&] {
+        hostEnd.runCallbacks();
+        const auto begun = std::chrono::steady_clock::now();
+        host.update(32);
+        longestTickMs = std::max(
+            longestTickMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+        ++ticks;
+        for (size_t who : {1, 2})
+            drain(*rig.ends[who], hostChannel);
+    };
+    auto creatureOf = [&](size_t who) -> int64_t {
+        std::lock_guard lock(host.connectionsLock);
+        auto found = host.connections.find(rig.id(who));
+        return found == host.connections.end() ? 0 : found->second->creatureId;
+    };
+    sendFrom(1, messageOf(MessageJoin));
+    sendFrom(2, messageOf(MessageJoin));
+    ASSERT_TRUE(rig.settle([&] {
+        tick();
+        return creatureOf(1) != 0 && creatureOf(2) != 0;
+    }));
+    const int64_t ann = creatureOf(1), bo = creatureOf(2);
+    sendFrom(1, creatureUpdateMessage(ann, EntityData{}, playerAt(0), true));
+    sendFrom(2, creatureUpdateMessage(bo, EntityData{}, playerAt(1), true));
+
+    const ByteBuffer bloated = inventoryMessage(emptyStacks(1));
+    ASSERT_LT(bloated.size(), 1024u);
+    auto boAt = [&] {
+        std::lock_guard lock(host.world.mainMutex());
+        const Creature* c = host.world.getCreature(bo);
+        return c ? c->entity.position.x / 65536 : int64_t{-1};
+    };
+    // A tick's worth of messages each tick, the last copy of all different.
+    const int ticksBefore = ticks;
+    int64_t lagging = 0;
+    for (int64_t step = 2; step < 12; ++step) {
+        for (size_t i = 0; i < Host::messagesPerTick; ++i)
+            sendFrom(1, bloated);
+        sendFrom(2, creatureUpdateMessage(bo, playerAt(step - 1), playerAt(step), false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        tick();
+        if (boAt() < step - 2)
+            ++lagging;
+    }
+    sendFrom(1, inventoryMessage(emptyStacks(777)));
+    auto annsCopy = [&] {
+        std::lock_guard lock(host.connectionsLock);
+        const auto& copy = host.connections.at(rig.id(1))->inventory;
+        return copy ? copy->money : 0;
+    };
+    EXPECT_TRUE(rig.settle([&] {
+        tick();
+        return annsCopy() == 777;
+    })) << "the newest copy is the one kept";
+    const int flooded = ticks - ticksBefore;
+    EXPECT_LE(host.inventoriesRead(), static_cast<uint64_t>(flooded))
+        << "of " << 10 * Host::messagesPerTick + 1 << " copies sent over " << flooded << " ticks";
+    EXPECT_LE(lagging, 3) << "ticks in which Bo's moves waited behind the flood";
+    EXPECT_TRUE(host.hasConnection(rig.id(2)));
+    std::printf("inventory flood: %zu bytes a copy, %d ticks, %llu copies read, longest tick %.1f ms\n",
+                bloated.size(), flooded, static_cast<unsigned long long>(host.inventoriesRead()), longestTickMs);
 }
 
 } // namespace
