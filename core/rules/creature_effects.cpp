@@ -1,8 +1,12 @@
 #include "core/records/creature.h"
 
 #include "core/rules/item_rules.h"
+#include "core/rules/status_effect_bounds.h"
 
 #include <algorithm>
+#include <list>
+#include <map>
+#include <utility>
 
 namespace zarn {
 namespace {
@@ -20,6 +24,41 @@ bool replacesBySource(int type)
 }
 
 bool inSet(const std::set<CellPair>& set, int32_t x, int32_t y) { return set.count({x, y}) != 0; }
+
+bool sameKind(const StatusEffect& a, const StatusEffect& b) { return a.type == b.type && a.sourceId == b.sourceId; }
+
+// The entry a new stacking effect must take the place of, or null when it
+// may be added: the soonest-ending of its own pile when that pile is full;
+// with the whole list full, the soonest-ending of the largest pile.
+StatusEffect* entryToRenew(std::list<StatusEffect>& list, const StatusEffect& effect)
+{
+    StatusEffect* soonest = nullptr;
+    size_t pile = 0;
+    for (StatusEffect& existing : list) {
+        if (!sameKind(existing, effect))
+            continue;
+        ++pile;
+        if (!soonest || existing.time < soonest->time)
+            soonest = &existing;
+    }
+    if (pile >= status_effect_bounds::mostOfOneKind)
+        return soonest;
+    if (list.size() < status_effect_bounds::mostInAll)
+        return nullptr;
+    std::map<std::pair<uint8_t, int64_t>, size_t> piles;
+    for (const StatusEffect& existing : list)
+        ++piles[{existing.type, existing.sourceId}];
+    StatusEffect* chosen = nullptr;
+    size_t largest = 0;
+    for (StatusEffect& existing : list) {
+        const size_t size = piles[{existing.type, existing.sourceId}];
+        if (size > largest || (size == largest && existing.time < chosen->time)) {
+            chosen = &existing;
+            largest = size;
+        }
+    }
+    return chosen;
+}
 
 } // namespace
 
@@ -48,6 +87,13 @@ void Creature::addStatusEffect(const StatusEffect& effect, bool replace)
                 return;
             }
         }
+    }
+    // A pile at its figure, or a full list, renews an entry instead of
+    // growing (status_effect_bounds.h): effects received from peers may
+    // come 64 a tick for minutes.
+    if (StatusEffect* renewed = entryToRenew(statusEffects, effect)) {
+        *renewed = effect;
+        return;
     }
     statusEffects.push_back(effect);
 }

@@ -19,6 +19,11 @@ namespace {
 constexpr float updateRadius = 270.0f; // blocks: what a client is sent about
 constexpr int32_t longestStun = 3000;  // ms, the longest a hit imposes
 constexpr float strongestPush = 100.0f; // blocks per second
+// The longest effect the game gives: a potion's ten minutes. Skills give
+// 10 to 30 s, a lucky shot or a class's bonus 30 s, the bell 60 s.
+constexpr float longestEffectMs = 600000.0f;
+// The effect types the game gives run from 1 to 34.
+constexpr uint8_t lastEffectType = 34;
 
 bool isFinite(float v) { return std::isfinite(v); }
 
@@ -123,6 +128,9 @@ bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId
         return false;
     if (!speaksFor(*this, *sender, event.creatureId) || !isFinite(event.value) || !isFinite(event.time))
         return false;
+    if (event.type == 0 || event.type > lastEffectType)
+        return false;
+    event.time = std::min(event.time, longestEffectMs);
     // A drained mana shield names its bearer as its source.
     if (event.sourceId != 0 && event.sourceId != event.subjectId
         && !speaksFor(*this, *sender, event.sourceId))

@@ -1,4 +1,7 @@
 #include "core/records/creature.h"
+#include "core/rules/status_effect_bounds.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,46 @@ TEST(CreatureEffects, StackingAndReplacing)
     EXPECT_EQ(c.statusEffects.size(), 4u) << "replace true replaces even type 22";
     EXPECT_EQ(c.findStatusEffect(22)->value, 4.0f);
     EXPECT_EQ(c.findStatusEffect(33), nullptr);
+}
+
+TEST(CreatureEffects, PilesAndTheWholeListAreHeldToTheirFigures)
+{
+    auto pileOf = [](const Creature& c, uint8_t type, int64_t source) {
+        return std::count_if(c.statusEffects.begin(), c.statusEffects.end(),
+                             [&](const StatusEffect& e) { return e.type == type && e.sourceId == source; });
+    };
+    // One kind given again and again: the pile stops at its figure, and a
+    // further one renews the entry that ends soonest.
+    Creature c(1);
+    const auto most = static_cast<long>(status_effect_bounds::mostOfOneKind);
+    for (long i = 0; i < most; ++i)
+        c.addStatusEffect(effect(4, 1.0f, 1000.0f + 100.0f * static_cast<float>(i), 7), false);
+    c.addStatusEffect(effect(4, 2.0f, 5000.0f, 7), false);
+    EXPECT_EQ(pileOf(c, 4, 7), most);
+    const auto soonest = std::min_element(c.statusEffects.begin(), c.statusEffects.end(),
+                                          [](const StatusEffect& a, const StatusEffect& b) { return a.time < b.time; });
+    EXPECT_EQ(soonest->time, 1100.0f) << "the one of 1,000 ms was renewed";
+    EXPECT_EQ(c.statusEffects.front().value, 2.0f) << "renewed in its place, not added at the end";
+    c.addStatusEffect(effect(4, 1.0f, 1000.0f, 8), false);
+    EXPECT_EQ(pileOf(c, 4, 8), 1) << "another source has a pile of its own";
+
+    // A full list: a new kind takes the place of an entry of the largest
+    // pile, and the kinds held once keep theirs.
+    Creature full(2);
+    full.addStatusEffect(effect(1, 0.5f, 10000.0f, 2), false); // its own Bulwark
+    full.addStatusEffect(effect(17, 0.05f, 100.0f, 5), false); // a friend's shout, nearly over
+    int64_t source = 100;
+    while (full.statusEffects.size() < status_effect_bounds::mostInAll) {
+        full.addStatusEffect(effect(14, 1.0f, 600000.0f, source), false);
+        if (pileOf(full, 14, source) == most)
+            ++source;
+    }
+    full.addStatusEffect(effect(12, 2.0f, 10000.0f, 2), true); // Swiftness
+    EXPECT_EQ(full.statusEffects.size(), status_effect_bounds::mostInAll);
+    EXPECT_NE(full.findStatusEffect(12), nullptr);
+    EXPECT_NE(full.findStatusEffect(1), nullptr);
+    EXPECT_EQ(pileOf(full, 17, 5), 1) << "the soonest-ending entry, but of no pile";
+    EXPECT_EQ(pileOf(full, 14, 100), most - 1);
 }
 
 TEST(CreatureEffects, ThreatTarget)

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 
+#include "core/rules/status_effect_bounds.h"
 #include "tests/world/combat/combat_test_support.h"
 
 namespace zarn {
@@ -141,6 +143,8 @@ TEST(ReceivedRecords, StatusEffectsOnlyFromTheSender)
         {"the group bonus on a hostile", 2, 20, 32, 2, false},
         {"beyond the update radius", 2, 21, 4, 2, false},
         {"a drained shield names its bearer", 2, 20, 6, 20, true},
+        {"a type the game never gives", 2, 20, 0, 2, false},
+        {"a type past the game's last", 2, 20, 35, 2, false},
     };
     for (const Case& c : cases) {
         Host h;
@@ -158,6 +162,42 @@ TEST(ReceivedRecords, StatusEffectsOnlyFromTheSender)
         const Creature* bearer = h.world.getCreature(c.bearer);
         EXPECT_EQ(bearer->findStatusEffect(c.type) != nullptr, c.accepted) << c.what;
     }
+}
+
+TEST(ReceivedRecords, LastingEffectsSentTickAfterTickAreHeld)
+{
+    // A tick's 64 effects of kinds that stack, lasting for ever, from every
+    // source the sender may name, for two seconds of ticks: on the hostile
+    // and on the sender itself.
+    Host h;
+    const Creature* hostile = h.hostile;
+    h.world.applyStatusEffect(*h.hostile, statusEffect(32, 1.5f, 10000.0f, h.hostile->id), true);
+    const int64_t sources[] = {0, h.client->id, h.pet->id, h.hostile->id};
+    const uint8_t types[] = {4, 14, 17, 18, 24, 29, 30};
+    size_t n = 0;
+    for (int tick = 0; tick < 64; ++tick) {
+        WorldUpdate received;
+        for (int i = 0; i < 64; ++i, ++n) {
+            StatusEffectEvent event;
+            event.creatureId = h.client->id;
+            event.subjectId = n % 5 == 0 ? h.client->id : h.hostile->id;
+            event.type = types[n % std::size(types)];
+            event.value = 0.01f;
+            event.time = 3.0e38f;
+            event.sourceId = sources[(n / std::size(types)) % std::size(sources)];
+            if (event.sourceId == h.hostile->id)
+                event.sourceId = event.subjectId;
+            received.statusEffects.push_back(event);
+        }
+        h.world.applyWorldUpdate(received, h.client->id);
+        h.world.worldUpdate = WorldUpdate{};
+    }
+    for (const Creature* bearer : {hostile, static_cast<const Creature*>(h.client)}) {
+        EXPECT_LE(bearer->statusEffects.size(), status_effect_bounds::mostInAll);
+        for (const StatusEffect& e : bearer->statusEffects)
+            EXPECT_LE(e.time, 600000.0f) << "type " << int(e.type);
+    }
+    EXPECT_NE(hostile->findStatusEffect(32), nullptr) << "its own group bonus is kept";
 }
 
 TEST(ReceivedRecords, TheHostsOwnRecordsStandUnchanged)
