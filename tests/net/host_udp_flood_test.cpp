@@ -1,6 +1,6 @@
-// A friend turned hostile floods the host over UDP on loopback with blows
-// and chat lines while another friend keeps playing: the honest one's moves
-// are taken every tick, and what the flood leaves held stays small.
+// A friend turned hostile floods the host over UDP on loopback while another
+// friend keeps playing: the honest one's moves are taken every tick, and
+// what the flood leaves held, and the work it makes, stays small.
 #include "net/host.h"
 #include "net/messages.h"
 #include "net/payloads.h"
@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -32,43 +33,92 @@ Inventory emptyStacks(int32_t money)
     return inventory;
 }
 
-TEST(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
-{
-    EnetRig rig;
-    rig.open({"Host", "Ann", "Bo"});
-    rig.befriend(0, {1, 2});
-    rig.befriend(1, {0});
-    rig.befriend(2, {0});
-    auto& hostEnd = *rig.ends[0];
-    hostEnd.setSessionRequestHandler([&](PeerId p) { hostEnd.acceptSession(p); });
-    const auto folder = rig.folder / "host";
-    std::filesystem::create_directories(folder);
-    Host host(nullptr, hostEnd, folder.string(), false);
-    auto sendFrom = [&](size_t who, const ByteBuffer& message) {
+// A host on loopback with Ann (turned hostile) and Bo (honest), both
+// joined and their creatures in its world.
+class HostUdpFlood : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.open({"Host", "Ann", "Bo"});
+        rig.befriend(0, {1, 2});
+        rig.befriend(1, {0});
+        rig.befriend(2, {0});
+        auto& hostEnd = *rig.ends[0];
+        hostEnd.setSessionRequestHandler([&hostEnd](PeerId p) { hostEnd.acceptSession(p); });
+        const auto folder = rig.folder / "host";
+        std::filesystem::create_directories(folder);
+        host = std::make_unique<Host>(nullptr, hostEnd, folder.string(), false);
+        sendFrom(1, messageOf(MessageJoin));
+        sendFrom(2, messageOf(MessageJoin));
+        ASSERT_TRUE(rig.settle([&] {
+            tick();
+            return creatureOf(1) != 0 && creatureOf(2) != 0;
+        }));
+        ann = creatureOf(1);
+        bo = creatureOf(2);
+        sendFrom(1, creatureUpdateMessage(ann, EntityData{}, playerAt(0), true));
+        sendFrom(2, creatureUpdateMessage(bo, EntityData{}, playerAt(1), true));
+    }
+    void TearDown() override { host.reset(); }
+
+    void sendFrom(size_t who, const ByteBuffer& message)
+    {
         rig.ends[who]->sendPacket(rig.id(0), message.data.data(), static_cast<uint32_t>(message.size()),
                                   clientChannel);
-    };
-    auto tick = [&] {
-        hostEnd.runCallbacks();
-        host.update(32);
+    }
+    void tick()
+    {
+        rig.ends[0]->runCallbacks();
+        const auto begun = std::chrono::steady_clock::now();
+        host->update(32);
+        longestTickMs = std::max(
+            longestTickMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
+        ++ticks;
         for (size_t who : {1, 2})
             drain(*rig.ends[who], hostChannel);
-    };
-    auto creatureOf = [&](size_t who) -> int64_t {
-        std::lock_guard lock(host.connectionsLock);
-        auto found = host.connections.find(rig.id(who));
-        return found == host.connections.end() ? 0 : found->second->creatureId;
-    };
-    sendFrom(1, messageOf(MessageJoin));
-    sendFrom(2, messageOf(MessageJoin));
-    ASSERT_TRUE(rig.settle([&] {
-        tick();
-        return creatureOf(1) != 0 && creatureOf(2) != 0;
-    }));
-    const int64_t ann = creatureOf(1), bo = creatureOf(2);
-    sendFrom(1, creatureUpdateMessage(ann, EntityData{}, playerAt(0), true));
-    sendFrom(2, creatureUpdateMessage(bo, EntityData{}, playerAt(1), true));
+    }
+    int64_t creatureOf(size_t who)
+    {
+        std::lock_guard lock(host->connectionsLock);
+        auto found = host->connections.find(rig.id(who));
+        return found == host->connections.end() ? 0 : found->second->creatureId;
+    }
+    // Where the host has Bo, in blocks along x.
+    int64_t boAt()
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        const Creature* c = host->world.getCreature(bo);
+        return c ? c->entity.position.x / 65536 : int64_t{-1};
+    }
+    // Bo takes steps 2 to lastStep, one a tick, each after Ann's flood of
+    // the tick, and afterTick looks at the host after each; the ticks in
+    // which the host had not his step of a tick before.
+    template <typename Flood, typename Check>
+    int64_t boWalksThrough(int64_t lastStep, Flood flood, Check afterTick)
+    {
+        int64_t lagging = 0;
+        for (int64_t step = 2; step <= lastStep; ++step) {
+            flood();
+            sendFrom(2, creatureUpdateMessage(bo, playerAt(step - 1), playerAt(step), false));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            tick();
+            if (boAt() < step - 2)
+                ++lagging;
+            afterTick();
+        }
+        return lagging;
+    }
 
+    EnetRig rig;
+    std::unique_ptr<Host> host;
+    int64_t ann = 0;
+    int64_t bo = 0;
+    int ticks = 0;
+    double longestTickMs = 0.0;
+};
+
+TEST_F(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
+{
     HitRecord blow;
     blow.attackerId = ann;
     blow.targetId = bo;
@@ -79,97 +129,37 @@ TEST(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
         sendFrom(1, line);
 
     // Bo takes a step a tick; the host has each step within a couple of ticks.
-    auto boAt = [&] {
-        std::lock_guard lock(host.world.mainMutex());
-        const Creature* c = host.world.getCreature(bo);
-        return c ? c->entity.position.x / 65536 : int64_t{-1};
-    };
-    int64_t lagging = 0;
-    for (int64_t step = 2; step < 40; ++step) {
-        sendFrom(2, creatureUpdateMessage(bo, playerAt(step - 1), playerAt(step), false));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        tick();
-        if (boAt() < step - 2)
-            ++lagging;
-        std::lock_guard lock(host.connectionsLock);
-        for (const auto& [id, connection] : host.connections)
-            ASSERT_LE(connection->pendingChat.size(), Host::chatLinesPerSender * host.connections.size());
-    }
+    const int64_t lagging = boWalksThrough(39, [] {}, [&] {
+        std::lock_guard lock(host->connectionsLock);
+        for (const auto& [id, connection] : host->connections)
+            ASSERT_LE(connection->pendingChat.size(), Host::chatLinesPerSender * host->connections.size());
+    });
     EXPECT_LE(lagging, 3) << "ticks in which Bo's moves waited behind the flood";
     EXPECT_TRUE(rig.settle([&] {
         tick();
         return boAt() == 39;
     }));
-    EXPECT_GT(host.refusedRecords(), 0u);
-    EXPECT_TRUE(host.hasConnection(rig.id(2)));
+    EXPECT_GT(host->refusedRecords(), 0u);
+    EXPECT_TRUE(host->hasConnection(rig.id(2)));
 }
 
-TEST(HostUdpFlood, AnInventoryFloodIsReadOnceASenderATick)
+TEST_F(HostUdpFlood, AnInventoryFloodIsReadOnceASenderATick)
 {
-    EnetRig rig;
-    rig.open({"Host", "Ann", "Bo"});
-    rig.befriend(0, {1, 2});
-    rig.befriend(1, {0});
-    rig.befriend(2, {0});
-    auto& hostEnd = *rig.ends[0];
-    hostEnd.setSessionRequestHandler([&](PeerId p) { hostEnd.acceptSession(p); });
-    const auto folder = rig.folder / "host";
-    std::filesystem::create_directories(folder);
-    Host host(nullptr, hostEnd, folder.string(), false);
-    auto sendFrom = [&](size_t who, const ByteBuffer& message) {
-        rig.ends[who]->sendPacket(rig.id(0), message.data.data(), static_cast<uint32_t>(message.size()),
-                                  clientChannel);
-    };
-    int ticks = 0;
-    double longestTickMs = 0.0;
-    auto tick = [&] {
-        hostEnd.runCallbacks();
-        const auto begun = std::chrono::steady_clock::now();
-        host.update(32);
-        longestTickMs = std::max(
-            longestTickMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begun).count());
-        ++ticks;
-        for (size_t who : {1, 2})
-            drain(*rig.ends[who], hostChannel);
-    };
-    auto creatureOf = [&](size_t who) -> int64_t {
-        std::lock_guard lock(host.connectionsLock);
-        auto found = host.connections.find(rig.id(who));
-        return found == host.connections.end() ? 0 : found->second->creatureId;
-    };
-    sendFrom(1, messageOf(MessageJoin));
-    sendFrom(2, messageOf(MessageJoin));
-    ASSERT_TRUE(rig.settle([&] {
-        tick();
-        return creatureOf(1) != 0 && creatureOf(2) != 0;
-    }));
-    const int64_t ann = creatureOf(1), bo = creatureOf(2);
-    sendFrom(1, creatureUpdateMessage(ann, EntityData{}, playerAt(0), true));
-    sendFrom(2, creatureUpdateMessage(bo, EntityData{}, playerAt(1), true));
-
     const ByteBuffer bloated = inventoryMessage(emptyStacks(1));
-    ASSERT_LT(bloated.size(), 1024u);
-    auto boAt = [&] {
-        std::lock_guard lock(host.world.mainMutex());
-        const Creature* c = host.world.getCreature(bo);
-        return c ? c->entity.position.x / 65536 : int64_t{-1};
-    };
-    // A tick's worth of messages each tick, the last copy of all different.
+    ASSERT_LT(bloated.size(), 1024);
+    // A tick's worth of messages each tick, then a last copy of its own.
     const int ticksBefore = ticks;
-    int64_t lagging = 0;
-    for (int64_t step = 2; step < 12; ++step) {
-        for (size_t i = 0; i < Host::messagesPerTick; ++i)
-            sendFrom(1, bloated);
-        sendFrom(2, creatureUpdateMessage(bo, playerAt(step - 1), playerAt(step), false));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        tick();
-        if (boAt() < step - 2)
-            ++lagging;
-    }
+    const int64_t lagging = boWalksThrough(
+        11,
+        [&] {
+            for (size_t i = 0; i < Host::messagesPerTick; ++i)
+                sendFrom(1, bloated);
+        },
+        [] {});
     sendFrom(1, inventoryMessage(emptyStacks(777)));
     auto annsCopy = [&] {
-        std::lock_guard lock(host.connectionsLock);
-        const auto& copy = host.connections.at(rig.id(1))->inventory;
+        std::lock_guard lock(host->connectionsLock);
+        const auto& copy = host->connections.at(rig.id(1))->inventory;
         return copy ? copy->money : 0;
     };
     EXPECT_TRUE(rig.settle([&] {
@@ -177,12 +167,12 @@ TEST(HostUdpFlood, AnInventoryFloodIsReadOnceASenderATick)
         return annsCopy() == 777;
     })) << "the newest copy is the one kept";
     const int flooded = ticks - ticksBefore;
-    EXPECT_LE(host.inventoriesRead(), static_cast<uint64_t>(flooded))
+    EXPECT_LE(host->inventoriesRead(), static_cast<uint64_t>(flooded))
         << "of " << 10 * Host::messagesPerTick + 1 << " copies sent over " << flooded << " ticks";
     EXPECT_LE(lagging, 3) << "ticks in which Bo's moves waited behind the flood";
-    EXPECT_TRUE(host.hasConnection(rig.id(2)));
-    std::printf("inventory flood: %zu bytes a copy, %d ticks, %llu copies read, longest tick %.1f ms\n",
-                bloated.size(), flooded, static_cast<unsigned long long>(host.inventoriesRead()), longestTickMs);
+    EXPECT_TRUE(host->hasConnection(rig.id(2)));
+    std::printf("inventory flood: %d bytes a copy, %d ticks, %llu copies read, longest tick %.1f ms\n",
+                bloated.size(), flooded, static_cast<unsigned long long>(host->inventoriesRead()), longestTickMs);
 }
 
 } // namespace
