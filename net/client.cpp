@@ -352,6 +352,11 @@ void Client::update()
         }
     }
 
+    if (const uint64_t renewed = renewedPeer_.exchange(0); renewed != 0 && renewed == hostSteamId) {
+        sendFullState = true;
+        lastInventory_.clear();
+    }
+
     const uint32_t start = clock();
     const bool heard = platform::PeerTransport::isValidId(hostSteamId) && start - lastHostContact <= hostSilenceMs;
     if (!heard) {
