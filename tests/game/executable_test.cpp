@@ -337,10 +337,11 @@ TEST(GameExecutable, StartUpFailuresEndWithTheirMessageOnStandardError)
         // A player who started it from a desktop is shown the message.
         const std::vector<std::string> out = run.standardOutput();
         EXPECT_NE(std::find(out.begin(), out.end(), std::string("message box: ") + c.message), out.end()) << c.step;
-        if (c.advice)
+        if (c.advice) {
             EXPECT_TRUE(std::any_of(out.begin(), out.end(),
                                     [&](const std::string& line) { return line.find(c.advice) != std::string::npos; }))
                 << c.step;
+        }
     }
 }
 
