@@ -612,6 +612,7 @@ public:
     // A peer's request to connect: accepted only from a friend. On the
     // thread that runs the peer callbacks.
     void onP2PSessionRequest(uint64_t requester);
+    void sessionRenewed(uint64_t peer);
     void refreshFriendList();
     // The multiplayer screen's list, in the peer service's order.
     std::vector<FriendEntry> friendList;

@@ -285,6 +285,8 @@ int GameProcess::fail(const std::string& reason, const std::string& message, boo
 void GameProcess::noteUnreadFriendLines(const platform::online::Identity& identity)
 {
     const std::string file = std::string(saveFolder) + "/" + platform::online::Identity::friendsFileName;
+    if (!identity.friendsRefusal().empty())
+        noteSaveProblem(identity.friendsRefusal());
     for (int32_t line : identity.unreadFriendLines())
         noteSaveProblem(line == 0 ? file + " cannot be read: no friend is listed."
                                   : file + ", line " + std::to_string(line) +

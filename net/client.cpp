@@ -86,6 +86,7 @@ void Client::join(uint64_t hostId)
     if (localHost)
         localHost->disconnectAll();
     send(hostId, messageOf(MessageJoin));
+    joinAnswered_ = false;
     lastHostContact = clock();
     hostSteamId = hostId;
     world_.replica = 1;
@@ -245,6 +246,7 @@ void Client::handleMessage(uint64_t sender, ByteBuffer& message)
             break;
         world_.changeLocalPlayerId(creatureId);
         sendFullState = true;
+        joinAnswered_ = true;
         break;
     }
     case MessageCreatureListEnd:
@@ -350,6 +352,15 @@ void Client::update()
             lastSent = EntityData{};
             sendFullState = true;
         }
+    }
+
+    if (const uint64_t renewed = renewedPeer_.exchange(0); renewed != 0 && renewed == hostSteamId) {
+        // A second join before the first was answered takes the same
+        // creature id: the host made no creature for the first.
+        if (!joinAnswered_)
+            send(hostSteamId, messageOf(MessageJoin));
+        sendFullState = true;
+        lastInventory_.clear();
     }
 
     const uint32_t start = clock();

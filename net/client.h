@@ -79,6 +79,11 @@ public:
     bool isHost(uint64_t id) const { return id == hostSteamId; }
     bool isConnectedElsewhere() const;
     bool isInvitedBy(uint64_t id) const { return invitations.count(id) != 0; }
+    // The transport began a new session with the peer (a link lost and made
+    // again): when it is the host, what was sent on the lost link may be
+    // gone, so the next send carries the whole state again, and a join not
+    // yet answered is asked again. Safe from any thread.
+    void peerSessionRenewed(uint64_t peer) { renewedPeer_.store(peer); }
     // Keeps copies of the local player's own hits, sounds, effects and
     // projectiles of the frame, for a host to apply.
     void collectOwnEvents(const WorldUpdate& update);
@@ -146,6 +151,8 @@ private:
     std::optional<uint32_t> lastZoneRequests_;
     size_t chatThisUpdate_ = 0;
     uint64_t refusedFromHost_ = 0;
+    std::atomic<uint64_t> renewedPeer_{0};
+    bool joinAnswered_ = false; // the host accepted the last join
 };
 
 } // namespace zarn

@@ -21,19 +21,36 @@ void PeerRequestCallback::unregister()
     owner = nullptr;
 }
 
-// Touches nothing of the game but the peer services: it runs on the thread
-// that runs their callbacks.
+// Runs on the thread that runs the peer services' callbacks: it touches the
+// peer services, and the host and client only where they take that.
 void Game::onP2PSessionRequest(uint64_t requester)
 {
     platform::PeerTransport* peers = setup.peers;
     if (!peers)
         return;
     const int count = std::max(peers->friendCount(), 0);
+    bool accepted = false;
     for (int i = 0; i < count; ++i) {
         const uint64_t id = peers->friendByIndex(i);
-        if (isValidPeerId(id) && id == requester)
+        if (isValidPeerId(id) && id == requester) {
             peers->acceptSession(requester);
+            accepted = true;
+        }
     }
+    if (accepted)
+        sessionRenewed(requester);
+}
+
+// A friend already playing with us asks for a session again when the link
+// with it was lost and made again: what either side sent on the lost link
+// may be gone, and each side sends its whole state again.
+void Game::sessionRenewed(uint64_t peer)
+{
+    client.peerSessionRenewed(peer);
+    std::lock_guard lock(host.connectionsLock);
+    const auto connection = host.connections.find(peer);
+    if (connection != host.connections.end() && connection->second)
+        connection->second->lastSent.clear();
 }
 
 void Game::refreshFriendList()

@@ -4,10 +4,12 @@
 
 namespace platform::online {
 
-bool ConnectionGate::admit(uint32_t address, uint32_t nowMs, size_t unprovenFromAddress, size_t unprovenAll)
+bool ConnectionGate::admit(Source source, bool listed, uint32_t nowMs, size_t unprovenFromSource,
+                           size_t unprovenStrangers)
 {
+    const uint64_t key = listed ? (uint64_t{1} << 48 | uint64_t{source.port} << 32 | source.address) : source.address;
     const uint32_t full = limits_.attemptBurst * 1000;
-    if (buckets_.size() >= maxTracked && buckets_.count(address) == 0) {
+    if (buckets_.size() >= maxTracked && buckets_.count(key) == 0) {
         // Many addresses at once: forget those that have not tried lately,
         // which costs them nothing but a full bucket.
         std::erase_if(buckets_, [&](const auto& entry) { return nowMs - entry.second.lastMs > 2000; });
@@ -16,13 +18,14 @@ bool ConnectionGate::admit(uint32_t address, uint32_t nowMs, size_t unprovenFrom
             return false;
         }
     }
-    const auto entry = buckets_.try_emplace(address, Bucket{full, nowMs}).first;
+    const auto entry = buckets_.try_emplace(key, Bucket{full, nowMs}).first;
     Bucket& bucket = entry->second;
     const uint64_t earned = uint64_t{nowMs - bucket.lastMs} * limits_.attemptsPerSecond;
     bucket.tokensMilli = static_cast<uint32_t>(std::min<uint64_t>(full, bucket.tokensMilli + earned));
     bucket.lastMs = nowMs;
-    if (bucket.tokensMilli < 1000 || unprovenFromAddress >= limits_.unprovenPerAddress
-        || unprovenAll >= limits_.unproven) {
+    const bool roomy = listed ? unprovenFromSource < limits_.unprovenPerListed
+                              : unprovenFromSource < limits_.unprovenPerAddress && unprovenStrangers < limits_.unproven;
+    if (bucket.tokensMilli < 1000 || !roomy) {
         ++refused_;
         return false;
     }

@@ -7,24 +7,37 @@
 // attempt a slot before anybody is proven, so a stranger dialling over and
 // over, or from many ports, could hold every slot a friend needs. An
 // address may try a few times a second and have a few unproven links at
-// once, and unproven links together may hold only part of the slots.
+// once, and strangers' unproven links together may hold only part of the
+// slots. An attempt from the very address and port the friends list names
+// is not counted against that part: the rest of the slots are kept for
+// the listed peers, each of which may have a couple of unproven links of
+// its own.
 namespace platform::online {
 
 class ConnectionGate {
 public:
     struct Limits {
         size_t unprovenPerAddress = 4;
-        size_t unproven = 16;        // of the transport's 32 slots
+        size_t unproven = 16;        // strangers', of the transport's 32 slots
+        size_t unprovenPerListed = 2; // from one listed address and port
         uint32_t attemptsPerSecond = 4;
         uint32_t attemptBurst = 8;
+    };
+    // Where an attempt comes from: an IPv4 address and a port, as ENet
+    // keeps them.
+    struct Source {
+        uint32_t address = 0;
+        uint16_t port = 0;
     };
 
     ConnectionGate() = default;
     explicit ConnectionGate(Limits limits) : limits_(limits) {}
 
-    // Whether an attempt from the address may go on, given the unproven
-    // links the address and everyone hold now; a refused one is counted.
-    bool admit(uint32_t address, uint32_t nowMs, size_t unprovenFromAddress, size_t unprovenAll);
+    // Whether an attempt may go on, given whether its source is a listed
+    // peer's, the unproven links that source holds now (its address for a
+    // stranger, its address and port for a listed one) and those all
+    // strangers hold; a refused one is counted.
+    bool admit(Source source, bool listed, uint32_t nowMs, size_t unprovenFromSource, size_t unprovenStrangers);
     uint64_t refused() const { return refused_; }
 
 private:
@@ -35,7 +48,9 @@ private:
     static constexpr size_t maxTracked = 4096;
 
     Limits limits_;
-    std::map<uint32_t, Bucket> buckets_;
+    // Strangers by address; listed sources by address and port, apart, so
+    // that strangers sharing a friend's address do not spend its attempts.
+    std::map<uint64_t, Bucket> buckets_;
     uint64_t refused_ = 0;
 };
 

@@ -62,8 +62,11 @@ struct EnetTransport::Link {
     std::unique_ptr<SealedLink> sealed; // from their hello on
     bool proven = false;
     bool closing = false;
+    // Another proven link with the peer took over: still heard, never sent on.
+    bool superseded = false;
     PeerId id = 0;
     uint32_t openedAt = 0;
+    uint32_t provenAt = 0;
 
     handshake::Role role() const { return outgoing ? handshake::Role::dialler : handshake::Role::listener; }
     handshake::Role theirRole() const
@@ -157,6 +160,7 @@ void EnetTransport::setFriends(std::vector<Friend> friends)
 {
     std::lock_guard lock(mutex_);
     config_.friends = std::move(friends);
+    ++listVersion_;
 }
 
 void EnetTransport::invitePeer(const Friend& peer)
@@ -166,6 +170,7 @@ void EnetTransport::invitePeer(const Friend& peer)
     entry.id = userIdFromPublicKey(peer.publicKey);
     std::erase_if(invited_, [&](const Friend& f) { return f.id == entry.id; });
     invited_.push_back(entry);
+    ++listVersion_;
 }
 
 bool EnetTransport::isConnected(PeerId peer) const
@@ -326,9 +331,10 @@ bool EnetTransport::admitDatagram()
     // naming one comes from that slot's address.
     if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID)
         return true;
-    const enet_uint32 from = host->receivedAddress.host;
-    size_t fromAddress = 0;
-    size_t all = 0;
+    const ENetAddress from = host->receivedAddress;
+    const bool listed = isListedSource(from.host, from.port);
+    size_t fromSource = 0;
+    size_t strangers = 0;
     for (size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer* peer = &host->peers[i];
         if (peer->state == ENET_PEER_STATE_DISCONNECTED)
@@ -337,11 +343,14 @@ bool EnetTransport::admitDatagram()
         auto link = links_.find(peer);
         if (link != links_.end() && (link->second->proven || link->second->outgoing))
             continue;
-        ++all;
-        if (peer->address.host == from)
-            ++fromAddress;
+        const bool peerListed = isListedSource(peer->address.host, peer->address.port);
+        if (!peerListed)
+            ++strangers;
+        if (listed ? peer->address.host == from.host && peer->address.port == from.port
+                   : !peerListed && peer->address.host == from.host)
+            ++fromSource;
     }
-    if (gate_.admit(from, enet_time_get(), fromAddress, all))
+    if (gate_.admit({from.host, from.port}, listed, enet_time_get(), fromSource, strangers))
         return true;
     ++attemptsRefused_;
     return false;
@@ -352,6 +361,7 @@ void EnetTransport::serviceLoop()
     servicing = this;
     auto* host = static_cast<ENetHost*>(host_);
     while (running_.load()) {
+        learnListedSources();
         sendQueued();
         probePresence();
         ENetEvent event;
@@ -361,6 +371,7 @@ void EnetTransport::serviceLoop()
             result = enet_host_check_events(host, &event);
         }
         dropUnproven();
+        reclaimHalfOpen();
         sweepGone();
     }
 }
@@ -393,6 +404,11 @@ void EnetTransport::dial(PeerId target)
 {
     if (connecting_.count(target) != 0 || provenLinks_.count(target) != 0)
         return;
+    // The peer is dialling us and has said who it is: a link of our own now
+    // would look to it like one made after losing ours, and take over.
+    for (const auto& [peer, link] : links_)
+        if (!link->proven && !link->closing && link->id == target)
+            return;
     std::optional<Friend> known;
     {
         std::lock_guard lock(mutex_);
@@ -546,6 +562,7 @@ void EnetTransport::handleProof(Link& link, const uint8_t* data, size_t size)
         return;
     }
     link.proven = true;
+    link.provenAt = enet_time_get();
     proven(link);
 }
 
@@ -555,8 +572,18 @@ void EnetTransport::proven(Link& link)
         connecting_.erase(link.dialled);
     auto current = provenLinks_.find(link.id);
     if (current != provenLinks_.end() && current->second != &link) {
-        if (current->second->theirHello->instance != link.theirHello->instance) {
+        Link& old = *current->second;
+        if (old.theirHello->instance != link.theirHello->instance) {
             replaceRestarted(link);
+        } else if (static_cast<int32_t>(link.openedAt - old.provenAt) > 0) {
+            // The peer dialled while we held a proven link: it dials only
+            // when it has none, so ours is dead at its end, and what we send
+            // on it is lost. The new link takes over now; the old one is
+            // still heard until it runs out, and a new session begins, so
+            // that both games send each other their whole state again.
+            old.superseded = true;
+            endSession(link.id);
+            renewing_.insert(link.id);
         } else {
             // Both sides dialled at once. The first proven link stays the
             // one this side sends on, so what it sends keeps its order; the
@@ -569,6 +596,11 @@ void EnetTransport::proven(Link& link)
     {
         std::lock_guard lock(mutex_);
         connected_.insert(link.id);
+        // The game hears of the new session at once, though its own sends
+        // opened it already: it is how it learns that what it sent on the
+        // lost link may be gone.
+        if (renewing_.erase(link.id) != 0 && requested_.insert(link.id).second)
+            requests_.push_back(link.id);
     }
     auto waiting = waiting_.find(link.id);
     if (waiting != waiting_.end()) {
@@ -706,16 +738,77 @@ void EnetTransport::linkGone(void* peer)
     if (link.proven && current != provenLinks_.end() && current->second == &link) {
         Link* spare = nullptr;
         for (auto& [other, entry] : links_)
-            if (entry.get() != &link && entry->proven && !entry->closing && entry->id == link.id)
+            if (entry.get() != &link && entry->proven && !entry->closing && !entry->superseded
+                && entry->id == link.id)
                 spare = entry.get();
         if (spare) {
             current->second = spare;
         } else {
             provenLinks_.erase(current);
             endSession(link.id);
+            if (!link.closing) {
+                // Ended by the peer, by silence or by a forged disconnect,
+                // which nobody can tell apart: dial again at once, and the
+                // peer takes the new link over from the one it holds.
+                ++lost_;
+                const PeerId id = link.id;
+                renewing_.insert(id);
+                links_.erase(found);
+                dial(id);
+                return;
+            }
         }
     }
     links_.erase(found);
+}
+
+void EnetTransport::learnListedSources()
+{
+    std::vector<std::pair<std::string, uint16_t>> addresses;
+    {
+        std::lock_guard lock(mutex_);
+        if (listedVersion_ == listVersion_)
+            return;
+        listedVersion_ = listVersion_;
+        for (const std::vector<Friend>* list : {&config_.friends, &invited_})
+            for (const Friend& f : *list)
+                addresses.emplace_back(f.host, f.port);
+    }
+    listedSources_.clear();
+    for (const auto& [name, port] : addresses) {
+        ENetAddress address{};
+        if (enet_address_set_host(&address, name.c_str()) == 0)
+            listedSources_.insert({address.host, port});
+    }
+}
+
+bool EnetTransport::isListedSource(uint32_t address, uint16_t port) const
+{
+    return listedSources_.count({address, port}) != 0;
+}
+
+void EnetTransport::reclaimHalfOpen()
+{
+    auto* host = static_cast<ENetHost*>(host_);
+    const uint32_t now = enet_time_get();
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer* peer = &host->peers[i];
+        // An attempt ENet has answered, waiting for the dialler's word that
+        // the answer arrived; our own dials are links already.
+        const bool halfOpen = peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && links_.count(peer) == 0;
+        if (!halfOpen) {
+            halfOpen_.erase(peer);
+            continue;
+        }
+        auto [entry, fresh] = halfOpen_.try_emplace(peer, HalfOpen{peer->connectID, now});
+        if (!fresh && entry->second.connectId != peer->connectID)
+            entry->second = {peer->connectID, now};
+        if (now - entry->second.since > config_.halfOpenMs) {
+            enet_peer_reset(peer);
+            halfOpen_.erase(entry);
+            ++reclaimed_;
+        }
+    }
 }
 
 } // namespace platform::online

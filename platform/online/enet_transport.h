@@ -31,6 +31,14 @@
 //
 // Whether a friend plays is learnt from its game: asking starts a handshake
 // with it, and a friend is playing while a proven link with it is open.
+//
+// ENet's own commands (connect, disconnect, ping) are not sealed and cannot
+// be: anyone who can send datagrams under a friend's address can end a link
+// with it. Such a loss is made cheap instead. A proven link with a known
+// peer that ends without this side closing it is dialled again at once, and
+// a peer that dials us while we hold a proven link with it has lost that
+// link on its side: the new link takes over at once, and the old one is
+// left to run out. Either side's game then sees a new session of the peer.
 namespace platform::online {
 
 struct EnetTransportConfig {
@@ -42,6 +50,10 @@ struct EnetTransportConfig {
     // connection that has not proven itself in handshakeMs is dropped.
     uint32_t timeoutMs = 10000;
     uint32_t handshakeMs = 5000;
+    // An attempt that ENet answered and whose dialler never acknowledged the
+    // answer gives its slot back after this long (ENet's own wait is about
+    // half a minute).
+    uint32_t halfOpenMs = 3000;
     size_t maxPeers = 32;
 };
 
@@ -80,6 +92,10 @@ public:
     uint64_t droppedPackets() const { return dropped_.load(); }
     // Connection attempts turned away before ENet gave them a slot.
     uint64_t refusedAttempts() const { return attemptsRefused_.load(); }
+    // Slots taken back from attempts left half open.
+    uint64_t reclaimedHalfOpen() const { return reclaimed_.load(); }
+    // Proven links that ended without this side closing them.
+    uint64_t lostLinks() const { return lost_.load(); }
 
     PeerId localId() const override { return localId_; }
     int friendCount() const override;
@@ -136,6 +152,9 @@ private:
     void closeLink(Link& link);
     void refuse(Link& link);
     void dropUnproven();
+    void reclaimHalfOpen();
+    void learnListedSources();
+    bool isListedSource(uint32_t address, uint16_t port) const;
     void linkGone(void* peer);
     void sweepGone();
     void endSession(PeerId peer);
@@ -151,6 +170,7 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Friend> invited_;                     // mutex_
+    uint64_t listVersion_ = 0;                        // mutex_: friends or invitations changed
     std::set<PeerId> accepted_;                       // mutex_
     std::deque<PeerId> requests_;                     // mutex_
     std::set<PeerId> requested_;                      // mutex_
@@ -171,14 +191,25 @@ private:
     std::map<PeerId, Link*> provenLinks_;
     std::map<PeerId, std::deque<Outgoing>> waiting_; // sends before the link is proven
     std::set<PeerId> connecting_;
+    std::set<PeerId> renewing_; // lost a proven link; the next one is a new session
     std::map<PeerId, uint32_t> lastProbe_;
     std::vector<void*> gone_; // links reset without an event to come
     ConnectionGate gate_;
+    // The addresses and ports of the known peers, as last resolved.
+    std::set<std::pair<uint32_t, uint16_t>> listedSources_;
+    uint64_t listedVersion_ = ~uint64_t{0};
+    struct HalfOpen {
+        uint32_t connectId = 0;
+        uint32_t since = 0;
+    };
+    std::map<void*, HalfOpen> halfOpen_; // slots ENet answered, not yet connected
 
     const handshake::Instance instance_ = handshake::freshInstance();
     std::atomic<uint64_t> refused_{0};
     std::atomic<uint64_t> dropped_{0};
     std::atomic<uint64_t> attemptsRefused_{0};
+    std::atomic<uint64_t> reclaimed_{0};
+    std::atomic<uint64_t> lost_{0};
     std::atomic<bool> running_{true};
     std::thread service_;
 };

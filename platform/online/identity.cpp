@@ -79,10 +79,28 @@ void forEachLine(std::string_view text, Line line)
     }
 }
 
-enum class ReadResult { ok, missing, failed };
+enum class ReadResult { ok, missing, failed, othersMayWrite };
+
+// Whether someone but the player (and the system's administrator) may
+// change what the file or folder holds: then a key or a friend in it may be
+// anybody's, as for ssh's authorized keys.
+bool othersMayChange(const struct stat& info)
+{
+    return (info.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (info.st_uid != getuid() && info.st_uid != 0);
+}
+
+std::string tellWhatToChange(const std::string& path, const struct stat& info, const char* what)
+{
+    const std::string fix = info.st_uid != getuid() && info.st_uid != 0
+                                ? "make it yours (chown) and let only you change it (chmod go-w \"" + path + "\")"
+                                : "let only you change it (chmod go-w \"" + path + "\")";
+    return path + ": other users can change this " + what + ", so it is not trusted. To use it, " + fix + ".";
+}
 
 // With tighten, a file others may read is made its owner's alone (tooOpen).
-ReadResult readSmallFile(const std::string& path, size_t limit, std::string& out, bool tighten, bool& tooOpen)
+// A file others may change is not read, and `refusal` says what to change.
+ReadResult readSmallFile(const std::string& path, size_t limit, std::string& out, bool tighten, bool& tooOpen,
+                         std::string& refusal)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -91,6 +109,11 @@ ReadResult readSmallFile(const std::string& path, size_t limit, std::string& out
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || size_t(info.st_size) > limit) {
         ::close(fd);
         return ReadResult::failed;
+    }
+    if (othersMayChange(info)) {
+        ::close(fd);
+        refusal = tellWhatToChange(path, info, "file");
+        return ReadResult::othersMayWrite;
     }
     tooOpen = tighten && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
     if (tooOpen)
@@ -261,11 +284,24 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
         error = folder + ": " + std::strerror(errno);
         return nullptr;
     }
+    // Whoever may change the folder may put their own identity or friends
+    // file in it, whatever the files' own permissions say.
+    struct stat folderInfo {};
+    if (::stat(folder.c_str(), &folderInfo) != 0 || !S_ISDIR(folderInfo.st_mode)) {
+        error = folder + ": not a folder";
+        return nullptr;
+    }
+    if (othersMayChange(folderInfo)) {
+        error = tellWhatToChange(folder, folderInfo, "folder");
+        return nullptr;
+    }
     const std::string path = folder + "/" + keyFileName;
     std::string text;
     bool tooOpen = false;
     IdentityRecord record;
-    switch (readSmallFile(path, maxIdentityFileBytes, text, true, tooOpen)) {
+    switch (readSmallFile(path, maxIdentityFileBytes, text, true, tooOpen, error)) {
+    case ReadResult::othersMayWrite:
+        return nullptr;
     case ReadResult::failed:
         error = path + ": cannot be read";
         return nullptr;
@@ -328,11 +364,16 @@ void Identity::rereadFriends()
     bool tooOpen = false;
     friends_.clear();
     unreadFriendLines_.clear();
-    switch (readSmallFile(folder_ + "/" + friendsFileName, maxFriendsFileBytes, text, false, tooOpen)) {
+    friendsRefusal_.clear();
+    switch (readSmallFile(folder_ + "/" + friendsFileName, maxFriendsFileBytes, text, false, tooOpen,
+                          friendsRefusal_)) {
     case ReadResult::ok:
         friends_ = parseFriendsList(text, &unreadFriendLines_);
         break;
     case ReadResult::missing:
+        break;
+    case ReadResult::othersMayWrite:
+        friendsRefusal_ += " Until then nobody is listed as a friend.";
         break;
     default:
         unreadFriendLines_.push_back(0);

@@ -68,7 +68,9 @@ public:
     // Reads the identity in the folder, or makes the folder (owner-only) and
     // a new identity when there is none. Null, with the reason in error,
     // when the file exists but cannot be read or is damaged: it is left as
-    // it is, since a new key would lose the player's id for good.
+    // it is, since a new key would lose the player's id for good. Null too,
+    // with what to change in error, when others than the player may change
+    // the folder or the file.
     static std::unique_ptr<Identity> open(const std::string& folder, std::string& error);
     ~Identity();
     Identity(const Identity&) = delete;
@@ -89,6 +91,9 @@ public:
     // 1; 0 when the whole file could not be read). The file itself is never
     // written, so they stay in it for the player to mend.
     const std::vector<int32_t>& unreadFriendLines() const { return unreadFriendLines_; }
+    // Why the friends file was not read at all, and what to change, when
+    // others than the player may change it; empty otherwise.
+    const std::string& friendsRefusal() const { return friendsRefusal_; }
     const Friend* findFriend(uint64_t id) const;
 
 private:
@@ -101,6 +106,7 @@ private:
     uint64_t userId_ = 0;
     std::vector<Friend> friends_;
     std::vector<int32_t> unreadFriendLines_;
+    std::string friendsRefusal_;
 };
 
 } // namespace platform::online

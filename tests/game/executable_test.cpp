@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
@@ -295,6 +296,7 @@ TEST(GameExecutable, StartUpFailuresEndWithTheirMessageOnStandardError)
         std::function<void(const GameRun&)> prepare;
         std::vector<std::string> logEnd;
         const char* message;
+        const char* advice = nullptr; // a line of the box that says what to do
     };
     const Case cases[] = {
         {"identity", {}, {"SteamAPI_Init"}, "STEAM API INIT FAILED"},
@@ -304,6 +306,12 @@ TEST(GameExecutable, StartUpFailuresEndWithTheirMessageOnStandardError)
              std::ofstream(run.folder / "Save" / "identity.txt") << "name Ann\nseed 12\n";
          },
          {"SteamAPI_Init"}, "STEAM API INIT FAILED"},
+        {"", // anyone who may write the save folder could put their own key in it
+         [](const GameRun& run) {
+             fs::create_directories(run.folder / "Save");
+             fs::permissions(run.folder / "Save", fs::perms::owner_all | fs::perms::group_all);
+         },
+         {"SteamAPI_Init"}, "STEAM API INIT FAILED", "chmod go-w"},
         {"window", {}, {"create main window"}, "Could not create the main window."},
         {"graphics", {}, {"initialize graphics", "D3D11CreateDevice", "failed: -1", "failed"},
          "Could not initialize Direct3D."},
@@ -329,6 +337,11 @@ TEST(GameExecutable, StartUpFailuresEndWithTheirMessageOnStandardError)
         // A player who started it from a desktop is shown the message.
         const std::vector<std::string> out = run.standardOutput();
         EXPECT_NE(std::find(out.begin(), out.end(), std::string("message box: ") + c.message), out.end()) << c.step;
+        if (c.advice) {
+            EXPECT_TRUE(std::any_of(out.begin(), out.end(),
+                                    [&](const std::string& line) { return line.find(c.advice) != std::string::npos; }))
+                << c.step;
+        }
     }
 }
 

@@ -142,6 +142,42 @@ TEST_F(ClientJoin, AKickReturnsTheFriendToHisOwnHost)
     EXPECT_EQ(b->player()->id, 1);
 }
 
+TEST_F(ClientJoin, AfterALostLinkWithItsHostTheClientAsksAgainAndSendsItsWholeState)
+{
+    bothOnTheirOwnHosts();
+    // Bo's join goes out on a link that is lost with it.
+    b->client->join(annId);
+    a->transport->runCallbacks(); // her game accepts his session
+    EXPECT_EQ(clientMessagesTo(*a->transport), std::vector<int32_t>{MessageJoin}); // taken off the wire
+    step(8);
+    ASSERT_FALSE(a->host->hasConnection(boId));
+    b->client->peerSessionRenewed(annId); // the transport's new session
+    step(8);
+    ASSERT_TRUE(a->host->hasConnection(boId)) << "the join asked again";
+    EXPECT_EQ(b->player()->id, 2);
+
+    // He steps aside once, and that step is lost too; standing still after
+    // it, he sends nothing more of his place.
+    auto placeAtAnns = [&] {
+        std::lock_guard lock(a->host->world.mainMutex());
+        const Creature* bo = a->host->world.getCreature(2);
+        return bo ? bo->entity.position : WorldPosition{};
+    };
+    const WorldPosition aside{5 * 65536, 0, 10 * 65536};
+    b->player()->entity.position = aside;
+    now += 40;
+    b->frame();
+    clientMessagesTo(*a->transport);
+    step(8);
+    ASSERT_NE(placeAtAnns(), aside);
+    // A join already answered is not asked again: the same creature takes
+    // his whole state.
+    b->client->peerSessionRenewed(annId);
+    step(8);
+    EXPECT_EQ(placeAtAnns(), aside);
+    EXPECT_EQ(b->player()->id, 2);
+}
+
 TEST_F(ClientJoin, ASilentHostIsLeftAfterFiveSeconds)
 {
     boOnAnnsHost();

@@ -109,6 +109,9 @@ TEST(FriendJoins, ASecondGameJoinsOverUdpStrikesTalksAndLeaves)
     }
     std::ofstream(annFolder / "Save" / "friends.txt") << boKey << " 127.0.0.1 " << boPort << " Bo\n";
     std::ofstream(boFolder / "Save" / "friends.txt") << annKey << " 127.0.0.1 " << annPort << " Ann\n";
+    // The game reads a friends list only its player may change.
+    for (const fs::path& folder : {annFolder, boFolder})
+        fs::permissions(folder / "Save" / "friends.txt", fs::perms::owner_read | fs::perms::owner_write);
     const std::vector<std::string> common = {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1",
                                              "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                                              "ASAN_OPTIONS=detect_leaks=0", "DRAVENMOOR_START_WORLD=5",

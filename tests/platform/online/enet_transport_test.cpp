@@ -1,13 +1,16 @@
 // The UDP transport's own promises: who gets through the handshake, and
 // how a silent peer ends. The rogue peers here speak raw ENet.
 #include "platform/online/handshake.h"
+#include "tests/platform/online/forged_datagrams.h"
 #include "tests/platform/online/raw_peer.h"
 #include "tests/platform/online/transport_rigs.h"
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <optional>
 #include <string>
@@ -118,7 +121,10 @@ TEST_F(EnetTransport, OnlyFriendsAndInvitedPeersGetThrough)
 TEST_F(EnetTransport, ASilentPeerIsDisconnectedAfterTheTimeout)
 {
     open(1000);
-    // Ann's own key, spoken raw: a full handshake, then silence.
+    // Ann's own game is not running (the host would dial it again when the
+    // link ends); a raw peer speaks with her key: a full handshake, then
+    // silence.
+    rig.ends[1].reset();
     RawPeer ann(host().port());
     const auto session = dialHandshake(ann, identity(1), identity(1).publicKey());
     ASSERT_TRUE(session && session->keys);
@@ -319,6 +325,113 @@ TEST_F(EnetTransport, AConnectionFloodFromAnotherAddressLeavesAFriendItsSlot)
     EXPECT_GT(host().refusedAttempts(), 0u);
     enet_socket_destroy(noise);
     enet_host_destroy(flood);
+}
+
+TEST_F(EnetTransport, ASessionEndedByForgedDisconnectsGoesOnOverANewLink)
+{
+    // A long timeout: the dead link does not end on its own within the test.
+    open(60000);
+    SpoofingSender spoofer;
+    if (!spoofer.ready())
+        GTEST_SKIP() << "sending under another's port needs a raw socket";
+    auto& ann = *rig.ends[1];
+    std::vector<PeerId> annRequests;
+    ann.setSessionRequestHandler([&](PeerId p) {
+        annRequests.push_back(p);
+        ann.acceptSession(p);
+    });
+    // Ann dials the host from the address and port its friends list names.
+    send(ann, rig.id(0), "before", 1);
+    ASSERT_TRUE(hostSettles([&] { return drain(host(), 1).size() == 1; }));
+    send(host(), rig.id(1), "to Ann", 0);
+    ASSERT_TRUE(rig.settle([&] { return drain(ann, 0).size() == 1; }));
+
+    // Someone who saw none of it sends, under her address and port, one
+    // DISCONNECT to every slot and session.
+    for (uint16_t slot = 0; slot < 32; ++slot)
+        for (uint16_t session = 0; session < 4; ++session)
+            ASSERT_TRUE(spoofer.send(ann.port(), host().port(), forged::disconnect(slot, session)));
+    ASSERT_TRUE(hostSettles([&] { return host().lostLinks() == 1; })) << "the forged datagrams ended the link";
+    const auto lost = std::chrono::steady_clock::now();
+
+    // Both games go on sending as they do every tick; both hear the other.
+    bool hostHeard = false, annHeard = false;
+    int sent = 0;
+    ASSERT_TRUE(rig.settle([&] {
+        host().runCallbacks();
+        ann.runCallbacks();
+        if (sent++ % 20 == 0) {
+            send(ann, rig.id(0), "after", 1);
+            send(host(), rig.id(1), "to Ann after", 0);
+        }
+        for (const Read& r : drain(host(), 1))
+            hostHeard = hostHeard || r.bytes == "after";
+        for (const Read& r : drain(ann, 0))
+            annHeard = annHeard || r.bytes == "to Ann after";
+        return hostHeard && annHeard;
+    }));
+    const auto resumed = std::chrono::steady_clock::now();
+    std::printf("play resumed %lld ms after the link was lost\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(resumed - lost).count()));
+    // A new session on both sides, which tells each game to send its whole
+    // state again.
+    EXPECT_EQ(requests, (std::vector<PeerId>{rig.id(1), rig.id(1)}));
+    EXPECT_EQ(annRequests, std::vector<PeerId>{rig.id(0)});
+    EXPECT_TRUE(host().isConnected(rig.id(1)) && ann.isConnected(rig.id(0)));
+}
+
+TEST_F(EnetTransport, HalfOpenConnectionsFromStrangersLeaveAFriendRoomAndGiveTheirSlotsBack)
+{
+    open();
+    // Five strangers' addresses send well-formed CONNECTs and never answer
+    // what the host answers: each such slot waits for a word that never
+    // comes.
+    std::vector<int> strangers;
+    for (int i = 2; i <= 6; ++i) {
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(0x7F000000u | uint32_t(i));
+        ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+        strangers.push_back(s);
+    }
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    to.sin_port = htons(host().port());
+    uint32_t connectId = 1;
+    auto flood = [&] {
+        for (int s : strangers) {
+            const std::vector<uint8_t> d = forged::connect(connectId++);
+            ::sendto(s, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        }
+    };
+    // The strangers' share of the slots is full once their attempts are
+    // turned away.
+    ASSERT_TRUE(rig.settle([&] {
+        flood();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return host().refusedAttempts() > 0;
+    }));
+
+    // Ann, from her listed address and port, is heard while the flood goes on.
+    send(*rig.ends[1], rig.id(0), "from Ann", 1);
+    bool annHeard = false;
+    EXPECT_TRUE(rig.settle([&] {
+        flood();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        host().runCallbacks();
+        annHeard = annHeard || !drain(host(), 1).empty();
+        return annHeard;
+    }));
+
+    // The flood stops; its slots come back within seconds, and a newcomer
+    // from yet another address gets through ENet's door again.
+    for (int s : strangers)
+        ::close(s);
+    RawPeer newcomer(host().port(), "127.0.0.9");
+    EXPECT_TRUE(newcomer.waitFor(ENET_EVENT_TYPE_CONNECT));
+    EXPECT_GT(host().reclaimedHalfOpen(), 0u);
 }
 
 TEST_F(EnetTransport, PacketsHeldBeforeAcceptanceEndWithTheirSession)

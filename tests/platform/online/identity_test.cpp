@@ -125,6 +125,56 @@ TEST(Identity, FileOthersCouldReadIsMadeTheOwnersAlone)
     EXPECT_EQ(modeOf(folder.file(Identity::keyFileName)), 0600u);
 }
 
+TEST(Identity, WhatOthersCanChangeIsNotTrustedAndTheRefusalSaysWhatToChange)
+{
+    // Whoever may write the folder or a file can put their own key in it.
+    const std::string friendLine = std::string(64, 'a') + " 127.0.0.1 27015 Ann\n";
+    struct Case {
+        const char* what;
+        const char* name; // in the folder; null for the folder itself
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"a folder its group can write", nullptr, 0770},
+        {"a folder everyone can write", nullptr, 0703},
+        {"an identity its group can write", Identity::keyFileName, 0620},
+        {"an identity everyone can write", Identity::keyFileName, 0602},
+        {"a friends list its group can write", Identity::friendsFileName, 0620},
+        {"a friends list everyone can write", Identity::friendsFileName, 0602},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IdentityFolder folder;
+        std::string error;
+        ASSERT_TRUE(Identity::open(folder.save, error)) << error;
+        std::ofstream(folder.file(Identity::friendsFileName)) << friendLine;
+        const std::string path = c.name ? folder.file(c.name) : folder.save;
+        const std::string stored = c.name ? readAll(path) : "";
+        chmod(path.c_str(), c.mode);
+        auto identity = Identity::open(folder.save, error);
+        const std::string told = identity ? identity->friendsRefusal() : error;
+        EXPECT_NE(told.find(path), std::string::npos) << told;
+        EXPECT_NE(told.find("chmod go-w"), std::string::npos) << told;
+        if (c.name && std::string(c.name) == Identity::friendsFileName) {
+            // The game starts, with nobody listed until the file is mended.
+            ASSERT_TRUE(identity) << error;
+            EXPECT_TRUE(identity->friends().empty());
+            EXPECT_TRUE(identity->unreadFriendLines().empty());
+            chmod(path.c_str(), 0600);
+            identity->rereadFriends();
+            EXPECT_EQ(identity->friends().size(), 1u);
+            EXPECT_TRUE(identity->friendsRefusal().empty());
+        } else {
+            EXPECT_FALSE(identity);
+            EXPECT_EQ(modeOf(path), c.mode) << "left for the player to mend";
+            if (c.name)
+                EXPECT_EQ(readAll(path), stored);
+            chmod(path.c_str(), c.name ? 0600 : 0700);
+            EXPECT_TRUE(Identity::open(folder.save, error)) << error;
+        }
+    }
+}
+
 TEST(Identity, FileRecordRoundTrip)
 {
     IdentityRecord record;

@@ -1,0 +1,104 @@
+#pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+// ENet datagrams written by hand, as an outsider who never saw a packet of
+// the session could write them, and a sender on loopback that may put any
+// source port on them.
+namespace transporttest {
+
+namespace forged {
+
+inline void put16(std::vector<uint8_t>& out, uint16_t value)
+{
+    out.push_back(uint8_t(value >> 8));
+    out.push_back(uint8_t(value));
+}
+
+inline void put32(std::vector<uint8_t>& out, uint32_t value)
+{
+    put16(out, uint16_t(value >> 16));
+    put16(out, uint16_t(value));
+}
+
+// One DISCONNECT, unacknowledged, to the slot and session named: ENet ends
+// a connected peer on it at once. Datagrams are 10 bytes.
+inline std::vector<uint8_t> disconnect(uint16_t slot, uint16_t session)
+{
+    std::vector<uint8_t> d;
+    put16(d, uint16_t(slot | session << 12)); // no sent time
+    d.push_back(4);    // DISCONNECT
+    d.push_back(0xFF); // the control channel
+    put16(d, 0);
+    put32(d, 0);
+    return d;
+}
+
+// A well-formed CONNECT, as ENet's own dial sends it (52 bytes).
+inline std::vector<uint8_t> connect(uint32_t connectId)
+{
+    std::vector<uint8_t> d;
+    put16(d, 0x8000 | 0x0FFF); // sent time follows; no slot named yet
+    put16(d, 0);
+    d.push_back(0x80 | 2); // CONNECT, to be acknowledged
+    d.push_back(0xFF);
+    put16(d, 1);
+    put16(d, 0);    // the dialler's slot
+    d.push_back(0xFF); // sessions: the listener's choice
+    d.push_back(0xFF);
+    for (uint32_t value : {1400u, 32768u, 3u, 0u, 0u, 5000u, 2u, 2u, connectId, 0u})
+        put32(d, value);
+    return d;
+}
+
+} // namespace forged
+
+// Sends UDP datagrams on loopback under any source address and port, over a
+// raw socket (which needs the privilege to open one).
+class SpoofingSender {
+public:
+    SpoofingSender() : fd_(::socket(AF_INET, SOCK_RAW, IPPROTO_RAW)) {}
+    ~SpoofingSender()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool ready() const { return fd_ >= 0; }
+
+    bool send(uint16_t fromPort, uint16_t toPort, const std::vector<uint8_t>& payload)
+    {
+        std::vector<uint8_t> packet(sizeof(iphdr) + sizeof(udphdr) + payload.size());
+        auto* ip = reinterpret_cast<iphdr*>(packet.data());
+        ip->version = 4;
+        ip->ihl = 5;
+        ip->ttl = 64;
+        ip->protocol = IPPROTO_UDP;
+        ip->tot_len = htons(uint16_t(packet.size())); // the kernel fills in the checksum and id
+        ip->saddr = htonl(INADDR_LOOPBACK);
+        ip->daddr = htonl(INADDR_LOOPBACK);
+        auto* udp = reinterpret_cast<udphdr*>(packet.data() + sizeof(iphdr));
+        udp->source = htons(fromPort);
+        udp->dest = htons(toPort);
+        udp->len = htons(uint16_t(sizeof(udphdr) + payload.size()));
+        udp->check = 0; // none, as IPv4 allows
+        std::memcpy(packet.data() + sizeof(iphdr) + sizeof(udphdr), payload.data(), payload.size());
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to)
+               == ssize_t(packet.size());
+    }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace transporttest
