@@ -85,8 +85,11 @@ void Game::updateInventoryPanel()
         const bool inHand = chosen == &worn[6] || chosen == &worn[7];
         int32_t slot = -1;
         if (!inHand) {
-            if ((worn[7].type == resolved.type && !(resolved.type == 3 && resolved.subtype == 13)) ||
-                worn[7].isTwoHandedWeapon())
+            // A shield compares with the right hand only when a two-handed
+            // weapon there holds both hands; nothing else but the same kind
+            // compares at all.
+            const bool shield = resolved.type == 3 && resolved.subtype == 13;
+            if (worn[7].type == resolved.type && (!shield || worn[7].isTwoHandedWeapon()))
                 slot = 7;
             if ((shift || slot < 0) && worn[6].type == resolved.type && resolved.type != 0)
                 slot = 6;

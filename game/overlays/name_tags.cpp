@@ -152,8 +152,13 @@ quoral::Node* placeNameTag(quoral::Node* templ, quoral::Node* parent, const Name
     for (const char16_t* name : {u"info", u"rarename", u"text", u"faction"}) {
         std::vector<quoral::Node*> found;
         tag->findAll(found, name);
-        for (quoral::Node* node : found)
+        // An outlined text's fill is a nameless child of the outline.
+        for (quoral::Node* node : found) {
             node->makeShapeUnique();
+            for (quoral::Node* layer : node->children)
+                if (layer->name.empty())
+                    layer->makeShapeUnique();
+        }
     }
     for (const char16_t* name : {u"bar", u"bar2"})
         if (quoral::Node* bar = tag->find(name))

@@ -1,6 +1,9 @@
 #include "game/game.h"
 #include "interface/interface.h"
 #include "interface/map/map_overlay_widget.h"
+#include "interface/screens/inventory/formula_details_widget.h"
+#include "interface/screens/inventory/inventory_widget.h"
+#include "interface/screens/inventory/trader_widgets.h"
 #include "interface/tooltip/preview_widget.h"
 #include "quoral/core/engine.h"
 #include "quoral/keyables/transformation.h"
@@ -11,6 +14,61 @@
 #include <algorithm>
 
 namespace zarn {
+
+namespace {
+
+bool visibleWidget(const quoral::Widget* widget) { return widget && widget->node && widget->node->isVisible(); }
+
+// The screen an item of the preview came from, beside which it stands; the
+// recipe panel's and the upgrade screen's items stand as the crafting
+// screen's do.
+const quoral::Widget* sourceScreen(const Game& game, int32_t source)
+{
+    const Interface& gui = game.interface;
+    switch (source) {
+    case Game::previewInventory:
+    case Game::previewEquipment:
+        return gui.inventoryWidget;
+    case Game::previewCrafting:
+        return gui.craftingWidget;
+    case Game::previewVendor:
+        return gui.vendorWidget;
+    case Game::previewEnchant:
+        return gui.enchantWidget;
+    case Game::previewRecipe:
+        if (visibleWidget(gui.craftingWidget))
+            return gui.craftingWidget;
+        if (visibleWidget(gui.formulaDetailsWidget))
+            return gui.formulaDetailsWidget;
+        return gui.adaptionWidget;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+quoral::Vector2f previewPlace(const Game& game, quoral::Vector2f mouse, float scale)
+{
+    const Interface& gui = game.interface;
+    const PreviewWidget& tip = *gui.previewWidget;
+    const Game::ItemPreview& preview = game.itemPreview;
+    const quoral::Engine& engine = *tip.node->engine;
+    // A screen's item stands beside the screen, away from what the pointer
+    // is over: left of it while the pointer is in its left half.
+    if (gui.isAnyWindowOpen() && !(preview.shown && preview.ground)) {
+        const quoral::Widget* screen = preview.shown ? sourceScreen(game, preview.source) : nullptr;
+        if (!visibleWidget(screen))
+            return {mouse.x + 30, mouse.y + 30};
+        const quoral::Vector2f at = screen->getAbsolutePosition(), size = screen->getAbsoluteSize();
+        const float left = at.x / scale, right = (at.x + size.x) / scale;
+        const float x = mouse.x < (left + right) / 2 ? left - 10 - tip.getLocalWidth() : right + 10;
+        return {x, mouse.y + 30};
+    }
+    // Without a window, above the bottom of the window right of its middle.
+    const float width = float(engine.viewport.z) / scale, height = float(engine.viewport.w) / scale;
+    return {width / 2 + 210, height - tip.getLocalHeight() - 23};
+}
 
 void updatePreviewWidget(Game& game)
 {
@@ -33,16 +91,13 @@ void updatePreviewWidget(Game& game)
     tip->node->setVisible(shown);
     if (!shown || !tip->node->transformation)
         return;
-    // Right of and below the cursor, kept inside the window.
     const quoral::Engine& engine = *tip->node->engine;
     const float scale = gui.guiScale > 0 ? gui.guiScale : 1;
+    const quoral::Vector2f mouse(engine.mousePosition.x / scale, engine.mousePosition.y / scale);
+    const quoral::Vector2f place = previewPlace(game, mouse, scale);
     const float width = float(engine.viewport.z) / scale, height = float(engine.viewport.w) / scale;
-    const float boxWidth = tip->getLocalWidth(), boxHeight = tip->getLocalHeight();
-    float x = engine.mousePosition.x / scale + 24, y = engine.mousePosition.y / scale + 24;
-    if (x + boxWidth > width)
-        x = std::max(0.0f, engine.mousePosition.x / scale - 24 - boxWidth);
-    if (y + boxHeight > height)
-        y = std::max(0.0f, height - boxHeight);
+    const float x = std::clamp(place.x, 0.0f, std::max(0.0f, width - tip->getLocalWidth()));
+    const float y = std::clamp(place.y, 0.0f, std::max(0.0f, height - tip->getLocalHeight()));
     quoral::Transformation& t = *tip->node->transformation;
     const quoral::Vector2f pivot = t.pivot.currentValue();
     t.translation.currentValue() = quoral::Vector2f(x - pivot.x, y - pivot.y);

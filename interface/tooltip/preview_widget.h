@@ -62,7 +62,12 @@ private:
 
 // Once a frame, after the game has chosen the item to describe: hands the
 // tooltip its fields (the map's flight point and lore cell first), and
-// shows it beside the mouse while it has something to show.
+// shows it at its place while it has something to show.
 void updatePreviewWidget(Game& game);
+
+// Where the tooltip's top left goes, in GUI units, for the mouse there:
+// beside the screen its item came from, by the mouse with another window
+// open, and low right of the middle without one (a ground item's too).
+quoral::Vector2f previewPlace(const Game& game, quoral::Vector2f mouse, float scale);
 
 } // namespace zarn

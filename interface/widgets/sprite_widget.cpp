@@ -47,7 +47,7 @@ void SpriteWidget::render()
     const float y = position.y + size.y / 2.0f;
     const quoral::Vector3f rotation(itemTilt, 0, itemSpinAngle(engine->clock));
     if (item.type != 0) {
-        renderer->drawItemPreview(&item, x, y, rotation, size.x * 0.0006f, 0, true);
+        renderer->drawItemPreview(&item, x, y, rotation, size.x * 0.0006f * renderer->itemPictureFit(item), 0, true);
     } else {
         const float scale = modelScale(size.x, *sprite);
         if (scale != 0)

@@ -7,6 +7,7 @@
 #include "render/frame/sky_colours.h"
 #include "render/models/sprite.h"
 #include "render/models/sprite_manager.h"
+#include "render/previews/preview_projection.h"
 #include "render/renderer/renderer.h"
 #include "world/world.h"
 #include "worldgen/landscape/biome_sample.h"
@@ -323,9 +324,13 @@ void Renderer::placePreviewRing(const FrameArguments& a, float s)
             screenList.screenY = keptY;
         } else if (item) {
             zarn::Sprite* model = world && world->spriteManager ? world->spriteManager->getItemSprite(*item) : nullptr;
-            if (model)
+            if (model) {
+                // Inside the ring's brackets, however the model is shaped.
+                const float largest = largestSize(*model);
+                const float fit = gfx::itemPictureFit(largest, model->getSizeX(), model->getSizeY(), model->getSizeZ());
                 screenList.addMarker(model, x, y, quoral::Vector3f(225.0f, 0.0f, spin),
-                                     s * a.guiScale * 0.09f / largestSize(*model), white, 0, zarn::shine(*item), 0);
+                                     s * a.guiScale * 0.09f * fit / largest, white, 0, zarn::shine(*item), 0);
+            }
         }
     }
 }

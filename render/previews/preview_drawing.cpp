@@ -83,6 +83,24 @@ int32_t itemPreviewSize(const zarn::Item& item, int32_t sx, int32_t sy, int32_t 
     return n;
 }
 
+float itemPictureFit(float fittedTo, int32_t sx, int32_t sy, int32_t sz)
+{
+    const float diagonal = std::sqrt(float(sx) * float(sx) + float(sy) * float(sy) + float(sz) * float(sz));
+    return diagonal > fittedTo && fittedTo > 0 ? fittedTo / diagonal : 1.0f;
+}
+
+float Renderer::itemPictureFit(const zarn::Item& item)
+{
+    if (!world || !world->spriteManager)
+        return 1;
+    zarn::SpriteManager& models = *world->spriteManager;
+    zarn::Sprite* model = item.type == 0 ? models.getSprite(emptyItemSlot) : models.getItemSprite(item);
+    if (!model)
+        return 1;
+    const int32_t sx = model->getSizeX(), sy = model->getSizeY(), sz = model->getSizeZ();
+    return gfx::itemPictureFit(float(itemPreviewSize(item, sx, sy, sz)), sx, sy, sz);
+}
+
 void Renderer::drawCreaturePreview(zarn::CreatureDrawer& drawer, float x, float y, const quoral::Vector3f& rotation,
                                    float scale)
 {

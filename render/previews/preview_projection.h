@@ -24,4 +24,10 @@ quoral::Matrix previewProjection(int32_t width, int32_t height, float x, float y
 // flat model to stand, and half as much again for items of type 4.
 int32_t itemPreviewSize(const zarn::Item& item, int32_t sx, int32_t sy, int32_t sz);
 
+// How much a picture drawn to the size `fittedTo` is scaled so that the
+// model, turned any way, stays inside the square that size fills: a model
+// whose diagonal is longer than the size is drawn smaller (a block of equal
+// sides by up to 1/sqrt(3)), a long thin one as it is. 1 for an empty model.
+float itemPictureFit(float fittedTo, int32_t sx, int32_t sy, int32_t sz);
+
 } // namespace gfx

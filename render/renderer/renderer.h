@@ -149,6 +149,9 @@ public:
                              float scale);
     // Fitted to its largest side; with the outline a black copy behind it.
     // Nothing for a null item; an empty item shows the placeholder.
+    // A picture that must stay inside a cell multiplies its scale by
+    // itemPictureFit of the item.
+    float itemPictureFit(const zarn::Item& item);
     void drawItemPreview(const zarn::Item* item, float x, float y, const quoral::Vector3f& rotation, float scale,
                          float depth, bool outline);
     // A unit box in each cell an upgrade of a weapon names.

@@ -502,7 +502,8 @@ void InventoryWidget::render()
                 hoveredCell = {currentTab, i};
             const ItemStack& stack = bag[size_t(i)];
             if (renderer && (stack.count != 0 || kind == 2 || kind == 3)) {
-                float size = 0.03f * s * (over ? 1.5f : 1.0f) * (stack.item.type == 9 ? 0.75f : 1.0f);
+                float size = 0.03f * s * (over ? 1.5f : 1.0f) * (stack.item.type == 9 ? 0.75f : 1.0f) *
+                             renderer->itemPictureFit(stack.item);
                 renderer->drawItemPreview(&stack.item, mx, my, {225, 0, spin}, size, 0, true);
             }
         }

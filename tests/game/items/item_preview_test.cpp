@@ -47,6 +47,44 @@ TEST(ItemPreview, RingsCompareWithTheSecondSlotUnlessShiftIsHeld)
     EXPECT_EQ(r.game().itemPreview.comparison.modifier, 1);
 }
 
+// Only an item of the worn one's kind compares with it: food shows no
+// losses against the weapon in hand, while a shield is weighed against a
+// two-handed weapon that holds both hands.
+TEST(ItemPreview, AHandComparesOnlyWithItsOwnKind)
+{
+    const Item twoHanded = item(3, 5), oneHanded = item(3, 0), shield = item(3, 13);
+    const struct {
+        Item right, left, hovered;
+        int32_t comparedSubtype; // -1: nothing to compare with
+    } cases[] = {
+        {twoHanded, Item{}, item(1, 2), -1},
+        {twoHanded, Item{}, item(4, 0), -1},
+        {twoHanded, Item{}, shield, 5},
+        {twoHanded, Item{}, oneHanded, 5},
+        {oneHanded, shield, shield, 13},
+        {oneHanded, shield, item(3, 1), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hovered " << int(c.hovered.type) << ":" << c.hovered.subtype
+                                        << " right-hand subtype " << c.right.subtype);
+        ItemRig r;
+        Creature& p = r.player();
+        p.entity.equipment[7] = c.right;
+        p.entity.equipment[6] = c.left;
+        r.bags().add(c.hovered, 1, 0);
+        r.hoverStack(0, 0);
+        r.game().updateInventoryPanel();
+        const Game::ItemPreview& shown = r.game().itemPreview;
+        ASSERT_TRUE(shown.shown);
+        if (c.comparedSubtype < 0) {
+            EXPECT_EQ(shown.comparison.type, 0);
+        } else {
+            EXPECT_EQ(shown.comparison.type, 3);
+            EXPECT_EQ(shown.comparison.subtype, c.comparedSubtype);
+        }
+    }
+}
+
 TEST(ItemPreview, TheRecipePanelsProductShowsWhenNothingIsHovered)
 {
     ItemRig r;

@@ -148,6 +148,27 @@ TEST(NameTags, ASmallTagShowsOnlyItsBarAndHitPoints)
     const float templateY = ui.enemyLifeBar->find(u"info")->transformation->translation.currentValue().y;
     EXPECT_FLOAT_EQ(full->find(u"info")->transformation->translation.currentValue().y, templateY - 12);
     EXPECT_EQ(ui.lifeBars->children.size(), 2u);
+
+    // Each tag draws its own texts, the fill over an outlined text too.
+    texts.name = u"Ann";
+    quoral::Node* other = zarn::placeNameTag(zarn::lifeBarTemplate(ui, u"enemylifebar"), ui.lifeBars, texts, true,
+                                             false, 300, 200);
+    ASSERT_NE(other, nullptr);
+    const auto drawnTexts = [](quoral::Node* tag) {
+        std::vector<std::u16string> drawn;
+        std::vector<quoral::Node*> layers{tag->find(u"rarename")};
+        for (quoral::Node* child : layers[0]->children)
+            layers.push_back(child);
+        for (quoral::Node* layer : layers)
+            if (quoral::TextShape* text = layer->textShape())
+                drawn.push_back(text->text());
+        return drawn;
+    };
+    ASSERT_EQ(drawnTexts(full).size(), 2u); // the outline and its fill
+    for (const std::u16string& drawn : drawnTexts(full))
+        EXPECT_EQ(drawn, u"Bob");
+    for (const std::u16string& drawn : drawnTexts(other))
+        EXPECT_EQ(drawn, u"Ann");
 }
 
 } // namespace name_tags_test

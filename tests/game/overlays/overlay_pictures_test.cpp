@@ -32,6 +32,7 @@ int countPixels(const Image& image, int width, int x0, int y0, int x1, int y1,
 
 bool lifeRed(const uint8_t* p) { return p[0] > 150 && p[1] < 110 && p[2] < 110; }
 bool cyanText(const uint8_t* p) { return p[0] < 90 && p[1] > 180 && p[2] > 180; }
+bool outline(const uint8_t* p) { return p[0] < 40 && p[1] < 40 && p[2] < 40; }
 bool notSky(const uint8_t* p) { return std::abs(p[0] - 89) > 6 || std::abs(p[1] - 153) > 6 || std::abs(p[2] - 242) > 6; }
 
 // A screen that draws one item's tooltip from its top left.
@@ -82,6 +83,13 @@ TEST(OverlayPictures, ANameTagAndATooltipOverTheWorld)
     texts.hitPoints = u"50/100";
     texts.fraction = 0.5f;
     ASSERT_NE(zarn::placeNameTag(ui.enemyLifeBar, ui.lifeBars, texts, true, false, 240, 100), nullptr);
+    // A friend's pale name over the pale sky: readable by its outline.
+    zarn::NameTagTexts friendly;
+    friendly.name = u"Wanderer";
+    friendly.info = u"Human";
+    friendly.hitPoints = u"100/100";
+    friendly.fraction = 1;
+    ASSERT_NE(zarn::placeNameTag(ui.friendLifeBar, ui.lifeBars, friendly, true, false, 400, 80), nullptr);
 
     zarn::Creature player(1);
     player.entity.kind = 0;
@@ -109,6 +117,8 @@ TEST(OverlayPictures, ANameTagAndATooltipOverTheWorld)
     EXPECT_EQ(countPixels(image, width, 243, 100, 278, 110, lifeRed), 0) << "the empty half";
     // The name and texts above and below the bar.
     EXPECT_GT(countPixels(image, width, 200, 70, 280, 96, notSky), 40) << "name and kind";
+    // The friend's name and kind have dark rims, its bar's backdrop below them.
+    EXPECT_GT(countPixels(image, width, 350, 44, 450, 76, outline), 40) << "outlined tag texts";
     // The tooltip's lines: name, stars, origin, then the cyan damage line.
     EXPECT_GT(countPixels(image, width, 20, 180, 270, 300, notSky), 400) << "tooltip text";
     EXPECT_GT(countPixels(image, width, 20, 240, 270, 300, cyanText), 15) << "the damage line";

@@ -2,9 +2,11 @@
 #include "interface/widgets/sprite_widget.h"
 
 #include "platform/files/content_folder.h"
+#include "quoral/core/narrow_text.h"
 #include "quoral/d3d11/d3d11_engine.h"
 #include "quoral/drawings/drawing.h"
 #include "quoral/fonts/font_engine.h"
+#include "quoral/fonts/scalable_font.h"
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
@@ -114,6 +116,47 @@ TEST(InterfacePixels, ChatBoxDrawsItsRowsAndTypedLine)
     gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
     engine.render();
     EXPECT_TRUE(gpu.context().readPixels(gpu.swapChain->backBuffer()) == image) << "redrawn from the cache";
+}
+
+// Every letter of an outlined chat line in the interface font shows, the
+// thin ones too: "Hi!" keeps its "i" white inside its black rim.
+TEST(InterfacePixels, ChatLettersAllShowInTheInterfaceFont)
+{
+    constexpr int width = 400, height = 250;
+    GpuRig gpu;
+    OPEN_RIG(gpu, width, height);
+    quoral::D3D11Engine engine(*gpu.device, gpu.context());
+    engine.viewport = quoral::Vector4i(0, 0, width, height);
+    ASSERT_TRUE(engine.initialize());
+    engine.fontEngine->addFontFolder(
+        quoral::widenNarrow(std::filesystem::path(platform::contentPath("gui.qrx")).parent_path().string()));
+
+    quoral::Node* node = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"chat");
+    auto* chat = new zarn::ChatWidget(&engine, node);
+    chat->bind({0, 0}, {width, height}, {0, 0}, {width, height}, {});
+    chat->font = engine.fontEngine->getFont(u"resource1.dat");
+    ASSERT_NE(chat->font, nullptr);
+    chat->addMessage(u"Hi!\n", 1, 1, 1);
+
+    const float grey[4] = {0.3f, 0.3f, 0.3f, 1};
+    gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
+    engine.render();
+    const Image image = gpu.context().readPixels(gpu.swapChain->backBuffer());
+    writePicture("chat_hi.png", image, width, height);
+
+    // Each letter's cell by the font's own advances, from the row's pen at 3.
+    quoral::Vector2f lower(0, 0), upper(0, 0);
+    const auto advance = [&](const std::u16string& text) {
+        chat->font->measureText(text, quoral::Matrix{}, 12, 0, 0, 0, 0, lower, upper, 0, true, -1, true);
+        return int(3 + upper.x);
+    };
+    const int h = advance(u"H"), hi = advance(u"Hi"), all = advance(u"Hi!");
+    ASSERT_LT(h, hi);
+    for (auto [from, to] : {std::pair{3, h}, {h, hi}, {hi, all}}) {
+        SCOPED_TRACE(from);
+        EXPECT_GT(countPixels(image, width, from, 4, to, 23, whitish), 3) << "the letter's fill";
+    }
+    EXPECT_GT(countPixels(image, width, h - 1, 4, hi + 1, 23, blackish), 3) << "the thin letter's rim";
 }
 
 // A model of the pack in a sprite view, drawn by the voxel renderer in the

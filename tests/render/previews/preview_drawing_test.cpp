@@ -4,7 +4,9 @@
 #include "core/rules/race_appearance.h"
 #include "render/previews/preview_projection.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -30,6 +32,40 @@ TEST(ItemPreviewSize, FitsTheLargestSideWithRoomForFlatModels)
         zarn::Item item;
         item.type = c.type;
         EXPECT_EQ(gfx::itemPreviewSize(item, c.sx, c.sy, c.sz), c.n);
+    }
+}
+
+// A picture scaled by the fit stays inside the square of its size however
+// the preview turns the model (tilted 225 degrees, spun about its height):
+// a block shrinks, a long thin model keeps its size.
+TEST(ItemPictureFit, KeepsEveryTurnInsideTheSquare)
+{
+    const struct {
+        int32_t sx, sy, sz;
+        float fittedTo, leastFit;
+    } cases[] = {{4, 4, 4, 4, 0.5f}, {5, 5, 5, 5, 0.5f}, {6, 4, 4, 6, 0.7f}, {3, 3, 20, 20, 0.97f},
+                 {7, 7, 1, 11, 1.0f}, {0, 0, 0, 0, 1.0f}};
+    const float pi = 3.14159265f, tilt = 225 * pi / 180;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sx) + "x" + std::to_string(c.sy) + "x" + std::to_string(c.sz));
+        const float fit = gfx::itemPictureFit(c.fittedTo, c.sx, c.sy, c.sz);
+        EXPECT_GE(fit, c.leastFit);
+        EXPECT_LE(fit, 1.0f);
+        for (int spin = 0; spin < 360; spin += 5) {
+            const float a = float(spin) * pi / 180;
+            float lowX = 0, highX = 0, lowY = 0, highY = 0;
+            for (int corner = 0; corner < 8; ++corner) {
+                const float x = (corner & 1 ? 0.5f : -0.5f) * float(c.sx), y = (corner & 2 ? 0.5f : -0.5f) * float(c.sy),
+                            z = (corner & 4 ? 0.5f : -0.5f) * float(c.sz);
+                // About z by the spin, then about x by the tilt.
+                const float x1 = x * std::cos(a) - y * std::sin(a), y1 = x * std::sin(a) + y * std::cos(a);
+                const float y2 = y1 * std::cos(tilt) - z * std::sin(tilt);
+                lowX = std::min(lowX, x1), highX = std::max(highX, x1);
+                lowY = std::min(lowY, y2), highY = std::max(highY, y2);
+            }
+            EXPECT_LE((highX - lowX) * fit, c.fittedTo + 1e-3f) << spin;
+            EXPECT_LE((highY - lowY) * fit, c.fittedTo + 1e-3f) << spin;
+        }
     }
 }
 
