@@ -513,6 +513,8 @@ void GameProcess::mainLoop()
 {
     std::vector<platform::window::WindowEvent> events;
     InputDriver inputDriver;
+    if (script)
+        inputDriver.followScript();
     NetActions netActions;
     for (;;) {
         if (game->quitRequested())
