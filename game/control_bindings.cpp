@@ -2,7 +2,6 @@
 
 #include "game/settings_file.h"
 
-#include <cstdio>
 #include <istream>
 #include <ostream>
 
@@ -75,25 +74,41 @@ void ControlBindings::setDefaults()
 
 void ControlBindings::read(const std::string& path)
 {
-    readSettingsFile(path, [this](std::istream& in) { readFrom(in); });
+    readSettingsFile(path, [this](std::istream& in) { return readFrom(in); });
 }
 
-void ControlBindings::readFrom(std::istream& in)
+bool ControlBinding::inRange() const
 {
+    return device == keyboardDevice ? code >= 0 && code <= 255 : device == mouseDevice && code >= 0 && code <= 3;
+}
+
+std::string ControlBindings::readFrom(std::istream& in)
+{
+    std::string fault;
+    auto note = [&fault](const std::string& what) {
+        if (fault.empty())
+            fault = what;
+    };
     std::string token;
     while (in && in >> token) {
         const int32_t action = findAction(token);
-        if (action < 0)
+        if (action < 0) {
+            note(shownToken(token) + " is no action");
             continue;
+        }
         ControlBinding binding;
         if (!(in >> binding.code >> binding.device)) {
-            std::printf("%s: the binding of %s is not two numbers; reading stopped\n", fileName,
-                        token.c_str());
-            std::fflush(stdout);
-            return;
+            note("the binding of " + token + " is not two numbers");
+            return fault;
+        }
+        // No key or button of the game's: the action keeps what it has.
+        if (!binding.inRange()) {
+            note("the binding of " + token + " is no key or mouse button");
+            continue;
         }
         bindings[size_t(action)] = binding;
     }
+    return fault;
 }
 
 bool ControlBindings::write(const std::string& path) const

@@ -42,6 +42,9 @@ struct ControlBinding {
     int32_t code = 0;
     int32_t device = 0;
 
+    // A key of the keyboard's 256 codes or one of the four buttons.
+    bool inRange() const;
+
     bool operator==(const ControlBinding&) const = default;
 };
 static_assert(sizeof(ControlBinding) == 8);
@@ -63,9 +66,13 @@ struct ControlBindings {
 
     // Reads the file over this record: absent actions keep their bindings. A
     // missing file reads nothing; reading ends at a name whose code and
-    // device are not both numbers.
+    // device are not both numbers. A damaged file is kept aside and told
+    // (readSettingsFile).
     void read(const std::string& path = fileName);
-    void readFrom(std::istream& in);
+    // The first fault met: a word that is no action's name, a binding that
+    // is not two numbers (which ends the reading) or no key or button (which
+    // is not taken).
+    std::string readFrom(std::istream& in);
     bool write(const std::string& path = fileName) const;
     void writeTo(std::ostream& out) const;
 

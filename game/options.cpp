@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <variant>
 
 namespace zarn {
@@ -56,8 +56,25 @@ const OptionKey* findKey(const std::string& token)
 
 void Options::read(const std::string& path)
 {
-    readSettingsFile(path, [this](std::istream& in) { readFrom(in); });
+    readSettingsFile(path, [this](std::istream& in) { return readInRange(in); });
+}
+
+std::string Options::readInRange(std::istream& in)
+{
+    std::string fault = readFrom(in);
+    const Options asRead = *this;
     clampToRanges();
+    // Compared as written, so that a scale at its end, which the file holds
+    // to six digits, is not taken for one beyond it.
+    for (const OptionKey& key : optionKeys) {
+        if (!fault.empty())
+            break;
+        std::ostringstream was, is;
+        std::visit([&](auto member) { was << asRead.*member; is << this->*member; }, key.field);
+        if (was.str() != is.str())
+            fault = std::string("the value of ") + key.name + ", " + was.str() + ", is out of its range";
+    }
+    return fault;
 }
 
 namespace {
@@ -93,13 +110,18 @@ void Options::clampToRanges()
     clampInt(antiAliasingSamples, 1, 32);
 }
 
-void Options::readFrom(std::istream& in)
+std::string Options::readFrom(std::istream& in)
 {
+    std::string fault;
     std::string token;
     while (in && in >> token) {
         const OptionKey* key = findKey(token);
-        if (!key)
+        if (!key) {
+            // Read on past it: what follows may still be the player's.
+            if (fault.empty())
+                fault = shownToken(token) + " is no setting";
             continue;
+        }
         // The field is written only when the whole value was read, so a
         // damaged value leaves the field as it was.
         bool read = std::visit(
@@ -111,12 +133,10 @@ void Options::readFrom(std::istream& in)
                 return true;
             },
             key->field);
-        if (!read) {
-            std::printf("%s: the value of %s is not a number; reading stopped\n", fileName, key->name);
-            std::fflush(stdout);
-            return;
-        }
+        if (!read)
+            return fault.empty() ? std::string("the value of ") + key->name + " is not a number" : fault;
     }
+    return fault;
 }
 
 bool Options::write(const std::string& path) const

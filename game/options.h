@@ -37,10 +37,15 @@ struct Options {
 
     // Reads the file over this record: absent keys keep their values. A
     // missing file reads nothing; reading ends at the first value that is
-    // not a number. Then every field is brought into its range.
+    // not a number. Then every field is brought into its range. A damaged
+    // file is kept aside and told (readSettingsFile).
     void read(const std::string& path = fileName);
-    // The tokens of the stream as they are, unchecked.
-    void readFrom(std::istream& in);
+    // The tokens of the stream as they are, unchecked; the first word that
+    // is no key, or a value that is not a number, which ends the reading.
+    std::string readFrom(std::istream& in);
+    // readFrom, then clampToRanges; the first fault, or else the first
+    // value that was out of its range.
+    std::string readInRange(std::istream& in);
     // Every field into the range the game can use: switches 0 or 1, the
     // percentages 0 to 100, the resolution 0 to 16,384 (0 and sizes the
     // display lacks fall back to the desktop mode), the refresh rate and

@@ -381,8 +381,12 @@ int GameProcess::openIdentity()
         identity = platform::online::Identity::open(saveFolder, why);
     else
         why = "identity: made to fail";
-    if (!identity)
-        return fail(why, "STEAM API INIT FAILED", true);
+    if (!identity) {
+        // The line a launcher or a script reads; the player reads the box,
+        // which says what happened and what to do.
+        diagnosticLine("STEAM API INIT FAILED");
+        return fail("", why, true);
+    }
     noteUnreadFriendLines(*identity);
     diagnosticLine("STEAM API INITIALIZED SUCCESSFULLY");
     diagnosticLine("InitRelayNetworkAccess...");
@@ -511,6 +515,8 @@ void GameProcess::mainLoop()
 {
     std::vector<platform::window::WindowEvent> events;
     InputDriver inputDriver;
+    if (script)
+        inputDriver.followScript();
     NetActions netActions;
     for (;;) {
         if (game->quitRequested())

@@ -6,9 +6,26 @@
 
 namespace zarn {
 
-// The settings files are plain text read token by token. A missing file
-// reads nothing.
-void readSettingsFile(const std::string& path, const std::function<void(std::istream&)>& read);
+// Reads a settings file's tokens and gives the first thing in them that is
+// not the file's own kind of line (a word that is no key, a value that is
+// not a number or out of its range), or nothing for a sound file.
+using SettingsReader = std::function<std::string(std::istream&)>;
+
+// The first fault of a settings file's text as the reader finds it, or in
+// its last line: the game ends every line it writes, so a last line without
+// its end was cut short.
+std::string readSettingsText(const std::string& text, const SettingsReader& read);
+
+// Reads the file with the reader. A missing file reads nothing, and a file
+// with fewer keys than the game writes (an older game's) is sound. A damaged
+// file is read to its end for what can be read (the rest keeps its default,
+// and the file is written anew at every start), so the player's copy is kept
+// aside as "<path>.damaged" first, and they are told once.
+void readSettingsFile(const std::string& path, const SettingsReader& read);
+
+// A token of a damaged file as a message may show it: printable, and short.
+std::string shownToken(const std::string& token);
+
 // Replaces the file whole (never leaving a part of it); false, with the
 // old file kept, when it cannot be written.
 bool writeSettingsFile(const std::string& path, const std::function<void(std::ostream&)>& write);

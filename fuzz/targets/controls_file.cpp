@@ -1,6 +1,7 @@
 #include "fuzz/fuzz_check.h"
 #include "game/control_bindings.h"
 #include "game/key_name_table.h"
+#include "game/settings_file.h"
 
 #include <sstream>
 #include <string>
@@ -13,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::ostringstream out;
     read.writeTo(out);
-    std::istringstream again(out.str());
+    // What is written reads back the same, and as a sound file.
     zarn::ControlBindings reread;
-    reread.readFrom(again);
+    FUZZ_CHECK(zarn::readSettingsText(out.str(), [&](std::istream& s) { return reread.readFrom(s); }).empty());
     FUZZ_CHECK(reread == read);
 
     // Any binding a file can hold has a label on every screen.

@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_check.h"
 #include "game/options.h"
+#include "game/settings_file.h"
 
 #include <sstream>
 #include <string>
@@ -31,7 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(lines == 21);
     std::istringstream again(written);
     zarn::Options reread;
-    reread.readFrom(again);
+    FUZZ_CHECK(reread.readFrom(again).empty());
     FUZZ_CHECK(sameIntegers(read, reread));
+
+    // The file the game writes after any start is never taken for a damaged
+    // one at the next.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    zarn::Options ranged;
+    zarn::readSettingsText(text, [&](std::istream& s) { return ranged.readInRange(s); });
+    std::ostringstream rangedOut;
+    ranged.writeTo(rangedOut);
+    zarn::Options next;
+    FUZZ_CHECK(zarn::readSettingsText(rangedOut.str(), [&](std::istream& s) { return next.readInRange(s); }).empty());
+    FUZZ_CHECK(sameIntegers(ranged, next));
     return 0;
 }

@@ -125,9 +125,11 @@ void InputDriver::pass(platform::input::InputDevices& devices, SDL_Window* windo
     SDL_GetWindowSize(window, &width, &height);
     if (CursorMove move = poll.keepCursor(game, cursorX, cursorY, width, height, foreground))
         devices.warpMouse(window, move->first, move->second);
-    // Injected keys are pressed in this window whichever window the system
-    // has in front (two games on one screen both take theirs).
-    if (!foreground && injected.empty())
+    // Injected keys and clicks and a play script's input are this window's
+    // whichever window the system has in front (two games on one screen
+    // both take theirs): without the poll a click would land where the
+    // pointer stood before, on nothing.
+    if (!foreground && injected.empty() && clicks.empty() && !scripted)
         return;
 
     DeviceSnapshot snapshot;

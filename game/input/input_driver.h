@@ -65,6 +65,9 @@ public:
     // From now on the pointer reads as standing at the window point (a
     // play script's pointer).
     void pointAt(int32_t x, int32_t y) { injectedPointer = std::make_pair(x, y); }
+    // A play script drives this window: its keys and pointer count whether
+    // or not the window has the system's input focus.
+    void followScript() { scripted = true; }
 
 private:
     InputPoll poll;
@@ -73,6 +76,7 @@ private:
     std::vector<KeyEvent> injected;
     std::vector<Click> clicks;
     std::optional<std::pair<int32_t, int32_t>> injectedPointer;
+    bool scripted = false;
     bool reportActions = false;
     std::string reported;
     std::optional<std::array<int64_t, 3>> reportedPosition;

@@ -22,6 +22,21 @@ bool writeAll(int fd, const std::string& text)
     return true;
 }
 
+// The rename lives in the folder's own entries: until they reach the disk, a
+// power cut may bring back the old file, or none. A file system that cannot
+// flush a folder (EINVAL) keeps its entries another way.
+bool flushFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fsync(fd) == 0 || errno == EINVAL;
+    ::close(fd);
+    return flushed;
+}
+
 } // namespace
 
 bool writeWholeFile(const std::string& path, const std::string& text, mode_t mode)
@@ -38,7 +53,7 @@ bool writeWholeFile(const std::string& path, const std::string& text, mode_t mod
         ::unlink(temporary.c_str());
         return false;
     }
-    return true;
+    return flushFolderOf(path);
 }
 
 } // namespace platform

@@ -277,11 +277,12 @@ std::vector<Friend> parseFriendsList(std::string_view text, std::vector<int32_t>
 std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string& error)
 {
     if (sodium_init() < 0) {
-        error = "the cryptography library cannot start";
+        error = "Dravenmoor's encryption could not start. Install the game again, then start it.";
         return nullptr;
     }
     if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-        error = folder + ": " + std::strerror(errno);
+        error = "The save folder " + folder + " cannot be made (" + std::strerror(errno) +
+                "). Make room on the disk, or let Dravenmoor write to its folder, then start it again.";
         return nullptr;
     }
     // Whoever may change the folder may put their own identity or friends
@@ -303,14 +304,17 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
     case ReadResult::othersMayWrite:
         return nullptr;
     case ReadResult::failed:
-        error = path + ": cannot be read";
+        error = "Your player identity, " + path +
+                ", cannot be read. Let your user account read the file, then start Dravenmoor again.";
         return nullptr;
     case ReadResult::missing:
         randombytes_buf(record.seed.data(), record.seed.size());
         record.personaName = cleanPersonaName(loginName());
         if (!writeWholeFile(path, formatIdentityFile(record), S_IRUSR | S_IWUSR)) {
             sodium_memzero(record.seed.data(), record.seed.size());
-            error = path + ": cannot be written";
+            error = "A new player identity cannot be saved as " + path +
+                    ": the disk may be full, or the folder read-only. Make room on the disk, or let Dravenmoor "
+                    "write to the folder, then start it again.";
             return nullptr;
         }
         std::printf("new identity in %s\n", path.c_str());
@@ -319,7 +323,9 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
         auto parsed = parseIdentityFile(text);
         sodium_memzero(text.data(), text.size());
         if (!parsed) {
-            error = path + ": damaged (kept as it is; move it away to make a new identity)";
+            error = "Your player identity, " + path +
+                    ", is damaged. It is kept as it is, since your friends know you by it. To play with a new "
+                    "identity, move the file out of the folder, then start Dravenmoor again.";
             return nullptr;
         }
         record = *parsed;

@@ -66,7 +66,8 @@ public:
     static constexpr const char* friendsFileName = "friends.txt";
 
     // Reads the identity in the folder, or makes the folder (owner-only) and
-    // a new identity when there is none. Null, with the reason in error,
+    // a new identity when there is none. Null, with what happened and what
+    // to do in error (in a player's words: it is what the start-up shows),
     // when the file exists but cannot be read or is damaged: it is left as
     // it is, since a new key would lose the player's id for good. Null too,
     // with what to change in error, when others than the player may change

@@ -80,11 +80,38 @@ TEST(ControlBindings, ReadingChangesOnlyTheNamedActions)
     }
 }
 
+TEST(ControlBindings, ReadingNamesTheFirstLineThatIsNoBinding)
+{
+    struct Case {
+        const char* text;
+        const char* fault; // empty for a sound file
+        ControlBinding jump;
+    };
+    const Case cases[] = {
+        {"ButtonJump 44 0\nButtonAttack 3 1\n", "", {44, 0}},
+        {"ButtonJump 0 0\nButtonJump 255 0\n", "", {255, 0}},
+        {"ButtonJunp 44 0\nButtonJump 45 0\n", "\"ButtonJunp\" is no action", {45, 0}},
+        {"12 ButtonJump 44 0", "\"12\" is no action", {44, 0}},
+        {"ButtonJump 44 0 1", "\"1\" is no action", {44, 0}},
+        {"ButtonJump 256 0\nButtonUse 2 1\n", "the binding of ButtonJump is no key or mouse button", {57, 0}},
+        {"ButtonJump 4 1\n", "the binding of ButtonJump is no key or mouse button", {57, 0}},
+        {"ButtonJump -1 0\n", "the binding of ButtonJump is no key or mouse button", {57, 0}},
+        {"ButtonJump 44 2\n", "the binding of ButtonJump is no key or mouse button", {57, 0}},
+        {"ButtonJump 44", "the binding of ButtonJump is not two numbers", {57, 0}},
+    };
+    for (const Case& c : cases) {
+        ControlBindings read;
+        std::istringstream in(c.text);
+        EXPECT_EQ(read.readFrom(in), c.fault) << c.text;
+        EXPECT_EQ(read[ButtonJump], c.jump) << c.text;
+    }
+}
+
 TEST(ControlBindings, FileRoundTripKeepsEveryBinding)
 {
     ControlBindings written;
     for (int32_t action = 0; action < numActions; ++action)
-        written[action] = {action * 11 - 40, action % 3};
+        written[action] = action % 2 ? ControlBinding{action % 4, mouseDevice} : ControlBinding{action * 11, keyboardDevice};
     const std::string path = testing::TempDir() + "controls_round_trip_" + std::to_string(getpid()) + ".cfg";
     ASSERT_TRUE(written.write(path));
     ControlBindings read;

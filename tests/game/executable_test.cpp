@@ -295,29 +295,47 @@ TEST(GameExecutable, StartUpFailuresEndWithTheirMessageOnStandardError)
         const char* step;
         std::function<void(const GameRun&)> prepare;
         std::vector<std::string> logEnd;
-        const char* message;
-        const char* advice = nullptr; // a line of the box that says what to do
+        std::string message;      // the last line of standard error, and the box
+        const char* reason;       // the line before it, when there is one
+        const char* outputLine;   // a line of standard output, when there is one
     };
+    const std::string identityFile = "Save/identity.txt";
     const Case cases[] = {
-        {"identity", {}, {"SteamAPI_Init"}, "STEAM API INIT FAILED"},
+        {"identity", {}, {"SteamAPI_Init"}, "identity: made to fail", nullptr, "STEAM API INIT FAILED"},
         {"", // a damaged identity file is not replaced: the player's id would be lost
          [](const GameRun& run) {
              fs::create_directories(run.folder / "Save");
              std::ofstream(run.folder / "Save" / "identity.txt") << "name Ann\nseed 12\n";
          },
-         {"SteamAPI_Init"}, "STEAM API INIT FAILED"},
+         {"SteamAPI_Init"},
+         "Your player identity, " + identityFile +
+             ", is damaged. It is kept as it is, since your friends know you by it. To play with a new identity, "
+             "move the file out of the folder, then start Dravenmoor again.",
+         nullptr, "STEAM API INIT FAILED"},
+        {"", // a new identity that cannot be written, as on a full disk
+         [](const GameRun& run) { fs::create_directories(run.folder / "Save" / "identity.txt.new"); },
+         {"SteamAPI_Init"},
+         "A new player identity cannot be saved as " + identityFile +
+             ": the disk may be full, or the folder read-only. Make room on the disk, or let Dravenmoor write to "
+             "the folder, then start it again.",
+         nullptr, "STEAM API INIT FAILED"},
         {"", // anyone who may write the save folder could put their own key in it
          [](const GameRun& run) {
              fs::create_directories(run.folder / "Save");
              fs::permissions(run.folder / "Save", fs::perms::owner_all | fs::perms::group_all);
          },
-         {"SteamAPI_Init"}, "STEAM API INIT FAILED", "chmod go-w"},
-        {"window", {}, {"create main window"}, "Could not create the main window."},
+         {"SteamAPI_Init"},
+         "Save: other users can change this folder, so it is not trusted. To use it, let only you change it "
+         "(chmod go-w \"Save\").",
+         nullptr, "STEAM API INIT FAILED"},
+        {"window", {}, {"create main window"}, "Could not create the main window.", "window: made to fail", nullptr},
         {"graphics", {}, {"initialize graphics", "D3D11CreateDevice", "failed: -1", "failed"},
-         "Could not initialize Direct3D."},
-        {"input", {}, {"DirectInput8Create", "failed"}, "Could not initialize DirectInput8."},
+         "Could not initialize Direct3D.", "graphics: made to fail", nullptr},
+        {"input", {}, {"DirectInput8Create", "failed"}, "Could not initialize DirectInput8.", "input: made to fail",
+         nullptr},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
         GameRun run(std::string("fail_") + c.step);
         writeOptions(run);
         if (c.prepare)
@@ -325,23 +343,29 @@ TEST(GameExecutable, StartUpFailuresEndWithTheirMessageOnStandardError)
         auto environment = baseEnvironment();
         environment["DRAVENMOOR_FAIL"] = c.step;
         run.start(environment);
-        EXPECT_EQ(run.wait(), 1) << c.step;
+        EXPECT_EQ(run.wait(), 1);
         const std::vector<std::string> log = run.startupLog();
-        ASSERT_GE(log.size(), c.logEnd.size()) << c.step;
-        EXPECT_EQ(std::vector<std::string>(log.end() - long(c.logEnd.size()), log.end()), c.logEnd) << c.step;
+        ASSERT_GE(log.size(), c.logEnd.size());
+        EXPECT_EQ(std::vector<std::string>(log.end() - long(c.logEnd.size()), log.end()), c.logEnd);
         const std::vector<std::string> errors = linesOf(run.standardError());
-        ASSERT_FALSE(errors.empty()) << c.step;
-        EXPECT_EQ(errors.back(), c.message) << c.step;
-        // The reason comes first.
-        EXPECT_GE(errors.size(), 2u) << c.step;
-        // A player who started it from a desktop is shown the message.
-        const std::vector<std::string> out = run.standardOutput();
-        EXPECT_NE(std::find(out.begin(), out.end(), std::string("message box: ") + c.message), out.end()) << c.step;
-        if (c.advice) {
-            EXPECT_TRUE(std::any_of(out.begin(), out.end(),
-                                    [&](const std::string& line) { return line.find(c.advice) != std::string::npos; }))
-                << c.step;
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back(), c.message);
+        if (c.reason) {
+            ASSERT_GE(errors.size(), 2u);
+            EXPECT_EQ(errors[errors.size() - 2], c.reason);
         }
+        const std::vector<std::string> out = run.standardOutput();
+        if (c.outputLine)
+            EXPECT_NE(std::find(out.begin(), out.end(), c.outputLine), out.end());
+        // A player who started it from a desktop is shown the message, in
+        // their words: no line meant for a launcher.
+        std::vector<std::string> box;
+        for (const std::string& line : out)
+            if (line.rfind("message box: ", 0) == 0)
+                box.push_back(line);
+        ASSERT_EQ(box.size(), 1u);
+        EXPECT_EQ(box[0].substr(0, 13 + c.message.size()), "message box: " + c.message);
+        EXPECT_EQ(box[0].find("STEAM"), std::string::npos);
     }
 }
 

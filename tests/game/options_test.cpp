@@ -1,3 +1,4 @@
+#include "core/storage/save_notices.h"
 #include "game/options.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,68 @@ TEST(Options, ValueThatIsNoNumberEndsTheReading)
     }
 }
 
+TEST(Options, ReadingNamesTheFirstLineThatIsNoSetting)
+{
+    struct Case {
+        const char* text;
+        const char* fault; // empty for a sound file
+    };
+    const Case cases[] = {
+        {defaultFile, ""},
+        {"fullscreen 0\nrenderDistance 20\n", ""}, // fewer keys: an older game's file
+        {"fullscreen 0\nfullscrfen 1\nvsync 0\n", "\"fullscrfen\" is no setting"},
+        {"soundVolume 3w\n", "\"w\" is no setting"},
+        {"soundVolume 37 12\n", "\"12\" is no setting"},
+        {"\x01\xff 5\n", "\"??\" is no setting"},
+        {"fullscreen x\nvsync 0\n", "the value of fullscreen is not a number"},
+        {"vsync 0\nfullscreen", "the value of fullscreen is not a number"},
+        {"noise 1\nfullscreen x\n", "\"noise\" is no setting"},
+    };
+    for (const Case& c : cases) {
+        Options read;
+        std::istringstream in(c.text);
+        EXPECT_EQ(read.readFrom(in), c.fault) << c.text;
+    }
+    // Past a word that is no key the reading goes on.
+    Options read;
+    std::istringstream in("fullscrfen 0\nsoundVolume 37\n");
+    read.readFrom(in);
+    EXPECT_EQ(read.soundVolume, 37);
+}
+
+TEST(Options, AValueOutOfItsRangeIsAFaultButTheGamesOwnScalesAreNot)
+{
+    struct Case {
+        const char* text;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"soundVolume 250\n", "the value of soundVolume, 250, is out of its range"},
+        {"antiAliasingSamples 0\n", "the value of antiAliasingSamples, 0, is out of its range"},
+        {"guiScale 9\n", "the value of guiScale, 9, is out of its range"},
+        {"fullscrfen 0 soundVolume 250\n", "\"fullscrfen\" is no setting"},
+        {"soundVolume 100 guiScale 1.5625\n", ""},
+    };
+    for (const Case& c : cases) {
+        Options read;
+        std::istringstream in(c.text);
+        EXPECT_EQ(read.readInRange(in), c.fault) << c.text;
+    }
+    // Both scales at either end of what their keys reach, as the game
+    // writes them (six digits, rounded outwards or inwards), read as sound.
+    for (const auto& [gui, map] : {std::pair{0.40959996f, 0.75131476f}, std::pair{3.0517578f, 1.3310001f}}) {
+        Options written;
+        written.guiScale = gui;
+        written.mapScale = map;
+        std::stringstream file;
+        written.writeTo(file);
+        Options read;
+        EXPECT_EQ(read.readInRange(file), "") << gui << " " << map;
+        EXPECT_FLOAT_EQ(read.guiScale, gui);
+        EXPECT_FLOAT_EQ(read.mapScale, map);
+    }
+}
+
 TEST(Options, FileRoundTripReproducesTheRecord)
 {
     Options written;
@@ -175,7 +238,9 @@ TEST(Options, ReadingTheFileBringsEveryFieldIntoItsRange)
         Options read;
         read.read(path);
         EXPECT_TRUE(c.holds(read)) << c.text;
+        std::remove((path + ".damaged").c_str());
     }
+    zarn::takeSaveProblems();
     std::remove(path.c_str());
 }
 

@@ -1,5 +1,7 @@
 // The settings files are rewritten on every start: a write that dies or
-// fails half way keeps the player's file whole.
+// fails half way keeps the player's file whole, and a damaged file is kept
+// aside and told before it is written over.
+#include "core/storage/save_notices.h"
 #include "game/control_bindings.h"
 #include "game/options.h"
 
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -45,7 +48,100 @@ int writeOnAFullDisk(bool killed, const std::function<bool()>& write)
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
+std::string allNotes()
+{
+    std::string text;
+    for (const std::string& line : zarn::takeSaveProblems())
+        text += line + "\n";
+    return text;
+}
+
 } // namespace
+
+TEST(SettingsFile, ADamagedFileIsKeptAsideAndToldOnceAndAnOldOrMissingOneIsNot)
+{
+    const fs::path folder = fs::path(testing::TempDir()) / ("settings_damage_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    zarn::Options mine;
+    mine.fullscreen = 0;
+    mine.soundVolume = 37;
+    mine.antiAliasingSamples = 1;
+    std::ostringstream mineText;
+    mine.writeTo(mineText);
+    zarn::ControlBindings rebound;
+    rebound[zarn::ButtonJump] = {44, zarn::keyboardDevice};
+    std::ostringstream reboundText;
+    rebound.writeTo(reboundText);
+    const std::string options = mineText.str(), controls = reboundText.str();
+    const size_t jumpLine = controls.find("ButtonJump");
+
+    struct Case {
+        const char* what;
+        const char* file;
+        std::optional<std::string> text; // none: no file
+        const char* told;                // empty: a sound file
+    };
+    std::string flipped = options;
+    flipped[options.find("soundVolume") + 3] ^= 0x20;
+    const Case cases[] = {
+        {"options with a flipped byte", "options.cfg", flipped, "(\"souNdVolume\" is no setting)"},
+        {"options cut in a value", "options.cfg", options.substr(0, options.find("soundVolume 37") + 13),
+         "(its last line is cut short)"},
+        {"options cut in a key", "options.cfg", options.substr(0, options.find("cameraSpeed") + 6),
+         "(\"camera\" is no setting)"},
+        {"options out of range", "options.cfg", "soundVolume 370\n",
+         "(the value of soundVolume, 370, is out of its range)"},
+        {"controls cut after a rebound key", "controls.cfg", controls.substr(0, jumpLine + 29),
+         "(the binding of ButtonDodge is not two numbers)"},
+        {"controls cut before a line's end", "controls.cfg", controls.substr(0, jumpLine + 31),
+         "(its last line is cut short)"},
+        {"options of an older game", "options.cfg", options.substr(0, options.find("language")), ""},
+        {"controls of an older game", "controls.cfg", controls.substr(0, jumpLine + 16), ""},
+        {"empty options", "options.cfg", "", ""},
+        {"no options", "options.cfg", std::nullopt, ""},
+    };
+    allNotes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path path = folder / c.file;
+        fs::remove(path);
+        fs::remove(folder / (std::string(c.file) + ".damaged"));
+        if (c.text)
+            std::ofstream(path) << *c.text;
+        const bool isOptions = std::string(c.file) == "options.cfg";
+        // Read and written back, as every start does, twice.
+        zarn::Options readOptions;
+        zarn::ControlBindings readControls;
+        for (int start = 0; start < 2; ++start) {
+            if (isOptions) {
+                readOptions.read(path.string());
+                ASSERT_TRUE(readOptions.write(path.string()));
+            } else {
+                readControls.read(path.string());
+                ASSERT_TRUE(readControls.write(path.string()));
+            }
+            const std::string told = allNotes();
+            if (start == 1 || !*c.told) {
+                EXPECT_EQ(told, "") << "start " << start;
+                continue;
+            }
+            EXPECT_NE(told.find(path.string() + " is damaged " + c.told + ": it is kept as " + path.string() +
+                                ".damaged, and what could not be read is back to its default."),
+                      std::string::npos)
+                << told;
+        }
+        EXPECT_EQ(fs::exists(folder / (std::string(c.file) + ".damaged")), *c.told != 0);
+        if (*c.told)
+            EXPECT_EQ(fileText(folder / (std::string(c.file) + ".damaged")), *c.text);
+        // What could be read was kept.
+        if (isOptions && c.text && c.text->find("fullscreen 0\n") != std::string::npos)
+            EXPECT_EQ(readOptions.fullscreen, 0);
+        if (!isOptions && c.text && c.text->size() >= jumpLine + 16)
+            EXPECT_EQ(readControls[zarn::ButtonJump], rebound[zarn::ButtonJump]);
+    }
+    fs::remove_all(folder);
+}
 
 TEST(SettingsFile, AWriteKilledOrRefusedHalfWayKeepsTheOldFileWhole)
 {

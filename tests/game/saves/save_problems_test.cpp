@@ -171,8 +171,28 @@ TEST(SaveProblems, DamagedSavesAreKeptNamedAndNeverWrittenOver)
              options.read();
              options.write();
          },
-         "options.cfg could not be read to its end: it is kept as options.cfg.damaged",
+         "options.cfg is damaged (the value of fullscreen is not a number): it is kept as options.cfg.damaged",
          [](zarn::Game&) { EXPECT_EQ(bytesOf("options.cfg.damaged"), "renderDistance 20\nfullscreen x\nvsync 0\n"); }},
+        {"the settings with a flipped bit",
+         [] { std::ofstream("options.cfg") << "fullscreen 0\nsoundVolume 37\nantiAliasingSamplds 1\nvsync 0\n"; },
+         [](zarn::Game&) {
+             zarn::Options options;
+             options.read();
+             options.write();
+             EXPECT_EQ(options.soundVolume, 37) << "what reads is kept";
+             EXPECT_EQ(options.vsync, 0);
+         },
+         "options.cfg is damaged (\"antiAliasingSamplds\" is no setting): it is kept as options.cfg.damaged",
+         [](zarn::Game&) {
+             EXPECT_EQ(bytesOf("options.cfg.damaged"), "fullscreen 0\nsoundVolume 37\nantiAliasingSamplds 1\nvsync 0\n");
+         }},
+        {"the controls cut after a rebound key",
+         [] { std::ofstream("controls.cfg") << "ButtonAttack 0 1\nButtonJump 44 0\nButtonUse 2"; },
+         [](zarn::Game& game) {
+             EXPECT_EQ(game.bindings[zarn::ButtonJump], (zarn::ControlBinding{44, zarn::keyboardDevice}));
+         },
+         "controls.cfg is damaged (the binding of ButtonUse is not two numbers): it is kept as controls.cfg.damaged",
+         [](zarn::Game&) { EXPECT_EQ(bytesOf("controls.cfg.damaged"), "ButtonAttack 0 1\nButtonJump 44 0\nButtonUse 2"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

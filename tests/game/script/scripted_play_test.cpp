@@ -7,8 +7,10 @@
 #include "tests/game/script/scripted_play.h"
 #include "tests/platform/x_display.h"
 
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -188,6 +191,79 @@ TEST(ScriptedPlay, TheWorldListsRowShowsTheLandOfAWorldPlayed)
 // Seed 174's start lies a few steps from a house, with characters and
 // hostile creatures in sight of it (tools/start_survey lists them).
 constexpr const char* villageSeed = "DRAVENMOOR_START_WORLD=174";
+
+// Another client's window that holds the display's input focus, taking it
+// back each time the game's window would take it, as on a busy desktop or
+// a display shared by several games at once.
+class FocusHolder {
+public:
+    FocusHolder()
+    {
+        display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        // A focus refused for a moment (a window going) is no failure here.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+        XMapRaised(display, window);
+        XSync(display, False);
+        holder = std::thread([this] {
+            while (!stop) {
+                XSetInputFocus(display, window, RevertToParent, CurrentTime);
+                XSync(display, False);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+    }
+    ~FocusHolder()
+    {
+        stop = true;
+        if (holder.joinable())
+            holder.join();
+        if (display)
+            XCloseDisplay(display);
+    }
+    bool holds() const { return display != nullptr; }
+
+private:
+    Display* display = nullptr;
+    Window window = 0;
+    std::atomic<bool> stop{false};
+    std::thread holder;
+};
+
+// "Continue" clicked by a script starts the world though the game's window
+// never has the input focus: the script's pointer is the window's own.
+TEST(ScriptedPlay, ContinueStartsTheWorldWhileAnotherWindowHasTheFocus)
+{
+    NEED_X_DISPLAY();
+    const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_unfocused_" + std::to_string(getpid()));
+    startInAVillage(folder, "wait-world\n"
+                            "report position\n"
+                            "quit\n");
+    ASSERT_EQ(playWorld(folder, villageSeed, std::chrono::minutes(6)), 0) << output(folder);
+    const std::vector<BlockPoint> stood = positions(folder);
+    ASSERT_EQ(stood.size(), 1u) << output(folder);
+
+    std::ofstream(folder / "script.txt") << "wait-text Continue\n"
+                                            "click-text Continue\n"
+                                            "wait-world\n"
+                                            "report windows\n"
+                                            "report position\n"
+                                            "quit\n";
+    FocusHolder elsewhere;
+    ASSERT_TRUE(elsewhere.holds());
+    ASSERT_EQ(playWorld(folder, nullptr, std::chrono::minutes(6)), 0) << output(folder);
+    const std::string out = playOutput(folder, "unfocused");
+    // The title menu went (the land round the saved place is made behind
+    // it too: that alone does not tell), and the character is where it
+    // stood.
+    EXPECT_EQ(reports(folder, "report windows "), std::vector<std::string>{"closed"}) << out;
+    const std::vector<BlockPoint> back = positions(folder);
+    ASSERT_EQ(back.size(), 1u) << out;
+    EXPECT_LE(std::abs(back[0].x - stood[0].x) + std::abs(back[0].y - stood[0].y), 256) << out;
+    fs::remove_all(folder);
+}
 
 // A new world's village: the walk from the start to its nearest house and
 // up to a character there, face to face with nothing between.
