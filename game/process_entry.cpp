@@ -49,7 +49,6 @@ namespace zarn {
 namespace {
 
 constexpr const char* windowTitle = "Dravenmoor";
-constexpr const char* saveFolder = "Save";
 
 uint32_t environmentNumber(const char* name, uint32_t fallback)
 {
