@@ -742,9 +742,6 @@ private:
 
     // Worker loops.
     void musicLoop();
-    // The loops not built yet keep their thread's place and period: they
-    // wait out their period until the game ends.
-    void idleLoop(uint32_t periodMs);
 };
 
 // ---- Small operations the game's texts and values share --------------------
