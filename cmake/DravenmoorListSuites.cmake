@@ -10,10 +10,17 @@ if(NOT result EQUAL 0)
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
 set(content "")
+if(NOT SPLIT_PROCESSORS)
+  set(SPLIT_PROCESSORS 1)
+endif()
+set(suite "")
 foreach(line IN LISTS lines)
   # Suites stand at the start of a line, their tests indented below them.
   if(line MATCHES "^([^ #][^ ]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
+    if(suite IN_LIST SPLIT_SUITES)
+      continue()
+    endif()
     set(name "${TARGET}.${suite}")
     set(properties ${PROPERTIES})
     if(LOCK AND suite IN_LIST LOCKED_SUITES)
@@ -22,6 +29,13 @@ foreach(line IN LISTS lines)
     string(APPEND content
       "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] ${properties})\n")
+  elseif(suite IN_LIST SPLIT_SUITES AND line MATCHES "^  ([^ #][^ ]*)")
+    set(test "${CMAKE_MATCH_1}")
+    set(name "${TARGET}.${suite}.${test}")
+    string(APPEND content
+      "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.${test}]==])\n"
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] "
+      "PROCESSORS ${SPLIT_PROCESSORS} ${PROPERTIES})\n")
   endif()
 endforeach()
 file(WRITE "${SUITES_FILE}" "${content}")

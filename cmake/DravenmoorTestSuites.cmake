@@ -6,9 +6,15 @@
 # The suites are listed from the built binary after each link, as
 # gtest_discover_tests lists tests, into <binary>_suites.cmake, which CTest
 # includes. The test is named <binary>.<Suite>.
+#
+# LOCK names a RESOURCE_LOCK the LOCKED_SUITES hold while they run. A suite
+# of SPLIT_SUITES has no shared set-up to keep and long tests: each of its
+# tests is a CTest test of its own, <binary>.<Suite>.<Test>, asking for
+# SPLIT_PROCESSORS processors, so that CTest runs as many at once as the
+# cores it was given hold and no more.
 
 function(dravenmoor_discover_suites target)
-  cmake_parse_arguments(ARG "" "LOCK" "PROPERTIES;LOCKED_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK;SPLIT_PROCESSORS" "PROPERTIES;LOCKED_SUITES;SPLIT_SUITES" ${ARGN})
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
   add_custom_command(TARGET ${target} POST_BUILD
@@ -20,6 +26,8 @@ function(dravenmoor_discover_suites target)
             -D "PROPERTIES=${ARG_PROPERTIES}"
             -D "LOCK=${ARG_LOCK}"
             -D "LOCKED_SUITES=${ARG_LOCKED_SUITES}"
+            -D "SPLIT_SUITES=${ARG_SPLIT_SUITES}"
+            -D "SPLIT_PROCESSORS=${ARG_SPLIT_PROCESSORS}"
             -P ${CMAKE_SOURCE_DIR}/cmake/DravenmoorListSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)

@@ -3,7 +3,8 @@
 #include "core/storage/database.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -16,19 +17,51 @@
 // opens it. Seeds are files the stores themselves wrote.
 namespace fuzz {
 
-// The fuzz process's own file in shared memory, with SQLite's journal
-// beside it removed, so that every input opens only its own bytes.
+// The fuzz process's own folder, in shared memory: under
+// DRAVENMOOR_FUZZ_SCRATCH when it names a folder (tools/fuzz.sh sets it and
+// checks afterwards that nothing was left there), else in /dev/shm. It goes
+// when the process ends, if empty: what an input left stays to be found.
+inline const std::string& damagedFileFolder()
+{
+    struct OwnFolder {
+        std::string path;
+        OwnFolder()
+        {
+            const char* scratch = std::getenv("DRAVENMOOR_FUZZ_SCRATCH");
+            const std::string root = scratch && *scratch ? scratch : "/dev/shm";
+            path = root + "/dravenmoor-fuzz-" + std::to_string(getpid());
+            std::error_code ignored;
+            std::filesystem::create_directories(path, ignored);
+        }
+        ~OwnFolder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    };
+    static const OwnFolder folder;
+    return folder.path;
+}
+
+// The input's file in that folder.
 inline const std::string& damagedFilePath()
 {
-    static const std::string path = "/dev/shm/dravenmoor-fuzz-" + std::to_string(getpid()) + "-save.db";
+    static const std::string path = damagedFileFolder() + "/save.db";
     return path;
 }
 
+// Everything in the folder: the file, SQLite's journals beside it, and the
+// "<file>.damaged[.N]" copies (with their journals) a store keeps aside when
+// it finds the file damaged, so that every input opens only its own bytes
+// and a long run does not fill the shared memory with copies.
 inline void removeDamagedFile()
 {
-    const std::string& path = damagedFilePath();
-    for (const std::string& file : {path, path + "-journal", path + "-wal", path + "-shm"})
-        std::remove(file.c_str());
+    std::error_code error;
+    for (std::filesystem::directory_iterator at(damagedFileFolder(), error), end; !error && at != end;
+         at.increment(error)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(at->path(), ignored);
+    }
 }
 
 inline const std::string& writeDamagedFile(const uint8_t* data, size_t size)

@@ -2,6 +2,7 @@
 // tests/data/fuzz/<target>/, one test per kept input, so that inputs which
 // once broke a promise stay fixed without clang. A broken promise aborts the
 // test's process, which the test run reports as a failure of that test.
+#include "fuzz/damaged_file.h"
 #include "fuzz/seed_writers.h"
 #include "replay_targets.h"
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -111,6 +113,34 @@ TEST(FuzzFrame, EveryTargetHasSeeds)
 {
     for (const fuzz::ReplayTarget& target : fuzz::replayTargets())
         EXPECT_TRUE(fuzz::seedWriters().count(target.name)) << target.name << " has no seeds";
+}
+
+// The save-file targets damage a store's file as a disk or a crash would;
+// the store keeps a damaged file aside ("<file>.damaged", then ".2", ...).
+// Each input's files, and those copies, go before the next input: a run of
+// hours would otherwise fill the shared memory they are written to.
+TEST(FuzzFrame, SaveFileTargetsLeaveNothingBehind)
+{
+    std::map<std::string, fuzz::EntryPoint> runs;
+    for (const fuzz::ReplayTarget& target : fuzz::replayTargets())
+        runs[target.name] = target.run;
+    for (const char* name : {"character_store_file", "worlds_list_file", "world_state_file"}) {
+        ASSERT_TRUE(runs.count(name) && fuzz::seedWriters().count(name)) << name;
+        for (std::vector<uint8_t> file : fuzz::seedWriters().at(name)()) {
+            ASSERT_GT(file.size(), 1024u) << name;
+            // Pages cut off, and a page's bytes overwritten.
+            std::vector<uint8_t> cut(file.begin(), file.begin() + std::ptrdiff_t(file.size() * 3 / 4));
+            for (size_t i = file.size() / 2; i < file.size() / 2 + 256; ++i)
+                file[i] = 0xA5;
+            for (const std::vector<uint8_t>& damaged : {cut, file}) {
+                runs[name](damaged.data(), damaged.size());
+                std::vector<std::string> left;
+                for (const auto& entry : std::filesystem::directory_iterator(fuzz::damagedFileFolder()))
+                    left.push_back(entry.path().filename().string());
+                EXPECT_TRUE(left.empty()) << name << " left " << testing::PrintToString(left);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -209,14 +209,10 @@ void Game::runThread(ThreadSlot slot)
     case ThreadSlot::host: hostLoop(); break;
     case ThreadSlot::ai: aiLoop(); break;
     case ThreadSlot::map: mapLoop(); break;
-    default: idleLoop(16); break;
+    // Never started: the peer transport receives and sends on its own.
+    case ThreadSlot::receive:
+    case ThreadSlot::send: break;
     }
-}
-
-void Game::idleLoop(uint32_t periodMs)
-{
-    while (running)
-        sleepMs(periodMs);
 }
 
 // Follows the music and volume the frame asks for.

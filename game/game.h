@@ -176,8 +176,8 @@ public:
     // file's, in its order.
     std::vector<FriendEntry> friendEntries() const;
     FriendFacts friendFacts(uint64_t id) const;
-    // Every friend of the list plays this game: there is no presence
-    // service to say otherwise.
+    // Whether the friend's game answers: the peer transport asks it (a
+    // handshake); without peer services every friend counts as playing.
     bool friendPlaysThisGame(uint64_t id) const;
     void inviteFriend(uint64_t id);
     void kickFriend(uint64_t id);
@@ -743,9 +743,6 @@ private:
 
     // Worker loops.
     void musicLoop();
-    // The loops not built yet keep their thread's place and period: they
-    // wait out their period until the game ends.
-    void idleLoop(uint32_t periodMs);
 };
 
 // ---- Small operations the game's texts and values share --------------------

@@ -49,7 +49,6 @@ namespace zarn {
 namespace {
 
 constexpr const char* windowTitle = "Dravenmoor";
-constexpr const char* saveFolder = "Save";
 
 uint32_t environmentNumber(const char* name, uint32_t fallback)
 {
@@ -539,8 +538,8 @@ void GameProcess::mainLoop()
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         renderFrame();
         tellSaveProblems();
-        netActions.step(*game, framesRun);
-        if (developer.closeAfterFrames && framesRun == developer.closeAfterFrames)
+        const bool netClose = netActions.step(*game, framesRun, inputDriver);
+        if (netClose || (developer.closeAfterFrames && framesRun == developer.closeAfterFrames))
             windowProc({platform::window::WindowEventType::Close, 0, 0, 0});
     }
 }

@@ -45,6 +45,10 @@ struct DeveloperOptions {
     static DeveloperOptions fromEnvironment();
 };
 
+// The save folder, in the working folder: characters, worlds, identity and
+// friends list.
+inline constexpr const char* saveFolder = "Save";
+
 // The whole process: start-up, one line a step into "log_startup.txt" in
 // the working folder, the main loop until the window closes, and the
 // shut-down. 0 after a clean end; 1, with the reason on standard error,

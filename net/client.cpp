@@ -7,7 +7,7 @@
 #include "net/received_event_lists.h"
 #include "net/received_zone_lists.h"
 #include "platform/clock/millisecond_clock.h"
-#include "platform/window/event_translation.h"
+#include "platform/text/utf16.h"
 #include "world/projectiles/projectile.h"
 
 #include <chrono>
@@ -164,7 +164,7 @@ void Client::handleInvite(uint64_t sender, ByteBuffer& message)
     }
     if (!isInvitedBy(sender) && hooks_.addChatMessage) {
         // Persona names are UTF-8.
-        const std::u16string name = platform::window::utf16FromUtf8(transport_.personaName(sender));
+        const std::u16string name = platform::text::utf16FromUtf8(transport_.personaName(sender));
         hooks_.addChatMessage(u"You were invited by " + name + u".\n", 1.0f, 0.5f, 0.2f);
     }
     invitations[sender] = clock();

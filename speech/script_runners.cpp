@@ -1,5 +1,5 @@
 #include "core/math/round_to_tenth.h"
-#include "platform/window/event_translation.h"
+#include "platform/text/utf16.h"
 #include "speech/speech.h"
 
 #include <cstdio>
@@ -10,7 +10,7 @@ namespace {
 
 constexpr SpeechColor runnerWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-std::u16string widened(const std::string& token) { return platform::window::utf16FromUtf8(token); }
+std::u16string widened(const std::string& token) { return platform::text::utf16FromUtf8(token); }
 
 std::u16string decimalText(int32_t value)
 {

@@ -1,6 +1,6 @@
 #include "speech/speech.h"
 
-#include "platform/window/event_translation.h"
+#include "platform/text/utf16.h"
 #include "speech/name_key_tables.h"
 
 #include <pugixml.hpp>
@@ -8,7 +8,7 @@
 namespace zarn {
 namespace {
 
-std::u16string wide(const char* utf8) { return platform::window::utf16FromUtf8(utf8); }
+std::u16string wide(const char* utf8) { return platform::text::utf16FromUtf8(utf8); }
 
 bool isWhiteSpace(char16_t c)
 {

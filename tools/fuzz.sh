@@ -5,7 +5,10 @@
 # One line per target (executions, coverage, corpus, result), then a summary.
 # Exits non-zero when any target crashed, leaked, timed out or ran out of
 # memory; the input that did it is under out/fuzz/<target>/ and belongs,
-# once mended, in tests/data/fuzz/<target>/.
+# once mended, in tests/data/fuzz/<target>/. It also fails when the targets
+# that write save files left any behind in their scratch folder in shared
+# memory (a target removes each input's files, and the copies the game keeps
+# aside of a damaged one, before the next).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -83,7 +86,10 @@ run_one() {
     "$t" "$verdict" "${runs:-?}" "${cov:-?}" "${corp:-?}" "$dir.log" | tee "$dir.result"
 }
 export -f run_one
-export out build seconds
+# The save-file targets' own folders, each process's in it.
+DRAVENMOOR_FUZZ_SCRATCH=$(mktemp -d /dev/shm/dravenmoor-fuzz-run.XXXXXX)
+trap 'rm -rf "$DRAVENMOOR_FUZZ_SCRATCH"' EXIT
+export out build seconds DRAVENMOOR_FUZZ_SCRATCH
 
 printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {}
 
@@ -92,4 +98,10 @@ for t in "${targets[@]}"; do
   grep -q '^[^ ]* *ok ' "$out/$t.result" || failed=$((failed + 1))
 done
 echo "fuzzed ${#targets[@]} targets for ${seconds} s each: $((${#targets[@]} - failed)) ok, $failed failed"
+left=$(find "$DRAVENMOOR_FUZZ_SCRATCH" -type f | wc -l)
+if [ "$left" -ne 0 ]; then
+  echo "the targets left $left files in their scratch folder:"
+  find "$DRAVENMOOR_FUZZ_SCRATCH" -type f | head -5
+  failed=$((failed + 1))
+fi
 [ "$failed" -eq 0 ]

@@ -4,8 +4,10 @@
 The libraries are layered: the platform layer uses nothing of ours; `core`
 is the ground floor of the simulation and uses only itself and the
 platform; the rest of the simulation never reaches what draws or plays; what
-draws never reaches the game or its interface. A source that includes a
-header from above its floor is listed, and the exit code is 1.
+draws never reaches the game or its interface. Of the platform, the
+simulation uses only the parts that need no window, device or sound card
+(its clock, peers and text). A source that includes a header from above its
+floor is listed, and the exit code is 1.
 
     tools/include_directions.py [SOURCE_ROOT]
 """
@@ -24,7 +26,18 @@ ALLOWED.update({folder: SIMULATION | {'platform'} for folder in SIMULATION - {'c
 ALLOWED.update({folder: VIEW | SIMULATION | {'platform'} for folder in VIEW})
 ALLOWED.update({folder: GAME | VIEW | SIMULATION | {'platform'} for folder in GAME})
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]*"')
+# The platform's rooms the simulation may use.
+SIMULATION_PLATFORM = {'clock', 'online', 'text'}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/(?:([a-z_]+)/)?[^"]*"')
+
+
+def allowed_include(folder, allowed, top, room):
+    if top not in ALLOWED:
+        return True
+    if top not in allowed:
+        return False
+    return not (folder in SIMULATION and top == 'platform' and room not in SIMULATION_PLATFORM)
 
 
 def wrong_includes(root):
@@ -37,7 +50,7 @@ def wrong_includes(root):
                 with open(path, encoding='utf-8') as source:
                     for number, line in enumerate(source, 1):
                         match = INCLUDE.match(line)
-                        if match and match.group(1) in ALLOWED and match.group(1) not in allowed:
+                        if match and not allowed_include(folder, allowed, match.group(1), match.group(2)):
                             yield f'{os.path.relpath(path, root)}:{number}: {line.strip()}'
 
 

@@ -25,6 +25,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}"
+  # A fresh machine is often still running its unattended upgrades: apt
+  # waits up to ten minutes for the other apt to let go of its locks instead
+  # of giving up at once with "Could not get lock".
+  wait_for_lock=(-o DPkg::Lock::Timeout=600)
+  $sudo_cmd apt-get "${wait_for_lock[@]}" update -q
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${wait_for_lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi

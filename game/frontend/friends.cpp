@@ -1,7 +1,7 @@
 #include "game/frontend/front_end_rules.h"
 #include "game/game.h"
 #include "platform/online/peer_transport.h"
-#include "platform/window/event_translation.h"
+#include "platform/text/utf16.h"
 
 #include <algorithm>
 
@@ -65,7 +65,7 @@ void Game::refreshFriendList()
         if (!isValidPeerId(id))
             continue;
         // The peer services name players in UTF-8.
-        friendList.push_back({id, platform::window::utf16FromUtf8(peers->personaName(id))});
+        friendList.push_back({id, platform::text::utf16FromUtf8(peers->personaName(id))});
     }
 }
 

@@ -40,6 +40,33 @@ std::vector<InputDriver::KeyEvent> InputDriver::parseKeyEvents(const std::string
     return events;
 }
 
+void InputDriver::typeLine(uint32_t fromFrame, const std::string& text)
+{
+    std::vector<SDL_Scancode> keys{SDL_SCANCODE_RETURN};
+    for (const char c : text) {
+        if (c >= 'a' && c <= 'z')
+            keys.push_back(SDL_Scancode(SDL_SCANCODE_A + (c - 'a')));
+        else if (c >= '1' && c <= '9')
+            keys.push_back(SDL_Scancode(SDL_SCANCODE_1 + (c - '1')));
+        else if (c == '0')
+            keys.push_back(SDL_SCANCODE_0);
+        else if (c == ' ')
+            keys.push_back(SDL_SCANCODE_SPACE);
+    }
+    keys.push_back(SDL_SCANCODE_RETURN);
+    // The other injected keys still to come wait until the line is typed:
+    // a letter pressed meanwhile would type itself into it.
+    const uint32_t frames = uint32_t(2 * keys.size());
+    for (KeyEvent& event : injected)
+        if (event.frame >= fromFrame)
+            event.frame += frames;
+    uint32_t frame = fromFrame;
+    for (const SDL_Scancode key : keys) {
+        injected.push_back({frame++, true, key});
+        injected.push_back({frame++, false, key});
+    }
+}
+
 namespace injected_clicks {
 
 // A whole number of at most nine digits, nothing else.

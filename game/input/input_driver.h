@@ -49,6 +49,7 @@ public:
         uint32_t frame = 0;
         bool down = false;
         SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+        bool operator==(const KeyEvent&) const = default;
     };
     // "12+W,40-W"; entries that do not read are left out.
     static std::vector<KeyEvent> parseKeyEvents(const std::string& text);
@@ -61,6 +62,14 @@ public:
     };
     // "30@640:400,90@20:20"; entries that do not read are left out.
     static std::vector<Click> parseClicks(const std::string& text);
+
+    // Return, the text's keys (lower-case letters, digits, spaces) and
+    // Return, one key change a frame from the frame given: a line said in
+    // the chat box as the player would type it. The injected keys still to
+    // come wait as many frames.
+    void typeLine(uint32_t fromFrame, const std::string& text);
+    // The injected key changes, the past ones included.
+    const std::vector<KeyEvent>& injectedKeys() const { return injected; }
 
     // From now on the pointer reads as standing at the window point (a
     // play script's pointer).

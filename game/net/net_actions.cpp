@@ -2,6 +2,7 @@
 
 #include "core/records/creature.h"
 #include "game/game.h"
+#include "game/input/input_driver.h"
 #include "platform/online/identity.h"
 #include "world/world.h"
 
@@ -59,38 +60,51 @@ NetActions::NetActions()
 
 std::vector<NetActions::Entry> NetActions::parse(const std::string& text)
 {
-    static const std::pair<const char*, Kind> names[] = {{"invite", Kind::invite}, {"join", Kind::join},
-                                                         {"leave", Kind::leave},   {"dummy", Kind::dummy},
-                                                         {"strike", Kind::strike}};
+    static const std::pair<const char*, Kind> names[] = {
+        {"invite", Kind::invite}, {"join", Kind::join}, {"leave", Kind::leave}, {"dummy", Kind::dummy},
+        {"strike", Kind::strike}, {"say", Kind::say},   {"close", Kind::close}};
     std::vector<Entry> out;
     std::istringstream in(text);
     for (std::string entry; std::getline(in, entry, ',');) {
         const size_t colon = entry.find(':');
         if (colon == std::string::npos || colon == 0 || colon > 9)
             continue;
-        const std::string frame = entry.substr(0, colon), name = entry.substr(colon + 1);
-        if (frame.find_first_not_of("0123456789") != std::string::npos)
+        const std::string frames = entry.substr(0, colon);
+        std::string name = entry.substr(colon + 1), said;
+        if (frames.find_first_not_of("0123456789") != std::string::npos)
             continue;
+        if (const size_t textColon = name.find(':'); textColon != std::string::npos) {
+            said = name.substr(textColon + 1);
+            name.resize(textColon);
+            // What the injected keys can type, and something to say.
+            if (name != "say" || said.empty() || said.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789 ") !=
+                                                     std::string::npos)
+                continue;
+        } else if (name == "say") {
+            continue;
+        }
         for (const auto& [word, kind] : names)
             if (name == word)
-                out.push_back({uint32_t(std::stoul(frame)), kind});
+                out.push_back({uint32_t(std::stoul(frames)), kind, said});
     }
     return out;
 }
 
-void NetActions::step(Game& game, uint32_t frame)
+bool NetActions::step(Game& game, uint32_t frame, InputDriver& input)
 {
-    for (const Entry& entry : entries)
-        if (entry.frame == frame)
-            act(game, entry.kind);
+    bool close = false;
+    while (next < entries.size() && frame >= lastDoneFrame + entries[next].frames &&
+           act(game, entries[next], frame, input)) {
+        close = close || entries[next].kind == Kind::close;
+        lastDoneFrame = frame;
+        ++next;
+    }
     const uint64_t other = firstFriend(game);
     // A friend's host drops a player it has not heard from for a while (a
     // slow frame of a test machine can be that long): the client goes home
     // and, invited again, joins again until told to leave.
     if (joinWanted && game.client.isInvitedBy(other) && !game.client.isHost(other))
         game.joinFriend(other);
-    if (strikeWanted && (!joinWanted || game.client.isHost(other)) && strike(game))
-        strikeWanted = false;
     if (report) {
         if (!heardChat) {
             heardChat = std::make_shared<std::vector<std::u16string>>();
@@ -100,48 +114,68 @@ void NetActions::step(Game& game, uint32_t frame)
         }
         reportChanges(game);
     }
+    return close;
 }
 
-void NetActions::act(Game& game, Kind kind)
+bool NetActions::onWantedHost(const Game& game) const
+{
+    return !joinWanted || game.client.isHost(firstFriend(game));
+}
+
+bool NetActions::act(Game& game, const Entry& entry, uint32_t frame, InputDriver& input)
 {
     const uint64_t other = firstFriend(game);
-    switch (kind) {
+    switch (entry.kind) {
     case Kind::invite:
         if (other)
             game.inviteFriend(other);
-        return;
+        return true;
     case Kind::join:
+        // With no friend listed there is no one to wait for.
         joinWanted = other != 0;
-        return;
+        return onWantedHost(game);
     case Kind::leave:
-        joinWanted = false;
-        game.returnToOwnHost();
-        return;
-    case Kind::dummy: {
-        WorldPosition at{};
-        {
-            std::lock_guard guard(game.world->mainMutex());
-            if (!game.world->localPlayer)
-                return;
-            at = game.world->localPlayer->entity.position;
+        if (joinWanted) {
+            joinWanted = false;
+            game.returnToOwnHost();
         }
-        std::lock_guard connections(game.host.connectionsLock);
-        std::lock_guard guard(game.host.world.mainMutex());
-        if (game.host.world.getCreature(dummyId))
-            return;
-        auto* dummy = new Creature(dummyId);
-        dummy->entity.kind = creature_kind::kPeaceful; // it strikes no one back
-        dummy->entity.level = 1;
-        dummy->entity.race = 1;
-        dummy->entity.position = {at.x + 3 * block, at.y, at.z + 2 * block};
-        dummy->entity.health = dummy->maxHitPoints();
-        game.host.world.addCreature(dummy);
-        return;
-    }
+        return !other || !game.client.isHost(other);
+    case Kind::dummy:
+        return placeDummy(game);
     case Kind::strike:
-        strikeWanted = true;
-        return;
+        return onWantedHost(game) && strike(game);
+    case Kind::say:
+        if (!onWantedHost(game))
+            return false;
+        input.typeLine(frame + 1, entry.text);
+        return true;
+    case Kind::close:
+        return true;
     }
+    return true;
+}
+
+bool NetActions::placeDummy(Game& game)
+{
+    WorldPosition at{};
+    {
+        std::lock_guard guard(game.world->mainMutex());
+        if (!game.world->localPlayer)
+            return false;
+        at = game.world->localPlayer->entity.position;
+    }
+    std::lock_guard connections(game.host.connectionsLock);
+    std::lock_guard guard(game.host.world.mainMutex());
+    if (game.host.world.getCreature(dummyId))
+        return true;
+    auto* dummy = new Creature(dummyId);
+    dummy->entity.kind = creature_kind::kPeaceful; // it strikes no one back
+    dummy->entity.level = 1;
+    dummy->entity.race = 1;
+    dummy->entity.position = {at.x + 3 * block, at.y, at.z + 2 * block};
+    dummy->entity.health = dummy->maxHitPoints();
+    game.host.world.addCreature(dummy);
+    return true;
 }
 
 bool NetActions::strike(Game& game)

@@ -2,7 +2,7 @@
 
 #include "core/storage/save_notices.h"
 #include "interface/menus/front_end.h"
-#include "platform/window/event_translation.h"
+#include "platform/text/utf16.h"
 
 namespace zarn {
 
@@ -12,7 +12,7 @@ std::vector<std::string> Game::tellSaveProblems()
     if (lines.empty() || frontEndVisible(interface))
         return lines;
     for (const std::string& line : lines)
-        addChatMessage(platform::window::utf16FromUtf8(line) + u"\n", saveProblemColour[0], saveProblemColour[1],
+        addChatMessage(platform::text::utf16FromUtf8(line) + u"\n", saveProblemColour[0], saveProblemColour[1],
                        saveProblemColour[2]);
     return {};
 }

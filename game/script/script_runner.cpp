@@ -13,7 +13,7 @@
 #include "interface/screens/inventory/inventory_widget.h"
 #include "interface/selection/preview_rows.h"
 #include "interface/widgets/drawn_texts.h"
-#include "platform/window/event_translation.h"
+#include "platform/text/utf16.h"
 #include "quoral/core/engine.h"
 #include "quoral/core/narrow_text.h"
 #include "quoral/nodes/node.h"
@@ -128,7 +128,7 @@ void findShownText(quoral::Node* node, const std::u16string& wanted, quoral::Nod
 // A text the scene shows as a node, or one a widget drew in the last frame.
 std::optional<std::pair<int32_t, int32_t>> ScriptRunner::shownTextMiddle(Game& game, const std::string& text) const
 {
-    const std::u16string wanted = platform::window::utf16FromUtf8(text);
+    const std::u16string wanted = platform::text::utf16FromUtf8(text);
     for (const DrawnText& drawn : drawnLastFrame)
         if (drawn.text == wanted)
             return std::make_pair(int32_t((drawn.low.x + drawn.high.x) * 0.5f),

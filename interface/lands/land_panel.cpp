@@ -60,9 +60,7 @@ void finishLandStep(Interface& ui)
     Game& game = *ui.game;
     if (ui.selectedLand && game.world) {
         const GridPoint centre = game.world->biomeCellCentre(ui.selectedLand->first, ui.selectedLand->second);
-        const float height = game.world->terrainHeight(centre.x, centre.y, 0);
-        game.mapTarget = {int64_t(centre.x) * 65536, int64_t(centre.y) * 65536, int64_t(height * 65536.0f)};
-        game.mapViewMoved = true;
+        game.centreMapOn(centre.x, centre.y);
     }
     game.mapZoom = std::max(game.mapZoom, 4);
 }

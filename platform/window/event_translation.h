@@ -4,7 +4,6 @@
 
 #include <SDL_events.h>
 
-#include <string_view>
 #include <vector>
 
 namespace platform::window {
@@ -12,8 +11,5 @@ namespace platform::window {
 // Appends what one SDL event means to the game's window procedure, in the
 // order Windows would send it (a key's down before the character it types).
 void translateEvent(const SDL_Event& event, std::vector<WindowEvent>& out);
-
-// UTF-8 text as UTF-16 code units; a malformed sequence becomes U+FFFD.
-std::u16string utf16FromUtf8(std::string_view text);
 
 } // namespace platform::window

@@ -1,7 +1,7 @@
 #include "quoral/files/scene_description.h"
 #include "quoral/files/hex_digit.h"
 
-#include "platform/window/event_translation.h"
+#include "platform/text/utf16.h"
 #include "quoral/files/legacy_scene_writer.h"
 #include "quoral/files/scene_writer.h"
 
@@ -123,7 +123,7 @@ public:
 
     void read(int32_t& v) { v = integer(); }
     void read(float& v) { v = number(); }
-    void read(std::u16string& v) { v = platform::window::utf16FromUtf8(next().text); }
+    void read(std::u16string& v) { v = platform::text::utf16FromUtf8(next().text); }
     template <class V>
     void read(V& v)
     {
@@ -259,7 +259,7 @@ private:
         else if (type == "string")
             writer.writeString(cursor.next().text);
         else if (type == "wstring")
-            writer.writeWideString(platform::window::utf16FromUtf8(cursor.next().text));
+            writer.writeWideString(platform::text::utf16FromUtf8(cursor.next().text));
         else if (type == "vec2")
             writeBare<Vector2f>(cursor);
         else if (type == "vec3")
@@ -318,7 +318,7 @@ private:
     {
         if (words.size() != 3 || !isOpen(words[2]))
             throw DescriptionError("a sequence is: sequence \"name\" {");
-        KeySequence* keys = attribute.addSequence(platform::window::utf16FromUtf8(words[1].text));
+        KeySequence* keys = attribute.addSequence(platform::text::utf16FromUtf8(words[1].text));
         Words key;
         while (true) {
             if (!nextStatement(key))
@@ -455,7 +455,7 @@ void compileLegacyStatement(const Words& words, LegacySceneWriter& writer, int& 
     } else if (kind == "string") {
         writer.writeString(cursor.next().text);
     } else if (kind == "wstring") {
-        writer.writeWideString(platform::window::utf16FromUtf8(cursor.next().text));
+        writer.writeWideString(platform::text::utf16FromUtf8(cursor.next().text));
     } else {
         throw DescriptionError("an unknown statement \"" + kind + "\"");
     }

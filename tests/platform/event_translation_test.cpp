@@ -1,3 +1,4 @@
+#include "platform/text/utf16.h"
 #include "platform/window/event_translation.h"
 
 #include <SDL.h>
@@ -90,7 +91,7 @@ TEST(EventTranslation, TextArrivesAsUtf16Units)
         {"\xE2\x28\xA1", u"\uFFFD(\uFFFD"},
     };
     for (const Case& c : damaged)
-        EXPECT_EQ(utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(platform::text::utf16FromUtf8(c.utf8), c.utf16) << c.utf8;
 }
 
 TEST(EventTranslation, MouseWheelSizeAndClose)

@@ -11,7 +11,7 @@
 #include "platform/gpu/device.h"
 #include "platform/gpu/offscreen_surface.h"
 #include "platform/gpu/swap_chain.h"
-#include "platform/window/event_translation.h"
+#include "platform/text/utf16.h"
 #include "quoral/d3d11/d3d11_engine.h"
 #include "quoral/files/io_exception.h"
 #include "quoral/fonts/font_engine.h"
@@ -42,7 +42,7 @@ struct Sheet {
     float x = 20, y = 20;
     float rowHeight = 0;
 
-    std::u16string wide(const std::string& s) { return platform::window::utf16FromUtf8(s); }
+    std::u16string wide(const std::string& s) { return platform::text::utf16FromUtf8(s); }
 
     Node* text(Node* parent, const std::string& s, float px, float py, float size,
                const Vector4f& colour, int32_t flags)
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
         }
         engine.setViewport(0, 0, sheetWidth, sheetHeight, true);
         // The interface font lies beside the scene files.
-        engine.fontEngine->addFontFolder(platform::window::utf16FromUtf8(content));
+        engine.fontEngine->addFontFolder(platform::text::utf16FromUtf8(content));
         engine.fontEngine->addFontFolder(systemFontFolder);
         Sheet sheet{engine};
         auto load = [&](const char* file, int32_t flags) -> Node* {

@@ -3,7 +3,7 @@
 #include "world/world.h"
 #include "interface/screens/settings/multiplayer_widget.h"
 #include "platform/online/identity.h"
-#include "platform/window/event_translation.h"
+#include "platform/text/utf16.h"
 
 namespace zarn {
 
@@ -18,7 +18,7 @@ std::vector<FriendEntry> Game::friendEntries() const
         return entries;
     for (const platform::online::Friend& entry : setup.identity->friends())
         if (isValidPeerId(entry.id))
-            entries.push_back({entry.id, platform::window::utf16FromUtf8(entry.name)});
+            entries.push_back({entry.id, platform::text::utf16FromUtf8(entry.name)});
     return entries;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -143,6 +144,32 @@ TEST(InputInWindow, InjectedKeysReadFrameSignAndName)
     EXPECT_FALSE(events[1].down);
     EXPECT_EQ(events[1].key, SDL_SCANCODE_SPACE);
     EXPECT_EQ(events[2].key, SDL_SCANCODE_A);
+}
+
+// A line typed into the chat box while scripted keys pace the player: a W
+// pressed meanwhile would type itself into the line, so the keys still to
+// come wait until it is typed.
+TEST(InputInWindow, ATypedLineHoldsBackTheInjectedKeysStillToCome)
+{
+    using Driver = zarn::InputDriver;
+    using Event = Driver::KeyEvent;
+    setenv("DRAVENMOOR_INJECT_KEYS", "10+W,16-W,30+S", 1);
+    Driver driver;
+    unsetenv("DRAVENMOOR_INJECT_KEYS");
+    driver.typeLine(15, "h1 a");
+    std::vector<Event> events = driver.injectedKeys();
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    const SDL_Scancode typed[] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_H, SDL_SCANCODE_1, SDL_SCANCODE_SPACE,
+                                  SDL_SCANCODE_A, SDL_SCANCODE_RETURN};
+    std::vector<Event> expected{{10, true, SDL_SCANCODE_W}};
+    uint32_t frame = 15;
+    for (const SDL_Scancode key : typed) {
+        expected.push_back({frame++, true, key});
+        expected.push_back({frame++, false, key});
+    }
+    expected.push_back({28, false, SDL_SCANCODE_W});
+    expected.push_back({42, true, SDL_SCANCODE_S});
+    EXPECT_EQ(events, expected);
 }
 
 TEST(InputInWindow, InjectedClicksReadFrameAndPoint)

@@ -126,15 +126,15 @@ TEST(FriendJoins, ASecondGameJoinsOverUdpStrikesTalksAndLeaves)
     annSettings.push_back("DRAVENMOOR_NET=3:dummy,5:invite");
     annSettings.push_back("DRAVENMOOR_INJECT_KEYS=" + pacing(20, 6000));
     const pid_t ann = startGame(annFolder, annSettings);
-    // Bo joins whenever he holds her invitation, strikes the nearest
-    // creature once he plays on her host, says "hi", paces and goes back
-    // to his own host.
+    // Bo joins whenever he holds her invitation; once he plays on her host
+    // he strikes the nearest creature and says "hi", paces a while there,
+    // goes back to his own host and closes. Each step waits for the one
+    // before it, not for a frame: a loaded machine can reach any frame
+    // before her invitation arrives.
     std::vector<std::string> boSettings = common;
     boSettings.push_back("DRAVENMOOR_PORT=" + std::to_string(boPort));
-    boSettings.push_back("DRAVENMOOR_NET=2:join,40:strike,240:leave");
-    boSettings.push_back("DRAVENMOOR_INJECT_KEYS=60+Return,61-Return,62+H,63-H,64+I,65-I,66+Return,67-Return," +
-                         pacing(70, 230));
-    boSettings.push_back("DRAVENMOOR_CLOSE_AFTER_FRAMES=270");
+    boSettings.push_back("DRAVENMOOR_NET=2:join,1:strike,1:say:hi,200:leave,30:close");
+    boSettings.push_back("DRAVENMOOR_INJECT_KEYS=" + pacing(20, 6000));
     const int boCode = waitForGame(startGame(boFolder, boSettings), deadline);
     kill(ann, SIGTERM); // the window closes as if its player had closed it
     const int annCode = waitForGame(ann, std::chrono::steady_clock::now() + 1min);
@@ -172,13 +172,19 @@ TEST(FriendJoins, ASecondGameJoinsOverUdpStrikesTalksAndLeaves)
         fs::remove_all(root);
 }
 
-TEST(FriendJoins, NetActionsReadFrameAndName)
+TEST(FriendJoins, NetActionsReadFramesNameAndLine)
 {
     using zarn::NetActions;
-    EXPECT_EQ(NetActions::parse("3:dummy,5:invite,x:join,7:fly,:leave,9:leave"),
-              (std::vector<NetActions::Entry>{{3, NetActions::Kind::dummy},
-                                              {5, NetActions::Kind::invite},
-                                              {9, NetActions::Kind::leave}}));
+    using Kind = NetActions::Kind;
+    EXPECT_EQ(NetActions::parse("3:dummy,5:invite,x:join,7:fly,:leave,9:leave,1:say:hi there,0:close"),
+              (std::vector<NetActions::Entry>{{3, Kind::dummy, ""},
+                                              {5, Kind::invite, ""},
+                                              {9, Kind::leave, ""},
+                                              {1, Kind::say, "hi there"},
+                                              {0, Kind::close, ""}}));
+    // A line the injected keys could not type, or none, is no step.
+    for (const char* text : {"1:say", "1:say:", "1:say:Hi", "1:say:hi!", "1:strike:hi"})
+        EXPECT_TRUE(NetActions::parse(text).empty()) << text;
 }
 
 } // namespace
