@@ -178,7 +178,6 @@ public:
     std::vector<ZoneObject> objects;
     std::vector<ZoneObject> generatedObjects;
     std::vector<ZoneDecoration> lightDecorations;
-    std::vector<ZoneDecoration> particleDecorations;
     std::vector<ZoneObject> lightObjects;
     std::vector<BlockEdit> blockEdits; // oldest first
     std::set<std::tuple<int32_t, int32_t, int32_t>> markedBlocks;

@@ -8,7 +8,6 @@ namespace zarn {
 namespace {
 
 constexpr uint8_t kCoinType = 12;
-constexpr uint8_t kPlatinumCoinType = 13;
 constexpr uint8_t kManaType = 14;
 constexpr uint8_t kGold = 11;
 
@@ -132,21 +131,6 @@ int32_t Inventory::count(const Item& item) const
         if (stack.item.equals(item))
             total = wrappingAdd(total, stack.count);
     return total;
-}
-
-bool Inventory::acceptPickup(const Item& item, int32_t count)
-{
-    if (item.type == 0 || static_cast<size_t>(bagFor(item)) >= bags.size())
-        return false;
-    if (isGoldCoin(item)) {
-        money = wrappingAdd(money, count);
-        return true;
-    }
-    if (item.type == kPlatinumCoinType) {
-        secondCounter = wrappingAdd(secondCounter, 1);
-        return true;
-    }
-    return true;
 }
 
 } // namespace zarn

@@ -30,8 +30,6 @@ public:
     void remove(const Item& item, int32_t count);
     // Counts only within the item's own bag.
     int32_t count(const Item& item) const;
-    // The pick-up test; money and mana items are credited by it.
-    bool acceptPickup(const Item& item, int32_t count);
 
     static int32_t bagFor(const Item& item);
     // No bounds check: callers pass an index below bags.size().

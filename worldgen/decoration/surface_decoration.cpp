@@ -264,13 +264,9 @@ void Zone::decorateSurface()
         }
     }
     lightDecorations.clear();
-    particleDecorations.clear();
-    for (const ZoneDecoration& d : decorations) {
+    for (const ZoneDecoration& d : decorations)
         if (d.kind == 76 || (d.flags & 1u) != 0)
             lightDecorations.push_back(d);
-        if (d.kind == 31 || (d.kind >= 77 && d.kind <= 80))
-            particleDecorations.push_back(d);
-    }
 }
 
 bool Zone::hasHeadroom(int32_t x, int32_t y, int32_t z, int32_t step) const

@@ -139,27 +139,10 @@ TEST(Inventory, CoinsAndManaItemsGoToCounters)
     EXPECT_EQ(inv.count(makeItem(12, 0, 12)), 4);
 }
 
-TEST(Inventory, CountAndPickupNeedTheBag)
+TEST(Inventory, CountNeedsTheBag)
 {
     Inventory inv;
-    const Item artifact = makeItem(23);
-    EXPECT_EQ(inv.count(artifact), 0);
-    EXPECT_FALSE(inv.acceptPickup(artifact, 1));
-    EXPECT_FALSE(inv.acceptPickup(makeItem(0), 1));
-    inv.bags.resize(6);
-    EXPECT_TRUE(inv.acceptPickup(artifact, 1));
-}
-
-TEST(Inventory, PickupCreditsCoinsAndPlatinum)
-{
-    Inventory inv;
-    inv.bags.resize(6);
-    EXPECT_TRUE(inv.acceptPickup(makeItem(12, 0, 11), 5));
-    EXPECT_EQ(inv.money, 5);
-    EXPECT_TRUE(inv.acceptPickup(makeItem(13), 7));
-    EXPECT_EQ(inv.secondCounter, 1);
-    EXPECT_TRUE(inv.acceptPickup(makeItem(14), 7));
-    EXPECT_EQ(inv.secondCounter, 1);
+    EXPECT_EQ(inv.count(makeItem(23)), 0);
 }
 
 TEST(Inventory, MoveTakesBagsAndCopiesCounters)

@@ -78,7 +78,7 @@ TEST(SurfaceDecoration, LavaGlowsSitOnTheSixteenBlockLattice)
     }
 }
 
-TEST(SurfaceDecoration, EarlierDecorationsJoinTheLightAndParticleLists)
+TEST(SurfaceDecoration, EarlierDecorationsJoinTheLightList)
 {
     auto zone = surfaceZone(0, 0, 10, BlockType::rock, 0);
     ZoneDecoration glow;
@@ -90,8 +90,6 @@ TEST(SurfaceDecoration, EarlierDecorationsJoinTheLightAndParticleLists)
     zone->decorateSurface();
     ASSERT_EQ(zone->lightDecorations.size(), 1u);
     EXPECT_EQ(zone->lightDecorations[0].kind, 76);
-    ASSERT_EQ(zone->particleDecorations.size(), 1u);
-    EXPECT_EQ(zone->particleDecorations[0].kind, 78);
 }
 
 int32_t realmWhere(bool hostile)
