@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_check.h"
 #include "core/records/world_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -81,16 +82,17 @@ inline void checkCharacterRoundTrip(const zarn::Creature& loaded)
 }
 
 // What a refused world-state blob leaves of the state it was read into: all
-// of it, but for the day and time a blob of another version gives.
+// of it, but for the day and time a blob of another version gives, within
+// the ranges of the world's clock.
 inline zarn::WorldState stateAfterRefusal(zarn::WorldState before, const std::vector<uint8_t>& blob)
 {
     zarn::ByteBuffer head(blob);
     int32_t version = 0, day = 0;
     float time = 0;
     if (head.readInt32(version) && version != 44 && head.readInt32(day) && head.readFloat(time)) {
-        before.dayCount = day;
+        before.dayCount = std::max(day, 1);
         if (std::isfinite(time))
-            before.timeOfDay = time;
+            before.timeOfDay = std::clamp(time, 0.0f, 86400000.0f);
     }
     return before;
 }
@@ -102,10 +104,12 @@ inline std::vector<uint8_t> worldStateBlob(const zarn::WorldState& state)
     return b.data;
 }
 
-// What an adopted world state may hold: objects of acceptable scale, items
-// clamped.
+// What an adopted world state may hold: a clock within its ranges, objects
+// of acceptable scale, items clamped.
 inline void checkWorldState(const zarn::WorldState& state)
 {
+    FUZZ_CHECK(state.dayCount >= 1);
+    FUZZ_CHECK(state.timeOfDay >= 0.0f && state.timeOfDay <= 86400000.0f);
     for (const auto& [key, zone] : state.zoneStates) {
         for (const zarn::ZoneObject& object : zone.objects) {
             FUZZ_CHECK(zarn::isAcceptableObjectScale(object.scale));

@@ -18,6 +18,7 @@
 #include "game/net/peer_request_callback.h"
 #include "game/options.h"
 #include "game/play/play_state.h"
+#include "game/saves/closing_save_record.h"
 #include "game/overlays/overlay_state.h"
 #include "game/sound_slots.h"
 #include "interface/interface.h"
@@ -282,6 +283,9 @@ public:
     quoral::Engine* engine;         // the scene library's; not owned
     Audio* audio;                   // not owned
     GameSetup setup;                // before the services: their making is traced
+    // Made before and gone after the host and the client, whose workers
+    // make the last saves as the game closes.
+    ClosingSaveRecord closingSaves{"Save"};
     KeyNameTable keyNames;
     Speech speech;
     Interface interface;
@@ -536,7 +540,8 @@ public:
     // The save problems met since the last call (on any thread), told to the
     // player on the main thread: in the chat box in light red while they
     // play; in the front end, where the chat box is hidden, they are
-    // returned for a message box.
+    // returned for a message box. Those of the last close come first, and
+    // their record goes once they are told.
     std::vector<std::string> tellSaveProblems();
     static constexpr float saveProblemColour[3] = {1.0f, 0.6f, 0.6f};
     // Stores the world record of the entry under the index in the worlds

@@ -236,6 +236,7 @@ private:
     void enterDeveloperWorld();
     static void noteUnreadFriendLines(const platform::online::Identity& identity);
     void tellSaveProblems();
+    void tellUnkeptSaveProblems() const;
     void windowProc(const platform::window::WindowEvent& event);
     void renderFrame();
     void mainLoop();
@@ -303,6 +304,17 @@ void GameProcess::tell(const std::string& text) const
         return;
     }
     platform::window::showMessageBox(windowTitle, text);
+}
+
+// What the game could not save as it closed is left for the next start to
+// tell; only when even that record could not be written is it told now.
+void GameProcess::tellUnkeptSaveProblems() const
+{
+    std::string text;
+    for (const std::string& line : takeSaveProblems())
+        text += "\n" + line;
+    if (!text.empty())
+        tell("Not everything could be saved as the game closed:" + text);
 }
 
 void GameProcess::tellSaveProblems()
@@ -637,6 +649,7 @@ void GameProcess::shutDown()
 {
     SDL_MinimizeWindow(window->sdlWindow());
     game.reset();
+    tellUnkeptSaveProblems();
     diagnosticLine("delete renderer");
     renderer.reset();
     diagnosticLine("delete world map");

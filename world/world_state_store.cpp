@@ -5,15 +5,26 @@
 #include "core/storage/save_serializer.h"
 #include "core/records/world_state.h"
 
+#include <zlib.h>
+
 #include <cstdio>
 
 namespace zarn {
+
+std::vector<uint8_t> worldStateCheck(const std::vector<uint8_t>& blob)
+{
+    const uLong sum = crc32(crc32(0L, Z_NULL, 0), blob.data(), uInt(blob.size()));
+    ByteBuffer check;
+    check.writeInt32(int32_t(uint32_t(sum)));
+    return check.data;
+}
 
 bool storeWorldState(Database& db, const WorldState& state)
 {
     ByteBuffer buffer;
     SaveSerializer(buffer).saveWorldState(state);
-    return db.put(worldStateKey, buffer.data);
+    std::vector<uint8_t> check = worldStateCheck(buffer.data);
+    return db.putTogether({{worldStateKey, std::move(buffer.data)}, {worldStateCheckKey, std::move(check)}});
 }
 
 std::string worldStateBackupKey(Database& db, int32_t version)
@@ -39,16 +50,27 @@ WorldStateLoad loadStoredWorldState(Database& db, WorldState& state, std::string
     const Database::Read read = db.read(worldStateKey, buffer);
     if (read == Database::Read::absent)
         return WorldStateLoad::absent;
-    if (read == Database::Read::failed)
+    ByteBuffer check;
+    const Database::Read checkRead = db.read(worldStateCheckKey, check);
+    if (read == Database::Read::failed || checkRead == Database::Read::failed)
         return WorldStateLoad::unreadable;
     const std::vector<uint8_t> blob = buffer.data;
+    // Without a check the state was stored by an earlier build.
+    const bool passes = checkRead == Database::Read::absent || check.data == worldStateCheck(blob);
     SaveSerializer serializer(buffer);
-    if (serializer.loadWorldState(state))
+    int32_t version = -1;
+    if (!passes) {
+        ByteBuffer head(blob);
+        head.readInt32(version);
+    } else if (serializer.loadWorldState(state)) {
         return WorldStateLoad::loaded;
+    } else {
+        version = serializer.worldStateVersionRead;
+    }
 
-    const std::string backup = worldStateBackupKey(db, serializer.worldStateVersionRead);
+    const std::string backup = worldStateBackupKey(db, version);
     bool kept = !backup.empty() && db.put(backup, blob);
-    std::printf("world state of version %d refused; %s %s\n", serializer.worldStateVersionRead,
+    std::printf("world state of version %d %s; %s %s\n", version, passes ? "refused" : "fails its check",
                 kept ? "kept as" : "could not be kept as", backup.c_str());
     std::fflush(stdout);
     if (keptAs)

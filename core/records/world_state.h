@@ -39,6 +39,12 @@ private:
     std::atomic<int32_t> day_;
 };
 
+// The ranges the world's clock keeps: days count up from the first, and the
+// time of day (in units of which a day has 86,400,000) runs from midnight to
+// the next.
+inline constexpr int32_t clockFirstDay = 1;
+inline constexpr float clockDayLength = 86400000.0f;
+
 // What a host's world has changed since generation and keeps across
 // restarts: the clock, the creatures that died, the rewards that were
 // dropped, and per zone (x, y) its ground items, objects and block edits.

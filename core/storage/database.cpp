@@ -196,6 +196,28 @@ bool Database::put(const std::string& key, const uint8_t* value, int32_t length)
     return true;
 }
 
+bool Database::putTogether(const std::vector<Entry>& entries)
+{
+    // Waits for another connection's lock as long as a single statement
+    // would, then holds the file until the last value is in.
+    if (db == nullptr || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        noteFailure();
+        return false;
+    }
+    bool written = true;
+    for (const Entry& entry : entries)
+        if (!(written = put(entry.first, entry.second)))
+            break;
+    if (written && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    if (written)
+        noteFailure();
+    // SQLite may have rolled back already (a full disk does); then this
+    // finds no transaction, which is as wanted.
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 bool Database::rename(const std::string& oldKey, const std::string& newKey)
 {
     int result = run(db, renameSql, [&](sqlite3_stmt* s) {

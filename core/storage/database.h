@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -46,6 +47,11 @@ public:
     // write completed: a caller that sees false still has its old blob.
     bool put(const std::string& key, const std::vector<uint8_t>& value);
     bool put(const std::string& key, const uint8_t* value, int32_t length);
+    // Stores every value under its key in one transaction: a crash, a kill
+    // or a full disk leaves all of them written or none. False, with the old
+    // values in place, when any write failed.
+    using Entry = std::pair<std::string, std::vector<uint8_t>>;
+    bool putTogether(const std::vector<Entry>& entries);
     // Moves a value to a new key. Fails, changing nothing, when newKey is
     // taken or oldKey is missing.
     bool rename(const std::string& oldKey, const std::string& newKey);

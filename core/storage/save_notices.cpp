@@ -31,4 +31,13 @@ std::vector<std::string> takeSaveProblems()
     return std::exchange(pendingSaveProblems, {});
 }
 
+void returnSaveProblems(std::vector<std::string> lines)
+{
+    std::lock_guard guard(saveProblemsLock);
+    lines.insert(lines.end(), pendingSaveProblems.begin(), pendingSaveProblems.end());
+    if (lines.size() > keptSaveProblems)
+        lines.resize(keptSaveProblems);
+    pendingSaveProblems = std::move(lines);
+}
+
 } // namespace zarn

@@ -10,5 +10,8 @@ namespace zarn {
 // thread and shows them.
 void noteSaveProblem(const std::string& line);
 std::vector<std::string> takeSaveProblems();
+// Puts lines taken but not told back before the ones noted since, without
+// printing them again.
+void returnSaveProblems(std::vector<std::string> lines);
 
 } // namespace zarn

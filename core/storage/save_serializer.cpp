@@ -5,6 +5,7 @@
 #include "core/records/zone_records.h"
 #include "core/records/world_state.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -98,6 +99,16 @@ bool readIdSet(ByteBuffer& b, std::set<int64_t>& ids, const char* label)
     return true;
 }
 
+// A stored clock held to the ranges the world's clock keeps. A day before
+// the first or a time outside the day is no moment of the world (and a time
+// of 1e30 would never wind down in the tick's float steps); a time that is
+// no number at all would stop the clock, so the one it had stays.
+void holdClock(WorldState& into, int32_t day, float time, float timeBefore)
+{
+    into.dayCount = std::max(day, clockFirstDay);
+    into.timeOfDay = std::isfinite(time) ? std::clamp(time, 0.0f, clockDayLength) : timeBefore;
+}
+
 } // namespace
 
 void SaveSerializer::writeItem(const Item& item) { buffer->writeItem(item); }
@@ -133,21 +144,19 @@ bool SaveSerializer::loadWorldState(WorldState& state)
     WorldState loaded;
     int32_t version = -1;
     int32_t day = 0;
-    bool headerRead = b.readInt32(version) && b.readInt32(day) && b.readFloat(loaded.timeOfDay);
-    loaded.dayCount = day;
+    float time = 0.0f;
+    bool headerRead = b.readInt32(version) && b.readInt32(day) && b.readFloat(time);
     printLine("loadWorldState 2");
     worldStateVersionRead = version;
     if (!headerRead)
         return false;
     if (version != worldStateVersion) {
         // A blob of another version still tells the day and the hour; the
-        // rest of its layout is not ours to guess. A time that is no number
-        // would stop the clock, so the day comes over without it.
-        state.dayCount = day;
-        if (std::isfinite(loaded.timeOfDay))
-            state.timeOfDay = loaded.timeOfDay;
+        // rest of its layout is not ours to guess.
+        holdClock(state, day, time, state.timeOfDay);
         return false;
     }
+    holdClock(loaded, day, time, state.timeOfDay);
 
     if (!readIdSet(b, loaded.deadCreatures, "numDeadCreatures ") ||
         !readIdSet(b, loaded.droppedRewards, "numDroppedRewards "))

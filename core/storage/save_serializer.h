@@ -30,7 +30,8 @@ public:
     // one that is damaged (cut short, with a count the remaining bytes
     // cannot hold, with bytes left over, or with a zone object the buffer
     // refuses) is refused whole. Refused, the result is false and nothing
-    // else of state changes.
+    // else of state changes. The day and time of day read are held to the
+    // ranges the world's clock keeps.
     bool loadWorldState(WorldState& state);
 
     void writeItem(const Item& item);

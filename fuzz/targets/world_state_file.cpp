@@ -1,5 +1,6 @@
-// A world's database file, damaged: its stored state is loaded, refused and
-// kept aside, or found absent, never half adopted.
+// A world's database file, damaged: its stored state is loaded (only when it
+// passes its check, if it has one), refused and kept aside, or found absent,
+// never half adopted.
 #include "core/storage/database.h"
 #include "fuzz/damaged_file.h"
 #include "fuzz/promises.h"
@@ -15,9 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (db.open(path)) {
             zarn::WorldState state = fuzz::seedWorldState();
             const zarn::WorldStateLoad result = zarn::loadStoredWorldState(db, state);
-            if (result == zarn::WorldStateLoad::loaded)
+            if (result == zarn::WorldStateLoad::loaded) {
                 fuzz::checkWorldState(state);
-            else
+                // What was taken is what was checked, when a check is kept.
+                zarn::ByteBuffer blob, check;
+                if (db.get(zarn::worldStateCheckKey, check)) {
+                    FUZZ_CHECK(db.get(zarn::worldStateKey, blob));
+                    FUZZ_CHECK(check.data == zarn::worldStateCheck(blob.data));
+                }
+            } else
                 FUZZ_CHECK(fuzz::worldStateBlob(state) == earlier);
         }
     }

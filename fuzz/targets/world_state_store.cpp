@@ -1,5 +1,7 @@
 // A world's stored state, read through the store that keeps refused blobs
-// aside.
+// aside. The input's first byte says what is stored beside the blob: 0
+// nothing (a state of an earlier build), 1 the blob's own check, anything
+// else the four bytes that follow, as its check.
 #include "core/storage/database.h"
 #include "fuzz/promises.h"
 #include "fuzz/seeds/seed_records.h"
@@ -10,8 +12,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static zarn::Database db;
     static const bool opened = db.open(":memory:");
     FUZZ_CHECK(opened);
+    if (size == 0)
+        return 0;
+    const uint8_t beside = data[0];
+    ++data, --size;
+    std::vector<uint8_t> check;
+    if (beside > 1) {
+        const size_t length = std::min<size_t>(size, 4);
+        check.assign(data, data + length);
+        data += length, size -= length;
+    }
     const std::vector<uint8_t> stored(data, data + size);
+    if (beside == 1)
+        check = zarn::worldStateCheck(stored);
     FUZZ_CHECK(db.put(zarn::worldStateKey, stored));
+    if (beside == 0)
+        FUZZ_CHECK(db.remove(zarn::worldStateCheckKey));
+    else
+        FUZZ_CHECK(db.put(zarn::worldStateCheckKey, check));
+    const bool damaged = beside > 1 && check != zarn::worldStateCheck(stored);
 
     zarn::WorldState state = fuzz::seedWorldState();
     // The key a refused blob will be kept under, found before the load.
@@ -23,10 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string backup = zarn::worldStateBackupKey(db, version);
     const zarn::WorldStateLoad result = zarn::loadStoredWorldState(db, state);
     FUZZ_CHECK(result == zarn::WorldStateLoad::loaded || result == zarn::WorldStateLoad::refused);
+    FUZZ_CHECK(!damaged || result == zarn::WorldStateLoad::refused);
     zarn::ByteBuffer kept;
     if (result == zarn::WorldStateLoad::refused) {
-        FUZZ_CHECK(fuzz::worldStateBlob(state) ==
-                   fuzz::worldStateBlob(fuzz::stateAfterRefusal(fuzz::seedWorldState(), stored)));
+        // A state failing its check gives nothing, not even a day.
+        const zarn::WorldState expected =
+            damaged ? fuzz::seedWorldState() : fuzz::stateAfterRefusal(fuzz::seedWorldState(), stored);
+        FUZZ_CHECK(fuzz::worldStateBlob(state) == fuzz::worldStateBlob(expected));
         FUZZ_CHECK(db.get(backup, kept) && kept.data == stored);
         FUZZ_CHECK(db.remove(backup));
     } else {

@@ -141,3 +141,80 @@ TEST_F(WorldStateStoreTest, StrandedWhenTheBlobCannotBeKeptAside)
     ASSERT_TRUE(db.get("state", still));
     EXPECT_EQ(still.data, blobOfVersion(40));
 }
+
+// Bytes changed on the disk read as a sound state when they fall where any
+// value will do (here in the dead creatures' ids): the check stored beside
+// the state refuses them, and they are kept aside before a save can write
+// over them.
+TEST_F(WorldStateStoreTest, FlippedBytesFailTheCheckAndAreKeptAside)
+{
+    ASSERT_TRUE(storeWorldState(db, sample()));
+    ByteBuffer stored;
+    ASSERT_TRUE(db.get(worldStateKey, stored));
+    std::vector<uint8_t> flipped = stored.data;
+    for (size_t at : {17, 18, 25, 26})
+        flipped[at] ^= 0x5A;
+    ASSERT_TRUE(db.put(worldStateKey, flipped));
+
+    WorldState state;
+    state.dayCount = 77;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::refused);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("fails its check; kept as state.v44"), std::string::npos);
+    EXPECT_EQ(state.dayCount, 77) << "nothing of a state failing its check is taken, not even its day";
+    EXPECT_TRUE(state.deadCreatures.empty());
+    ByteBuffer kept;
+    ASSERT_TRUE(db.get("state.v44", kept));
+    EXPECT_EQ(kept.data, flipped);
+
+    // The next save is checked again, and loads.
+    ASSERT_TRUE(storeWorldState(db, state));
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::loaded);
+    EXPECT_EQ(state.dayCount, 77);
+}
+
+// A state stored by an earlier build has no check: it loads as it stands,
+// and from its next save on it is checked.
+TEST_F(WorldStateStoreTest, AStateWithoutACheckLoadsAndIsCheckedFromItsNextSave)
+{
+    const std::vector<uint8_t> earlier = blobOfVersion(44);
+    ASSERT_TRUE(db.put(worldStateKey, earlier));
+    WorldState state;
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::loaded);
+    EXPECT_EQ(state.deadCreatures, (std::set<int64_t>{11, 12}));
+
+    ASSERT_TRUE(storeWorldState(db, state));
+    ByteBuffer check;
+    ASSERT_TRUE(db.get(worldStateCheckKey, check));
+    EXPECT_EQ(check.data, worldStateCheck(earlier)) << "the same state, now with its check";
+    std::vector<uint8_t> changed = earlier;
+    changed[16] ^= 1;
+    ASSERT_TRUE(db.put(worldStateKey, changed));
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::refused);
+}
+
+// A state and its check are written together: when the check cannot be
+// written the state stays as it was, so a sound state never meets a stale
+// check (and is never refused for it).
+TEST_F(WorldStateStoreTest, AStateIsNeverWrittenWithoutItsCheck)
+{
+    ASSERT_TRUE(storeWorldState(db, sample()));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TRIGGER no_check BEFORE UPDATE ON blobs WHEN NEW.key = 'state.check' "
+                           "BEGIN SELECT RAISE(ABORT, 'no room'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    WorldState later = sample();
+    later.dayCount = 5;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(storeWorldState(db, later));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER no_check;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    WorldState state;
+    EXPECT_EQ(loadStoredWorldState(db, state), WorldStateLoad::loaded);
+    EXPECT_EQ(state.dayCount, 4);
+}

@@ -133,30 +133,63 @@ TEST(WorldStateSave, AnotherVersionGivesItsDayAndTimeAndNothingElse)
 {
     WorldState other;
     other.dayCount = 12;
+    other.timeOfDay = 43210.5f;
     other.deadCreatures = {77};
     other.zoneStates[{3, 3}].stateValue = 4;
+    ByteBuffer b = saved(other);
+    b.data[0] = 43;
+    WorldState kept = sampleState();
+    kept.dayCount = 1;
+    kept.timeOfDay = 5.0f;
+    SaveSerializer s(b);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(s.loadWorldState(kept));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "loadWorldState 1\nloadWorldState 2\n");
+    EXPECT_EQ(s.worldStateVersionRead, 43);
+    WorldState expected = sampleState();
+    expected.dayCount = 12;
+    expected.timeOfDay = 43210.5f;
+    expectEqual(expected, kept);
+}
+
+// Whatever day and time a blob holds, the world takes them within the
+// ranges its clock keeps (days from 1, the time within the day); a time
+// that is no number leaves the clock as it was.
+TEST(WorldStateSave, TheStoredClockIsHeldToTheWorldsRanges)
+{
     struct Case {
+        int32_t savedDay;
         float savedTime;
+        int32_t dayAfter;
         float timeAfter;
     };
-    // A time that is no number leaves the clock as it was.
-    const Case cases[] = {{43210.5f, 43210.5f}, {std::nanf(""), 5.0f}};
-    for (const Case& c : cases) {
-        other.timeOfDay = c.savedTime;
-        ByteBuffer b = saved(other);
-        b.data[0] = 43;
-        WorldState kept = sampleState();
-        kept.dayCount = 1;
-        kept.timeOfDay = 5.0f;
-        SaveSerializer s(b);
-        testing::internal::CaptureStdout();
-        EXPECT_FALSE(s.loadWorldState(kept));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "loadWorldState 1\nloadWorldState 2\n");
-        EXPECT_EQ(s.worldStateVersionRead, 43);
-        WorldState expected = sampleState();
-        expected.dayCount = 12;
-        expected.timeOfDay = c.timeAfter;
-        expectEqual(expected, kept);
+    const float dayLength = 86400000.0f;
+    const Case cases[] = {
+        {12, 43210.5f, 12, 43210.5f},
+        {-3, 1e30f, 1, dayLength},
+        {0, -1.0f, 1, 0.0f},
+        {INT32_MIN, dayLength, 1, dayLength},
+        {INT32_MAX, -INFINITY, INT32_MAX, 5.0f},
+        {7, std::nanf(""), 7, 5.0f},
+    };
+    for (int32_t version : {43, 44}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "version " << version << ", day " << c.savedDay << ", time "
+                                            << c.savedTime);
+            WorldState stored;
+            stored.dayCount = c.savedDay;
+            stored.timeOfDay = c.savedTime;
+            ByteBuffer b = saved(stored);
+            b.data[0] = uint8_t(version);
+            WorldState state;
+            state.dayCount = 2;
+            state.timeOfDay = 5.0f;
+            testing::internal::CaptureStdout();
+            EXPECT_EQ(SaveSerializer(b).loadWorldState(state), version == 44);
+            testing::internal::GetCapturedStdout();
+            EXPECT_EQ(state.dayCount, c.dayAfter);
+            EXPECT_EQ(state.timeOfDay, c.timeAfter);
+        }
     }
 }
 

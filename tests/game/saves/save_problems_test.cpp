@@ -13,6 +13,7 @@
 #include "tests/game/chat_log.h"
 #include "tests/game/game_rig.h"
 #include "world/state/world_save_file.h"
+#include "world/world_state_store.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,44 @@ void playANewCharacter(zarn::Game& game)
     game.interface.selectedCharacter = int32_t(game.characters.size());
     game.selectCharacter();
     game.createCharacter();
+}
+
+// A disk with room for so many bytes of a file, for the time of a scope: a
+// write past them fails as on a full disk. What is printed meanwhile is
+// dropped.
+class DiskRoom {
+public:
+    explicit DiskRoom(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &was);
+        rlimit room{bytes, was.rlim_max};
+        testing::internal::CaptureStdout();
+        setrlimit(RLIMIT_FSIZE, &room);
+    }
+    ~DiskRoom()
+    {
+        setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, SIG_DFL);
+        testing::internal::GetCapturedStdout();
+    }
+
+private:
+    rlimit was{};
+};
+
+// A world state as stored, with four of its bytes changed where any value
+// still reads (the dead creatures' ids).
+std::vector<uint8_t> flippedWorldState()
+{
+    zarn::WorldState state;
+    state.dayCount = 3;
+    state.deadCreatures = {11, 12};
+    zarn::ByteBuffer b;
+    zarn::SaveSerializer(b).saveWorldState(state);
+    for (size_t at : {17, 18, 25, 26})
+        b.data[at] ^= 0x5A;
+    return b.data;
 }
 
 } // namespace
@@ -164,6 +203,24 @@ TEST(SaveProblems, DamagedSavesAreKeptNamedAndNeverWrittenOver)
          [](zarn::Game& game) { EXPECT_TRUE(game.host.saveWorldState()); },
          "it is kept as \"state.v44\"",
          [](zarn::Game&) { EXPECT_EQ(stored(hostSave, "state.v44"), (std::vector<uint8_t>{44, 0, 0, 0, 3, 0, 0, 0})); }},
+        {"bytes changed in the world state",
+         [] {
+             zarn::Database db;
+             ASSERT_TRUE(db.open(hostSave));
+             zarn::WorldState state;
+             state.dayCount = 3;
+             ASSERT_TRUE(zarn::storeWorldState(db, state));
+             ASSERT_TRUE(db.put(zarn::worldStateKey, flippedWorldState()));
+         },
+         [](zarn::Game& game) {
+             std::lock_guard guard(game.host.world.mainMutex());
+             EXPECT_TRUE(game.host.world.worldState.deadCreatures.empty()) << "the changed ids are not taken";
+         },
+         "it is kept as \"state.v44\"",
+         [](zarn::Game& game) {
+             EXPECT_TRUE(game.host.saveWorldState());
+             EXPECT_EQ(stored(hostSave, "state.v44"), flippedWorldState());
+         }},
         {"the settings",
          [] { std::ofstream("options.cfg") << "renderDistance 20\nfullscreen x\nvsync 0\n"; },
          [](zarn::Game&) {
@@ -223,17 +280,8 @@ TEST(SaveProblems, AFailedSaveIsToldAndContinueKeepsWhatWasNotSaved)
         rig.world.localPlayer->entity.level = 9;
     }
     {
-        // A full disk: no file may grow.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit was{};
-        getrlimit(RLIMIT_FSIZE, &was);
-        rlimit full{0, was.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &full);
-        testing::internal::CaptureStdout();
+        const DiskRoom full(0);
         game.saveCharacter();
-        testing::internal::GetCapturedStdout();
-        setrlimit(RLIMIT_FSIZE, &was);
-        std::signal(SIGXFSZ, SIG_DFL);
     }
     EXPECT_FALSE(game.host.saveWorldState());
     const std::vector<std::string> told = game.tellSaveProblems();
@@ -270,4 +318,62 @@ TEST(SaveProblems, AFailedSaveIsToldAndContinueKeepsWhatWasNotSaved)
     game.continuePlaying();
     std::lock_guard guard(rig.world.mainMutex());
     EXPECT_EQ(rig.world.localPlayer->entity.level, 9);
+}
+
+// The saves made as the game closes run after its last frame could tell the
+// player anything: what they could not save is told at the next start, once.
+TEST(SaveProblems, AFailedSaveAsTheGameClosesIsToldAtTheNextStart)
+{
+    GameRig rig;
+    zarn::GameSetup setup;
+    // The game's own generation worker makes the character's last save as
+    // the game ends.
+    setup.threadBody = [](zarn::Game& game, zarn::ThreadSlot slot) {
+        if (slot == zarn::ThreadSlot::generation)
+            return false;
+        while (game.running)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    };
+    rig.start({}, setup);
+    // What the player did since the last save, for the closing one to save.
+    const auto playOn = [&rig] {
+        std::lock_guard guard(rig.world.mainMutex());
+        rig.world.localPlayer->entity.level += 1;
+    };
+    playANewCharacter(*rig.game);
+    ASSERT_EQ(rig.game->characterSlot, 0);
+    playOn();
+    allProblems();
+    const fs::path record = fs::path("Save") / zarn::ClosingSaveRecord::fileName;
+    {
+        // Room for a line of text, not for a save.
+        const DiskRoom almostFull(1024);
+        rig.game.reset();
+    }
+    EXPECT_EQ(allProblems(), "") << "left for the next start";
+    ASSERT_TRUE(fs::exists(record));
+
+    rig.start({}, setup);
+    {
+        ChatLog said(*rig.game);
+        rig.game->tellSaveProblems();
+        ASSERT_FALSE(said.lines().empty());
+        EXPECT_TRUE(said.lines()[0].text.starts_with(u"When the game last closed: Your character could not be saved: "))
+            << std::string(said.lines()[0].text.begin(), said.lines()[0].text.end());
+        EXPECT_GT(said.lines()[0].colour.x, said.lines()[0].colour.y) << "light red, as every save problem";
+    }
+    EXPECT_FALSE(fs::exists(record)) << "told once";
+
+    // A disk kept full takes even the record: the lines stay untold, for
+    // the process to show as it ends.
+    playANewCharacter(*rig.game);
+    playOn();
+    allProblems();
+    {
+        const DiskRoom full(0);
+        rig.game.reset();
+    }
+    EXPECT_FALSE(fs::exists(record));
+    EXPECT_TRUE(allProblems().starts_with("Your character could not be saved: "));
 }
