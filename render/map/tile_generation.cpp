@@ -101,7 +101,6 @@ std::unique_ptr<MapTile> WorldMap::buildTile(const TileBatch& batch, int32_t x, 
     tile->startTime = clock ? clock() : 0;
     tile->model.reset(w.spriteManager ? w.spriteManager->createSprite(true) : new Sprite(nullptr, true));
     Sprite& model = *tile->model;
-    model.setMergeConstantFaces(mergeTileFaces);
     CellKindCache cells(w);
 
     // Height pass: every sample's ground, and how high the model must reach.

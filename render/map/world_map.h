@@ -162,10 +162,6 @@ public:
     int32_t drawRadius = 0;
     // The millisecond clock of tile start times and fading; tests set their own.
     std::function<uint32_t()> clock;
-    // Tiles are mostly wide stretches of one look seen from above: their
-    // faces that came out alike are laid as the fewest larger quads, the
-    // same picture from far fewer triangles. Off only to compare.
-    bool mergeTileFaces = true;
 
     static WorldPosition noPosition()
     {

@@ -43,8 +43,7 @@ bool hasPositiveSizes(int32_t x, int32_t y, int32_t z)
 Sprite::Sprite(gfx::Graphics* graphics, bool bright) : graphics(graphics), bright(bright) {}
 
 Sprite::Sprite(const Sprite& other)
-    : graphics(other.graphics), plain(other.plain), bright(other.bright),
-      mergeConstantFaces(other.mergeConstantFaces), occlusionRadius(other.occlusionRadius)
+    : graphics(other.graphics), plain(other.plain), bright(other.bright), occlusionRadius(other.occlusionRadius)
 {
     std::memcpy(tint, other.tint, 3);
     setVoxels(other.sizeX, other.sizeY, other.sizeZ, other.voxels.get(), false);

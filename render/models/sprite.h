@@ -57,10 +57,6 @@ public:
     bool isBright() const { return bright; }
 
     void setBright(bool value) { bright = value; }
-    // From the next buildMesh, the faces of a plane whose corners came out
-    // alike are laid as the fewest larger quads: the same picture from far
-    // fewer triangles where the model has wide flat stretches.
-    void setMergeConstantFaces(bool value) { mergeConstantFaces = value; }
     void setTint(const uint8_t* rgb);
     const uint8_t* getTint() const { return tint; }
     std::vector<quoral::Vector3i>& attachmentListAt(int32_t key);
@@ -171,7 +167,6 @@ private:
     int32_t sizeX = 0, sizeY = 0, sizeZ = 0;
     bool plain = true;
     bool bright;
-    bool mergeConstantFaces = false;
     int32_t occlusionRadius = 3;
     uint8_t tint[3] = {0, 0, 0};
 };

@@ -2,7 +2,6 @@
 
 #include "render/device/graphics.h"
 #include "render/device/voxel_vertex.h"
-#include "render/models/constant_faces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -319,12 +318,6 @@ bool Sprite::buildMesh(int32_t margin)
             }
             return true;
         });
-        // Corner positions are bytes: a larger model's would have wrapped.
-        if (mergeConstantFaces && std::max({sizeX, sizeY, sizeZ}) < 256) {
-            zarn::mergeConstantFaces(vertexBytes, faceQuads);
-            for (int g = 0; g < 6; ++g)
-                faceTriangles[g] = int32_t(faceQuads[g] * 2);
-        }
     }
     const size_t n = vertexBytes.size() / sizeof(gfx::VoxelVertex);
     if (n == 0)

@@ -24,7 +24,11 @@ struct MinimapView {
         zarn::World& world = view->world();
         world.replica = 1; // saves nothing
         view->prepare(123, {0, 0, 0}, 1, "minimap");
-        map = builtMap(true);
+        map = std::make_unique<zarn::WorldMap>(&world, nullptr);
+        // Built at 0, drawn a second later: faded in whole.
+        map->clock = [this] { return now; };
+        while (map->updateTiles({0, 0, 0}, 3)) {
+        }
         now = 1000;
         view->renderer().worldMap = map.get();
         view->adjustFrame = [this](gfx::FrameArguments& a) {
@@ -35,19 +39,6 @@ struct MinimapView {
             if (interfaceHidden)
                 a.flags |= gfx::frameNoHud;
         };
-    }
-    // Built at 0, drawn a second later: faded in whole.
-    std::unique_ptr<zarn::WorldMap> builtMap(bool mergeTileFaces)
-    {
-        const uint32_t drawn = now;
-        now = 0;
-        auto built = std::make_unique<zarn::WorldMap>(&view->world(), nullptr);
-        built->mergeTileFaces = mergeTileFaces;
-        built->clock = [this] { return now; };
-        while (built->updateTiles({0, 0, 0}, 3)) {
-        }
-        now = drawn;
-        return built;
     }
     ~MinimapView()
     {
@@ -98,37 +89,6 @@ TEST(MapOverlayPixels, SmallMapLeavesOutFacesItsEyeCannotSeeWithTheSamePicture)
         const uint64_t mapFacing = facingTriangles - hiddenFacingTriangles;
         EXPECT_GT(mapEvery, 10000u);
         EXPECT_LT(mapFacing * 100, mapEvery * 60) << mapFacing << " of " << mapEvery;
-    }
-}
-
-// Tiles whose faces of one look are laid as larger quads show the same
-// small map as tiles meshed face by face, from a fraction of the triangles.
-TEST(MapOverlayPixels, SmallMapOfMergedTileFacesShowsTheSamePicture)
-{
-    MinimapView m;
-    ASSERT_TRUE(m.view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
-    const std::unique_ptr<zarn::WorldMap> faceByFace = m.builtMap(false);
-    ASSERT_EQ(faceByFace->tileCount(), m.map->tileCount());
-    struct Pose {
-        float yaw, pitch;
-    };
-    for (const Pose pose : {Pose{30, -15}, Pose{135, -60}, Pose{250, 20}, Pose{-80, -89}}) {
-        SCOPED_TRACE(testing::Message() << "yaw " << pose.yaw << " pitch " << pose.pitch);
-        gfx::ViewCamera camera;
-        camera.position = {0, 0, 80 * 65536};
-        camera.yaw = pose.yaw;
-        camera.pitch = pose.pitch;
-        m.view->renderer().worldMap = faceByFace.get();
-        const auto [single, singleTriangles] = m.draw(camera);
-        m.view->renderer().worldMap = m.map.get();
-        const auto [merged, mergedTriangles] = m.draw(camera);
-        EXPECT_TRUE(merged == single) << "the pictures differ";
-        m.interfaceHidden = true;
-        const auto [hidden, hiddenTriangles] = m.draw(camera);
-        m.interfaceHidden = false;
-        const uint64_t singleMap = singleTriangles - hiddenTriangles;
-        const uint64_t mergedMap = mergedTriangles - hiddenTriangles;
-        EXPECT_LT(mergedMap * 100, singleMap * 50) << mergedMap << " of " << singleMap;
     }
 }
 
