@@ -22,6 +22,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/splash_window.h"
 #include "platform/window/window.h"
+#include "platform/window/window_fit.h"
 #include "quoral/d3d11/d3d11_engine.h"
 #include "quoral/nodes/node.h"
 #include "render/device/d3d11_graphics.h"
@@ -63,7 +64,10 @@ uint32_t environmentNumber(const char* name, uint32_t fallback)
 // The main window as the display sees it.
 class WindowDisplay final : public DisplayWindow {
 public:
-    explicit WindowDisplay(platform::window::Window& window) : window(window) {}
+    WindowDisplay(platform::window::Window& window, std::vector<platform::window::DisplayMode> modes)
+        : window(window), modes(std::move(modes))
+    {
+    }
     platform::gpu::GlSurface& surface() override { return window; }
     void clientSize(int& width, int& height) const override { window.clientSize(width, height); }
     bool isFullscreen() const override { return window.isFullscreen(); }
@@ -71,12 +75,17 @@ public:
     void resizeTarget(int width, int height, int refreshRate) override
     {
         window.setDisplayMode(width, height, refreshRate);
-        if (!window.isFullscreen())
-            window.setClientSize(width, height);
+        if (window.isFullscreen())
+            return;
+        // A window larger than the screen would show a part of the picture.
+        const platform::window::DisplayMode fitted =
+            platform::window::fitWindow(width, height, modes, platform::window::usableArea());
+        window.setClientSize(fitted.width, fitted.height);
     }
 
 private:
     platform::window::Window& window;
+    std::vector<platform::window::DisplayMode> modes;
 };
 
 bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height)
@@ -101,7 +110,8 @@ bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int wid
 // them beside its own clock. The first frame showing the start menu; the
 // press that left the front end and the first frame of the world after it
 // (shown, then with the player's surroundings meshed); and, in play, the
-// milliseconds each hundred frames took ("hundred-frames").
+// milliseconds each hundred frames took ("hundred-frames") with where
+// their time went, and the view distance in blocks.
 class ProcessTimingReport {
 public:
     ProcessTimingReport()
@@ -175,6 +185,10 @@ public:
             line("hundred-frames-main-cpu", threadCpuMs() - partCpuStart);
             line("frame-draws", double(partDraws) / 100.0);
             line("frame-triangles", double(partTriangles) / 100.0);
+            // Not milliseconds: how far, in blocks, the world is drawn, so
+            // that a comparison can draw as far.
+            if (game.renderer)
+                line("view-distance", double(game.renderer->viewDistance));
             frames = 0;
             hundredStart = at;
             startParts();
@@ -250,6 +264,7 @@ private:
     std::unique_ptr<platform::online::Identity> identity;
     std::unique_ptr<platform::online::EnetTransport> peers; // outlives the game
     std::unique_ptr<platform::window::Window> window;
+    std::vector<platform::window::DisplayMode> displayModes;
     std::unique_ptr<WindowDisplay> displayWindow;
     std::unique_ptr<GameDisplay> display;
     std::unique_ptr<XAudio2Engine> audio;
@@ -410,8 +425,13 @@ int GameProcess::openIdentity()
 int GameProcess::openWindow()
 {
     log.line("create main window");
+    // 1920 × 1080, unless the screen holds less: then the largest of its
+    // modes that fits where windows may go.
+    displayModes = platform::window::listDisplayModes();
+    const platform::window::DisplayArea area = platform::window::usableArea();
+    const platform::window::DisplayMode size = platform::window::fitWindow(1920, 1080, displayModes, area);
     if (!failing("window"))
-        window = platform::window::Window::create({windowTitle, 1920, 1080, false});
+        window = platform::window::Window::create({windowTitle, size.width, size.height, false, area});
     if (!window)
         return fail(failing("window") ? "window: made to fail" : SDL_GetError(), "Could not create the main window.",
                     true);
@@ -420,7 +440,7 @@ int GameProcess::openWindow()
     options.resolutionY = desktop.height;
 
     log.line("enum display settings");
-    for (const platform::window::DisplayMode& mode : platform::window::listDisplayModes())
+    for (const platform::window::DisplayMode& mode : displayModes)
         modeTable[{mode.width, mode.height}].insert(mode.refreshRate);
 
     log.line("load options");
@@ -441,7 +461,7 @@ int GameProcess::openWindow()
 int GameProcess::startDevices()
 {
     log.line("initialize graphics");
-    displayWindow = std::make_unique<WindowDisplay>(*window);
+    displayWindow = std::make_unique<WindowDisplay>(*window, displayModes);
     display = std::make_unique<GameDisplay>(*displayWindow);
     if (!display->initGraphics(options, log, failing("graphics"))) {
         log.line("failed");

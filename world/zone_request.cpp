@@ -5,6 +5,7 @@
 #include <tbb/task_arena.h>
 
 #include "core/random/crt_random.h"
+#include "world/work_signal.h"
 #include "world/world.h"
 #include "world/world_zones.h"
 #include "world/zone.h"
@@ -66,6 +67,7 @@ Zone* World::insertZone(Zone* zone)
     // over them.
     applySavedZoneState(*zone);
     it->second = zone;
+    meshWork().note();
     return zone;
 }
 

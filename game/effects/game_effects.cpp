@@ -1,4 +1,5 @@
 #include "game/game.h"
+#include "world/work_signal.h"
 
 #include "core/random/crt_random.h"
 #include "core/records/creature.h"
@@ -148,6 +149,7 @@ void Game::spawnAmbientParticles(int32_t dt)
                 if (zone && marked.insert(zone).second && !zone->meshRebuildRequested) {
                     zone->meshRebuildRequested = 1;
                     zone->meshRequestTime = int32_t(platform::clock::millisecondClock());
+                    meshWork().note();
                 }
             }
     }

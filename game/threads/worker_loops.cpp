@@ -1,8 +1,10 @@
 #include "game/game.h"
+#include "world/work_signal.h"
 
 #include "core/records/creature.h"
 #include "platform/clock/millisecond_clock.h"
 #include "platform/memory/heap.h"
+#include "platform/threads/usable_cores.h"
 #include "render/map/world_map.h"
 #include "render/models/sprite_manager.h"
 #include "render/zones/chunk.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -69,10 +72,12 @@ void forEachZoneParallel(const ZoneList& zones, tbb::task_arena& arena, Operatio
 }
 
 // The processor-use setting: at most 8 workers, 4 when the player asked the
-// game to spare the processor. The thread's priority is the scheduler's.
+// game to spare the processor, and never more than the cores the process
+// may run on (more would only take turns on them). The thread's priority is
+// the scheduler's.
 int32_t workersFor(int32_t cpuPerformance)
 {
-    return cpuPerformance == 0 ? 4 : 8;
+    return platform::threads::workersFor(cpuPerformance == 0 ? 4 : 8);
 }
 
 // The worker limit follows the setting whenever it differs from the value
@@ -121,8 +126,12 @@ ZoneList Game::chunkPass(gfx::Graphics* graphics)
         py = zoneOf(centre.second);
         r = std::max(options.renderDistance * 30 / 100, 3);
     }
+    bool unloaded = false;
     for (int i = 0; i < 8; ++i)
-        world->unloadFarthestZone(r + 1);
+        unloaded = world->unloadFarthestZone(r + 1) || unloaded;
+    // More may lie beyond the eight: the next pass is not to wait.
+    if (unloaded)
+        meshWork().note();
 
     struct Record {
         int64_t distance;
@@ -184,13 +193,23 @@ void Game::chunkLoop(gfx::Graphics* graphics)
     // meshing leave free pages all over the heap, which the allocator keeps
     // unless asked: a few hundred megabytes after minutes of walking.
     constexpr uint32_t trimInterval = 10000; // ms
+    // A pass that found nothing to mesh finds nothing again until a zone
+    // comes, blocks change or the player crosses into another zone, each of
+    // which notes the world's mesh work; until then the worker sleeps rather
+    // than walk every zone of the view again and again. The bound is for
+    // what gives work without a note (a new render distance) and for the
+    // end of the game.
+    constexpr auto idleWait = std::chrono::milliseconds(100);
     uint32_t lastTrim = workerClock()();
     while (running) {
-        chunkPass(graphics);
+        const uint64_t seen = meshWork().count();
+        const bool meshed = !chunkPass(graphics).empty();
         if (const uint32_t now = workerClock()(); uint32_t(now - lastTrim) > trimInterval) {
             platform::memory::returnFreePages();
             lastTrim = now;
         }
+        if (!meshed && running)
+            meshWork().waitFor(seen, idleWait);
     }
     while (!generationEnded)
         sleepFor(1);
@@ -201,7 +220,8 @@ ZoneList Game::generationPass(uint32_t now, uint32_t& lastSave)
 {
     int64_t cx, cy, radius;
     static thread_local int32_t applied = 1;
-    static thread_local tbb::task_arena arena(4); // the generation thread starts sparing the processor
+    // The generation thread starts sparing the processor.
+    static thread_local tbb::task_arena arena(workersFor(0));
     {
         std::lock_guard guard(world->mainMutex());
         applyProcessorUse(arena, applied, options.cpuPerformance);
@@ -257,8 +277,24 @@ ZoneList Game::generationPass(uint32_t now, uint32_t& lastSave)
 void Game::generationLoop()
 {
     uint32_t lastSave = workerClock()();
+    // The zone the chunk worker works round, as it reckons it: crossing into
+    // another gives it zones to unload and to mesh.
+    std::pair<int64_t, int64_t> workZone{INT64_MIN, INT64_MIN};
+    auto noteZoneCrossing = [&] {
+        std::pair<int64_t, int64_t> zone;
+        {
+            std::lock_guard guard(world->mainMutex());
+            const auto centre = workCentre(false);
+            zone = {zoneOf(centre.first), zoneOf(centre.second)};
+        }
+        if (zone != workZone) {
+            workZone = zone;
+            meshWork().note();
+        }
+    };
     while (running) {
         followWantedWorld();
+        noteZoneCrossing();
         if (generationPass(workerClock()(), lastSave).empty())
             sleepFor(5);
     }

@@ -42,4 +42,13 @@ DisplayMode desktopMode()
     return {mode.w, mode.h, mode.refresh_rate};
 }
 
+DisplayArea usableArea()
+{
+    VideoScope video;
+    SDL_Rect r{};
+    if (!video.ready || SDL_GetDisplayUsableBounds(0, &r) != 0)
+        return {};
+    return {r.x, r.y, r.w, r.h};
+}
+
 } // namespace platform::window

@@ -19,4 +19,14 @@ std::vector<DisplayMode> listDisplayModes();
 // All zero without a display.
 DisplayMode desktopMode();
 
+// Where windows may lie on the primary display: the screen less the panels
+// and docks the desktop keeps. All zero without a display.
+struct DisplayArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+DisplayArea usableArea();
+
 } // namespace platform::window

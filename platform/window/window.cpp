@@ -38,8 +38,11 @@ std::unique_ptr<Window> Window::create(const WindowSettings& settings)
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN;
     if (settings.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN;
-    window->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       settings.width, settings.height, flags);
+    const DisplayArea& area = settings.area;
+    const bool inArea = area.width > 0 && area.height > 0;
+    const int x = inArea ? area.x + (area.width - settings.width) / 2 : int(SDL_WINDOWPOS_CENTERED);
+    const int y = inArea ? area.y + (area.height - settings.height) / 2 : int(SDL_WINDOWPOS_CENTERED);
+    window->window_ = SDL_CreateWindow(settings.title.c_str(), x, y, settings.width, settings.height, flags);
     if (!window->window_)
         return nullptr;
     window->context_ = SDL_GL_CreateContext(window->window_);

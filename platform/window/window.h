@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gpu/gl_surface.h"
+#include "platform/window/display_modes.h"
 #include "platform/window/window_event.h"
 
 #include <SDL.h>
@@ -17,6 +18,8 @@ struct WindowSettings {
     int width = 1280;
     int height = 720;
     bool fullscreen = false;
+    // Centred in this area; on the display, when it is empty.
+    DisplayArea area;
 };
 
 // The game's main window with its OpenGL 4.5 core context, into which the

@@ -1,5 +1,7 @@
 #include "render/frame/worker_pool.h"
 
+#include "platform/threads/usable_cores.h"
+
 #include <algorithm>
 
 namespace gfx {
@@ -24,8 +26,7 @@ WorkerPool::~WorkerPool()
 
 int32_t WorkerPool::workersForHardware()
 {
-    const auto cores = int32_t(std::thread::hardware_concurrency());
-    return std::max(cores - 1, 1);
+    return std::max(platform::threads::usableCores() - 1, 1);
 }
 
 bool WorkerPool::takeTask(uint64_t run, int32_t count, int32_t& task)

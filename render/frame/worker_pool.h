@@ -21,7 +21,7 @@ public:
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // As many workers as the processor has cores besides the caller's.
+    // As many workers as the process may use cores besides the caller's.
     static int32_t workersForHardware();
     // The threads that take tasks: the workers and the caller.
     int32_t threads() const { return int32_t(workers_.size()) + 1; }

@@ -260,6 +260,15 @@ TEST(GameExecutable, RunsItsFramesTakesAScreenshotAndEndsCleanlyWhenItsWindowClo
     ASSERT_TRUE(readPng(shot, picture));
     EXPECT_GT(picture.width, 0u);
     EXPECT_GT(picture.height, 0u);
+    // The window fits the screen: a larger one shows the player a part of
+    // the picture.
+    if (Display* x = XOpenDisplay(nullptr)) {
+        EXPECT_LE(picture.width, unsigned(DisplayWidth(x, DefaultScreen(x))));
+        EXPECT_LE(picture.height, unsigned(DisplayHeight(x, DefaultScreen(x))));
+        XCloseDisplay(x);
+    } else {
+        ADD_FAILURE() << "no X display to measure";
+    }
     // The world is drawn over the frame's white (what it shows is the
     // frame's own test's).
     size_t white = 0;

@@ -2,6 +2,7 @@
 #include "map_options.h"
 #include "png_file.h"
 
+#include "platform/threads/usable_cores.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -17,8 +18,7 @@ namespace {
 
 int defaultThreads()
 {
-    unsigned n = std::thread::hardware_concurrency();
-    return static_cast<int>(std::clamp(n, 1u, 8u));
+    return platform::threads::workersFor(8);
 }
 
 bool drawLayer(const zarn::World& world, const MapLayer& layer, const MapOptions& options)

@@ -1,4 +1,5 @@
 #include "world/world.h"
+#include "world/work_signal.h"
 
 #include "world/zone.h"
 
@@ -33,6 +34,7 @@ void World::setBlockAt(int32_t x, int32_t y, int32_t z, Block block)
         std::lock_guard edit(blockEditMutex());
         zone->setBlock(x, y, z, block);
         zone->meshRebuildRequested = 1;
+        meshWork().note();
     }
 }
 
@@ -50,6 +52,7 @@ void World::removeBlock(int32_t x, int32_t y, int32_t z)
     column->blocks[static_cast<size_t>(index)] = z > 0 ? airBlock : waterBlock;
     ++zone->blockChanges;
     zone->meshRebuildRequested = 1;
+    meshWork().note();
 }
 
 void World::removeBlockAt(int64_t x, int64_t y, int64_t z)

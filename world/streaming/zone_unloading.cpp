@@ -1,4 +1,5 @@
 #include "world/world.h"
+#include "world/work_signal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,7 @@ void World::undoLocalBlockEdits()
         zone->blockEdits.clear();
         zone->meshRebuildRequested = 1;
         zone->meshRequestTime = now;
+        meshWork().note();
     }
 }
 
