@@ -116,11 +116,15 @@ void Renderer::drawFrame(const FrameArguments& a)
     drawBillboards(lightFrontColour);
     drawEffects();
 
-    // The models on the screen.
+    // The map and the models on the screen lie over the world: no tree or
+    // roof nearer the camera than their own depth may cut into them.
+    clearDepth();
     if (a.flags & frameTitle)
         placeTitleModel(screenScale, a.guiScale);
     if (!world->name().empty() && !(a.flags & frameNoHud)) {
         drawMapOverlay(a.mapCentre, a.mapZoomPower, a.mapAnchor, a.mapScale, !(a.flags & frameMapFullSize));
+        // And the compass over the open map.
+        clearDepth();
         placeHudModels(screenScale, a.guiScale);
     }
     placePreviewRing(a, screenScale);
@@ -144,6 +148,7 @@ void Renderer::setUpFrame(const FrameArguments& a)
     viewMatrix = a.viewMatrix;
     projectionMatrix = a.projectionMatrix;
     zoneRadius = a.zoneRadius;
+    hiddenCreature = (a.flags & frameOwnFigure) && world ? world->localPlayer : nullptr;
 
     const float timeOfDay = world->worldState.timeOfDay;
     daylight = daylightAt(timeOfDay);

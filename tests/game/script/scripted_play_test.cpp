@@ -125,7 +125,8 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
 }
 
 // A world made on the menus and walked in shows, on the world list after
-// the way back to the start menu, a model of its land on its row.
+// the way back to the start menu, a model of its land on its row, and
+// again when the game is started anew.
 TEST(ScriptedPlay, TheWorldListsRowShowsTheLandOfAWorldPlayed)
 {
     NEED_X_DISPLAY();
@@ -182,6 +183,25 @@ TEST(ScriptedPlay, TheWorldListsRowShowsTheLandOfAWorldPlayed)
     EXPECT_GT(sizeY, 0);
     EXPECT_GT(sizeZ, 0);
     EXPECT_GT(triangles, 0) << "the model is not drawn";
+
+    // Started again, the row read back from the save shows the same land.
+    std::ofstream(folder / "script.txt") << "wait-text Start Game\n"
+                                            "click-text Start Game\n"
+                                            "wait 5\n"
+                                            "click 960 420\n"
+                                            "click-text Select\n"
+                                            "wait 5\n"
+                                            "report worlds\n"
+                                            "screenshot " + shots + "20_world_list_next_start.png\n"
+                                            "quit\n";
+    ASSERT_EQ(playWorld(folder, nullptr, std::chrono::minutes(6)), 0) << output(folder);
+    const std::string again = playOutput(folder, "thumbnail at the next start");
+    const std::vector<std::string> rowsAgain = reports(folder, "report worlds ");
+    ASSERT_EQ(rowsAgain.size(), 1u) << again;
+    int trianglesAgain = 0;
+    ASSERT_EQ(std::sscanf(rowsAgain[0].c_str(), "Dale:%dx%dx%d/%d", &sizeX, &sizeY, &sizeZ, &trianglesAgain), 4)
+        << "the row of Dale has no model at the next start: " << rowsAgain[0] << "\n" << again;
+    EXPECT_GT(trianglesAgain, 0) << "the model read back is not drawn";
     fs::remove_all(folder);
 }
 

@@ -40,6 +40,7 @@ public:
     void drawBillboards(const Vector4f&) override { log.push_back("billboards"); }
     void drawEffects() override { log.push_back("effects"); }
     void drawWidgets() override { log.push_back("widgets"); }
+    void clearDepth() override { log.push_back("clear depth"); }
     void endFrame() override { log.push_back("end"); }
     void setFogDistance(float d) override
     {
@@ -227,6 +228,59 @@ std::vector<Marker> markersOf(const gfx::DrawList& list)
 size_t countOf(const std::vector<Marker>& markers, zarn::Sprite* model)
 {
     return size_t(std::count_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.model == model; }));
+}
+
+// The map and the screen models are drawn over a cleared depth, so that
+// nothing of the world nearer the camera cuts into them; with the HUD the
+// depth is cleared again after the map, for the compass over the open map.
+TEST_F(FrameWorld, TheMapAndTheScreenModelsLieOverAClearedDepth)
+{
+    zarn::World named{&models};
+    named.saveFolder = folder.path.string();
+    named.initialise(123, "hud");
+    for (const auto& [flags, clears] : {std::pair{0, 2}, std::pair{0x20, 1}}) {
+        SCOPED_TRACE(flags);
+        gfx::FrameArguments a = frameAt(12, {0, 0});
+        a.flags = flags;
+        FrameRecorder r(&named);
+        r.drawFrame(a);
+        const auto at = [&](const std::string& entry) {
+            return std::find(r.log.begin(), r.log.end(), entry) - r.log.begin();
+        };
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "clear depth"), clears);
+        EXPECT_LT(at("effects"), at("clear depth")) << "the world is drawn before";
+        const auto lastClear = std::find(r.log.rbegin(), r.log.rend(), "clear depth");
+        ASSERT_NE(lastClear, r.log.rend());
+        EXPECT_LT(r.log.rend() - lastClear - 1, at("widgets"));
+    }
+}
+
+// While a screen of the front end draws the local player by itself, the
+// world leaves it out; every other creature stays.
+TEST_F(FrameWorld, TheOwnFigureFlagLeavesTheLocalPlayerOutOfTheWorld)
+{
+    zarn::Creature* me = zarn::test::addLocalPlayer(world, 1, 0, 0);
+    zarn::Creature* other = zarn::test::makeCreature(2, zarn::creature_kind::kPlayer, 0, 2, 0);
+    world.addCreature(other);
+    for (zarn::Creature* c : {me, other}) {
+        c->displayPosition = c->entity.position;
+        c->entity.appearance.partModels[zarn::kModelBody] = 2630; // the unit box
+    }
+    zarn::Sprite* box = models.getSprite(2630);
+    gfx::ViewCamera camera;
+    camera.position = {-8 * 65536, 65536, 65536};
+    camera.width = 320;
+    camera.height = 200;
+    camera.zoneRadius = 3;
+    for (const auto& [flags, bodies] : {std::pair{0, 2}, std::pair{int(gfx::frameOwnFigure), 1}}) {
+        SCOPED_TRACE(flags);
+        world.worldState.timeOfDay = 12 * hourMs;
+        gfx::FrameArguments a = gfx::frameArgumentsFor(camera, 16);
+        a.flags = flags;
+        FrameRecorder r(&world);
+        r.drawFrame(a);
+        EXPECT_EQ(countOf(markersOf(r.worldList), box), size_t(bodies));
+    }
 }
 
 // An item whose model comes from a slot, and one that has no model at all.
