@@ -69,7 +69,9 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
                               "wait 2\n"
                               "click 960 540\n" // the list's empty row: a new character
                               "click-text Create\n"
-                              "wait 2\n" +
+                              "wait 2\n"
+                              // the character as first made, before the land round it has come
+                              "screenshot " + shots + "2_creation_first.png\n" +
                               creationClicks +
                               "type Ann\n"
                               "wait 2\n"
