@@ -116,12 +116,16 @@ void Renderer::drawFrame(const FrameArguments& a)
     drawBillboards(lightFrontColour);
     drawEffects();
 
-    // The map and the models on the screen lie over the world: no tree or
-    // roof nearer the camera than their own depth may cut into them.
-    clearDepth();
+    // The map, the models on the screen and the front end's own figure lie
+    // over the world: no tree or roof nearer the camera than their own depth
+    // may cut into them. A frame with nothing over it keeps the world's
+    // depth for whoever reads the finished frame.
+    const bool hud = !world->name().empty() && !(a.flags & frameNoHud);
+    if (hud || (a.flags & (frameTitle | frameOwnFigure)) || !a.previewRing.empty())
+        clearDepth();
     if (a.flags & frameTitle)
         placeTitleModel(screenScale, a.guiScale);
-    if (!world->name().empty() && !(a.flags & frameNoHud)) {
+    if (hud) {
         drawMapOverlay(a.mapCentre, a.mapZoomPower, a.mapAnchor, a.mapScale, !(a.flags & frameMapFullSize));
         // And the compass over the open map.
         clearDepth();

@@ -233,24 +233,37 @@ size_t countOf(const std::vector<Marker>& markers, zarn::Sprite* model)
 // The map and the screen models are drawn over a cleared depth, so that
 // nothing of the world nearer the camera cuts into them; with the HUD the
 // depth is cleared again after the map, for the compass over the open map.
+// A frame with nothing over the world keeps its depth.
 TEST_F(FrameWorld, TheMapAndTheScreenModelsLieOverAClearedDepth)
 {
     zarn::World named{&models};
     named.saveFolder = folder.path.string();
     named.initialise(123, "hud");
-    for (const auto& [flags, clears] : {std::pair{0, 2}, std::pair{0x20, 1}}) {
-        SCOPED_TRACE(flags);
+    const struct {
+        zarn::World* world;
+        int32_t flags;
+        long clears;
+    } cases[] = {
+        {&named, 0, 2},
+        {&named, gfx::frameNoHud, 0},
+        {&named, gfx::frameNoHud | gfx::frameTitle, 1},
+        {&world, gfx::frameOwnFigure, 1},
+        {&world, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
         gfx::FrameArguments a = frameAt(12, {0, 0});
-        a.flags = flags;
-        FrameRecorder r(&named);
+        a.flags = c.flags;
+        FrameRecorder r(c.world);
         r.drawFrame(a);
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "clear depth"), c.clears);
+        if (c.clears == 0)
+            continue;
         const auto at = [&](const std::string& entry) {
             return std::find(r.log.begin(), r.log.end(), entry) - r.log.begin();
         };
-        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "clear depth"), clears);
         EXPECT_LT(at("effects"), at("clear depth")) << "the world is drawn before";
         const auto lastClear = std::find(r.log.rbegin(), r.log.rend(), "clear depth");
-        ASSERT_NE(lastClear, r.log.rend());
         EXPECT_LT(r.log.rend() - lastClear - 1, at("widgets"));
     }
 }
