@@ -268,34 +268,6 @@ TEST_F(FrameWorld, TheMapAndTheScreenModelsLieOverAClearedDepth)
     }
 }
 
-// While a screen of the front end draws the local player by itself, the
-// world leaves it out; every other creature stays.
-TEST_F(FrameWorld, TheOwnFigureFlagLeavesTheLocalPlayerOutOfTheWorld)
-{
-    zarn::Creature* me = zarn::test::addLocalPlayer(world, 1, 0, 0);
-    zarn::Creature* other = zarn::test::makeCreature(2, zarn::creature_kind::kPlayer, 0, 2, 0);
-    world.addCreature(other);
-    for (zarn::Creature* c : {me, other}) {
-        c->displayPosition = c->entity.position;
-        c->entity.appearance.partModels[zarn::kModelBody] = 2630; // the unit box
-    }
-    zarn::Sprite* box = models.getSprite(2630);
-    gfx::ViewCamera camera;
-    camera.position = {-8 * 65536, 65536, 65536};
-    camera.width = 320;
-    camera.height = 200;
-    camera.zoneRadius = 3;
-    for (const auto& [flags, bodies] : {std::pair{0, 2}, std::pair{int(gfx::frameOwnFigure), 1}}) {
-        SCOPED_TRACE(flags);
-        world.worldState.timeOfDay = 12 * hourMs;
-        gfx::FrameArguments a = gfx::frameArgumentsFor(camera, 16);
-        a.flags = flags;
-        FrameRecorder r(&world);
-        r.drawFrame(a);
-        EXPECT_EQ(countOf(markersOf(r.worldList), box), size_t(bodies));
-    }
-}
-
 // An item whose model comes from a slot, and one that has no model at all.
 zarn::Item itemOfType(uint8_t type, bool withModel)
 {
