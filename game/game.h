@@ -72,6 +72,7 @@ class InventoryWidget;
 struct ItemClick;
 struct PlayerRecord;
 class Sprite;
+class SpriteManager;
 class World;
 class WorldMap;
 
@@ -238,6 +239,8 @@ public:
     bool isFrontEndShown() const;
     bool isInterfaceHidden() const;
     bool isHudHidden() const;
+    // Whether the frame leaves out the map overlay and the HUD's models.
+    bool hudModelsHidden(bool frontEnd) const;
     void turnCamera(float horizontal, float vertical);
     void runChatLine(const std::u16string& line);
     // The chat line's one typing state: the chat box's when the interface
@@ -549,8 +552,10 @@ public:
     void saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld);
     // The record stored for a world entry.
     static std::vector<uint8_t> worldRecord(const WorldInfo& info);
-    // The entry a stored record describes; null when it is damaged.
-    static std::unique_ptr<WorldInfo> readWorldRecord(const std::vector<uint8_t>& record);
+    // The entry a stored record describes; null when it is damaged. Its
+    // thumbnail is meshed for drawing with the models' device, when given.
+    static std::unique_ptr<WorldInfo> readWorldRecord(const std::vector<uint8_t>& record,
+                                                      const SpriteManager* models = nullptr);
     // Opens "Save/worlds.db" and reads the world list back. A record that
     // does not read is kept aside under "<index>.damaged" and the list is
     // stored again without it; a list that cannot be read at all is never

@@ -438,12 +438,21 @@ void Game::drawWorldFrame(double dt, bool frontEnd)
         a.hoveredGroundItem = hoveredGroundItem;
         a.mapAnchor = mapPlacement;
         a.mapScale = options.mapScale * mapScale;
-        // F4 hides the scene library's root, the whole interface: the map
-        // overlay and the HUD models go with it.
         a.flags = (interface.worldMapOpen ? 2 : 0) | (keyStates[17] ? 16 : 0) |
-                  (isInterfaceHidden() || frontEnd ? 32 : 0) | (isShown(interface.startMenuRoot) ? 64 : 0);
+                  (hudModelsHidden(frontEnd) ? 32 : 0) | (isShown(interface.startMenuRoot) ? 64 : 0) |
+                  (isShown(interface.characterCreationRoot) ? 128 : 0);
         renderer->drawFrame(a);
     }
+}
+
+// The map overlay and the HUD's models go with the HUD: F4 hides the scene
+// library's root, the whole interface; every screen of the front end hides
+// the HUD's root (the world list and the new world's fields among them, over
+// the world last played). Until the world being entered has come, what the
+// map and the land would show is the one left.
+bool Game::hudModelsHidden(bool frontEnd) const
+{
+    return frontEnd || isHudHidden() || !isWantedWorld();
 }
 
 void Game::panMapByPad(double dt)

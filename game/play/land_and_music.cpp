@@ -75,7 +75,12 @@ void Game::updateLandPanel()
     const EntityData& me = player->entity;
     play.landNameLine.clear();
     play.locationLine.clear();
-    if (me.action == actionFlightToPoint) {
+    if (!isWantedWorld() || isFrontEndShown() || (interface.hudRoot && !interface.hudRoot->isVisible())) {
+        // Behind the front end, and until the world being entered has come,
+        // the land round the player is not the one it will stand in: nothing
+        // is told, and the first banner is the land it arrives in.
+        play.bannerText.clear();
+    } else if (me.action == actionFlightToPoint) {
         const int32_t total =
             World::flightDuration(int32_t(player->flightStart().x >> 16), int32_t(player->flightStart().y >> 16),
                                   player->flightDestination()[0], player->flightDestination()[1]);

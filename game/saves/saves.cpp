@@ -8,6 +8,7 @@
 #include "game/diagnostics.h"
 #include "render/map/world_map.h"
 #include "render/models/sprite.h"
+#include "render/models/sprite_manager.h"
 #include "world/world.h"
 
 #include <zlib.h>
@@ -111,7 +112,7 @@ std::vector<uint8_t> Game::worldRecord(const WorldInfo& info)
     return record;
 }
 
-std::unique_ptr<WorldInfo> Game::readWorldRecord(const std::vector<uint8_t>& record)
+std::unique_ptr<WorldInfo> Game::readWorldRecord(const std::vector<uint8_t>& record, const SpriteManager* models)
 {
     size_t at = 0;
     int32_t length = 0;
@@ -135,8 +136,9 @@ std::unique_ptr<WorldInfo> Game::readWorldRecord(const std::vector<uint8_t>& rec
     uLongf size = uLongf(voxels.size());
     if (uncompress(voxels.data(), &size, record.data() + at, uLong(packed)) != Z_OK || size != voxels.size())
         return nullptr;
-    info->thumbnail = std::make_unique<Sprite>(nullptr, false);
-    info->thumbnail->setVoxels(sx, sy, sz, voxels.data(), true);
+    // Bright, as the running world's thumbnail is made.
+    info->thumbnail.reset(models ? models->createSprite(true) : new Sprite(nullptr, false));
+    info->thumbnail->setVoxels(sx, sy, sz, voxels.data(), models == nullptr);
     return info;
 }
 
@@ -192,7 +194,7 @@ void Game::loadWorlds(const std::string& path)
             break;
         if (read == Database::Read::failed)
             return refuseWorldListWrites(path);
-        if (auto info = readWorldRecord(bytes.data))
+        if (auto info = readWorldRecord(bytes.data, world->spriteManager))
             worlds.push_back(std::move(info));
         else if (keepWorldRecordAside(i, bytes.data, path))
             keptAside = true;

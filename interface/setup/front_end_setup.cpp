@@ -1,6 +1,7 @@
 #include "game/game.h"
 #include "interface/interface.h"
 #include "interface/menus/menu_widgets.h"
+#include "interface/screens/creation/creation_figure_widget.h"
 #include "interface/screens/screen_widgets.h"
 #include "interface/setup/setup_scene.h"
 #include "quoral/core/engine.h"
@@ -67,6 +68,8 @@ void buildCharacterScreens(SetupScene& s)
                                                   quoral::eventLeftRelease, &Interface::revealCharacterDelete, true);
     ui.characterDeleteButton = s.copyButton(s.button, ui.characterSelectionRoot, 300, 30, u"Delete Character",
                                             quoral::eventLeftRelease, &Interface::deleteCharacter, true);
+    // First under its root, so that the panel and the buttons lie over it.
+    new CreationFigureWidget(s.game, s.newNode(ui.characterCreationRoot));
     ui.createCharacterButton = s.copyButton(s.button, ui.characterCreationRoot, 300, 40, u"Create Character",
                                             quoral::eventLeftRelease, &Interface::createCharacter, false);
     quoral::Node* panel = s.screenNode(ui.characterCreationRoot);

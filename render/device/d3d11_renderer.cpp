@@ -235,4 +235,10 @@ void D3D11Renderer::setPointLights(const quoral::Vector4f positions[16], const q
     shaderSet.setPointLights(positions, colours);
 }
 
+void D3D11Renderer::clearDepth()
+{
+    if (platform::gpu::DepthStencil* depth = context.depthStencil())
+        context.clearDepth(depth, 1.0f);
+}
+
 } // namespace gfx

@@ -67,6 +67,7 @@ public:
                   const quoral::Vector4f& ambient) override;
     void setAmbientColor(const quoral::Vector4f& colour) override;
     void setPointLights(const quoral::Vector4f positions[16], const quoral::Vector4f colours[16]) override;
+    void clearDepth() override;
 
     static constexpr uint32_t dynamicVertexBytes = 7168; // 256 effect vertices
     static constexpr uint32_t dynamicIndexBytes = 1024;  // 256 32-bit indices

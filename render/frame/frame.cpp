@@ -117,11 +117,19 @@ void Renderer::drawFrame(const FrameArguments& a)
     drawBillboards(lightFrontColour);
     drawEffects();
 
-    // The models on the screen.
+    // The map, the models on the screen and the front end's own figure lie
+    // over the world: no tree or roof nearer the camera than their own depth
+    // may cut into them. A frame with nothing over it keeps the world's
+    // depth for whoever reads the finished frame.
+    const bool hud = !world->name().empty() && !(a.flags & frameNoHud);
+    if (hud || (a.flags & (frameTitle | frameOwnFigure)) || !a.previewRing.empty())
+        clearDepth();
     if (a.flags & frameTitle)
         placeTitleModel(screenScale, a.guiScale);
-    if (!world->name().empty() && !(a.flags & frameNoHud)) {
+    if (hud) {
         drawMapOverlay(a.mapCentre, a.mapZoomPower, a.mapAnchor, a.mapScale, !(a.flags & frameMapFullSize));
+        // And the compass over the open map.
+        clearDepth();
         placeHudModels(screenScale, a.guiScale);
     }
     placePreviewRing(a, screenScale);
@@ -145,6 +153,7 @@ void Renderer::setUpFrame(const FrameArguments& a)
     viewMatrix = a.viewMatrix;
     projectionMatrix = a.projectionMatrix;
     zoneRadius = a.zoneRadius;
+    hiddenCreature = (a.flags & frameOwnFigure) && world ? world->localPlayer : nullptr;
 
     const float timeOfDay = world->worldState.timeOfDay;
     daylight = daylightAt(timeOfDay);

@@ -23,6 +23,9 @@ namespace gfx {
 inline constexpr int32_t frameMapFullSize = 0x02; // the map overlay full size, with picking
 inline constexpr int32_t frameNoHud = 0x20;       // no map overlay and no HUD models
 inline constexpr int32_t frameTitle = 0x40;       // the title model
+// The local player is left out of the world: a screen of the front end shows
+// it by itself.
+inline constexpr int32_t frameOwnFigure = 0x80;
 
 // A creature or an item shown on the ring of the character screens; an
 // entry with neither is skipped. Not owned.

@@ -117,6 +117,8 @@ public:
     // Given the inverse length of the light direction.
     virtual void reservedOperationB(float) {}
     virtual void endFrame() {}
+    // Forgets the depth drawn so far: what is drawn next lies over it.
+    virtual void clearDepth() {}
 
     // ---- The frame (render/frame/frame.cpp) --------------------------------
 
@@ -243,6 +245,9 @@ public:
     int64_t originOffsetX = 0;
     int64_t originOffsetY = 0;
     int32_t zoneRadius = 0;   // the far plane lies at 64 × zoneRadius blocks
+    // A creature this frame's world leaves out (the front end draws it by
+    // itself), or null. Not owned.
+    const zarn::Creature* hiddenCreature = nullptr;
     // From how many zones round the lit programs find a pixel's place from
     // its window position. A short view's frame waits on its pixels, a longer
     // one's on its triangles: in the village at eye level, at render distance

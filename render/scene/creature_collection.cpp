@@ -292,7 +292,8 @@ void Renderer::collectCreatures()
         marks.selectedId = worldMap->selectedMarkerId;
     }
     for (const auto& creature : world->creatures)
-        collectCreature(*this, *creature, marks);
+        if (creature.get() != hiddenCreature)
+            collectCreature(*this, *creature, marks);
 }
 
 } // namespace gfx

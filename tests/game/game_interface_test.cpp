@@ -102,4 +102,29 @@ TEST(GameInterface, F4HidesTheInterfaceAndTheChatLineWaitsForIt)
     EXPECT_TRUE(game.isHudHidden());
 }
 
+// The renderer's HUD models (the map, the coin, the compass) go with the HUD:
+// out of every screen of the front end, the world list over the world last
+// played among them, and out of a world being entered until it has come.
+TEST(GameInterface, TheHudModelsGoWithTheHudAndWaitForTheWorldBeingEntered)
+{
+    GameWithInterface g;
+    g.start();
+    zarn::Game& game = *g.rig.game;
+    zarn::Interface& ui = game.interface;
+    for (quoral::Node* root : {ui.startMenuRoot, ui.characterSelectionRoot, ui.characterCreationRoot,
+                               ui.worldSelectionRoot, ui.newWorldRoot})
+        root->setVisible(false);
+    ui.hudRoot->setVisible(true);
+    EXPECT_FALSE(game.hudModelsHidden(false));
+    EXPECT_TRUE(game.hudModelsHidden(true));
+    // The interface's frame hides the HUD's root under the world list.
+    ui.worldSelectionRoot->setVisible(true);
+    ui.hudRoot->setVisible(false);
+    EXPECT_TRUE(game.hudModelsHidden(false));
+    ui.worldSelectionRoot->setVisible(false);
+    ui.hudRoot->setVisible(true);
+    game.wantedWorldSeed += 1;
+    EXPECT_TRUE(game.hudModelsHidden(false)) << "the world being entered has not come";
+}
+
 } // namespace

@@ -184,6 +184,28 @@ TEST(LandPanel, AFlightCountsDownToItsArrivalInWholeSeconds)
     EXPECT_FALSE(rig.game->play.bannerText.empty());
 }
 
+// Until the world being entered has come, the land left behind is not told,
+// and the first banner is the land the player arrives in.
+TEST(LandPanel, NothingIsToldUntilTheWorldBeingEnteredHasCome)
+{
+    EffectsRig rig;
+    rig.game->updateLandPanel();
+    const PlayState& play = rig.game->play;
+    const std::u16string told = play.locationLine.empty() ? play.landNameLine : play.locationLine;
+    ASSERT_FALSE(told.empty());
+    ASSERT_EQ(play.bannerText, told);
+
+    rig.game->wantedWorldSeed += 1;
+    rig.game->updateLandPanel();
+    EXPECT_TRUE(play.landNameLine.empty());
+    EXPECT_TRUE(play.locationLine.empty());
+    EXPECT_TRUE(play.bannerText.empty());
+
+    rig.game->wantedWorldSeed -= 1;
+    rig.game->updateLandPanel();
+    EXPECT_EQ(play.bannerText, told) << "announced anew on arrival";
+}
+
 TEST(LandPanel, TheBannerWaitsUntilItsLastAnnouncementHasPlayed)
 {
     EffectsRig rig;

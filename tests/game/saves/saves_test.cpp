@@ -12,6 +12,8 @@
 #include "quoral/nodes/node.h"
 #include "render/map/world_map.h"
 #include "render/models/sprite.h"
+#include "render/models/sprite_manager.h"
+#include "tests/render/zones/zone_fixture.h"
 #include "tests/game/game_rig.h"
 #include "world/world.h"
 
@@ -177,6 +179,31 @@ TEST(WorldRecord, ThumbnailRoundTripsAndDamageIsRefused)
     std::vector<uint8_t> longName = record;
     longName[3] = 0x7f;
     EXPECT_FALSE(zarn::Game::readWorldRecord(longName));
+}
+
+// Read back at the next start with the models' device, a thumbnail is meshed
+// to be drawn on the world list's row, as the running world's was made;
+// without a device it stays a grid.
+TEST(WorldRecord, AThumbnailReadWithTheModelsDeviceIsMeshed)
+{
+    zarn::WorldInfo info;
+    info.name = "vale";
+    const uint8_t rgb[3] = {90, 160, 40};
+    info.thumbnail = std::make_unique<zarn::Sprite>(nullptr, false);
+    info.thumbnail->setVoxels(1, 1, 1, rgb, true);
+    testing::internal::CaptureStdout();
+    const std::vector<uint8_t> record = zarn::Game::worldRecord(info);
+    testing::internal::GetCapturedStdout();
+    RecordingGraphics graphics;
+    const zarn::SpriteManager models(&graphics);
+    const auto meshed = zarn::Game::readWorldRecord(record, &models);
+    ASSERT_TRUE(meshed && meshed->thumbnail);
+    EXPECT_EQ(meshed->thumbnail->getTriangleCount(), 12) << "a voxel's six faces";
+    EXPECT_TRUE(meshed->thumbnail->getVertexBuffer());
+    EXPECT_EQ(0, std::memcmp(meshed->thumbnail->voxelAt(0, 0, 0), rgb, 3));
+    const auto plain = zarn::Game::readWorldRecord(record);
+    ASSERT_TRUE(plain && plain->thumbnail);
+    EXPECT_EQ(plain->thumbnail->getTriangleCount(), 0);
 }
 
 TEST(WorldRecord, TheWorldListSurvivesARestart)

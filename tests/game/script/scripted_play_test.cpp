@@ -72,7 +72,9 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
                               "wait 2\n"
                               "click 960 540\n" // the list's empty row: a new character
                               "click-text Create\n"
-                              "wait 2\n" +
+                              "wait 2\n"
+                              // the character as first made, before the land round it has come
+                              "screenshot " + shots + "2_creation_first.png\n" +
                               creationClicks +
                               "type Ann\n"
                               "wait 2\n"
@@ -127,8 +129,40 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
     fs::remove_all(folder);
 }
 
+// The last steps of a play: from the start menu's "Start Game" to the world
+// list of Ann's row, the upper of two, reported and pictured.
+std::string toTheWorldList(const std::string& picture)
+{
+    return "click-text Start Game\n"
+           "wait 5\n"
+           "click 960 420\n"
+           "click-text Select\n"
+           "wait 5\n"
+           "report worlds\n"
+           "screenshot " + picture + "\n"
+           "quit\n";
+}
+
+// The triangles of the model on Dale's row, as the play reported it.
+int daleRowTriangles(const fs::path& folder, const char* label)
+{
+    const std::string out = playOutput(folder, label);
+    const std::vector<std::string> rows = reports(folder, "report worlds ");
+    int sizeX = 0, sizeY = 0, sizeZ = 0, triangles = 0;
+    EXPECT_EQ(rows.size(), 1u) << out;
+    if (rows.size() != 1)
+        return 0;
+    EXPECT_EQ(std::sscanf(rows[0].c_str(), "Dale:%dx%dx%d/%d", &sizeX, &sizeY, &sizeZ, &triangles), 4)
+        << "the row of Dale has no model: " << rows[0] << "\n" << out;
+    EXPECT_GT(sizeX, 0);
+    EXPECT_GT(sizeY, 0);
+    EXPECT_GT(sizeZ, 0);
+    return triangles;
+}
+
 // A world made on the menus and walked in shows, on the world list after
-// the way back to the start menu, a model of its land on its row.
+// the way back to the start menu, a model of its land on its row, and
+// again when the game is started anew.
 TEST(ScriptedPlay, TheWorldListsRowShowsTheLandOfAWorldPlayed)
 {
     NEED_X_DISPLAY();
@@ -164,27 +198,16 @@ TEST(ScriptedPlay, TheWorldListsRowShowsTheLandOfAWorldPlayed)
                                                 "press O\n"
                                                 "wait 2\n"
                                                 "click-text Start Menu\n"
-                                                "wait-text Continue\n"
-                                                "click-text Start Game\n"
-                                                "wait 5\n"
-                                                // Ann's row, the upper of two.
-                                                "click 960 420\n"
-                                                "click-text Select\n"
-                                                "wait 5\n"
-                                                "report worlds\n"
-                                                "screenshot " + shots + "20_world_list.png\n"
-                                                "quit\n";
+                                                "wait-text Continue\n" +
+                                                toTheWorldList(shots + "20_world_list.png");
     ASSERT_EQ(playWorld(folder, nullptr, std::chrono::minutes(6)), 0) << output(folder);
-    const std::string out = playOutput(folder, "thumbnail");
-    const std::vector<std::string> rows = reports(folder, "report worlds ");
-    ASSERT_EQ(rows.size(), 1u) << out;
-    int sizeX = 0, sizeY = 0, sizeZ = 0, triangles = 0;
-    ASSERT_EQ(std::sscanf(rows[0].c_str(), "Dale:%dx%dx%d/%d", &sizeX, &sizeY, &sizeZ, &triangles), 4)
-        << "the row of Dale has no model: " << rows[0] << "\n" << out;
-    EXPECT_GT(sizeX, 0);
-    EXPECT_GT(sizeY, 0);
-    EXPECT_GT(sizeZ, 0);
-    EXPECT_GT(triangles, 0) << "the model is not drawn";
+    EXPECT_GT(daleRowTriangles(folder, "thumbnail"), 0) << "the model is not drawn";
+
+    // Started again, the row read back from the save shows the land too.
+    std::ofstream(folder / "script.txt") << "wait-text Start Game\n" +
+                                                toTheWorldList(shots + "20_world_list_next_start.png");
+    ASSERT_EQ(playWorld(folder, nullptr, std::chrono::minutes(6)), 0) << output(folder);
+    EXPECT_GT(daleRowTriangles(folder, "thumbnail at the next start"), 0) << "the model read back is not drawn";
     fs::remove_all(folder);
 }
 

@@ -40,6 +40,7 @@ public:
     void drawBillboards(const Vector4f&) override { log.push_back("billboards"); }
     void drawEffects() override { log.push_back("effects"); }
     void drawWidgets() override { log.push_back("widgets"); }
+    void clearDepth() override { log.push_back("clear depth"); }
     void endFrame() override { log.push_back("end"); }
     void setFogDistance(float d) override
     {
@@ -227,6 +228,44 @@ std::vector<Marker> markersOf(const gfx::DrawList& list)
 size_t countOf(const std::vector<Marker>& markers, zarn::Sprite* model)
 {
     return size_t(std::count_if(markers.begin(), markers.end(), [&](const Marker& m) { return m.model == model; }));
+}
+
+// The map and the screen models are drawn over a cleared depth, so that
+// nothing of the world nearer the camera cuts into them; with the HUD the
+// depth is cleared again after the map, for the compass over the open map.
+// A frame with nothing over the world keeps its depth.
+TEST_F(FrameWorld, TheMapAndTheScreenModelsLieOverAClearedDepth)
+{
+    zarn::World named{&models};
+    named.saveFolder = folder.path.string();
+    named.initialise(123, "hud");
+    const struct {
+        zarn::World* world;
+        int32_t flags;
+        long clears;
+    } cases[] = {
+        {&named, 0, 2},
+        {&named, gfx::frameNoHud, 0},
+        {&named, gfx::frameNoHud | gfx::frameTitle, 1},
+        {&world, gfx::frameOwnFigure, 1},
+        {&world, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        gfx::FrameArguments a = frameAt(12, {0, 0});
+        a.flags = c.flags;
+        FrameRecorder r(c.world);
+        r.drawFrame(a);
+        EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "clear depth"), c.clears);
+        if (c.clears == 0)
+            continue;
+        const auto at = [&](const std::string& entry) {
+            return std::find(r.log.begin(), r.log.end(), entry) - r.log.begin();
+        };
+        EXPECT_LT(at("effects"), at("clear depth")) << "the world is drawn before";
+        const auto lastClear = std::find(r.log.rbegin(), r.log.rend(), "clear depth");
+        EXPECT_LT(r.log.rend() - lastClear - 1, at("widgets"));
+    }
 }
 
 // An item whose model comes from a slot, and one that has no model at all.
