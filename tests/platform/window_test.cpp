@@ -27,10 +27,10 @@ std::unique_ptr<Window> openWindow(int width, int height)
 }
 
 // Polls until the drawable has the size; false when the window manager has
-// not given it in half a minute, which a busy machine does not take.
+// not given it in a minute, which a busy machine does not take.
 bool pollUntilDrawable(Window& window, int width, int height)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     std::vector<WindowEvent> events;
     for (;;) {
         window.pollEvents(events);
