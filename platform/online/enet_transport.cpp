@@ -288,6 +288,15 @@ bool EnetTransport::isPacketAvailable(uint32_t& size, int channel)
     return true;
 }
 
+size_t EnetTransport::waitingFrom(PeerId sender, int channel) const
+{
+    if (channel < 0 || channel >= gameChannels)
+        return 0;
+    std::lock_guard lock(mutex_);
+    const auto inbox = inboxes_.find(sender);
+    return inbox == inboxes_.end() ? 0 : inbox->second.channels[channel].size();
+}
+
 bool EnetTransport::readPacket(void* buffer, uint32_t capacity, uint32_t& size, PeerId& sender, int channel)
 {
     if (channel < 0 || channel >= gameChannels)

@@ -96,6 +96,9 @@ public:
     uint64_t reclaimedHalfOpen() const { return reclaimed_.load(); }
     // Proven links that ended without this side closing them.
     uint64_t lostLinks() const { return lost_.load(); }
+    // The sender's packets accepted and waiting on the channel for the game
+    // to read: what a reader can wait for instead of guessing at delivery.
+    size_t waitingFrom(PeerId sender, int channel) const;
 
     PeerId localId() const override { return localId_; }
     int friendCount() const override;

@@ -20,8 +20,11 @@ TEST(ClientThreads, ReceiveThreadBesideHostTicksAndFrames)
 {
     const auto folder = std::filesystem::path(::testing::TempDir()) / "client_threads";
     platform::MemoryNetwork network;
-    // Only the main thread moves the clock; the others read it.
+    // Only the main thread moves the clock; the others read it. It follows
+    // the wall, so that threads starved on a busy machine are not taken for
+    // a host gone silent.
     std::atomic<uint32_t> now{5000};
+    const auto begun = std::chrono::steady_clock::now();
     const std::function<uint32_t()> clock = [&now] { return now.load(); };
     {
         nettest::Side ann(network, annId, "Ann", {boId}, folder / "a", clock, true);
@@ -38,30 +41,44 @@ TEST(ClientThreads, ReceiveThreadBesideHostTicksAndFrames)
         std::thread annHost = ticking(*ann.host);
         std::thread boHost = ticking(*bo.host);
 
-        auto frames = [&](int count) {
-            for (int i = 0; i < count; ++i) {
-                now += 40;
-                ann.client->update();
-                std::lock_guard lock(bo.world->mainMutex());
-                bo.client->update();
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            }
+        bool clockRuns = true;
+        auto frame = [&] {
+            if (clockRuns)
+                now = 5000 + static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                   std::chrono::steady_clock::now() - begun)
+                                                   .count());
+            ann.client->update();
+            std::lock_guard lock(bo.world->mainMutex());
+            bo.client->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
         };
-        frames(20);
+        // Frames until the condition holds; false when a minute goes by
+        // first, which only a lost message or a stuck thread takes.
+        auto framesUntil = [&](auto condition) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (!condition()) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return false;
+                frame();
+            }
+            return true;
+        };
+        for (int i = 0; i < 20; ++i)
+            frame();
         bo.client->join(annId);
-        bool seen = false;
-        for (int i = 0; i < 400 && !seen; ++i) {
-            frames(1);
+        EXPECT_TRUE(framesUntil([&] {
             std::lock_guard lock(bo.world->mainMutex());
             // Ann's own creature, 1 on her host, reaches Bo's world.
-            seen = bo.player()->id == 2 && bo.world->getCreature(1) != nullptr;
-        }
-        EXPECT_TRUE(seen);
+            return bo.player()->id == 2 && bo.world->getCreature(1) != nullptr;
+        }));
+        // The clock stands from the kick on: Bo goes home on the host's
+        // word, not for its silence.
+        clockRuns = false;
         ann.host->kick(boId);
-        for (int i = 0; i < 400 && bo.client->hostSteamId != boId; ++i)
-            frames(1);
-        EXPECT_EQ(bo.client->hostSteamId, boId);
-        frames(10);
+        EXPECT_TRUE(framesUntil([&] { return bo.client->hostSteamId == boId; }));
+        clockRuns = true;
+        for (int i = 0; i < 10; ++i)
+            frame();
 
         stop = true;
         annHost.join();

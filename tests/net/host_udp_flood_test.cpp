@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -58,6 +57,7 @@ protected:
         bo = creatureOf(2);
         sendFrom(1, creatureUpdateMessage(ann, EntityData{}, playerAt(0), true));
         sendFrom(2, creatureUpdateMessage(bo, EntityData{}, playerAt(1), true));
+        ASSERT_TRUE(rig.settle([&] { return waiting(1) == 1 && waiting(2) == 1; }));
     }
     void TearDown() override { host.reset(); }
 
@@ -77,6 +77,19 @@ protected:
         for (size_t who : {1, 2})
             drain(*rig.ends[who], hostChannel);
     }
+    // What the host's transport holds from endpoint who, not yet read by a tick.
+    size_t waiting(size_t who) { return rig.ends[0]->waitingFrom(rig.id(who), clientChannel); }
+    // Sends count copies from endpoint who and waits until they are all at
+    // the host: loopback delivers late on a busy machine, and a tick before
+    // the delivery would blame the host for the wait.
+    void deliverFrom(size_t who, const ByteBuffer& message, size_t count = 1)
+    {
+        const size_t before = waiting(who);
+        for (size_t i = 0; i < count; ++i)
+            sendFrom(who, message);
+        EXPECT_TRUE(rig.settle([&] { return waiting(who) == before + count; }))
+            << waiting(who) - before << " of " << count << " delivered";
+    }
     int64_t creatureOf(size_t who)
     {
         std::lock_guard lock(host->connectionsLock);
@@ -90,19 +103,18 @@ protected:
         const Creature* c = host->world.getCreature(bo);
         return c ? c->entity.position.x / 65536 : int64_t{-1};
     }
-    // Bo takes steps 2 to lastStep, one a tick, each after Ann's flood of
-    // the tick, and afterTick looks at the host after each; the ticks in
-    // which the host had not his step of a tick before.
+    // Bo takes steps 2 to lastStep, one a tick, each at the host behind
+    // Ann's flood of the tick, and afterTick looks at the host after each;
+    // the ticks after which the host had not Bo's step of the tick.
     template <typename Flood, typename Check>
     int64_t boWalksThrough(int64_t lastStep, Flood flood, Check afterTick)
     {
         int64_t lagging = 0;
         for (int64_t step = 2; step <= lastStep; ++step) {
             flood();
-            sendFrom(2, creatureUpdateMessage(bo, playerAt(step - 1), playerAt(step), false));
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            deliverFrom(2, creatureUpdateMessage(bo, playerAt(step - 1), playerAt(step), false));
             tick();
-            if (boAt() < step - 2)
+            if (boAt() != step)
                 ++lagging;
             afterTick();
         }
@@ -123,18 +135,17 @@ TEST_F(HostUdpFlood, AHostileFriendsFloodLeavesTheHonestFriendPlaying)
     blow.attackerId = ann;
     blow.targetId = bo;
     const ByteBuffer hit = hitMessage(blow), line = chatRequestMessage(u"spam spam spam");
-    for (int i = 0; i < 9000; ++i)
-        sendFrom(1, hit);
-    for (int i = 0; i < 3000; ++i)
-        sendFrom(1, line);
+    // All of it waits at the host before Bo's first step, ahead of it.
+    deliverFrom(1, hit, 9000);
+    deliverFrom(1, line, 3000);
 
-    // Bo takes a step a tick; the host has each step within a couple of ticks.
+    // Bo takes a step a tick; the host has each step in the tick it came.
     const int64_t lagging = boWalksThrough(39, [] {}, [&] {
         std::lock_guard lock(host->connectionsLock);
         for (const auto& [id, connection] : host->connections)
             ASSERT_LE(connection->pendingChat.size(), Host::chatLinesPerSender * host->connections.size());
     });
-    EXPECT_LE(lagging, 3) << "ticks in which Bo's moves waited behind the flood";
+    EXPECT_EQ(lagging, 0) << "ticks in which Bo's moves waited behind the flood";
     EXPECT_TRUE(rig.settle([&] {
         tick();
         return boAt() == 39;
@@ -151,10 +162,7 @@ TEST_F(HostUdpFlood, AnInventoryFloodIsReadOnceASenderATick)
     const int ticksBefore = ticks;
     const int64_t lagging = boWalksThrough(
         11,
-        [&] {
-            for (size_t i = 0; i < Host::messagesPerTick; ++i)
-                sendFrom(1, bloated);
-        },
+        [&] { deliverFrom(1, bloated, Host::messagesPerTick); },
         [] {});
     sendFrom(1, inventoryMessage(emptyStacks(777)));
     auto annsCopy = [&] {
@@ -169,7 +177,7 @@ TEST_F(HostUdpFlood, AnInventoryFloodIsReadOnceASenderATick)
     const int flooded = ticks - ticksBefore;
     EXPECT_LE(host->inventoriesRead(), static_cast<uint64_t>(flooded))
         << "of " << 10 * Host::messagesPerTick + 1 << " copies sent over " << flooded << " ticks";
-    EXPECT_LE(lagging, 3) << "ticks in which Bo's moves waited behind the flood";
+    EXPECT_EQ(lagging, 0) << "ticks in which Bo's moves waited behind the flood";
     EXPECT_TRUE(host->hasConnection(rig.id(2)));
     std::printf("inventory flood: %d bytes a copy, %d ticks, %llu copies read, longest tick %.1f ms\n",
                 bloated.size(), flooded, static_cast<unsigned long long>(host->inventoriesRead()), longestTickMs);

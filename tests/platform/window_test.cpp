@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -23,6 +24,24 @@ std::unique_ptr<Window> openWindow(int width, int height)
 {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     return Window::create({"Dravenmoor test", width, height, false});
+}
+
+// Polls until the drawable has the size; false when the window manager has
+// not given it in a minute, which a busy machine does not take.
+bool pollUntilDrawable(Window& window, int width, int height)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    std::vector<WindowEvent> events;
+    for (;;) {
+        window.pollEvents(events);
+        int w = 0, h = 0;
+        window.drawableSize(w, h);
+        if (w == width && h == height)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        SDL_Delay(10);
+    }
 }
 
 #define OPEN_WINDOW(window, w, h)                \
@@ -74,15 +93,7 @@ TEST(Window, ResizeReachesTheDrawable)
     OPEN_WINDOW(window, 100, 60);
     window->show();
     window->setClientSize(160, 90);
-    std::vector<WindowEvent> events;
-    for (int i = 0; i < 300; ++i) {
-        window->pollEvents(events);
-        int w = 0, h = 0;
-        window->drawableSize(w, h);
-        if (w == 160 && h == 90)
-            break;
-        SDL_Delay(10);
-    }
+    EXPECT_TRUE(pollUntilDrawable(*window, 160, 90));
     int width = 0, height = 0;
     window->clientSize(width, height);
     EXPECT_EQ(width, 160);
@@ -106,15 +117,7 @@ TEST(Window, FullScreenTakesTheDisplayMode)
     EXPECT_FALSE(window->setDisplayMode(desktop.width + 7, 3, 0));
     ASSERT_TRUE(window->setFullscreen(true));
     EXPECT_TRUE(window->isFullscreen());
-    std::vector<WindowEvent> events;
-    int w = 0, h = 0;
-    for (int i = 0; i < 300 && w != desktop.width; ++i) {
-        window->pollEvents(events);
-        window->drawableSize(w, h);
-        SDL_Delay(10);
-    }
-    EXPECT_EQ(w, desktop.width);
-    EXPECT_EQ(h, desktop.height);
+    EXPECT_TRUE(pollUntilDrawable(*window, desktop.width, desktop.height));
     ASSERT_TRUE(window->setFullscreen(false));
     EXPECT_FALSE(window->isFullscreen());
 }

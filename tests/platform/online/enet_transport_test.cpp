@@ -183,13 +183,11 @@ TEST_F(EnetTransport, AFriendWhoseGameStartsLaterIsSeenAndReached)
     const uint16_t annPort = rig.ends[1]->port();
     rig.ends[1].reset();
     send(host(), rig.id(1), "invitation 1", 0);
-    // Asked and dialled more than once, and each dial given up.
-    const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    while (std::chrono::steady_clock::now() < quiet) {
+    // Asked and dialled, and the dial given up, never seen playing meanwhile.
+    EXPECT_TRUE(rig.settle([&] {
         EXPECT_FALSE(host().isPlayingThisGame(rig.id(1)));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_GE(host().refusedConnections(), 1u) << "an unanswered dial is given up";
+        return host().refusedConnections() >= 1;
+    })) << "an unanswered dial is given up";
 
     auto ann = rig.restart(1, annPort, {0});
     ASSERT_TRUE(ann);
