@@ -364,8 +364,9 @@ TEST(GameExecutable, StartUpFailuresEndWithTheirMessageOnStandardError)
             EXPECT_EQ(errors[errors.size() - 2], c.reason);
         }
         const std::vector<std::string> out = run.standardOutput();
-        if (c.outputLine)
+        if (c.outputLine) {
             EXPECT_NE(std::find(out.begin(), out.end(), c.outputLine), out.end());
+        }
         // A player who started it from a desktop is shown the message, in
         // their words: no line meant for a launcher.
         std::vector<std::string> box;

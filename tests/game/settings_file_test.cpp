@@ -132,13 +132,16 @@ TEST(SettingsFile, ADamagedFileIsKeptAsideAndToldOnceAndAnOldOrMissingOneIsNot)
                 << told;
         }
         EXPECT_EQ(fs::exists(folder / (std::string(c.file) + ".damaged")), *c.told != 0);
-        if (*c.told)
+        if (*c.told) {
             EXPECT_EQ(fileText(folder / (std::string(c.file) + ".damaged")), *c.text);
+        }
         // What could be read was kept.
-        if (isOptions && c.text && c.text->find("fullscreen 0\n") != std::string::npos)
+        if (isOptions && c.text && c.text->find("fullscreen 0\n") != std::string::npos) {
             EXPECT_EQ(readOptions.fullscreen, 0);
-        if (!isOptions && c.text && c.text->size() >= jumpLine + 16)
+        }
+        if (!isOptions && c.text && c.text->size() >= jumpLine + 16) {
             EXPECT_EQ(readControls[zarn::ButtonJump], rebound[zarn::ButtonJump]);
+        }
     }
     fs::remove_all(folder);
 }

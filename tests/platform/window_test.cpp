@@ -23,7 +23,11 @@ using namespace platform::window;
 std::unique_ptr<Window> openWindow(int width, int height)
 {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    return Window::create({"Dravenmoor test", width, height, false});
+    WindowSettings settings;
+    settings.title = "Dravenmoor test";
+    settings.width = width;
+    settings.height = height;
+    return Window::create(settings);
 }
 
 // Polls until the drawable has the size; false when the window manager has

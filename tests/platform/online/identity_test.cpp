@@ -167,8 +167,9 @@ TEST(Identity, WhatOthersCanChangeIsNotTrustedAndTheRefusalSaysWhatToChange)
         } else {
             EXPECT_FALSE(identity);
             EXPECT_EQ(modeOf(path), c.mode) << "left for the player to mend";
-            if (c.name)
+            if (c.name) {
                 EXPECT_EQ(readAll(path), stored);
+            }
             chmod(path.c_str(), c.name ? 0600 : 0700);
             EXPECT_TRUE(Identity::open(folder.save, error)) << error;
         }
