@@ -39,10 +39,12 @@ private:
         server_ = fork();
         if (server_ == 0) {
             close(pipeFds[0]);
+            // The game fits its window to the screen, and the play scripts
+            // click where a 1920 x 1080 window has its buttons.
             // Without -noreset the server resets when its last client leaves,
             // and a game started just after another one closed can find
             // the display gone for that moment.
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
                    "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
