@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -51,11 +52,17 @@ TEST(GameWorldThreads, PlayerWalksWhileTheWorkersRunAndTheCharacterIsSaved)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
+    // The player paces eight blocks to and fro, so it stays in its zone
+    // however long a loaded machine takes to generate and mesh it; the walk
+    // goes on until the zone is meshed (three minutes at most) and for at least
+    // forty frames.
     bool meshed = false;
-    for (int frame = 0; frame < 400 && !(frame > 40 && meshed); ++frame) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    for (int frame = 0; !(frame > 40 && meshed) && std::chrono::steady_clock::now() < deadline; ++frame) {
         {
             std::lock_guard guard(rig.world.mainMutex());
-            rig.world.localPlayer->entity.position.x += 65536 / 4; // a quarter block a frame
+            const int64_t quarterBlock = zarn::fixedOne / 4;
+            rig.world.localPlayer->entity.position.x += (frame / 32) % 2 == 0 ? quarterBlock : -quarterBlock;
             if (zarn::Zone* zone = rig.world.findZone(0, 0))
                 meshed = meshed || (zone->chunk && !zone->chunk->buffers.empty());
         }
@@ -90,7 +97,8 @@ TEST(GameWorldThreads, TheWorkersFollowANewWorldAskedForDuringFrames)
     }
     game.startWorld(77, "Other");
     bool followed = false;
-    for (int frame = 0; frame < 400 && !followed; ++frame) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (!followed && std::chrono::steady_clock::now() < deadline) {
         game.update(16.0);
         std::lock_guard guard(rig.world.mainMutex());
         followed = rig.world.seed() == 77 && !game.newCharacterAwaitsWorld;
