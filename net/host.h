@@ -41,7 +41,7 @@ struct ReceivedPacket {
 // One player on the host.
 struct HostConnection {
     int64_t creatureId = 0; // 1 … 10 in the host's world
-    uint64_t steamId = 0;   // the player's user id (the local user's own for the local player)
+    platform::PeerId steamId = 0; // the player's peer on the transport (the local user's own id for the local player)
     WorldUpdate pending;    // events still to be sent to this player
     std::vector<int64_t> requestedZones; // distinct keys, oldest first
     std::deque<ChatMessage> pendingChat;
