@@ -105,7 +105,7 @@ void BM_CreatureAIPass(benchmark::State& state)
             c->entity.race = 19;
             c->entity.appearance.scale = {0.8f, 0.8f, 1.8f};
             c->entity.position = t.randomSpot();
-            w.addCreature(c);
+            w.addCreature(std::unique_ptr<Creature>(c));
             zarn::WorldPosition goal = c->entity.position;
             const float angle = static_cast<float>(zarn::rand() % 628) / 100.0f;
             const float distance = 8.0f + static_cast<float>(zarn::rand() % 2200) / 100.0f;

@@ -54,7 +54,7 @@ Creature* standing(World& w, int64_t id, uint8_t kind, double x, double y)
     c->entity.position = {static_cast<int64_t>(x * unitsPerBlock), static_cast<int64_t>(y * unitsPerBlock),
                           static_cast<int64_t>((top + 1.91) * unitsPerBlock)};
     c->entity.health = 500.0f;
-    w.addCreature(c);
+    w.addCreature(std::unique_ptr<Creature>(c));
     return c;
 }
 

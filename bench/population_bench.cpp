@@ -31,7 +31,7 @@ struct StoredRecords {
         me->entity.kind = creature_kind::kPlayer;
         me->player = std::make_unique<PlayerRecord>();
         me->entity.position = {32 * unit, 32 * unit, 0};
-        w.addCreature(me);
+        w.addCreature(std::unique_ptr<Creature>(me));
         w.localPlayer = me;
         std::vector<Zone*> zones;
         for (int32_t zx = -4; zx <= 4; ++zx)

@@ -38,7 +38,7 @@ struct Battle {
             c->entity.race = 500;
             c->entity.health = 1.0e9f;
             c->entity.position = at(2.0f + randomUpTo(60.0f), 2.0f + randomUpTo(60.0f), 10.5f);
-            world.addCreature(c);
+            world.addCreature(std::unique_ptr<Creature>(c));
         }
         for (int i = 0; i < 100; ++i) {
             Projectile arrow;

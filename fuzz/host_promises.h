@@ -34,7 +34,7 @@ inline void checkHeldState(const zarn::EntityData& e)
 
 inline void checkHost(zarn::Host& host, platform::PeerId stranger)
 {
-    std::lock_guard lock(host.connectionsLock);
+    zarn::ScopedLock lock(host.connectionsLock);
     std::set<int64_t> ids;
     for (const auto& [peer, connection] : host.connections) {
         FUZZ_CHECK(peer != stranger);

@@ -311,7 +311,7 @@ bool Game::loadCharacter(int32_t index, Creature& character)
 
 void Game::createLocalPlayer()
 {
-    auto* player = new Creature(1);
+    auto player = std::make_unique<Creature>(1);
     setEntityName(player->entity.name, defaultPlayerName);
     player->entity.position = {0, 0, 0};
     player->displayPosition = {0, 0, 0};
@@ -333,8 +333,7 @@ void Game::createLocalPlayer()
     player->setAppearanceForType(player->player.get(), false);
     player->entity.health = player->maxHitPoints();
     std::lock_guard guard(world->mainMutex());
-    world->addCreature(player);
-    world->localPlayer = player;
+    world->localPlayer = world->addCreature(std::move(player));
     world->indexKnownSpecialCells();
 }
 

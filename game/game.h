@@ -1,5 +1,29 @@
 #pragma once
 
+// The running game and what the process entry hands it. Find a declaration
+// by its section; each "// ----" heading below names one, and the folder
+// that defines it:
+//   WorldInfo, ThreadSlot, GameSetup: the world list's entries, the worker
+//     threads' slots, what the entry and the tests put in place
+//   Game
+//     What the main loop calls
+//     Settings hand-over and small operations
+//     The multiplayer screen's friends and links
+//     Saves; Easing, and the orders of the inventory and crafting lists
+//     Keyboard, mouse and pad (game/input/)
+//     The local player's controls (game/control/)
+//     Members: the services, settings, input state, camera and map view
+//     The frame and the camera (game/frame/)
+//     Overlays: name tags, speech bubbles, item tooltips (game/overlays/)
+//     Item lists, trading and crafting clicks (game/items/)
+//     Worker loops and saves (game/threads/, game/saves/)
+//     The start menu's actions and the friends list (game/frontend/)
+//     Effects, received events, music and the HUD's slots
+//     The game's side of the network (game/net/)
+//     Private: construction steps, and the steps of runFrame and of
+//       mouseButtonDown
+//   Small operations the game's texts and values share
+
 #include "core/math/matrix.h"
 #include "core/math/world_position.h"
 #include "core/records/block.h"

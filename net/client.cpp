@@ -79,7 +79,7 @@ void Client::join(uint64_t hostId)
     outProjectiles.clear();
     outStatusEffects.clear();
     {
-        std::lock_guard worldLock(world_.mainMutex());
+        ScopedLock worldLock(world_.mainMutex());
         world_.removeOtherCreatures();
         world_.undoLocalBlockEdits();
     }
@@ -186,8 +186,7 @@ void Client::handleCreatureUpdate(ByteBuffer& message)
     }
     updatedSinceListEnd.insert(id);
     if (created) {
-        creature = new Creature(id);
-        world_.addCreature(creature);
+        creature = world_.addCreature(std::make_unique<Creature>(id));
     }
     applyReceivedDelta(delta, creature->entity);
     resetDisplayBlend(*creature, created);

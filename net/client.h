@@ -117,7 +117,7 @@ public:
     std::vector<StatusEffectEvent> outStatusEffects;
     std::vector<Projectile> outProjectiles;
     std::vector<std::u16string> outChat; // lines to send, one a send
-    uint64_t hostSteamId = 0;
+    platform::PeerId hostSteamId = 0; // the host's peer on the transport; 0 while there is none
     EntityData lastSent;
     bool sendFullState = true;
     uint32_t lastHostContact = 0;

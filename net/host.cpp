@@ -72,13 +72,13 @@ Host::~Host()
         say("[HOST] waiting for generation thread...");
         generationThread.join();
     }
-    std::lock_guard lock(connectionsLock);
+    ScopedLock lock(connectionsLock);
     for (const auto& [id, connection] : connections)
         if (id != ownId_)
             sendLeave(id);
     connections.clear();
     {
-        std::lock_guard queue(queueLock);
+        ScopedLock queue(queueLock);
         localQueue.clear();
     }
     localClient.reset();
@@ -93,7 +93,7 @@ HostConnection* Host::connectionOf(uint64_t id)
 void Host::send(uint64_t target, ByteBuffer& message)
 {
     if (target == ownId_) {
-        std::lock_guard lock(connectionsLock);
+        ScopedLock lock(connectionsLock);
         if (localClient) {
             message.cursor = 0;
             localClient->deliver(ownId_, message);
@@ -115,19 +115,19 @@ void Host::invite(uint64_t friendId)
     ByteBuffer message = inviteMessage();
     transport_.sendPacket(friendId, message.data.data(), static_cast<uint32_t>(message.size()),
                           hostChannel);
-    std::lock_guard lock(connectionsLock);
+    ScopedLock lock(connectionsLock);
     invitations[friendId] = clock();
 }
 
 bool Host::isInvited(uint64_t id)
 {
-    std::lock_guard lock(connectionsLock);
+    ScopedLock lock(connectionsLock);
     return invitations.count(id) != 0;
 }
 
 bool Host::hasConnection(uint64_t id)
 {
-    std::lock_guard lock(connectionsLock);
+    ScopedLock lock(connectionsLock);
     return connections.count(id) != 0;
 }
 
@@ -156,7 +156,7 @@ void Host::dropConnection(uint64_t id)
 void Host::kick(uint64_t id)
 {
     {
-        std::lock_guard lock(connectionsLock);
+        ScopedLock lock(connectionsLock);
         invitations.erase(id);
         dropConnection(id);
     }
@@ -166,13 +166,13 @@ void Host::kick(uint64_t id)
 
 void Host::removeConnection(uint64_t id)
 {
-    std::lock_guard lock(connectionsLock);
+    ScopedLock lock(connectionsLock);
     dropConnection(id);
 }
 
 void Host::disconnectAll()
 {
-    std::lock_guard lock(connectionsLock);
+    ScopedLock lock(connectionsLock);
     for (const auto& [id, connection] : connections)
         if (id != ownId_)
             sendLeave(id);
@@ -183,7 +183,7 @@ void Host::disconnectAll()
     inProjectiles.clear();
     inSounds.clear();
     {
-        std::lock_guard queue(queueLock);
+        ScopedLock queue(queueLock);
         localQueue.clear();
     }
     std::lock_guard worldLock(world.mainMutex());
@@ -192,7 +192,7 @@ void Host::disconnectAll()
 
 void Host::takeClientEvents(WorldUpdate& update, int64_t senderId)
 {
-    std::lock_guard lock(connectionsLock);
+    ScopedLock lock(connectionsLock);
     takeRecordsOf(inHits, senderId, update.hits);
     takeRecordsOf(inSounds, senderId, update.sounds);
     takeRecordsOf(inStatusEffects, senderId, update.statusEffects);
@@ -202,7 +202,7 @@ void Host::takeClientEvents(WorldUpdate& update, int64_t senderId)
 void Host::enqueueLocalMessage(uint64_t sender, const ByteBuffer& message)
 {
     auto copy = std::make_unique<ByteBuffer>(message.data);
-    std::lock_guard lock(queueLock);
+    ScopedLock lock(queueLock);
     localQueue.push_back({sender, std::move(copy)});
 }
 
@@ -262,8 +262,7 @@ void Host::applyCreatureUpdate(HostConnection& connection, ByteBuffer& message)
     Creature* creature = world.getCreature(id);
     const bool created = creature == nullptr;
     if (created) {
-        creature = new Creature(id);
-        world.addCreature(creature);
+        creature = world.addCreature(std::make_unique<Creature>(id));
     }
     const int64_t carrier = creature->carrierId();
     const int64_t link = creature->linkId();
@@ -311,7 +310,7 @@ void Host::queueChat(int64_t sender, const std::u16string& text)
 
 void Host::handleMessage(uint64_t sender, ByteBuffer& message)
 {
-    std::lock_guard lock(connectionsLock);
+    ScopedLock lock(connectionsLock);
     int32_t id = -1;
     if (!message.readInt32(id))
         return;
@@ -560,7 +559,7 @@ std::vector<float> Host::worldSteps(float elapsedMs)
 void Host::update(int elapsedMs)
 {
     const int capped = std::clamp(elapsedMs, 0, 1000);
-    std::lock_guard lock(connectionsLock);
+    ScopedLock lock(connectionsLock);
     const uint32_t start = clock();
     bool anyWaiting = false;
     uint32_t size = 0;
@@ -586,7 +585,7 @@ void Host::update(int elapsedMs)
 
     std::vector<ReceivedPacket> queued;
     {
-        std::lock_guard queue(queueLock);
+        ScopedLock queue(queueLock);
         queued.swap(localQueue);
     }
     for (ReceivedPacket& packet : queued)
@@ -600,14 +599,14 @@ void Host::update(int elapsedMs)
     renewInvitations(clock());
 
     {
-        std::lock_guard worldLock(world.mainMutex());
+        ScopedLock worldLock(world.mainMutex());
         for (auto& [id, connection] : connections)
             sendTo(*connection);
     }
 
     applyClientEvents();
 
-    std::lock_guard worldLock(world.mainMutex());
+    ScopedLock worldLock(world.mainMutex());
     for (float dt : worldSteps(static_cast<float>(capped)))
         world.update(dt);
     layInventories();
@@ -658,8 +657,8 @@ void Host::answerZoneRequests(HostConnection& connection)
 
 void Host::broadcastEvents(const WorldUpdate& update)
 {
-    std::lock_guard lock(connectionsLock);
-    std::lock_guard worldLock(world.mainMutex());
+    ScopedLock lock(connectionsLock);
+    ScopedLock worldLock(world.mainMutex());
     for (auto& [id, connection] : connections) {
         // Nothing is sent to a player before its creature appears, so
         // nothing is kept for it either: one that never sends its creature

@@ -4,6 +4,7 @@
 #include "core/storage/byte_buffer.h"
 #include "net/claimed_move.h"
 #include "platform/online/peer_transport.h"
+#include "core/threads/annotated_mutex.h"
 #include "world/world.h"
 #include "world/world_update.h"
 
@@ -41,7 +42,7 @@ struct ReceivedPacket {
 // One player on the host.
 struct HostConnection {
     int64_t creatureId = 0; // 1 … 10 in the host's world
-    uint64_t steamId = 0;   // the player's user id (the local user's own for the local player)
+    platform::PeerId steamId = 0; // the player's peer on the transport (the local user's own id for the local player)
     WorldUpdate pending;    // events still to be sent to this player
     std::vector<int64_t> requestedZones; // distinct keys, oldest first
     std::deque<ChatMessage> pendingChat;
@@ -73,7 +74,8 @@ struct HostConnection {
 // inbound records, and is taken before the world's main lock; queueLock
 // guards localQueue and is held only to hand the queue over. Both are
 // re-entrant, as the tick holds connectionsLock while dispatch removes a
-// connection.
+// connection. What each guards, and which functions need connectionsLock
+// held, the clang build checks.
 class Host {
 public:
     // The link to the client of this same process.
@@ -135,7 +137,8 @@ public:
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
-    // One message from a player; the caller holds connectionsLock (the tick).
+    // One message from a player, under connectionsLock (which the tick
+    // already holds).
     void handleMessage(uint64_t sender, ByteBuffer& message);
     // To the local user's own id through the link (nothing without one),
     // to anyone else on the host channel.
@@ -159,7 +162,7 @@ public:
     template <typename Client>
     void setLocalClient(Client* client, typename LocalClientConnection<Client>::Callback callback)
     {
-        std::lock_guard lock(connectionsLock);
+        ScopedLock lock(connectionsLock);
         localClient = std::make_unique<LocalClientConnection<Client>>(client, callback);
     }
     // A copy of the message waits for the next tick.
@@ -213,8 +216,8 @@ public:
     World world;
     std::atomic<bool> running{true};
     std::thread generationThread;
-    std::map<uint64_t, std::unique_ptr<HostConnection>> connections; // connectionsLock
-    std::map<uint64_t, uint32_t> invitations;                        // connectionsLock
+    std::map<uint64_t, std::unique_ptr<HostConnection>> connections THREAD_GUARDED_BY(connectionsLock);
+    std::map<uint64_t, uint32_t> invitations THREAD_GUARDED_BY(connectionsLock);
 
     // Records received since the last tick, with the sender's creature id.
     template <typename T>
@@ -222,41 +225,41 @@ public:
         int64_t sender;
         T record;
     };
-    std::vector<Inbound<HitRecord>> inHits;                   // connectionsLock
-    std::vector<Inbound<StatusEffectEvent>> inStatusEffects;  // connectionsLock
-    std::vector<Inbound<Projectile>> inProjectiles;           // connectionsLock
-    std::vector<Inbound<SoundEvent>> inSounds;                // connectionsLock
+    std::vector<Inbound<HitRecord>> inHits THREAD_GUARDED_BY(connectionsLock);
+    std::vector<Inbound<StatusEffectEvent>> inStatusEffects THREAD_GUARDED_BY(connectionsLock);
+    std::vector<Inbound<Projectile>> inProjectiles THREAD_GUARDED_BY(connectionsLock);
+    std::vector<Inbound<SoundEvent>> inSounds THREAD_GUARDED_BY(connectionsLock);
 
-    std::unique_ptr<BaseLocalClientConnection> localClient; // connectionsLock
-    std::recursive_mutex queueLock;
-    std::recursive_mutex connectionsLock;
-    std::vector<ReceivedPacket> localQueue; // queueLock
+    std::unique_ptr<BaseLocalClientConnection> localClient THREAD_GUARDED_BY(connectionsLock);
+    RecursiveMutex queueLock;
+    RecursiveMutex connectionsLock;
+    std::vector<ReceivedPacket> localQueue THREAD_GUARDED_BY(queueLock);
 
 private:
-    HostConnection* connectionOf(uint64_t id);
-    bool mayJoin(uint64_t sender);
-    int64_t freeCreatureId(uint64_t sender);
-    void join(uint64_t sender);
+    HostConnection* connectionOf(uint64_t id) THREAD_REQUIRES(connectionsLock);
+    bool mayJoin(uint64_t sender) THREAD_REQUIRES(connectionsLock);
+    int64_t freeCreatureId(uint64_t sender) THREAD_REQUIRES(connectionsLock);
+    void join(uint64_t sender) THREAD_REQUIRES(connectionsLock);
     void applyCreatureUpdate(HostConnection& connection, ByteBuffer& message);
-    // Removes a connection, its creature and what it sent; connectionsLock held.
-    void dropConnection(uint64_t id);
-    void dropInboundOf(int64_t creatureId);
+    // Removes a connection, its creature and what it sent.
+    void dropConnection(uint64_t id) THREAD_REQUIRES(connectionsLock);
+    void dropInboundOf(int64_t creatureId) THREAD_REQUIRES(connectionsLock);
     void sendLeave(uint64_t target);
-    void applyClientEvents();
+    void applyClientEvents() THREAD_REQUIRES(connectionsLock);
     void dropOutOfReach(WorldUpdate& events, const VouchedPlace& place) const;
-    // The newest copy each player sent this tick, read; connectionsLock held.
-    void readInventories();
-    // The copies of inventories that came this tick; the world's main lock held.
-    void layInventories();
-    void dropSilentConnections(uint32_t now);
-    void renewInvitations(uint32_t now);
-    void sendTo(HostConnection& connection);
-    void answerZoneRequests(HostConnection& connection);
+    // The newest copy each player sent this tick, read.
+    void readInventories() THREAD_REQUIRES(connectionsLock);
+    // The copies of inventories that came this tick.
+    void layInventories() THREAD_REQUIRES(connectionsLock, world.mainMutex());
+    void dropSilentConnections(uint32_t now) THREAD_REQUIRES(connectionsLock);
+    void renewInvitations(uint32_t now) THREAD_REQUIRES(connectionsLock);
+    void sendTo(HostConnection& connection) THREAD_REQUIRES(world.mainMutex());
+    void answerZoneRequests(HostConnection& connection) THREAD_REQUIRES(world.mainMutex());
 
     template <typename T>
     void takeInbound(HostConnection& connection, int kind, uint32_t limit, std::vector<Inbound<T>>& list,
                      const T& record);
-    void queueChat(int64_t sender, const std::u16string& text);
+    void queueChat(int64_t sender, const std::u16string& text) THREAD_REQUIRES(connectionsLock);
 
     std::optional<uint32_t> lastSave_; // zone thread only
     std::atomic<uint64_t> refusedRecords_{0};

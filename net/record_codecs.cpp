@@ -97,12 +97,12 @@ void decodeImage(const uint8_t* in, ParticleBurst& b)
     b.spread = getFloat(in + 64);
 }
 
-void encodeImage(const BlockChange& c, uint8_t* out)
+void encodeImage(const BlockEdit& c, uint8_t* out)
 {
     writeBlockEditBytes(c, std::span<uint8_t, BlockEdit::byteSize>(out, BlockEdit::byteSize));
 }
 
-void decodeImage(const uint8_t* in, BlockChange& c)
+void decodeImage(const uint8_t* in, BlockEdit& c)
 {
     c = readBlockEditBytes(std::span<const uint8_t, BlockEdit::byteSize>(in, BlockEdit::byteSize));
 }
@@ -237,7 +237,7 @@ template <typename T> constexpr int32_t imageSize();
 template <> constexpr int32_t imageSize<HitRecord>() { return hitImageSize; }
 template <> constexpr int32_t imageSize<SoundEvent>() { return soundImageSize; }
 template <> constexpr int32_t imageSize<ParticleBurst>() { return particleBurstImageSize; }
-template <> constexpr int32_t imageSize<BlockChange>() { return blockChangeImageSize; }
+template <> constexpr int32_t imageSize<BlockEdit>() { return blockChangeImageSize; }
 template <> constexpr int32_t imageSize<Projectile>() { return projectileImageSize; }
 template <> constexpr int32_t imageSize<ItemPickup>() { return itemPickupImageSize; }
 template <> constexpr int32_t imageSize<KillRecord>() { return killImageSize; }
@@ -354,7 +354,7 @@ void writeIds(ByteBuffer& out, const std::vector<int64_t>& values)
 
 void writeRecords16(ByteBuffer& out, const std::vector<KillRecord>& r) { writeList(out, r); }
 void writeRecords24(ByteBuffer& out, const std::vector<ThreatRecord>& r) { writeList(out, r); }
-void writeRecords28(ByteBuffer& out, const std::vector<BlockChange>& r) { writeList(out, r); }
+void writeRecords28(ByteBuffer& out, const std::vector<BlockEdit>& r) { writeList(out, r); }
 void writeRecords40(ByteBuffer& out, const std::vector<FeatEvent>& r) { writeList(out, r); }
 void writeRecords48(ByteBuffer& out, const std::vector<SoundEvent>& r) { writeList(out, r); }
 void writeRecords48(ByteBuffer& out, const std::vector<StatusEffectEvent>& r) { writeList(out, r); }
@@ -392,7 +392,7 @@ void readIdList(ByteBuffer& in, std::vector<int64_t>& into)
 void readIdList2(ByteBuffer& in, std::vector<int64_t>& into) { readIdList(in, into); }
 void readPairRecords(ByteBuffer& in, std::vector<KillRecord>& into) { readList(in, into, KillRecord{}); }
 void readThreats(ByteBuffer& in, std::vector<ThreatRecord>& into) { readList(in, into, ThreatRecord{}); }
-void readTinyRecords(ByteBuffer& in, std::vector<BlockChange>& into) { readList(in, into, BlockChange{}); }
+void readTinyRecords(ByteBuffer& in, std::vector<BlockEdit>& into) { readList(in, into, BlockEdit{}); }
 void readMediumRecords(ByteBuffer& in, std::vector<FeatEvent>& into) { readList(in, into, FeatEvent{}); }
 void readSounds(ByteBuffer& in, std::vector<SoundEvent>& into) { readList(in, into, SoundEvent{}); }
 

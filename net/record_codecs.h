@@ -38,7 +38,7 @@ void writeIntList(ByteBuffer& out, const std::vector<int32_t>& values);
 void writeIds(ByteBuffer& out, const std::vector<int64_t>& values);
 void writeRecords16(ByteBuffer& out, const std::vector<KillRecord>& records);
 void writeRecords24(ByteBuffer& out, const std::vector<ThreatRecord>& records);
-void writeRecords28(ByteBuffer& out, const std::vector<BlockChange>& records);
+void writeRecords28(ByteBuffer& out, const std::vector<BlockEdit>& records);
 void writeRecords40(ByteBuffer& out, const std::vector<FeatEvent>& records);
 void writeRecords48(ByteBuffer& out, const std::vector<SoundEvent>& records);
 void writeRecords48(ByteBuffer& out, const std::vector<StatusEffectEvent>& records);
@@ -63,7 +63,7 @@ void readIdList(ByteBuffer& in, std::vector<int64_t>& into);  // zone keys
 void readIdList2(ByteBuffer& in, std::vector<int64_t>& into); // creature ids
 void readPairRecords(ByteBuffer& in, std::vector<KillRecord>& into);
 void readThreats(ByteBuffer& in, std::vector<ThreatRecord>& into);
-void readTinyRecords(ByteBuffer& in, std::vector<BlockChange>& into);
+void readTinyRecords(ByteBuffer& in, std::vector<BlockEdit>& into);
 void readMediumRecords(ByteBuffer& in, std::vector<FeatEvent>& into);
 void readSounds(ByteBuffer& in, std::vector<SoundEvent>& into);
 void readStatusEffects(ByteBuffer& in, std::vector<StatusEffectEvent>& into);

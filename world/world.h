@@ -354,11 +354,11 @@ public:
     // holder of either may read it; a holder of the main lock never takes
     // the zone lock. A thread other than the tick's that reads blocks (the
     // mesher) takes the zone lock to find zones, then the main lock to read.
-    void lock();
-    void unlock();
+    void lock() THREAD_ACQUIRE(mainMutex());
+    void unlock() THREAD_RELEASE(mainMutex());
     void lockZones();
     void unlockZones();
-    std::recursive_mutex& mainMutex();
+    RecursiveMutex& mainMutex();
     std::recursive_mutex& zoneMutex();
     // Block edits of loaded zones hold it; see WorldZones::blockEditLock.
     std::mutex& blockEditMutex();
@@ -367,8 +367,9 @@ public:
     //      Every call here is made with the main lock held.
 
     Creature* getCreature(int64_t id) const;
-    // Takes ownership; an id entry of the same id is overwritten.
-    void addCreature(Creature* creature);
+    // Takes ownership; an id entry of the same id is overwritten. The
+    // creature as registered.
+    Creature* addCreature(std::unique_ptr<Creature> creature);
     void removeCreature(Creature* creature);
     void removeAllCreatures();
     // Every creature but the local player.
@@ -439,8 +440,8 @@ public:
     bool unloadFarthestZone(int32_t r);
     bool unloadZonesExcept(const std::set<std::pair<int32_t, int32_t>>& keep);
     void unloadAllZones();
-    // Main lock held: the client's join puts the world back as generated.
-    void undoLocalBlockEdits();
+    // The client's join puts the world back as generated.
+    void undoLocalBlockEdits() THREAD_REQUIRES(mainMutex());
     // Main lock held: hands the tick's changed ground items and objects to
     // the event batch.
     void publishZoneChanges();
@@ -718,7 +719,7 @@ private:
     void fillGearVendorStock(Inventory& stock, const Creature& vendor, GearKind kind);
     // A live creature made from a zone's stored record; not yet added
     // (world/population/).
-    Creature* spawnStoredCreature(const ZoneCreature& record);
+    std::unique_ptr<Creature> spawnStoredCreature(const ZoneCreature& record);
     // The airship that brings a zone's descending creatures, unless one is
     // already near its start.
     void sendAirshipToward(const Zone& zone);

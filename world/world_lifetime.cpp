@@ -31,11 +31,11 @@ World::~World()
     zones.clear();
 }
 
-void World::lock() { zones_->mainLock.lock(); }
-void World::unlock() { zones_->mainLock.unlock(); }
+void World::lock() { mainMutex().lock(); }
+void World::unlock() { mainMutex().unlock(); }
 void World::lockZones() { zones_->zoneLock.lock(); }
 void World::unlockZones() { zones_->zoneLock.unlock(); }
-std::recursive_mutex& World::mainMutex() { return zones_->mainLock; }
+RecursiveMutex& World::mainMutex() { return zones_->mainLock; }
 std::recursive_mutex& World::zoneMutex() { return zones_->zoneLock; }
 std::mutex& World::blockEditMutex() { return zones_->blockEditLock; }
 

@@ -63,10 +63,6 @@ struct ParticleBurst {
 };
 static_assert(sizeof(ParticleBurst) == 72);
 
-// A changed block as the batch carries it: where, before, after, and the
-// world's day count when it changed.
-using BlockChange = BlockEdit;
-
 // The whole ground-item or object list of a zone whose list changed, or
 // whose contents a peer asked for.
 struct ZoneGroundItemsUpdate {
@@ -126,7 +122,7 @@ struct WorldUpdate {
     std::vector<HitRecord> hits;
     std::vector<SoundEvent> sounds;
     std::vector<ParticleBurst> particleBursts;
-    std::vector<BlockChange> blockChanges;
+    std::vector<BlockEdit> blockChanges;
     // How many of blockChanges the world has already written into their
     // zones' edits. A frame runs several steps before it empties the batch,
     // and each change must be recorded once; a batch that is replaced or

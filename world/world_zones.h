@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "core/threads/annotated_mutex.h"
 #include "world/zone_key.h"
 
 namespace zarn {
@@ -23,7 +24,7 @@ struct WorldZones {
     // Taken zone lock first when both are needed. Re-entrant, as the game's
     // critical sections are.
     std::recursive_mutex zoneLock; // the zone map
-    std::recursive_mutex mainLock; // creatures, the id map, the tick
+    RecursiveMutex mainLock; // creatures, the id map, the tick
     // Held, besides the main lock, by every edit of a loaded zone's blocks
     // that is made without the zone lock, so that a reader holding only the
     // zone lock (the creature AI's path work) never sees a column half

@@ -237,7 +237,7 @@ public:
     // the blocks since. Once the zone is in the zone map, whoever changes a
     // block counts it while holding the world's block-edit lock.
     const uint64_t serial;
-    uint64_t blockChanges = 0;
+    uint64_t blockWriteCount = 0;
 
 private:
     // −1 outside the zone.
@@ -280,7 +280,7 @@ inline void Zone::setColumnBlock(Field& column, int32_t x, int32_t y, int32_t z,
     if (index < INT32_MIN || index > INT32_MAX)
         return;
     column.setBlock(static_cast<int32_t>(index), block);
-    ++blockChanges;
+    ++blockWriteCount;
     if (z >= oldBase || column.baseHeight != z || !world)
         return;
     fillBelowOldBase(column, x, y, z, oldBase);
@@ -308,7 +308,7 @@ void Zone::setColumnRun(Field& column, int32_t x, int32_t y, int32_t z0, int32_t
     Block* stored = column.blocks.data() + first;
     for (int32_t z = z0 + 1; z < z1; ++z)
         stored[z - z0] = blockAt(z);
-    blockChanges += static_cast<uint64_t>(z1 - z0 - 1);
+    blockWriteCount += static_cast<uint64_t>(z1 - z0 - 1);
 }
 
 inline Field* Zone::columnAt(int32_t x, int32_t y)

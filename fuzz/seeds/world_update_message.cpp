@@ -17,7 +17,7 @@ zarn::WorldUpdate busyBatch()
     sound.soundId = 27;
     u.sounds.push_back(sound);
     u.particleBursts.emplace_back();
-    zarn::BlockChange change;
+    zarn::BlockEdit change;
     change.x = 100;
     change.newBlock.type = 1;
     u.blockChanges.push_back(change);

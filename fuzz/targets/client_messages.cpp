@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     world.initialise(7, "");
     auto* player = new zarn::Creature(99);
     player->entity.kind = zarn::creature_kind::kPlayer;
-    world.addCreature(player);
+    world.addCreature(std::unique_ptr<zarn::Creature>(player));
     world.localPlayer = player;
     zarn::WorldUpdate received;
     size_t chatLines = 0;

@@ -30,7 +30,7 @@ zarn::Creature* add(zarn::World& w, int64_t id, uint8_t kind, double x, double y
     auto* c = new zarn::Creature(id);
     c->entity.kind = kind;
     c->entity.position = blocksAt(x, y, 10.5);
-    w.addCreature(c);
+    w.addCreature(std::unique_ptr<zarn::Creature>(c));
     return c;
 }
 

@@ -142,7 +142,7 @@ void Game::spawnAmbientParticles(int32_t dt)
     // Zones near an edited block are meshed again; the chunk thread sees the
     // mark.
     std::set<Zone*> marked;
-    for (const BlockChange& change : world->worldUpdate.blockChanges) {
+    for (const BlockEdit& change : world->worldUpdate.blockChanges) {
         for (int32_t i : {-13, 0, 13})
             for (int32_t j : {-13, 0, 13}) {
                 Zone* zone = world->findZone(floorDiv(int64_t(change.x) + i, 64), floorDiv(int64_t(change.y) + j, 64));

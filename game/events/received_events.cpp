@@ -137,7 +137,7 @@ void applyBlockChanges(World& world, const WorldUpdate& in)
     if (in.blockChanges.empty())
         return;
     std::printf("ZARN CHANGES 1\nZARN CHANGES 2\n");
-    for (const BlockChange& change : in.blockChanges) {
+    for (const BlockEdit& change : in.blockChanges) {
         if (change.newBlock.type != 0 || change.newBlock.flags != 0)
             world.setBlockAt(change.x, change.y, change.z, change.newBlock);
         else

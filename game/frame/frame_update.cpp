@@ -63,22 +63,16 @@ void Game::update(double elapsedMs)
         mouseDragged = false;
 
     const uint32_t before = platform::clock::millisecondClock();
-    world->lock();
+    std::lock_guard worldLock(world->mainMutex());
     const uint32_t after = platform::clock::millisecondClock();
     // A wait for the lock longer than a millisecond is worth a line.
     if (const auto line = lagLine(before, after, frameMemory.lastLagReport)) {
         std::printf("%s\n", line->c_str());
         std::fflush(stdout);
     }
-    try {
-        runFrame(dt);
-    } catch (...) {
-        world->unlock();
-        throw;
-    }
+    runFrame(dt);
     lastFrameMs = dt;
     ++frames;
-    world->unlock();
 }
 
 bool Game::isWantedWorld() const

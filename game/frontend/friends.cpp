@@ -47,7 +47,7 @@ void Game::onP2PSessionRequest(uint64_t requester)
 void Game::sessionRenewed(uint64_t peer)
 {
     client.peerSessionRenewed(peer);
-    std::lock_guard lock(host.connectionsLock);
+    ScopedLock lock(host.connectionsLock);
     const auto connection = host.connections.find(peer);
     if (connection != host.connections.end() && connection->second)
         connection->second->lastSent.clear();

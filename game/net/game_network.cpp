@@ -58,7 +58,7 @@ void Game::keepHostOnWantedWorld()
     host.saveWorldState();
     host.world.unloadAllZones();
     {
-        std::lock_guard connections(host.connectionsLock);
+        ScopedLock connections(host.connectionsLock);
         std::lock_guard hostWorld(host.world.mainMutex());
         host.world.removeAllCreatures();
         host.world.initialise(seed, name);

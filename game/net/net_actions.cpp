@@ -164,17 +164,17 @@ bool NetActions::placeDummy(Game& game)
             return false;
         at = game.world->localPlayer->entity.position;
     }
-    std::lock_guard connections(game.host.connectionsLock);
+    ScopedLock connections(game.host.connectionsLock);
     std::lock_guard guard(game.host.world.mainMutex());
     if (game.host.world.getCreature(dummyId))
         return true;
-    auto* dummy = new Creature(dummyId);
+    auto dummy = std::make_unique<Creature>(dummyId);
     dummy->entity.kind = creature_kind::kPeaceful; // it strikes no one back
     dummy->entity.level = 1;
     dummy->entity.race = 1;
     dummy->entity.position = {at.x + 3 * block, at.y, at.z + 2 * block};
     dummy->entity.health = dummy->maxHitPoints();
-    game.host.world.addCreature(dummy);
+    game.host.world.addCreature(std::move(dummy));
     return true;
 }
 

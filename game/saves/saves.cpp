@@ -152,7 +152,7 @@ void Game::saveWorldInfo(int32_t index, WorldInfo* info, bool lockWorld)
 {
     if (!info)
         return;
-    std::unique_lock<std::recursive_mutex> guard;
+    std::unique_lock<RecursiveMutex> guard;
     if (lockWorld)
         guard = std::unique_lock(world->mainMutex());
     if (info->name == world->name() && info->seed == world->seed())

@@ -1,3 +1,18 @@
+// Plays a script against the running game, one step a frame. In order:
+//   script_events: key, button, text and mouse events put into the window's
+//     queue as a player's would come
+//   What the screen shows: a shown text's middle, the player's spot, the map
+//     marker, the speech line, inventory cells and tabs
+//   Loading a script, the screenshot, what runs before a frame's events, and
+//     letting go of held keys
+//   run: one step, the dispatch over its kind; clicks on a point, a shown
+//     text, an inventory cell or tab
+//   Walking: to a place or the marker, the way searched through the blocks
+//     and kept to, the look level, doors ahead, getting unstuck
+//   Creatures: the wanted one in sight, approaching, talking, using and
+//     fighting it
+//   Loot: what lies in sight, and picking it up
+//   report: the lines a step writes about the game's state
 #include "game/script/script_runner.h"
 
 #include "core/records/creature.h"

@@ -43,7 +43,7 @@ void buildStartMenuAndWaitLine(SetupScene& s)
         s.engine.createNode(nullptr, makeSetupText(s.engine, u"Please wait..."), nullptr, s.root, u"wait");
 }
 
-// 15: options and controls.
+// The options and controls screens.
 void buildOptionsAndControls(SetupScene& s, const DisplayModeList& displayModes)
 {
     Interface& ui = s.ui;
@@ -57,7 +57,7 @@ void buildOptionsAndControls(SetupScene& s, const DisplayModeList& displayModes)
     sizeHidden(ui.controlsWidget->node, 500, 600);
 }
 
-// 16: the character screens' buttons and the creation panel.
+// The character screens' buttons and the creation panel.
 void buildCharacterScreens(SetupScene& s)
 {
     Interface& ui = s.ui;
@@ -99,7 +99,7 @@ quoral::Node* labelledField(SetupScene& s, quoral::Node* parent, const std::u16s
 
 } // namespace
 
-// 18: world screens and the labelled fields.
+// The world screens and the labelled fields.
 void buildWorldScreens(SetupScene& s)
 {
     Interface& ui = s.ui;
@@ -120,7 +120,7 @@ void buildWorldScreens(SetupScene& s)
         ui.worldListToggleButton->widget->setPositionXY(40, 40, true);
 }
 
-// 35: the cursor, drawn over everything and never in the way of input.
+// The cursor, drawn over everything and never in the way of input.
 void takeCursor(SetupScene& s)
 {
     s.ui.cursorRoot = s.cursor;

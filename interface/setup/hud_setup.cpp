@@ -53,7 +53,7 @@ void takeHudMarks(SetupScene& s)
     }
 }
 
-// 17: gold and context item.
+// The gold and the context item.
 void buildGoldAndContextItem(SetupScene& s)
 {
     Interface& ui = s.ui;
@@ -128,7 +128,7 @@ void buildBarsAndHudTexts(SetupScene& s)
     ui.locationNode->flags |= quoral::nodeFlagUnpickable;
 }
 
-// 26: quick buttons.
+// The quick buttons.
 void buildQuickButtons(SetupScene& s)
 {
     Interface& ui = s.ui;
@@ -164,7 +164,7 @@ void buildMarksAndSpeech(SetupScene& s)
     }
 }
 
-// 31: equipment slots, the right-hand box for even slots.
+// The equipment slots, the right-hand box for even slots.
 void buildEquipmentSlots(SetupScene& s)
 {
     Interface& ui = s.ui;
@@ -180,7 +180,7 @@ void buildEquipmentSlots(SetupScene& s)
         ui.equipmentSlots[i]->node->setText(u"info", slotLabels[i], true);
 }
 
-// 32: chat box and tooltip.
+// The chat box and the tooltip.
 void buildChatAndTooltip(SetupScene& s)
 {
     Interface& ui = s.ui;
@@ -192,7 +192,7 @@ void buildChatAndTooltip(SetupScene& s)
     setSize(preview, 300, 300);
 }
 
-// 33: the menu bar.
+// The menu bar.
 void buildMenuBar(SetupScene& s)
 {
     Interface& ui = s.ui;

@@ -120,7 +120,7 @@ bool loadInterfaceScenes(SetupScene& s)
     return complete;
 }
 
-// 14: templates.
+// The templates.
 void takeTemplates(SetupScene& s)
 {
     Interface& ui = s.ui;

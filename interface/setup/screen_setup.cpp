@@ -27,7 +27,7 @@ void makeTabs(SetupScene& s, InventoryWidget* screen, std::initializer_list<cons
 
 } // namespace
 
-// 30: in-game screens.
+// The in-game screens.
 void buildItemScreens(SetupScene& s)
 {
     Interface& ui = s.ui;
@@ -59,7 +59,7 @@ void buildItemScreens(SetupScene& s)
     makeTabs(s, ui.vendorWidget, {u"vendor-buy", u"vendor-undo"});
 }
 
-// 34: item traders, voxel and question screens; the inventory goes over
+// The item traders, voxel and question screens; the inventory goes over
 // all of them and the system menu over the inventory.
 void buildTradersAndQuestions(SetupScene& s)
 {

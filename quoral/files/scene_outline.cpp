@@ -1,3 +1,13 @@
+// Translates a scene outline (the hand-written text form) into a scene
+// description. In order:
+//   tokenize: statements, their words and the blocks they open
+//   Expander: templates and "like" statements expanded in place
+//   The records compiled: colours, meshes, texts, widgets, animation keys,
+//     nodes
+//   OutlineCompiler: the statements read (palette, nodes, properties,
+//     widgets, texts, drawings, animations), then the description written
+//     (shapes, transformations, displays, widgets, nodes)
+//   translateSceneOutline and isSceneOutline: the entry points
 #include "quoral/files/scene_description.h"
 #include "quoral/files/hex_digit.h"
 

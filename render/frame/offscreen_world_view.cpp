@@ -94,12 +94,11 @@ void OffscreenWorldView::meshAround(const zarn::WorldPosition& centre, int32_t z
 void OffscreenWorldView::standPlayerAt(const zarn::WorldPosition& centre)
 {
     if (!world_->localPlayer) {
-        auto* player = new zarn::Creature(1);
+        auto player = std::make_unique<zarn::Creature>(1);
         player->entity.kind = 0;
         player->entity.classId = 1;
         player->player = std::make_unique<zarn::PlayerRecord>();
-        world_->addCreature(player);
-        world_->localPlayer = player;
+        world_->localPlayer = world_->addCreature(std::move(player));
     }
     const float ground = world_->terrainHeight(int32_t(centre.x / 65536), int32_t(centre.y / 65536), 0);
     world_->localPlayer->entity.position = {centre.x, centre.y, zarn::fixedFromFloat(std::max(ground, 0.0f))};

@@ -120,7 +120,7 @@ void storeLight(zarn::World& world, zarn::Zone& zone, const ZoneNeighbourhood& n
                 if (!live->blocks[k].isFilled() && !lit->blocks[k].isFilled())
                     live->blocks[k].red = lit->blocks[k].red;
         }
-    ++zone.blockChanges;
+    ++zone.blockWriteCount;
     edit.unlock();
     for (auto* list : {&zone.decorations, &zone.lightDecorations})
         for (zarn::ZoneDecoration& d : *list) {

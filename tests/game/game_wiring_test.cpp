@@ -120,7 +120,7 @@ TEST(GameWiring, TheSpeechAndQuestionBoxesShowTheGamesPagesAndAClickAnswers)
     receptionist->entity.kind = 3;
     receptionist->entity.classId = 155;
     receptionist->entity.position = receptionist->displayPosition = me.entity.position;
-    g.rig.world.addCreature(receptionist);
+    g.rig.world.addCreature(std::unique_ptr<zarn::Creature>(receptionist));
     ASSERT_TRUE(game.speakToPlayer(*receptionist));
     ASSERT_EQ(g.ui().questionWidget->answers.size(), 2u);
 

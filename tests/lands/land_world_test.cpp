@@ -197,7 +197,7 @@ TEST_F(WorldLands, ProgressQueriesReadTheWorldsLocalPlayer)
     auto* me = new Creature(1);
     me->entity.kind = creature_kind::kPlayer;
     me->player = std::make_unique<PlayerRecord>();
-    world->addCreature(me);
+    world->addCreature(std::unique_ptr<Creature>(me));
     world->localPlayer = me;
     for (const Land* land : {withGnomes.get(), withoutMissions.get()}) {
         EXPECT_TRUE(land->isMissionKindCleared(0));

@@ -40,7 +40,7 @@ struct Side {
         auto* player = new zarn::Creature(99);
         player->entity.kind = zarn::creature_kind::kPlayer;
         player->entity.position = {0, 0, 10 * 65536};
-        world->addCreature(player);
+        world->addCreature(std::unique_ptr<zarn::Creature>(player));
         world->localPlayer = player;
         zarn::ClientHooks hooks;
         hooks.queueChatMessage = [this](const zarn::ChatMessage& line) { chat.push_back(line); };

@@ -58,7 +58,7 @@ void addMonster(Host& host, const WorldPosition& at)
     auto* monster = new Creature(monsterId);
     monster->entity.kind = creature_kind::kHostile;
     monster->entity.position = at;
-    host.world.addCreature(monster);
+    host.world.addCreature(std::unique_ptr<Creature>(monster));
 }
 
 using ClientJoin = nettest::ClientPair;
@@ -250,7 +250,7 @@ TEST_F(ClientJoin, AListEndRightAfterAJoinKeepsOnlyTheLocalPlayer)
     // The join itself already let them go; a list end keeps it so.
     EXPECT_EQ(b->world->creatures.size(), 1u);
     auto* stray = new Creature(77);
-    b->world->addCreature(stray);
+    b->world->addCreature(std::unique_ptr<Creature>(stray));
     ByteBuffer listEnd = messageOf(MessageCreatureListEnd);
     listEnd.cursor = 0;
     b->client->handleMessage(annId, listEnd);

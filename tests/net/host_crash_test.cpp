@@ -69,7 +69,7 @@ TEST(HostCrash, DISABLED_ChildBreaksABlockSavesAndWaitsForTheKill)
         auto* player = new Creature(1);
         player->entity.kind = creature_kind::kPlayer;
         player->entity.position = {brokenX * 65536, brokenY * 65536, 100 * 65536};
-        world.addCreature(player);
+        world.addCreature(std::unique_ptr<Creature>(player));
     }
     Zone* home = world.getOrGenerateZone(0, 0);
     ASSERT_NE(home, nullptr);

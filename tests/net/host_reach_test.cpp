@@ -42,7 +42,7 @@ TEST_F(HostReach, ABlowReachesFromWhereTheGameCouldHaveTakenThePlayer)
         auto* monster = new Creature(monsterId);
         monster->entity.kind = creature_kind::kHostile;
         monster->entity.position = playerAt(monsterBlock).position;
-        host->world.addCreature(monster);
+        host->world.addCreature(std::unique_ptr<Creature>(monster));
     }
     const EntityData beside = playerAt(monsterBlock - 1);
     struct Case {

@@ -82,7 +82,7 @@ TEST_F(HostJoin, FullHouseGivesNoAnswer)
     {
         std::lock_guard lock(host->world.mainMutex());
         for (int64_t id = 1; id <= Host::maxPlayers; ++id)
-            host->world.addCreature(new Creature(id));
+            host->world.addCreature(std::make_unique<Creature>(id));
     }
     EXPECT_EQ(joined(*friendPeer), 0);
     EXPECT_FALSE(host->hasConnection(friendId));
@@ -324,7 +324,7 @@ TEST_F(HostDispatch, ClientRecordsPassTheWorldsChecksOfTheirSender)
         auto* monster = new Creature(monsterId);
         monster->entity.kind = creature_kind::kHostile;
         monster->entity.position = playerAt(2).position;
-        host->world.addCreature(monster);
+        host->world.addCreature(std::unique_ptr<Creature>(monster));
     }
     tick(); // the world holds it to its own measures
     const float health = creature(monsterId)->entity.health;
@@ -365,7 +365,7 @@ TEST_F(HostDispatch, ABlowIsBoundedByWhatItsAttackerCanDeal)
         boss->entity.appearance.flags = 0x200 | 0x20000 | 0x40000; // 22,500 hit points
         boss->entity.position = playerAt(2).position;
         boss->entity.health = boss->maxHitPoints();
-        host->world.addCreature(boss);
+        host->world.addCreature(std::unique_ptr<Creature>(boss));
     }
     tick();
     const float health = creature(bossId)->entity.health;

@@ -38,7 +38,7 @@ protected:
         monster->entity.kind = creature_kind::kHostile;
         monster->entity.position = blocksAt(blockX);
         monster->entity.appearance.flags = flags;
-        host->world.addCreature(monster);
+        host->world.addCreature(std::unique_ptr<Creature>(monster));
     }
 
     HostConnection& connectionOf(uint64_t id) { return *host->connections.at(id); }

@@ -24,7 +24,7 @@ protected:
         creature->entity.kind = kind;
         creature->entity.position = {x, y, 10 * 65536};
         creature->entity.action = action;
-        host->world.addCreature(creature);
+        host->world.addCreature(std::unique_ptr<Creature>(creature));
     }
 
     void insertBlankZone(int32_t zx, int32_t zy)

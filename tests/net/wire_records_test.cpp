@@ -91,14 +91,14 @@ TEST(WireRecords, SoundParticleAndBlockImages)
               Bytes().position(4, 5, 6).f32(0).f32(1).f32(2).f32(0).f32(0.25f).f32(0.5f).f32(0.75f)
                   .f32(0.4f).i32(15).i32(1).f32(3.0f).pad(4).bytes);
 
-    BlockChange c;
+    BlockEdit c;
     c.x = -3;
     c.y = 4;
     c.z = 70;
     c.oldBlock = Block(10, 20, 30, 1, 0, 0);
     c.newBlock = Block(1, 2, 3, 2, 5, 9);
     c.editValue = 12;
-    EXPECT_EQ(encodedList<BlockChange>(writeRecords28, c),
+    EXPECT_EQ(encodedList<BlockEdit>(writeRecords28, c),
               Bytes().i32(-3).i32(4).i32(70).u8(10).u8(20).u8(30).u8(0).u8(1).u8(0)
                   .u8(1).u8(2).u8(3).u8(9).u8(2).u8(5).i32(12).bytes);
 }
@@ -191,7 +191,7 @@ WorldUpdate oneOfEach()
     ParticleBurst burst;
     burst.count = 4;
     u.particleBursts.push_back(burst);
-    BlockChange change;
+    BlockEdit change;
     change.x = 5;
     u.blockChanges.push_back(change);
     Projectile projectile;

@@ -24,7 +24,7 @@ inline Creature* addLocalPlayer(World& world, int64_t id = 1, double bx = 0, dou
 {
     Creature* me = makeCreature(id, creature_kind::kPlayer, bx, by, 0);
     me->player = std::make_unique<PlayerRecord>();
-    world.addCreature(me);
+    world.addCreature(std::unique_ptr<zarn::Creature>(me));
     world.localPlayer = me;
     return me;
 }

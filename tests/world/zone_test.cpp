@@ -189,7 +189,7 @@ TEST(Zone, AColumnRunStoresWhatBlockByBlockWritesStore)
             const Field& b = *byRun.columnAt(10, 20);
             EXPECT_EQ(b.baseHeight, a.baseHeight) << what << ", " << c.name;
             EXPECT_EQ(b.blocks, a.blocks) << what << ", " << c.name;
-            EXPECT_EQ(byRun.blockChanges, byBlock.blockChanges) << what << ", " << c.name;
+            EXPECT_EQ(byRun.blockWriteCount, byBlock.blockWriteCount) << what << ", " << c.name;
         }
     };
     expectRunsAsBlocks(rockAt, "rock");

@@ -222,7 +222,7 @@ private:
 
     int64_t creatureOf(size_t who)
     {
-        std::lock_guard lock(host_->connectionsLock);
+        zarn::ScopedLock lock(host_->connectionsLock);
         auto found = host_->connections.find(peers_.identities[who]->userId());
         return found == host_->connections.end() ? 0 : found->second->creatureId;
     }

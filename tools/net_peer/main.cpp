@@ -101,10 +101,11 @@ Creature* keepMonster(World& world, float& firstHealth)
     const bool playerThere = std::any_of(world.creatures.begin(), world.creatures.end(),
         [](const auto& c) { return c->entity.kind == creature_kind::kPlayer; });
     if (!monster && firstHealth < 0.0f && playerThere) {
-        monster = new Creature(monsterId);
+        auto owned = std::make_unique<Creature>(monsterId);
+        monster = owned.get();
         monster->entity.kind = creature_kind::kHostile;
         monster->entity.health = monster->maxHitPoints();
-        world.addCreature(monster);
+        world.addCreature(std::move(owned));
     }
     if (!monster)
         return nullptr;
@@ -132,7 +133,7 @@ bool hostStep(Host& host, uint64_t other, const std::vector<std::u16string>& cha
         host.invite(other);
         w.invited = true;
     }
-    std::lock_guard connections(host.connectionsLock);
+    zarn::ScopedLock connections(host.connectionsLock);
     std::lock_guard lock(host.world.mainMutex());
     auto connection = host.connections.find(other);
     const Creature* theirs =
@@ -234,10 +235,11 @@ int main(int argc, char** argv)
 
     World world;
     world.initialise(7, "");
-    auto* player = new Creature(99);
+    auto owned = std::make_unique<Creature>(99);
+    Creature* player = owned.get();
     player->entity.kind = creature_kind::kPlayer;
     player->entity.position = {isHost ? 0 : blocks, 0, 10 * blocks};
-    world.addCreature(player);
+    world.addCreature(std::move(owned));
     world.localPlayer = player;
     WorldUpdate received;
     std::vector<std::u16string> chat;

@@ -56,13 +56,14 @@ HeadlessWorld::~HeadlessWorld()
 
 Creature* HeadlessWorld::addPlayer(double x, double y)
 {
-    auto* player = new Creature(nextPlayerId_++);
+    auto owned = std::make_unique<Creature>(nextPlayerId_++);
+    Creature* player = owned.get();
     player->entity.kind = creature_kind::kPlayer;
     player->player = std::make_unique<PlayerRecord>();
     player->entity.position = {static_cast<int64_t>(x * 65536.0), static_cast<int64_t>(y * 65536.0), 0};
     {
         std::lock_guard lock(world_.mainMutex());
-        world_.addCreature(player);
+        world_.addCreature(std::move(owned));
         if (!world_.localPlayer)
             world_.localPlayer = player;
     }

@@ -51,7 +51,7 @@ void World::breakBlocksAround(const WorldPosition& centre, int32_t r, const Worl
                 burst.spread = 3.0f;
                 worldUpdate.particleBursts.push_back(burst);
                 removeBlockAt(at.x, at.y, at.z);
-                BlockChange change;
+                BlockEdit change;
                 change.x = fixedCoordinateToBlock(at.x);
                 change.y = fixedCoordinateToBlock(at.y);
                 change.z = fixedCoordinateToBlock(at.z);

@@ -61,7 +61,7 @@ void updateSummoning(World& world, Creature& c, float dt)
     const int64_t id = world.newCreatureId();
     if (id == 0)
         return;
-    auto* summoned = new Creature(id);
+    auto summoned = std::make_unique<Creature>(id);
     EntityData& e = summoned->entity;
     const uint8_t kind = c.entity.kind;
     e.kind = kind == creature_kind::kHostile || kind == creature_kind::kSmallCreature ? creature_kind::kHostile
@@ -91,7 +91,7 @@ void updateSummoning(World& world, Creature& c, float dt)
     e.faction = c.entity.faction;
     summoned->aiFlags = c.entity.action == 101 ? 176 : 4096;
     summoned->carrierId() = c.id;
-    world.addCreature(summoned);
+    world.addCreature(std::move(summoned));
 }
 
 void updateBeingTamed(World& world, Creature& c, float dt)

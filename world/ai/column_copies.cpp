@@ -79,13 +79,13 @@ void ColumnCopies::check(ZoneCopy& zone)
     zone.checkedPass = pass_;
     Holding holding(*this);
     const Zone* source = world_.findZone(zone.zoneX, zone.zoneY);
-    if (source && source->serial == zone.serial && source->blockChanges == zone.changes)
+    if (source && source->serial == zone.serial && source->blockWriteCount == zone.changes)
         return;
     for (TileCopy& tile : zone.tiles)
         tile.copied = false;
     zone.loaded = source != nullptr;
     zone.serial = source ? source->serial : 0;
-    zone.changes = source ? source->blockChanges : 0;
+    zone.changes = source ? source->blockWriteCount : 0;
 }
 
 ColumnView ColumnCopies::column(int32_t x, int32_t y)

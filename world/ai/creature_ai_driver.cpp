@@ -73,7 +73,7 @@ void CreatureAI::update(int32_t elapsedMs)
     const SteadyClock::time_point passStart = SteadyClock::now();
     lastPassTimes = {};
 
-    // 1. Decide.
+    // Each driven creature decides, under the main lock.
     {
         TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs, lastPassTimes.longestMainHoldNs);
         for (const auto& entry : world.creatures) {
@@ -91,7 +91,7 @@ void CreatureAI::update(int32_t elapsedMs)
         }
     }
 
-    // 2. Paths, with no main lock held.
+    // The paths they asked for, with no main lock held.
     if (copyColumns)
         copies_.begin(measureZoneLock ? &lastPassTimes.zoneLockNs : nullptr, &lastPassTimes.longestZoneHoldNs);
     for (auto& [id, state] : states) {
@@ -104,7 +104,7 @@ void CreatureAI::update(int32_t elapsedMs)
         copies_.end();
     }
 
-    // 3. Apply.
+    // The decisions and paths move the creatures, under the main lock.
     {
         TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs, lastPassTimes.longestMainHoldNs);
         for (const auto& entry : world.creatures) {
@@ -117,7 +117,7 @@ void CreatureAI::update(int32_t elapsedMs)
         }
     }
 
-    // 4. Forget.
+    // The states of creatures that are gone are forgotten.
     std::vector<int64_t> gone;
     {
         TimedLock main(world.mainMutex(), lastPassTimes.mainLockNs, lastPassTimes.longestMainHoldNs);

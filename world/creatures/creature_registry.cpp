@@ -25,10 +25,12 @@ Creature* World::getCreature(int64_t id) const
     return it == creaturesById.end() ? nullptr : it->second;
 }
 
-void World::addCreature(Creature* creature)
+Creature* World::addCreature(std::unique_ptr<Creature> creature)
 {
-    creatures.emplace_back(creature);
-    creaturesById[creature->id] = creature;
+    Creature* added = creature.get();
+    creatures.push_back(std::move(creature));
+    creaturesById[added->id] = added;
+    return added;
 }
 
 void World::deleteCreatureEntry(std::list<std::unique_ptr<Creature>>::iterator entry)

@@ -32,7 +32,7 @@ void useItem(World& world, Creature& user, const Interaction& request)
     const int64_t id = world.newCreatureId();
     if (id == 0)
         return;
-    auto* bomb = new Creature(id);
+    auto bomb = std::make_unique<Creature>(id);
     EntityData& e = bomb->entity;
     e.position = user.entity.position;
     e.race = bombRace;
@@ -40,7 +40,7 @@ void useItem(World& world, Creature& user, const Interaction& request)
     e.kind = creature_kind::kSmallCreature;
     e.appearance.flags |= bombLook;
     bomb->setAppearanceForType(nullptr, false);
-    world.addCreature(bomb);
+    world.addCreature(std::move(bomb));
 }
 
 // The harp opens the gates around and lowers the portcullises near.

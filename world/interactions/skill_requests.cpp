@@ -43,7 +43,7 @@ void shadowClone(World& world, Creature& user)
     const int64_t id = world.newCreatureId();
     if (id == 0)
         return;
-    auto* clone = new Creature(id);
+    auto clone = std::make_unique<Creature>(id);
     EntityData& e = clone->entity;
     e = user.entity;
     e.kind = user.entity.kind == creature_kind::kPlayer ? creature_kind::kCompanion : creature_kind::kHostile;
@@ -55,7 +55,7 @@ void shadowClone(World& world, Creature& user)
     const int level = user.skillLevel(shadowCloneSkill);
     world.applyStatusEffect(
         *clone, statusEffect(effectCloneLife, skillCurveD(level), static_cast<float>(skillCurveF(level))), true);
-    world.addCreature(clone);
+    world.addCreature(std::move(clone));
 }
 
 void waterBubble(World& world, Creature& user)
@@ -63,7 +63,7 @@ void waterBubble(World& world, Creature& user)
     const int64_t id = world.newCreatureId();
     if (id == 0)
         return;
-    auto* bubble = new Creature(id);
+    auto bubble = std::make_unique<Creature>(id);
     EntityData& e = bubble->entity;
     e.race = bubbleRace;
     e.kind = creature_kind::kSmallCreature;
@@ -80,7 +80,7 @@ void waterBubble(World& world, Creature& user)
     e.mana = 1.0f;
     bubble->aiFlags = bubbleAiFlags;
     queueSound(world.worldUpdate, e.position, soundBubble, static_cast<float>(rand()) * 0.1f / 32767.0f + 0.8f);
-    world.addCreature(bubble);
+    world.addCreature(std::move(bubble));
 }
 
 // Friends near the shouter take heart; foes who fight a friend of the

@@ -84,14 +84,14 @@ void World::updateMediaAndPose(Creature& creature, float dt, uint32_t flagsBefor
 
     applyMedium(creature, dt, flagsBefore);
 
-    // 29. Over the top of a climbed wall.
+    // Over the top of a climbed wall.
     if (&creature == localPlayer && e.action == 122 && (flagsBefore & physics::atWall) && !(p & physics::atWall)) {
         const float ix = e.acceleration[0], iy = e.acceleration[1];
         if ((ix != 0.0f || iy != 0.0f) && ix * wallBefore[0] + iy * wallBefore[1] <= 0.0f)
             e.velocity = {wallBefore[0] * -2.0f, wallBefore[1] * -2.0f, wallBefore[2] * -2.0f};
     }
 
-    // 30. A ground slam throws up what it hits, and holds the pose.
+    // A ground slam throws up what it hits, and holds the pose.
     if (isOneOf(e.action, {148, 70})) {
         const auto p1 = static_cast<float>(creature.actionFirstPhase());
         const auto p2 = static_cast<float>(creature.actionSecondPhase());
@@ -106,19 +106,19 @@ void World::updateMediaAndPose(Creature& creature, float dt, uint32_t flagsBefor
 
     updateWalkCycle(creature, dt);
 
-    // 32 and 33. Airborne time; the walk fades.
+    // Airborne time; the walk fades.
     creature.airborneTime = onGround || inWater || climbing ? 0.0f : creature.airborneTime + dt;
     creature.walkWeight = std::min(creature.walkWeight, 1.0f);
     easeToward(creature.walkWeight, 0.0f, dt, 0.005f);
 
-    // 34. A fixed pose of its own for a creature that never walks.
+    // A fixed pose of its own for a creature that never walks.
     if (e.appearance.flags & 0x400000) {
         const uint32_t seed = static_cast<uint32_t>(static_cast<uint64_t>(creature.id));
         creature.walkPhase = static_cast<float>(xorshift32(seed) % 10000u);
         creature.walkWeight = 0.1f;
     }
 
-    // 35. Sinking into lava and swamp, recovering from steps.
+    // Sinking into lava and swamp, recovering from steps.
     const float sunk = (p & (physics::onLava | physics::onSwamp)) ? 0.75f : 0.0f;
     if (e.action == 148 && e.actionTime < static_cast<float>(creature.actionDuration()))
         creature.stepOffset = sunk;
@@ -128,7 +128,7 @@ void World::updateMediaAndPose(Creature& creature, float dt, uint32_t flagsBefor
     updateFacing(creature, dt, facingLocked);
 }
 
-// Step 28: what water, lava and swamp do to the creature.
+// What water, lava and swamp do to the creature.
 void World::applyMedium(Creature& creature, float dt, uint32_t flagsBefore)
 {
     EntityData& e = creature.entity;
@@ -221,7 +221,7 @@ void World::chillInColdWater(Creature& creature)
     worldUpdate.statusEffects.push_back(statusEffectEvent(creature.id, creature.id, chill, false));
 }
 
-// Step 30's debris, every 50 ms of the slam while the ground is under it.
+// A ground slam's debris, every 50 ms of the slam while the ground is under it.
 void World::throwDebris(Creature& creature, float dt)
 {
     EntityData& e = creature.entity;
@@ -266,7 +266,7 @@ void World::splashBehind(const Creature& creature)
     queueSoundAt(worldUpdate, at, sound, 0.6f + 1.5f * draw01(), 0.75f, 0);
 }
 
-// Step 31: the walk phase and weight, footsteps and wakes.
+// The walk phase and weight, footsteps and wakes.
 void World::updateWalkCycle(Creature& creature, float dt)
 {
     EntityData& e = creature.entity;
@@ -333,7 +333,7 @@ void World::updateWalkCycle(Creature& creature, float dt)
     }
 }
 
-// Step 36: the creature turns to its wall, its aim or its way.
+// The creature turns to its wall, its aim or its way.
 void World::updateFacing(Creature& creature, float dt, bool facingLocked)
 {
     EntityData& e = creature.entity;

@@ -37,7 +37,7 @@ bool actingAction(const Creature& c)
     return !(a == 161 && c.entity.kind == creature_kind::kPlayer);
 }
 
-// Step 1: whether the creature is busy with an action, which stops running.
+// Whether the creature is busy with an action, which stops running.
 void updateActingFlag(Creature& c)
 {
     EntityData& e = c.entity;
@@ -56,7 +56,7 @@ void updateActingFlag(Creature& c)
         e.action = 0;
 }
 
-// Step 13's gravity factor for creatures that fall slower than others;
+// The gravity factor of creatures that fall slower than others;
 // zero when none applies.
 float gravityFactor(const Creature& c, const Creature* carried)
 {
@@ -76,7 +76,7 @@ float gravityFactor(const Creature& c, const Creature* carried)
     return 0.0f;
 }
 
-// Step 16: the sideways lean of a creature that turns while it moves.
+// The sideways lean of a creature that turns while it moves.
 void updateRoll(Creature& c, float dt)
 {
     EntityData& e = c.entity;
@@ -199,11 +199,11 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     const bool inWater = (p & physics::inWater) != 0;
     const bool freeFlight = (creature.stateFlags() & state::freeFlight) != 0;
 
-    // 1. Acting.
+    // Busy with an action or not.
     if (simulated)
         updateActingFlag(creature);
 
-    // 2. Input.
+    // What the controls or the AI ask for, as this step's push.
     if (e.action == 121 && onGround)
         e.acceleration = {0.0f, 0.0f, 0.0f};
     Vec3f inc{0.0f, 0.0f, 0.0f};
@@ -212,7 +212,7 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     if (!freeFlight && e.action != 120 && e.action != 122 && (p & physics::atWaterSurface) && inc[2] > 0.0f)
         inc[2] = 0.0f;
 
-    // 3 to 5. Speed.
+    // The speed: the creature's own, the ground's, a mount's, a glide's and boosts.
     float u = baseSpeed(creature);
     if (simulated) {
         creature.groundSpeedFactor() = speedFactor(creature);
@@ -234,14 +234,14 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     if (creature.findStatusEffect(16) != nullptr || (e.action == 146 && e.mana > 0.0f))
         leaveFlameTrail(creature);
 
-    // 7. Action speeds and dashes.
+    // Action speeds and dashes.
     u = applyActionMotion(creature, u, dts, inc, facingLocked);
 
-    // 8. Dodging ends most actions, and drains the charge.
+    // Dodging ends most actions, and drains the charge.
     if (creature.dodgeTimer() != 0.0f)
         dodgeEndsActions(creature);
 
-    // 9. The speed limit.
+    // The speed limit.
     const float limit = speedLimit(creature, u);
     if (isOneOf(e.action, {58, 75}) && e.actionTime >= static_cast<float>(creature.actionFirstPhase())
         && e.actionTime < static_cast<float>(creature.actionDuration()))
@@ -249,17 +249,17 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     if (e.action == 122)
         e.pushVelocity = {0.0f, 0.0f, 0.0f};
 
-    // 10 and 11. Charge and glide time.
+    // Charge and glide time.
     addCharge(creature, dt);
     creature.glideTime = e.action == 120 && !onGround ? creature.glideTime + dt : 0.0f;
 
-    // 12. Velocity under the limit.
+    // Velocity under the limit.
     const bool climbing = e.action == 122 && (p & physics::atWall);
     for (int k = 0; k < 3; ++k)
         e.velocity[k] += inc[k];
     limitVelocity(e.velocity, limit, climbing);
 
-    // 13. Vertical motion.
+    // Vertical motion: a climber slows, everything else falls.
     if (climbing) {
         const float f = smoothingFactor(dt, 0.0025f);
         for (float& v : e.velocity)
@@ -280,7 +280,7 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
         }
     }
 
-    // 14. The glider: water ends it, walls and a hard roll crash it, the wind carries it.
+    // The glider: water ends it, walls and a hard roll crash it, the wind carries it.
     if (isLocal && e.action == 120) {
         if (inWater) {
             e.action = 0;
@@ -299,7 +299,7 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
         }
     }
 
-    // 15 and 16. No charge while stunned; the roll; the displacement.
+    // No charge while stunned; the roll; the displacement.
     if (stunned(creature))
         e.chargeValue = 0.0f;
     updateRoll(creature, dt);

@@ -119,8 +119,7 @@ void World::updatePets()
             if (id == 0)
                 continue; // no id left below the players' and the zones'
             c.petId = id;
-            auto* pet = new Creature(id);
-            addCreature(pet);
+            Creature* pet = addCreature(std::make_unique<Creature>(id));
             pet->resetState();
             EntityData& e = pet->entity;
             pet->carrierId() = c.id;

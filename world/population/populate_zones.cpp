@@ -141,7 +141,7 @@ void World::populateZones()
             if (!prerequisitesDead)
                 continue;
 
-            Creature* c = spawnStoredCreature(record);
+            std::unique_ptr<Creature> c = spawnStoredCreature(record);
             if (c->entity.action == descendingAction) {
                 c->entity.position.z = fixedAdd(c->entity.position.z,
                                                 int64_t{zarn::rand() % 50 + 80} * fixedOne);
@@ -162,7 +162,7 @@ void World::populateZones()
                     looks.flags &= ~teamFlag;
                 }
             }
-            addCreature(c);
+            addCreature(std::move(c));
         }
         if (sendAirship)
             sendAirshipToward(*zone);
@@ -175,9 +175,9 @@ void World::populateZones()
     }
 }
 
-Creature* World::spawnStoredCreature(const ZoneCreature& record)
+std::unique_ptr<Creature> World::spawnStoredCreature(const ZoneCreature& record)
 {
-    auto* c = new Creature(record.id);
+    auto c = std::make_unique<Creature>(record.id);
     EntityData& e = c->entity;
     c->homePosition() = record.position;
     c->homeCell() = {fixedToCell(record.position.x), fixedToCell(record.position.y)};

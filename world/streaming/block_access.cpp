@@ -50,7 +50,7 @@ void World::removeBlock(int32_t x, int32_t y, int32_t z)
         return;
     std::lock_guard edit(blockEditMutex());
     column->blocks[static_cast<size_t>(index)] = z > 0 ? airBlock : waterBlock;
-    ++zone->blockChanges;
+    ++zone->blockWriteCount;
     zone->meshRebuildRequested = 1;
     meshWork().note();
 }

@@ -143,7 +143,7 @@ void World::recordBlockChanges()
     if (recorded > changes.size())
         recorded = 0; // the list was emptied on its own
     for (; recorded < changes.size(); ++recorded) {
-        const BlockChange& change = changes[recorded];
+        const BlockEdit& change = changes[recorded];
         if (Zone* zone = findZone(blockToZone(change.x), blockToZone(change.y)))
             zone->blockEdits.push_back(change);
     }

@@ -171,7 +171,8 @@ void waterRule(Site& s)
     s.add(s.make(kind, angle, base * (1.0f + unitDraw()), flags));
 }
 
-// The general rules of steps 8 to 13 for the surface block B.
+// The rules for a surface block B that no special case took: type 12's own
+// decorations, else now and then the land's or the deep water's.
 void generalRules(Site& s)
 {
     if (s.B.type == 12) {

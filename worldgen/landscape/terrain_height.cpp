@@ -32,7 +32,8 @@ bool isLevelledFlat(PlaceKind kind)
            kind == PlaceKind::Arena;
 }
 
-// What the place itself does to the ground (composition step 2).
+// What the place itself does to the ground: how much of the hills and
+// terraces it keeps, and its own lift.
 struct PlaceLift {
     float relief = 1.0f;    // r: how much terraces remain
     float hills = 1.0f;     // U: how much hills remain
@@ -86,7 +87,7 @@ PlaceLift liftForPlace(const World& world, const PlaceSample& p, int32_t flags, 
     return lift;
 }
 
-// Up to three 20-block terrace steps (composition step 4).
+// Up to three 20-block terrace steps over the hills.
 float terraces(int32_t x, int32_t y, float v, float T, float ridge, const PlaceSample& p)
 {
     struct Step {
@@ -177,7 +178,7 @@ float placeVariant(const World& world, int32_t x, int32_t y, float v, const Plac
     }
 }
 
-// Tall ridges cut back in whole-block ledges (composition step 8).
+// Tall ridges cut back in whole-block ledges, the last touch of the height.
 float cutStrata(const World& world, int32_t x, int32_t y, float v, float C, const PlaceSample& p)
 {
     float o = world.outcropWeight(x, y, p.kind, p.weight);

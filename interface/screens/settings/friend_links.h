@@ -6,7 +6,7 @@ namespace zarn {
 
 // One row of the multiplayer screen's friends list.
 struct FriendEntry {
-    uint64_t steamId = 0;
+    uint64_t steamId = 0; // the friend's peer id on the transport
     std::u16string name;
     bool operator==(const FriendEntry&) const = default;
 };

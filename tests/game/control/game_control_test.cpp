@@ -25,7 +25,7 @@ TEST(ControllerOfTheGame, ReadsTheGamesInputAndLeavesTheHoverInItsMembers)
     friendly->entity.position = me->entity.position;
     friendly->entity.position.x += 2 * fixedOne;
     friendly->displayPosition = friendly->entity.position;
-    rig.world.addCreature(friendly);
+    rig.world.addCreature(std::unique_ptr<Creature>(friendly));
 
     game.actionStates[ButtonLamp] = 1;
     game.actionStates[ButtonUp] = 1;

@@ -175,7 +175,7 @@ protected:
         c->entity.appearance.scale = {1.0f, 1.0f, 2.0f};
         c->entity.position = test::positionAt(p);
         c->displayPosition = c->entity.position;
-        driver->world().addCreature(c);
+        driver->world().addCreature(std::unique_ptr<Creature>(c));
         added.push_back(id);
         return c;
     }
@@ -582,10 +582,10 @@ TEST(ControllerMovementCarrying, ABigCarriedCreatureLengthensTheBoost)
     World world;
     auto* me = new Creature(1);
     me->entity.kind = creature_kind::kPlayer;
-    world.addCreature(me);
+    world.addCreature(std::unique_ptr<Creature>(me));
     auto* carried = new Creature(2);
     carried->entity.appearance.flags = 0x2;
-    world.addCreature(carried);
+    world.addCreature(std::unique_ptr<Creature>(carried));
     me->entity.physicsFlags = 0x1;
     me->entity.action = 128;
     me->entity.actionTime = 0.0f;

@@ -19,7 +19,7 @@ struct MovementRig {
         me = new Creature(1);
         me->entity.kind = creature_kind::kPlayer;
         me->player = std::make_unique<PlayerRecord>();
-        world.addCreature(me);
+        world.addCreature(std::unique_ptr<Creature>(me));
         world.localPlayer = me;
         me->entity.physicsFlags = 0x1;
         me->entity.actionTime = 100000.0f;

@@ -55,7 +55,7 @@ TEST(AmbientSounds, APhasedSourceGetsOneChanceAPeriod)
 TEST(AmbientEffects, AnEditedBlockMarksTheZonesWithin13BlocksForMeshing)
 {
     EffectsRig rig;
-    BlockChange change;
+    BlockEdit change;
     change.x = 60; // 13 blocks on lies in the next zone east
     change.y = 20; // 13 blocks back stays inside
     change.z = 3;

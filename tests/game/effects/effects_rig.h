@@ -29,7 +29,7 @@ struct EffectsRig : GameRig {
         auto* c = new Creature(id);
         c->entity.kind = kind;
         c->entity.position = at(34, 32.5, 10);
-        world.addCreature(c);
+        world.addCreature(std::unique_ptr<Creature>(c));
         return *c;
     }
 };

@@ -44,7 +44,7 @@ TEST(ReceivedEvents, ABlockChangeSetsOrRemovesTheBlockAndIsRecordedInItsZone)
     for (const Case& c : cases) {
         EventsRig rig;
         rig.world.setBlockAt(10, 12, 4, Block(1, 2, 3, 1, 0, 0));
-        BlockChange change;
+        BlockEdit change;
         change.x = 10;
         change.y = 12;
         change.z = 4;

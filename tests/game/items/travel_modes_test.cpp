@@ -22,7 +22,7 @@ TEST(TravelModes, AFlightMastersTalkOpensTheMapInTravelModeUntilTheMapCloses)
     master->entity.classId = 154;
     master->entity.position = g.player().entity.position;
     master->entity.position.x += 65536;
-    g.rig.world.addCreature(master);
+    g.rig.world.addCreature(std::unique_ptr<Creature>(master));
 
     ControlOutput pointing;
     pointing.hoveredCreatureId = 7;

@@ -103,7 +103,7 @@ struct TwoGames {
             monster = new Creature(monsterId);
             monster->entity.kind = creature_kind::kHostile;
             monster->entity.health = monster->maxHitPoints();
-            host.world.addCreature(monster);
+            host.world.addCreature(std::unique_ptr<Creature>(monster));
         }
         monster->entity.position = {34 * block, 36 * block, 10 * block};
         monster->entity.velocity = {};

@@ -46,7 +46,7 @@ struct Talk {
         zarn::setEntityName(speaker->entity.name, "Mira");
         speaker->entity.position = me->entity.position;
         speaker->displayPosition = me->entity.position;
-        game.world->addCreature(speaker);
+        game.world->addCreature(std::unique_ptr<zarn::Creature>(speaker));
     }
     void frames(int n, double ms)
     {

@@ -72,7 +72,7 @@ TEST(WorldView, ACreatureStandsOnASoftDarkShadow)
     creature->displayPosition = creature->entity.position;
     {
         std::lock_guard lock(world.mainMutex());
-        world.addCreature(creature);
+        world.addCreature(std::unique_ptr<zarn::Creature>(creature));
     }
     gfx::ViewCamera camera;
     camera.position = {creature->entity.position.x, creature->entity.position.y, int64_t(top + 9) * 65536};

@@ -62,7 +62,7 @@ zarn::Creature& addCreature(zarn::World& world, int64_t id, float x, float y, fl
     c->entity.kind = zarn::creature_kind::kHostile;
     c->entity.position = SceneRig::at(x, y, z);
     c->displayPosition = c->entity.position;
-    world.addCreature(c);
+    world.addCreature(std::unique_ptr<zarn::Creature>(c));
     return *c;
 }
 

@@ -67,7 +67,7 @@ public:
         player = new zarn::Creature(1);
         player->entity.kind = 0;
         player->player = std::make_unique<zarn::PlayerRecord>();
-        w.world.addCreature(player);
+        w.world.addCreature(std::unique_ptr<zarn::Creature>(player));
         w.world.localPlayer = player;
     }
 
@@ -145,7 +145,7 @@ TEST_F(MapDrawing, FarPlayersSitOnTheSquaresEdgeAndTheGraveIsOutlined)
     auto* other = new zarn::Creature(2);
     other->entity.kind = 0;
     other->entity.position = mapBlocks(2048, 1024);
-    w.world.addCreature(other);
+    w.world.addCreature(std::unique_ptr<zarn::Creature>(other));
     player->player->deathMarkerTime = 1000;
     player->player->deathPlace = mapBlocks(20, 20);
     draw(mapBlocks(0, 0), 0); // the shown square reaches 16 × 4 × 8 = 512 blocks

@@ -19,7 +19,7 @@ public:
         c->entity.position = at(x, y, z);
         c->displayPosition = c->entity.position;
         c->entity.appearance.partModels[zarn::kModelBody] = unitBox;
-        world.addCreature(c);
+        world.addCreature(std::unique_ptr<zarn::Creature>(c));
         return *c;
     }
 

@@ -38,7 +38,7 @@ struct Arena {
         Creature* c = makeCreature(id, kind, bx, by, bz);
         c->entity.health = 10000.0f;
         c->entity.race = 500; // no pain cries
-        world.addCreature(c);
+        world.addCreature(std::unique_ptr<zarn::Creature>(c));
         return c;
     }
 

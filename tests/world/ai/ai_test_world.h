@@ -47,7 +47,7 @@ struct AiGround {
     {
         Creature* c = makeCreature(id, kind, x, y, feet + 0.9);
         c->entity.appearance.scale = {0.8f, 0.8f, 1.8f};
-        world.addCreature(c);
+        world.addCreature(std::unique_ptr<zarn::Creature>(c));
         return *c;
     }
 

@@ -39,7 +39,7 @@ TEST(CreatureBehaviourHeadless, APetWalksAfterItsCarrier)
     me->rememberedPetValue = me->entity.valueA;
     {
         std::lock_guard lock(w.mainMutex());
-        w.addCreature(pet);
+        w.addCreature(std::unique_ptr<Creature>(pet));
         driver.placeOnGround(*pet, 3.5, 0.5);
     }
     const WorldPosition start = pet->entity.position;

@@ -28,7 +28,7 @@ TEST(ApplyHit, ABlowRaisesThreatAndCallsNearbyAllies)
     Creature* busyAlly = makeCreature(32, creature_kind::kHostile, 2.0, 0.0, 10.0);
     busyAlly->threat[f.attacker->id] = 3.0f;
     for (Creature* c : {ally, farAlly, busyAlly})
-        w.addCreature(c);
+        w.addCreature(std::unique_ptr<Creature>(c));
     test::addLocalPlayer(w, 1, 500.0, 0.0);
 
     w.applyHit(blow(f.attacker->id, f.target->id, 10.0f));
@@ -111,8 +111,8 @@ TEST(ApplyHit, DeathLeavesKillRecordsAndForgetsTheVictim)
         World& w = f.world;
         Creature* other = makeCreature(30, creature_kind::kHostile, 3.0, 0.0, 10.0);
         Creature* pet = makeCreature(40, creature_kind::kPeaceful, 1.0, 1.0, 10.0);
-        w.addCreature(other);
-        w.addCreature(pet);
+        w.addCreature(std::unique_ptr<Creature>(other));
+        w.addCreature(std::unique_ptr<Creature>(pet));
         Creature& victim = *f.target;
         victim.petId = pet->id;
         victim.entity.race = c.race;
@@ -150,7 +150,7 @@ TEST(ApplyHit, HealingDrawsTheThreatOfTheHealedsFoes)
     Fight f;
     World& w = f.world;
     Creature* healer = makeCreature(50, creature_kind::kCharacter, 2.0, 0.0, 10.0);
-    w.addCreature(healer);
+    w.addCreature(std::unique_ptr<Creature>(healer));
     f.attacker->threat[f.target->id] = 4.0f; // the hostile fights the target
     f.target->entity.health = 10.0f;
     w.applyHit(blow(healer->id, f.target->id, -5.0f));

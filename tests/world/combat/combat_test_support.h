@@ -16,8 +16,8 @@ struct Fight {
         target = makeCreature(20, creature_kind::kCharacter, 1.0, 0.0, 10.0);
         target->entity.race = 500; // no pain cry, no category of its own
         target->entity.health = 400.0f;
-        world.addCreature(attacker);
-        world.addCreature(target);
+        world.addCreature(std::unique_ptr<zarn::Creature>(attacker));
+        world.addCreature(std::unique_ptr<zarn::Creature>(target));
     }
 
     bool hit(float damage, int32_t attackerAction = 0, bool blockable = true, bool critical = false,

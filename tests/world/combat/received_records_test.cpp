@@ -32,7 +32,7 @@ struct Host {
     {
         Creature* c = makeCreature(id, kind, x, 0.0, 10.0);
         c->entity.health = 50.0f;
-        world.addCreature(c);
+        world.addCreature(std::unique_ptr<Creature>(c));
         return c;
     }
     World world;

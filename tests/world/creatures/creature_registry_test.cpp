@@ -67,7 +67,7 @@ TEST(CreatureRegistry, OperationsKeepTheListTheMapAndTheObstaclesInStep)
     // Every case starts from: 1 (player, local when asked), 2 (hostile),
     // 3 (another player), 4 (character); 2 and 4 are obstacles.
     const std::vector<RegistryCase> cases = {
-        {"add appends in order", true, [](World& w) { w.addCreature(makeCreature(9, 1)); },
+        {"add appends in order", true, [](World& w) { w.addCreature(std::unique_ptr<Creature>(makeCreature(9, 1))); },
          {1, 2, 3, 4, 9}, {2, 4}},
         {"remove unlinks and drops the obstacle", true,
          [](World& w) { w.removeCreature(w.getCreature(2)); }, {1, 3, 4}, {4}},
@@ -84,10 +84,10 @@ TEST(CreatureRegistry, OperationsKeepTheListTheMapAndTheObstaclesInStep)
     for (const RegistryCase& c : cases) {
         SCOPED_TRACE(c.name);
         World w;
-        w.addCreature(makeCreature(1, creature_kind::kPlayer));
-        w.addCreature(makeCreature(2, creature_kind::kHostile));
-        w.addCreature(makeCreature(3, creature_kind::kPlayer));
-        w.addCreature(makeCreature(4, creature_kind::kCharacter));
+        w.addCreature(std::unique_ptr<Creature>(makeCreature(1, creature_kind::kPlayer)));
+        w.addCreature(std::unique_ptr<Creature>(makeCreature(2, creature_kind::kHostile)));
+        w.addCreature(std::unique_ptr<Creature>(makeCreature(3, creature_kind::kPlayer)));
+        w.addCreature(std::unique_ptr<Creature>(makeCreature(4, creature_kind::kCharacter)));
         if (c.withLocalPlayer)
             w.localPlayer = w.getCreature(1);
         w.obstacles = {w.getCreature(2), w.getCreature(4)};
@@ -109,8 +109,8 @@ TEST(CreatureRegistry, ChangingTheLocalPlayerIdToAHeldIdDeletesTheHolder)
 {
     World w;
     Creature* me = test::addLocalPlayer(w, 77);
-    w.addCreature(makeCreature(3, creature_kind::kPlayer)); // received from the host
-    w.addCreature(makeCreature(500, creature_kind::kHostile));
+    w.addCreature(std::unique_ptr<Creature>(makeCreature(3, creature_kind::kPlayer))); // received from the host
+    w.addCreature(std::unique_ptr<Creature>(makeCreature(500, creature_kind::kHostile)));
     w.obstacles = {w.getCreature(3)};
 
     w.changeLocalPlayerId(3);
@@ -122,7 +122,7 @@ TEST(CreatureRegistry, ChangingTheLocalPlayerIdToAHeldIdDeletesTheHolder)
     expectRegistryInvariants(w);
 
     World alone;
-    alone.addCreature(makeCreature(3, creature_kind::kPlayer));
+    alone.addCreature(std::unique_ptr<Creature>(makeCreature(3, creature_kind::kPlayer)));
     alone.changeLocalPlayerId(5); // no local player: nothing happens
     EXPECT_EQ(listIds(alone), (std::vector<int64_t>{3}));
 }
@@ -150,7 +150,7 @@ TEST(CreatureRegistry, NewIdsGoDownwardFromTheBandAndNeverWrap)
         SCOPED_TRACE(c.name);
         World w;
         for (int64_t id : c.held)
-            w.addCreature(makeCreature(id, creature_kind::kHostile));
+            w.addCreature(std::unique_ptr<Creature>(makeCreature(id, creature_kind::kHostile)));
         const int64_t id = w.newCreatureId();
         EXPECT_EQ(id, c.expected);
         if (id != 0) {
@@ -190,7 +190,7 @@ TEST(CreatureRegistry, DestroyingAWorldDeletesItsZonesAndWritesNothing)
     {
         World w;
         ASSERT_TRUE(w.database.open(file));
-        w.addCreature(makeCreature(4, creature_kind::kHostile));
+        w.addCreature(std::unique_ptr<Creature>(makeCreature(4, creature_kind::kHostile)));
         Zone* zone = w.insertZone(new Zone(&w, 2, -1));
         zone->blockEdits.push_back({130, -10, 4, airBlock, solidBlock, 1});
         w.insertZone(new Zone(&w, 3, -1));

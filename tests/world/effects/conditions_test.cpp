@@ -25,7 +25,7 @@ TEST(Conditions, StepsRunInTheirOrder)
         const float m0 = c.maxHitPoints();
         for (int i = 0; i < 3; ++i) {
             Creature* p = makeCreature(100 + i, creature_kind::kPlayer, 2.0, 0.0, 10.0);
-            f.world.addCreature(p);
+            f.world.addCreature(std::unique_ptr<Creature>(p));
             c.threat[p->id] = 1.0f;
         }
         f.world.updateConditions(c, 16.0f);
@@ -189,8 +189,8 @@ TEST(Conditions, CarriedCreaturesTakeTheirCarriersPlaceAndStride)
         carried->walkWeight = 0.9f;
         carried->walkPhase = 7.0f;
         carried->interpolationMarker = 1.0f;
-        w.addCreature(carrier);
-        w.addCreature(carried);
+        w.addCreature(std::unique_ptr<Creature>(carrier));
+        w.addCreature(std::unique_ptr<Creature>(carried));
 
         w.updateConditions(*carried, 16.0f);
 
@@ -225,7 +225,7 @@ TEST(Conditions, TheTickRunsThemForEveryCreature)
     Creature* summoned = makeCreature(5, creature_kind::kHostile, 0.0, 0.0, 10.0);
     summoned->statusEffects.push_back(effect(15, 0.0f, 10.0f));
     summoned->entity.timerB = 100.0f;
-    w.addCreature(summoned);
+    w.addCreature(std::unique_ptr<Creature>(summoned));
     test::addLocalPlayer(w, 1, 1.0, 0.0);
     w.update(16.0f);
     EXPECT_EQ(summoned->entity.health, 0.0f);

@@ -83,12 +83,12 @@ TEST(StatusEffects, TheGroupBonusFollowsTheFightingPlayers)
         Fight f;
         for (int i = 0; i < c.players; ++i) {
             Creature* p = makeCreature(100 + i, creature_kind::kPlayer, 2.0, 0.0, 10.0);
-            f.world.addCreature(p);
+            f.world.addCreature(std::unique_ptr<Creature>(p));
             f.target->threat[p->id] = 0.0f; // any value counts
         }
         Creature* dead = makeCreature(200, creature_kind::kPlayer, 2.0, 0.0, 10.0);
         dead->entity.health = 0.0f;
-        f.world.addCreature(dead);
+        f.world.addCreature(std::unique_ptr<Creature>(dead));
         f.target->threat[dead->id] = 5.0f;
         f.world.updateConditions(*f.target, 16.0f);
         const StatusEffect* bonus = f.target->findStatusEffect(32);

@@ -22,7 +22,7 @@ Creature& addSized(World& w, int64_t id, uint8_t kind, double x, double y, doubl
     Creature* c = makeCreature(id, kind, x, y, z);
     c->entity.appearance.scale = {0.8f, 0.8f, height};
     c->displayPosition = c->entity.position;
-    w.addCreature(c);
+    w.addCreature(std::unique_ptr<Creature>(c));
     return *c;
 }
 

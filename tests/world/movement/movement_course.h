@@ -68,7 +68,7 @@ struct Course {
     {
         Creature* c = makeCreature(id, creature_kind::kHostile, x, y, feet + 0.9);
         c->entity.appearance.scale = {0.8f, 0.8f, 1.8f};
-        world.addCreature(c);
+        world.addCreature(std::unique_ptr<zarn::Creature>(c));
         return *c;
     }
 

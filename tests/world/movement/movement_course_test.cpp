@@ -104,7 +104,7 @@ TEST(MovementCourse, Buoyancy)
         Creature* swimmer = makeCreature(5, creature_kind::kHostile, 43.5, 43.5, c.centre);
         swimmer->entity.appearance.scale = {0.8f, 0.8f, 2.0f};
         swimmer->entity.action = c.action;
-        course.world.addCreature(swimmer);
+        course.world.addCreature(std::unique_ptr<Creature>(swimmer));
         const WorldPosition at = swimmer->entity.position;
         course.world.updateContacts(*swimmer, at, {0.0f, 0.0f, 0.0f}, false, false, 16.0f);
         EXPECT_NEAR(swimmer->entity.velocity[2], 30.0f * c.factor * 0.016f, 1e-4f) << c.what;
@@ -140,7 +140,7 @@ TEST(MovementCourse, CoincidentCreaturesSeparateAndWindBlows)
     // Two players at one place elsewhere: players do not push players.
     Creature* me = test::addLocalPlayer(course.world, 1, 50.5, 10.5);
     Creature* friendPlayer = makeCreature(2, creature_kind::kPlayer, 50.5, 10.5, 0.0);
-    course.world.addCreature(friendPlayer);
+    course.world.addCreature(std::unique_ptr<Creature>(friendPlayer));
     for (Creature* p : {me, friendPlayer})
         p->entity.appearance.scale = {0.8f, 0.8f, 1.8f};
     for (int i = 0; i < 60; ++i) {

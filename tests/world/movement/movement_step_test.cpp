@@ -351,8 +351,8 @@ TEST(MovementStep, AWetPetRaisesItsOwnersSavedPetMeter)
         Creature* pet = makeCreature(2, creature_kind::kPeaceful, 32.5, 32.5, 2.0);
         pet->entity.linkedCreatureId = owner->id;
         pet->entity.health = 100.0f;
-        w.addCreature(owner);
-        w.addCreature(pet);
+        w.addCreature(std::unique_ptr<Creature>(owner));
+        w.addCreature(std::unique_ptr<Creature>(pet));
         w.moveCreature(*pet, 100.0f);
         ASSERT_TRUE(pet->entity.physicsFlags & physics::inWater);
         EXPECT_FLOAT_EQ(owner->savedValueA, std::min(before + 0.005f, 1.0f)) << before;

@@ -32,7 +32,7 @@ struct NearPlayers {
         auto* c = new Creature(id);
         c->entity.kind = kind;
         c->entity.position = at(bx, by, bz);
-        w.addCreature(c);
+        w.addCreature(std::unique_ptr<zarn::Creature>(c));
         return c;
     }
     Creature* player(int64_t id, double bx, double by, double bz = 0.0)

@@ -47,8 +47,8 @@ TEST(SpatialQueries, RaysLinesAndStealthSight)
     World& w = g.world;
     Creature* observer = makeCreature(1, creature_kind::kHostile, 2.5, 40.5, 10.5);
     Creature* target = makeCreature(2, creature_kind::kPlayer, 2.5, 40.5, 10.5);
-    w.addCreature(observer);
-    w.addCreature(target);
+    w.addCreature(std::unique_ptr<Creature>(observer));
+    w.addCreature(std::unique_ptr<Creature>(target));
     auto seen = [&](double distance, float stealth) {
         target->entity.position = at(2.5 + distance, 40.5, 10.5);
         target->entity.stealth = stealth;

@@ -101,7 +101,7 @@ TEST(VillageTalk, EverySentenceChosenHasADictionaryText)
     me->entity.equipment[2].type = 4;
     me->entity.equipment[10].type = 20;
     me->entity.equipment[10].subtype = 60;
-    w.addCreature(me);
+    w.addCreature(std::unique_ptr<Creature>(me));
     w.localPlayer = me;
 
     std::set<std::string> sentences;

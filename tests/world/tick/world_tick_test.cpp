@@ -52,7 +52,7 @@ TEST(WorldTick, TheDayChangesOnlyAboveItsLength)
 {
     auto w = namedWorld();
     test::addLocalPlayer(*w);
-    w->addCreature(makeCreature(40, creature_kind::kHostile, 3, 3));
+    w->addCreature(std::unique_ptr<Creature>(makeCreature(40, creature_kind::kHostile, 3, 3)));
     w->worldState.timeOfDay = 86400000.0f - 160.0f;
     w->update(16.0f);
     EXPECT_EQ(w->worldState.dayCount, 1) << "reaching the length is not exceeding it";
@@ -79,7 +79,7 @@ TEST(WorldTick, AReplicaOnlyCountsTheDay)
 {
     auto w = namedWorld();
     w->replica = 1;
-    w->addCreature(makeCreature(40, creature_kind::kHostile, 5000, 5000)); // far from everyone
+    w->addCreature(std::unique_ptr<Creature>(makeCreature(40, creature_kind::kHostile, 5000, 5000))); // far from everyone
     w->worldState.zoneStates[{0, 0}].stateValue = 1;
     w->worldState.timeOfDay = 86400000.0f;
     w->update(16.0f);
@@ -137,10 +137,10 @@ TEST(WorldTick, FarCreaturesGoAtThreeHundredTwentyBlocks)
         SCOPED_TRACE(c.name);
         auto w = namedWorld();
         test::addLocalPlayer(*w, 1, 0.5, 0.5);
-        w->addCreature(makeCreature(2, creature_kind::kPlayer, 1100.5, 0.5));
+        w->addCreature(std::unique_ptr<Creature>(makeCreature(2, creature_kind::kPlayer, 1100.5, 0.5)));
         Creature* other = makeCreature(30, creature_kind::kHostile, 0.5 + c.x, 0.5 + c.y);
         other->entity.appearance.flags |= 0x800000; // a solid obstacle
-        w->addCreature(other);
+        w->addCreature(std::unique_ptr<Creature>(other));
         w->update(0.0f);
         EXPECT_EQ(w->getCreature(30) != nullptr, c.stays);
         // The obstacle list of the step never keeps a removed creature.
@@ -148,8 +148,8 @@ TEST(WorldTick, FarCreaturesGoAtThreeHundredTwentyBlocks)
     }
 
     auto lonely = namedWorld();
-    lonely->addCreature(makeCreature(5, creature_kind::kCharacter));
-    lonely->addCreature(makeCreature(6, creature_kind::kHostile, 1, 1));
+    lonely->addCreature(std::unique_ptr<Creature>(makeCreature(5, creature_kind::kCharacter)));
+    lonely->addCreature(std::unique_ptr<Creature>(makeCreature(6, creature_kind::kHostile, 1, 1)));
     lonely->update(0.0f);
     EXPECT_TRUE(lonely->creatures.empty()) << "with no player every non-player goes";
 }
@@ -193,7 +193,7 @@ TEST(WorldTick, StepsKeepTheirSmallerDuties)
     Creature* me = test::addLocalPlayer(*w);
     Creature* other = makeCreature(2, creature_kind::kPlayer);
     other->entity.actionVariant = 0x10 | 0x40;
-    w->addCreature(other);
+    w->addCreature(std::unique_ptr<Creature>(other));
     me->player->revealTimers = {{{1, 1}, 10.0f}, {{2, 2}, 100.0f}};
     me->player->deathMarkerTime = 5000.0f;
     me->player->deathPlace = {15 * 65536, 0, 0};

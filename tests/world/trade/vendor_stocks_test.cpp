@@ -40,7 +40,7 @@ struct Trade {
         me->entity.currentLand = {land.x, land.y};
         vendor = test::makeCreature(vendorId, creature_kind::kCharacter, 1010.0, 2000.0);
         vendor->homePosition() = vendor->entity.position;
-        w.addCreature(vendor);
+        w.addCreature(std::unique_ptr<Creature>(vendor));
     }
 
     enum Kind { armour, weapons, ingredients, general };

@@ -54,7 +54,7 @@ TEST(RecipeStation, WaterAndTheCampfireCreature)
     auto* cook = new Creature(2);
     cook->entity.race = 185;
     cook->entity.position = {int64_t(4) * 65536, 0, int64_t(400) * 65536};
-    world.addCreature(cook);
+    world.addCreature(std::unique_ptr<Creature>(cook));
     EXPECT_EQ(missingStationText(world, player, 9), u"");
     cook->entity.position.x = int64_t(5) * 65536; // 5 blocks is too far
     EXPECT_EQ(missingStationText(world, player, 9), u"Requires Campfire");
