@@ -483,12 +483,12 @@ void Game::smoothTowardsPosition(WorldPosition& position, const WorldPosition& t
                                  float rate)
 {
     const float f = smoothingFactor(elapsedMs, rate);
-    const int64_t weight = int64_t(f * 65536.0f);
+    const int64_t weight = fixedFromFloat(f);
     // Each difference times the 16-bit weight stays within 64 bits for any
     // two points of the world.
-    position.x += (target.x - position.x) * weight / 65536;
-    position.y += (target.y - position.y) * weight / 65536;
-    position.z += (target.z - position.z) * weight / 65536;
+    position.x += (target.x - position.x) * weight / fixedOne;
+    position.y += (target.y - position.y) * weight / fixedOne;
+    position.z += (target.z - position.z) * weight / fixedOne;
 }
 
 void Game::smoothTowardsCoordinate(int64_t& value, int64_t target, double elapsedMs, float rate)

@@ -1,5 +1,6 @@
 #include "game/sound_slots.h"
 
+#include "core/math/position_units.h"
 #include "game/sound_slot_table.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 float blockOffset(int64_t from, int64_t to)
 {
     const auto units = int64_t(uint64_t(to) - uint64_t(from));
-    return float(units) * (1.0f / 65536.0f);
+    return fixedToFloat(units);
 }
 
 } // namespace

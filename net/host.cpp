@@ -1,5 +1,7 @@
 #include "net/host.h"
 
+#include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "net/creature_delta.h"
 #include "net/creature_receipt.h"
 #include "net/messages.h"
@@ -717,30 +719,21 @@ std::vector<std::pair<int32_t, int32_t>> Host::playerBlockPositions()
         }
         // Toward zero, as the zones were always chosen: a player just west
         // of the origin counts as block 0.
-        positions.emplace_back(static_cast<int32_t>(state.position.x / 65536),
-                               static_cast<int32_t>(state.position.y / 65536));
+        positions.emplace_back(fixedTruncatedToBlock(state.position.x),
+                               fixedTruncatedToBlock(state.position.y));
     }
     return positions;
 }
-
-namespace {
-
-int64_t zoneOfBlock(int64_t block)
-{
-    return block >= 0 ? block / 64 : -((-block + 63) / 64);
-}
-
-} // namespace
 
 std::set<std::pair<int32_t, int32_t>> Host::neededZones(
     const std::vector<std::pair<int32_t, int32_t>>& positions)
 {
     std::set<std::pair<int32_t, int32_t>> needed;
     for (const auto& [x, y] : positions) {
-        const int64_t cx = zoneOfBlock(x);
-        const int64_t cy = zoneOfBlock(y);
-        for (int64_t i = zoneOfBlock(int64_t{x} - zoneReach); i <= zoneOfBlock(int64_t{x} + zoneReach); ++i)
-            for (int64_t j = zoneOfBlock(int64_t{y} - zoneReach); j <= zoneOfBlock(int64_t{y} + zoneReach); ++j) {
+        const int64_t cx = floorDivide64(x, 64);
+        const int64_t cy = floorDivide64(y, 64);
+        for (int64_t i = floorDivide64(int64_t{x} - zoneReach, 64); i <= floorDivide64(int64_t{x} + zoneReach, 64); ++i)
+            for (int64_t j = floorDivide64(int64_t{y} - zoneReach, 64); j <= floorDivide64(int64_t{y} + zoneReach, 64); ++j) {
                 const int64_t di = i - cx;
                 const int64_t dj = j - cy;
                 if (std::abs(di) <= zoneRadius && std::abs(dj) <= zoneRadius

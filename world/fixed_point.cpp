@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 
 namespace zarn::fixed {
 namespace {
@@ -15,7 +16,7 @@ int64_t wrappingAdd(int64_t a, int64_t b)
 int64_t scaled(int64_t c, int64_t s)
 {
     // The product needs more than 64 bits before the division brings it back.
-    const __int128 product = static_cast<__int128>(c) * s / 65536;
+    const __int128 product = static_cast<__int128>(c) * s / fixedOne;
     if (product > std::numeric_limits<int64_t>::max() || product < std::numeric_limits<int64_t>::min())
         return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(product);
@@ -36,15 +37,15 @@ int64_t dividedByFloat(int64_t c, float f) { return truncateToInt64(static_cast<
 
 int64_t blocksToOffset(float b, int64_t c)
 {
-    return static_cast<int64_t>(static_cast<uint64_t>(truncateToInt64(b * 65536.0f))
+    return static_cast<int64_t>(static_cast<uint64_t>(fixedFromFloat(b))
                                 - static_cast<uint64_t>(c));
 }
 
-int64_t addWholeBlocks(int32_t n, int64_t c) { return wrappingAdd(int64_t{n} * 65536, c); }
+int64_t addWholeBlocks(int32_t n, int64_t c) { return wrappingAdd(fixedFromInt(n), c); }
 
 void addToBlocks(float& f, int64_t c)
 {
-    f = static_cast<float>(wrappingAdd(truncateToInt64(f * 65536.0f), c)) / 65536.0f;
+    f = fixedToFloat(wrappingAdd(fixedFromFloat(f), c));
 }
 
 void scaleTriple(double (&v)[3], double s)

@@ -14,7 +14,7 @@ namespace zarn {
 
 namespace {
 
-constexpr int64_t unitsPerBlock = 65536;
+constexpr int64_t unitsPerBlock = fixedOne;
 
 int32_t blockOf(int64_t fixed) { return fixedCoordinateToBlock(fixed); }
 
@@ -37,7 +37,7 @@ int64_t clampedBlock(int64_t fixed, int64_t low, int64_t high)
 int64_t halfExtent(float blocks, float factor)
 {
     constexpr int64_t bound = int64_t{1} << 40;
-    return std::clamp<int64_t>(truncateToInt64(factor * blocks * 65536.0f), -bound, bound);
+    return std::clamp<int64_t>(fixedFromFloat(factor * blocks), -bound, bound);
 }
 
 // The footprint of an object in blocks, its x and y sizes swapped when it is
@@ -184,8 +184,8 @@ WorldPosition Zone::takeSpawnPosition(int32_t x, int32_t y, int32_t kind)
             if (object.kind != 117)
                 continue;
             WorldPosition p = object.position;
-            float lift = objectSize(object).z * 65536.0f;
-            p.z = fixedAdd(p.z, truncateToInt64(lift));
+            float lift = objectSize(object).z;
+            p.z = fixedAdd(p.z, fixedFromFloat(lift));
             return p;
         }
     }

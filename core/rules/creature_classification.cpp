@@ -269,11 +269,11 @@ WorldPosition Creature::bodyCentre() const
     turn.rotateZ(entity.rotation[2]);
     const quoral::Vector3f offset = turn.transformDirection({0.0f, h, v});
     p.x = static_cast<int64_t>(static_cast<uint64_t>(p.x) +
-                               static_cast<uint64_t>(truncateToInt64(offset.x * 65536.0f)));
+                               static_cast<uint64_t>(fixedFromFloat(offset.x)));
     p.y = static_cast<int64_t>(static_cast<uint64_t>(p.y) +
-                               static_cast<uint64_t>(truncateToInt64(offset.y * 65536.0f)));
+                               static_cast<uint64_t>(fixedFromFloat(offset.y)));
     p.z = static_cast<int64_t>(static_cast<uint64_t>(p.z) +
-                               static_cast<uint64_t>(truncateToInt64(offset.z * 65536.0f)));
+                               static_cast<uint64_t>(fixedFromFloat(offset.z)));
     return p;
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr float gravity = 30.0f; // blocks per second²
 
-int64_t toFixed(float blocks) { return int64_t(double(blocks) * 65536.0); }
+int64_t toFixed(float blocks) { return fixedFromDouble(blocks); }
 
 int32_t blockOf(int64_t fixed) { return int32_t(fixed >> 16); }
 

@@ -1,5 +1,6 @@
 #include "game/effects/effects.h"
 
+#include "core/math/position_units.h"
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 #include "quoral/shapes/text_shape.h"
@@ -60,9 +61,9 @@ std::optional<ScreenPlacement> placeFloatingText(const FloatingText& text, const
                                                  const quoral::Matrix& projection, int64_t originX, int64_t originY,
                                                  float width, float height)
 {
-    const quoral::Vector3f local(float(double(text.position.x + originX) / 65536.0),
-                                 float(double(text.position.y + originY) / 65536.0),
-                                 float(double(text.position.z) / 65536.0));
+    const quoral::Vector3f local(float(fixedToDouble(text.position.x + originX)),
+                                 float(fixedToDouble(text.position.y + originY)),
+                                 float(fixedToDouble(text.position.z)));
     const quoral::Vector3f eye = view.transformPoint(local);
     if (!(eye.z > 0.0f))
         return std::nullopt;
@@ -114,7 +115,7 @@ std::vector<FloatingText> combatTexts(const HitEvent& hit, int64_t localPlayerId
     t.flags = 1;
     t.lifetime = 1000;
     t.position = hit.position;
-    t.position.z += int64_t(double(2.0f + (1.0f - 0.5f * targetBodyHeight)) * 65536.0);
+    t.position.z += fixedFromDouble(2.0f + (1.0f - 0.5f * targetBodyHeight));
     // The hurt-sound flag marks a heavy hit: larger, and thrown higher.
     const bool heavy = hit.critical != 0;
     if (hit.damage < 0)

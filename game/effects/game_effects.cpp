@@ -1,6 +1,7 @@
 #include "game/game.h"
 #include "world/work_signal.h"
 
+#include "core/math/position_units.h"
 #include "core/random/crt_random.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
@@ -109,9 +110,9 @@ void Game::showGainTexts(int64_t experienceBefore, int32_t levelBefore)
     }
     const auto near = [&] {
         WorldPosition at = me.position;
-        at.x += int64_t(double(unitRandom() * 2.0f - 1.0f) * 65536.0);
-        at.y += int64_t(double(unitRandom() * 2.0f - 1.0f) * 65536.0);
-        at.z += int64_t(double(unitRandom()) * 65536.0);
+        at.x += fixedFromDouble(unitRandom() * 2.0f - 1.0f);
+        at.y += fixedFromDouble(unitRandom() * 2.0f - 1.0f);
+        at.z += fixedFromDouble(unitRandom());
         return at;
     };
     const int64_t experience = player->totalExperience();
@@ -166,7 +167,7 @@ void Game::spawnAmbientParticles(int32_t dt)
     const int32_t zoneX = floorDiv(centreX, 64), zoneY = floorDiv(centreY, 64);
     const float t1 = world->elapsedMs, t0 = t1 - float(dt);
     const float timeOfDay = world->worldState.timeOfDay;
-    const double camX = double(cameraPosition.x) / 65536.0, camY = double(cameraPosition.y) / 65536.0;
+    const double camX = fixedToDouble(cameraPosition.x), camY = fixedToDouble(cameraPosition.y);
     for (int32_t zx = zoneX - 1; zx <= zoneX + 1; ++zx)
         for (int32_t zy = zoneY - 1; zy <= zoneY + 1; ++zy) {
             const Zone* zone = world->findZone(zx, zy);

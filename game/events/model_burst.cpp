@@ -49,8 +49,8 @@ std::vector<Particle> burstParticles(const Sprite& model, const quoral::Matrix& 
                 p.kind = kind;
                 p.age = -(zarn::rand() % 1000);
                 const quoral::Vector3f at = placement.transformPoint(quoral::Vector3f(float(i), float(j), float(k)));
-                p.position = {int64_t(double(at.x) * 65536.0) - originX, int64_t(double(at.y) * 65536.0) - originY,
-                              int64_t(double(at.z) * 65536.0)};
+                p.position = {fixedFromDouble(at.x) - originX, fixedFromDouble(at.y) - originY,
+                              fixedFromDouble(at.z)};
                 p.velocity = {2.0f * (at.x - centre.x), 2.0f * (at.y - centre.y), 2.0f * (at.z - centre.z)};
                 p.rotation = {0, 0, 0};
                 const float spinX = spinDraw();

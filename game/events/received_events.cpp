@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "core/math/position_units.h"
 #include "core/random/crt_random.h"
 #include "core/random/position_hash.h"
 #include "core/records/creature.h"
@@ -371,9 +372,9 @@ void scatterDebris(Game& game, const ParticleBurst& burst)
         p.kind = burst.kind;
         p.age = 0;
         const float a = randomUnit(), b = randomUnit(), c = randomUnit();
-        p.position = {burst.position.x + int64_t(double(a - 0.5f) * 65536.0),
-                      burst.position.y + int64_t(double(b - 0.5f) * 65536.0),
-                      burst.position.z + int64_t(double(c) * 65536.0)};
+        p.position = {burst.position.x + fixedFromDouble(a - 0.5f),
+                      burst.position.y + fixedFromDouble(b - 0.5f),
+                      burst.position.z + fixedFromDouble(c)};
         const float d = randomUnit(), e = randomUnit(), f = randomUnit();
         p.velocity = {burst.velocity[0] + 2.0f * burst.spread * (d - 0.5f),
                       burst.velocity[1] + 2.0f * burst.spread * (e - 0.5f),
@@ -401,9 +402,9 @@ void playTickSounds(Game& game, const WorldUpdate& batch, const Creature* player
     for (const SoundEvent& sound : batch.sounds) {
         game.playSoundAt(sound.soundId, sound.position, sound.volume, sound.pitch);
         if ((sound.soundId == 84 || sound.soundId == 85) && player) {
-            const double dx = double(sound.position.x - player->entity.position.x) / 65536.0;
-            const double dy = double(sound.position.y - player->entity.position.y) / 65536.0;
-            const double dz = double(sound.position.z - player->entity.position.z) / 65536.0;
+            const double dx = fixedToDouble(sound.position.x - player->entity.position.x);
+            const double dy = fixedToDouble(sound.position.y - player->entity.position.y);
+            const double dz = fixedToDouble(sound.position.z - player->entity.position.z);
             const float d2 = float(dx * dx + dy * dy + dz * dz);
             game.soundsDanger = std::max(game.soundsDanger, std::max(0.0f, 1.0f - d2 / 2500.0f));
         }

@@ -1,6 +1,7 @@
 #include "game/frame/frame_rules.h"
 #include "game/game.h"
 
+#include "core/math/position_units.h"
 #include "core/math/smoothing.h"
 #include "core/records/creature.h"
 #include "core/rules/creature_classification.h"
@@ -12,7 +13,7 @@ namespace zarn {
 
 namespace {
 
-constexpr int64_t fixed(float blocks) { return int64_t(double(blocks) * 65536.0); }
+int64_t fixed(float blocks) { return fixedFromDouble(blocks); }
 
 bool isSolidAt(const World& world, const WorldPosition& p)
 {
@@ -35,8 +36,8 @@ void forEachCorner(const WorldPosition& centre, Visit visit)
 // Each component moves by the weight in fixed point, as the world does.
 void moveByWeight(int64_t& value, int64_t target, double weight)
 {
-    const int64_t w = int64_t(weight * 65536.0);
-    value += (target - value) * w / 65536;
+    const int64_t w = fixedFromDouble(weight);
+    value += (target - value) * w / fixedOne;
 }
 
 WorldPosition cameraAt(const WorldPosition& focus, const quoral::Vector3f& forward, float distance)
@@ -90,7 +91,7 @@ void Game::updateCamera(double dt)
 
     switch (me.action) {
     case 156: cameraFocus = me.position; break;
-    case 157: cameraFocus = {me.position.x, me.position.y, me.position.z + 65536}; break;
+    case 157: cameraFocus = {me.position.x, me.position.y, me.position.z + fixedOne}; break;
     case 152: smoothTowardsPosition(cameraFocus, target, dt, 0.25f); break;
     case 121: {
         const double weight = smoothingFactorDouble(dt, 0.05f);
@@ -110,9 +111,9 @@ void Game::updateCamera(double dt)
         break;
     }
     }
-    const double fx = double(cameraFocus.x - me.position.x) / 65536.0;
-    const double fy = double(cameraFocus.y - me.position.y) / 65536.0;
-    const double fz = double(cameraFocus.z - me.position.z) / 65536.0;
+    const double fx = fixedToDouble(cameraFocus.x - me.position.x);
+    const double fy = fixedToDouble(cameraFocus.y - me.position.y);
+    const double fz = fixedToDouble(cameraFocus.z - me.position.z);
     if (fx * fx + fy * fy + fz * fz > 2500.0)
         cameraFocus = me.position;
 
@@ -149,10 +150,10 @@ void Game::updateCamera(double dt)
     drawingOriginY = -cameraFocus.y;
     const CameraMatrices m = cameraMatrices(
         {float(cameraAngles[0]), float(cameraAngles[1]), float(cameraAngles[2])},
-        {float(double(cameraPosition.x) / 65536.0), float(double(cameraPosition.y) / 65536.0),
-         float(double(cameraPosition.z) / 65536.0)},
-        {float(double(cameraPosition.x - cameraFocus.x) / 65536.0),
-         float(double(cameraPosition.y - cameraFocus.y) / 65536.0)},
+        {float(fixedToDouble(cameraPosition.x)), float(fixedToDouble(cameraPosition.y)),
+         float(fixedToDouble(cameraPosition.z))},
+        {float(fixedToDouble(cameraPosition.x - cameraFocus.x)),
+         float(fixedToDouble(cameraPosition.y - cameraFocus.y))},
         cameraShake, world->elapsedMs, fieldOfView, windowWidth, windowHeight);
     cameraMatrix = m.camera;
     viewMatrix = m.view;

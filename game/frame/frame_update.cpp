@@ -1,6 +1,8 @@
 #include "game/frame/frame_rules.h"
 #include "game/game.h"
 
+#include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "core/math/smoothing.h"
 #include "core/random/position_hash.h"
 #include "core/random/crt_random.h"
@@ -28,18 +30,6 @@ namespace {
 
 constexpr int32_t actionFlightToPoint = 156;
 constexpr int32_t actionMenuPose = 157;
-
-float blocksBetween(const WorldPosition& a, const WorldPosition& b)
-{
-    const double dx = double(b.x - a.x) / 65536.0, dy = double(b.y - a.y) / 65536.0, dz = double(b.z - a.z) / 65536.0;
-    return float(std::sqrt(dx * dx + dy * dy + dz * dz));
-}
-
-// Floored, as every grid of the world is.
-int32_t floorDivide(int64_t value, int64_t by)
-{
-    return int32_t(value >= 0 ? value / by : -((-value + by - 1) / by));
-}
 
 template <typename Call, typename... Arguments>
 void callHook(const Call& hook, Arguments&&... arguments)
@@ -176,7 +166,7 @@ void Game::poseOnMenus(Creature* player, double dt, bool frontEnd)
     // character, which stands in its menu pose.
     if (isMenuPoseShown()) {
         me.action = uint8_t(actionMenuPose);
-        player->flightDestination() = {int32_t(me.position.x / 65536), int32_t(me.position.y / 65536)};
+        player->flightDestination() = {fixedTruncatedToBlock(me.position.x), fixedTruncatedToBlock(me.position.y)};
         player->flightStart() = me.position;
         cameraTargetAngles[2] += dt * 0.003;
         cameraTargetAngles[0] = 110;
@@ -229,8 +219,8 @@ void Game::stepWorld(Creature* player, double dt, bool frontEnd)
         }
     }
 
-    int32_t regionX = floorDivide(me.position.x, 1024 * 65536);
-    int32_t regionY = floorDivide(me.position.y, 1024 * 65536);
+    int32_t regionX = fixedToRegion(me.position.x);
+    int32_t regionY = fixedToRegion(me.position.y);
     if (world->isRegionGrouped(regionX, regionY)) {
         regionX = floorDivide(regionX, 2) * 2;
         regionY = floorDivide(regionY, 2) * 2;
@@ -281,7 +271,7 @@ void Game::tellClearedPlace(Creature* player, int32_t regionX, int32_t regionY)
 void Game::followMapTarget(const EntityData& me, double dt)
 {
     if (mapViewMoved) {
-        mapTarget.z = int64_t(world->terrainHeight(int32_t(mapTarget.x >> 16), int32_t(mapTarget.y >> 16), 0) * 65536.0f);
+        mapTarget.z = fixedFromFloat(world->terrainHeight(int32_t(mapTarget.x >> 16), int32_t(mapTarget.y >> 16), 0));
     } else {
         mapTarget = me.position;
         mapView = me.position;
@@ -297,9 +287,9 @@ void Game::gatherTargetCandidates(const EntityData& me)
         Creature& c = *owned;
         if (c.entity.health <= 0)
             continue;
-        const double dx = double(c.displayPosition.x - me.position.x) / 65536.0;
-        const double dy = double(c.displayPosition.y - me.position.y) / 65536.0;
-        const double dz = double(c.displayPosition.z - me.position.z) / 65536.0;
+        const double dx = fixedToDouble(c.displayPosition.x - me.position.x);
+        const double dy = fixedToDouble(c.displayPosition.y - me.position.y);
+        const double dz = fixedToDouble(c.displayPosition.z - me.position.z);
         const double distanceSquared = dx * dx + dy * dy + dz * dz;
         if (distanceSquared > 25600.0)
             continue;
@@ -322,9 +312,9 @@ void Game::faceSpeechPartner(Creature* player)
     if (isSpeechWindowShown()) {
         hoveredCreatureId = overlays.dialogue.speakerId;
         if (Creature* partner = world->getCreature(hoveredCreatureId)) {
-            player->aimVector() = {float(double(partner->entity.position.x - me.position.x) / 65536.0),
-                                   float(double(partner->entity.position.y - me.position.y) / 65536.0),
-                                   float(double(partner->entity.position.z - me.position.z) / 65536.0)};
+            player->aimVector() = {float(fixedToDouble(partner->entity.position.x - me.position.x)),
+                                   float(fixedToDouble(partner->entity.position.y - me.position.y)),
+                                   float(fixedToDouble(partner->entity.position.z - me.position.z))};
             setFlagBits(me, 0x4, true);
         }
     }
@@ -337,7 +327,8 @@ void Game::turnCameraByLookStick(double dt)
     float lookFactor = 0.4f;
     if (crosshairOnCreature) {
         if (const Creature* aimed = world->getCreature(hoveredCreatureId); aimed && aimed->entity.health > 0)
-            lookFactor = 0.4f * std::max(1.0f - blocksBetween(cameraPosition, aimed->entity.position) / 50.0f, 0.3f);
+            lookFactor = 0.4f * std::max(
+                1.0f - float(std::sqrt(fixedDistanceSquared(cameraPosition, aimed->entity.position))) / 50.0f, 0.3f);
     }
     cameraTargetAngles[2] -= double(lookStick.x * lookStick.x * lookStick.x * lookFactor) * dt;
     cameraTargetAngles[0] -= double(lookStick.y * lookStick.y * lookStick.y * lookFactor) * dt;
@@ -352,8 +343,8 @@ void Game::listZoneRequests(Creature* player)
         const bool flying = me.action == actionFlightToPoint;
         const int64_t cx = flying ? int64_t(player->flightDestination()[0]) : (me.position.x >> 16);
         const int64_t cy = flying ? int64_t(player->flightDestination()[1]) : (me.position.y >> 16);
-        for (int64_t zx = floorDivide(cx - 256, 64); zx <= floorDivide(cx + 256, 64); ++zx)
-            for (int64_t zy = floorDivide(cy - 256, 64); zy <= floorDivide(cy + 256, 64); ++zy)
+        for (int64_t zx = floorDivide64(cx - 256, 64); zx <= floorDivide64(cx + 256, 64); ++zx)
+            for (int64_t zy = floorDivide64(cy - 256, 64); zy <= floorDivide64(cy + 256, 64); ++zy)
                 if (const Zone* zone = world->findZone(int32_t(zx), int32_t(zy)); zone && zone->needsHostData)
                     zoneRequests.emplace_back(int32_t(zx), int32_t(zy));
     }
@@ -458,8 +449,8 @@ void Game::panMapByPad(double dt)
     const double speed = std::ldexp(1.0, mapZoom) * 0.5 * dt;
     const double vx = -moveStick.x * speed, vy = -moveStick.y * speed;
     const double yaw = cameraAngles[2] * radians;
-    mapTarget.x += int64_t((vx * std::cos(yaw) - vy * std::sin(yaw)) * 65536.0);
-    mapTarget.y += int64_t((vx * std::sin(yaw) + vy * std::cos(yaw)) * 65536.0);
+    mapTarget.x += fixedFromDouble(vx * std::cos(yaw) - vy * std::sin(yaw));
+    mapTarget.y += fixedFromDouble(vx * std::sin(yaw) + vy * std::cos(yaw));
 }
 
 // Half a metre a block, as every distance the game shows.
@@ -471,8 +462,8 @@ void Game::showMapDistance()
     const Creature* player = world->localPlayer;
     std::u16string text;
     if (player && worldMap && isShown(interface.mapOverlayWidget) && worldMap->pickedPosition.z >= 0) {
-        const double dx = double(worldMap->pickedPosition.x - player->entity.position.x) / 65536.0;
-        const double dy = double(worldMap->pickedPosition.y - player->entity.position.y) / 65536.0;
+        const double dx = fixedToDouble(worldMap->pickedPosition.x - player->entity.position.x);
+        const double dy = fixedToDouble(worldMap->pickedPosition.y - player->entity.position.y);
         text = distanceText(int32_t(float(std::sqrt(dx * dx + dy * dy)) * 0.5f));
     }
     cursor->setAllTexts(text);

@@ -1,3 +1,4 @@
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "core/storage/byte_buffer.h"
 #include "core/storage/save_notices.h"
@@ -146,11 +147,11 @@ void Game::placeAtStart(Creature& player)
     EntityData& me = player.entity;
     const GridPoint cell = world->findStartPosition();
     me.startCell = {cell.x, cell.y};
-    me.position.x = (int64_t(cell.x) * 16 + 8) * 65536;
-    me.position.y = (int64_t(cell.y) * 16 + 32) * 65536;
+    me.position.x = (int64_t(cell.x) * 16 + 8) * fixedOne;
+    me.position.y = (int64_t(cell.y) * 16 + 32) * fixedOne;
     me.position.z = 0;
-    const float ground = world->terrainHeight(int32_t(me.position.x / 65536), int32_t(me.position.y / 65536), 0);
-    me.position.z = int64_t(ground * 65536.0f);
+    const float ground = world->terrainHeight(fixedTruncatedToBlock(me.position.x), fixedTruncatedToBlock(me.position.y), 0);
+    me.position.z = fixedFromFloat(ground);
     player.displayPosition = me.position;
     // As the world's step would find it: the kit made next is of this land.
     const GridPoint land = world->biomeCellAtPosition(me.position);
@@ -395,7 +396,7 @@ void Game::continuePlaying()
 void Game::centreMapOn(int32_t x, int32_t y)
 {
     const float h = world->terrainHeight(x, y, 0);
-    mapTarget = {int64_t(x) * 65536, int64_t(y) * 65536, int64_t(h * 65536.0f)};
+    mapTarget = {fixedFromInt(x), fixedFromInt(y), fixedFromFloat(h)};
     mapViewMoved = true;
 }
 

@@ -308,8 +308,8 @@ void Game::mouseMove(float x, float y)
         const double scale = std::ldexp(1.0, mapZoom);
         const double yaw = cameraAngles[2] * M_PI / 180.0;
         const double a = double(dx) * scale, b = -double(dy) * scale;
-        mapTarget.x += int64_t((a * std::cos(yaw) - b * std::sin(yaw)) * 65536.0);
-        mapTarget.y += int64_t((a * std::sin(yaw) + b * std::cos(yaw)) * 65536.0);
+        mapTarget.x += fixedFromDouble(a * std::cos(yaw) - b * std::sin(yaw));
+        mapTarget.y += fixedFromDouble(a * std::sin(yaw) + b * std::cos(yaw));
         mapViewMoved = true;
     }
     if (screens.voxel.visible && (held & 2)) {
@@ -360,7 +360,7 @@ void Game::mouseWheel(int32_t step)
         mapTarget.x -= vx;
         mapTarget.y -= vy;
     }
-    mapTarget.z = int64_t(double(world->terrainHeight(int32_t(mapTarget.x >> 16), int32_t(mapTarget.y >> 16), 0)) * 65536.0);
+    mapTarget.z = fixedFromDouble(world->terrainHeight(int32_t(mapTarget.x >> 16), int32_t(mapTarget.y >> 16), 0));
     mapView = mapTarget;
     mapViewMoved = true;
 }

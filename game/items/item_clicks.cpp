@@ -1,5 +1,6 @@
 #include "game/items/item_lists.h"
 
+#include "core/math/position_units.h"
 #include "core/random/crt_random.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
@@ -256,8 +257,8 @@ void Game::pressOnWorldMap(int32_t button, bool mapOpen, PlayerRecord* record)
     if (mapOpen && button == 0 && !mouseDragged)
         flyOrBuyFlight();
     if (mapOpen && worldMap && button == 2 && worldMap->pickedPosition.z >= 0 && record) {
-        const int32_t x = int32_t(worldMap->pickedPosition.x / 65536);
-        const int32_t y = int32_t(worldMap->pickedPosition.y / 65536);
+        const int32_t x = fixedTruncatedToBlock(worldMap->pickedPosition.x);
+        const int32_t y = fixedTruncatedToBlock(worldMap->pickedPosition.y);
         const float ground = world->terrainHeight(x, y, 0);
         const MapPin pin{0, x, y, ground > 0 ? int32_t(ground) : 0};
         std::vector<MapPin>& pins = record->mapPins[{x / 4096, y / 4096}];
@@ -270,8 +271,8 @@ void Game::pressOnWorldMap(int32_t button, bool mapOpen, PlayerRecord* record)
     const uint32_t now = pressClock ? pressClock() : 0;
     if (hasPressed && now - lastPressMs < 200 && mapOpen && worldMap && worldMap->pickedPosition.z >= 0) {
         mapTarget = worldMap->pickedPosition;
-        const int32_t bx = int32_t(mapTarget.x / 65536), by = int32_t(mapTarget.y / 65536);
-        mapTarget.z = int64_t(world->terrainHeight(bx, by, 0) * 65536.0f);
+        const int32_t bx = fixedTruncatedToBlock(mapTarget.x), by = fixedTruncatedToBlock(mapTarget.y);
+        mapTarget.z = fixedFromFloat(world->terrainHeight(bx, by, 0));
         mapZoom = std::max(mapZoom - 1, 0);
         mapViewMoved = true;
     }

@@ -15,7 +15,7 @@ namespace zarn {
 
 namespace {
 
-constexpr int64_t block = 65536;
+constexpr int64_t block = fixedOne;
 // Creature ids the world never hands out itself.
 constexpr int64_t dummyId = 900000001;
 

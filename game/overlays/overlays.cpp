@@ -4,6 +4,7 @@
 #include "game/overlays/overlay_state.h"
 
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "core/random/crt_random.h"
 #include "core/records/creature.h"
 #include "core/rules/creature_classification.h"
@@ -29,8 +30,8 @@ constexpr uint8_t actionUseItem = 124;
 
 quoral::Vector3f blocksOf(const WorldPosition& p)
 {
-    return quoral::Vector3f(float(double(p.x) / 65536.0), float(double(p.y) / 65536.0),
-                            float(double(p.z) / 65536.0));
+    return quoral::Vector3f(float(fixedToDouble(p.x)), float(fixedToDouble(p.y)),
+                            float(fixedToDouble(p.z)));
 }
 
 // How far below its position the creature is drawn, blocks.
@@ -105,11 +106,11 @@ void Game::drawNameTags(const std::vector<CandidateCreature>& candidates)
         if (e.action == actionRiding)
             if (const Creature* mount = world->getCreature(creature->petId)) {
                 const quoral::Vector3f seat = mountSeatOffset(mount->entity.race);
-                point.z += int64_t(0.75 * double(mount->bodySize()[2]) * 65536.0);
-                point.y -= int64_t(0.25 * 65536.0);
-                point.x += int64_t(double(seat.x) * 65536.0);
-                point.y += int64_t(double(seat.y) * 65536.0);
-                point.z += int64_t(double(seat.z) * 65536.0);
+                point.z += fixedFromDouble(0.75 * double(mount->bodySize()[2]));
+                point.y -= fixedFromDouble(0.25);
+                point.x += fixedFromDouble(seat.x);
+                point.y += fixedFromDouble(seat.y);
+                point.z += fixedFromDouble(seat.z);
             }
         if (!world->isLineClear(cameraPosition, point, false, 200.0f))
             continue;
@@ -374,7 +375,7 @@ void dropFinishedBubbles(Game& game, Creature* me)
 void placeBubble(Game& game, SpeechBubble& bubble, const Creature& speaker, double elapsedMs)
 {
     WorldPosition target = speaker.displayPosition;
-    target.z -= int64_t(double(verticalDrawOffset(speaker)) * 65536.0);
+    target.z -= fixedFromDouble(verticalDrawOffset(speaker));
     Game::smoothTowardsPosition(bubble.anchor, target, elapsedMs, 0.01f);
     if (!bubble.node)
         return;

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "core/rules/creature_classification.h"
 #include "game/play/use_prompt.h"
@@ -13,12 +14,6 @@
 namespace zarn::use_prompt {
 
 namespace {
-
-double distanceSquared(const WorldPosition& a, const WorldPosition& b)
-{
-    const double dx = double(b.x - a.x) / 65536.0, dy = double(b.y - a.y) / 65536.0, dz = double(b.z - a.z) / 65536.0;
-    return dx * dx + dy * dy + dz * dz;
-}
 
 // The hovered creature and how far the player is from it.
 struct CreatureInReach {
@@ -158,7 +153,7 @@ bool promptCreature(UsePrompt& p, Creature& c)
     Creature* player = &p.player;
     const EntityData& ce = c.entity;
     CreatureInReach r{c};
-    r.d2 = distanceSquared(p.me.position, ce.position);
+    r.d2 = fixedDistanceSquared(p.me.position, ce.position);
     const float range = c.interactionRange();
     r.inReach = r.d2 < double(range) * double(range);
     const double nearRadius = double(c.bodySize()[0]) * 0.5 + 5.0;

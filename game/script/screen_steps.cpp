@@ -1,5 +1,6 @@
 #include "game/script/screen_steps.h"
 
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "game/game.h"
 #include "game/input/input_driver.h"
@@ -86,7 +87,7 @@ std::optional<FlightPointOnScreen> nearestFlightPoint(Game& game, double fromBlo
     const Creature* player = game.world->localPlayer;
     if (!overlay || !player || !game.interface.worldMapOpen)
         return std::nullopt;
-    const double px = double(player->entity.position.x) / 65536.0, py = double(player->entity.position.y) / 65536.0;
+    const double px = fixedToDouble(player->entity.position.x), py = fixedToDouble(player->entity.position.y);
     std::optional<FlightPointOnScreen> nearest;
     double best = 0;
     for (const MapOverlayWidget::ShownFlightPoint& f : overlay->shownFlightPoints) {

@@ -15,6 +15,7 @@
 //   report: the lines a step writes about the game's state
 #include "game/script/script_runner.h"
 
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "game/game.h"
 #include "game/input/input_driver.h"
@@ -120,7 +121,7 @@ void close(SDL_Window*)
 namespace {
 
 constexpr int32_t instantStepsPerFrame = 256;
-constexpr double blockUnit = 65536.0;
+constexpr double blockUnit = double(fixedOne);
 
 SDL_Scancode scancode(const std::string& name) { return SDL_GetScancodeFromName(name.c_str()); }
 
@@ -169,8 +170,8 @@ std::optional<std::pair<double, double>> playerSpot(Game& game)
     const Creature* player = game.world->localPlayer;
     if (!player)
         return std::nullopt;
-    return std::make_pair(double(player->entity.position.x) / blockUnit,
-                          double(player->entity.position.y) / blockUnit);
+    return std::make_pair(fixedToDouble(player->entity.position.x),
+                          fixedToDouble(player->entity.position.y));
 }
 
 // The speaker and page count of a speech that shows a page: the player's
@@ -616,7 +617,7 @@ BlockPassageAt passageIn(const World& world)
 // The blocks of headroom the player's body needs, and half its width.
 int32_t clearanceOf(const Creature& c) { return std::max(2, int32_t(std::ceil(c.bodySize()[2] - 0.05f))); }
 double halfWidthOf(const Creature& c) { return std::max(c.bodySize()[0], c.bodySize()[1]) * 0.5; }
-double feetOf(const Creature& c) { return double(c.entity.position.z) / blockUnit - c.bodySize()[2] * 0.5; }
+double feetOf(const Creature& c) { return fixedToDouble(c.entity.position.z) - c.bodySize()[2] * 0.5; }
 
 // The search keeps to the loaded land round the player; this much of it.
 // It holds the world's lock while it runs, so it is kept short: a way
@@ -643,8 +644,8 @@ bool ScriptRunner::searchWay(Game& game, double goalX, double goalY, double with
     if (!player)
         return false;
     const BlockPassageAt passage = passageIn(*game.world);
-    const auto px = int32_t(std::floor(double(player->entity.position.x) / blockUnit));
-    const auto py = int32_t(std::floor(double(player->entity.position.y) / blockUnit));
+    const auto px = int32_t(std::floor(fixedToDouble(player->entity.position.x)));
+    const auto py = int32_t(std::floor(fixedToDouble(player->entity.position.y)));
     const std::optional<PathCell> from = standingCell(passage, px, py, feetOf(*player), clearanceOf(*player));
     if (!from)
         return false; // in the air: searched once it lands
@@ -693,8 +694,8 @@ ScriptRunner::Outcome ScriptRunner::walk(const ScriptStep& step, SDL_Window* win
             gaveUp(step, "there is no player to walk");
             return Outcome::next;
         }
-        x = double(player->entity.position.x) / blockUnit;
-        y = double(player->entity.position.y) / blockUnit;
+        x = fixedToDouble(player->entity.position.x);
+        y = fixedToDouble(player->entity.position.y);
         const ZoneObject* hovered =
             game.hoveredObject.index >= 0 ? game.world->getZoneObject(game.hoveredObject) : nullptr;
         closedDoorAhead = hovered && isClosedDoor(*hovered);
@@ -915,8 +916,8 @@ bool isWanted(const Creature& c, const Creature& player, const std::string& whom
 bool inSight(const World& world, const Creature& player, const Creature& c)
 {
     WorldPosition eye = player.entity.position, body = c.entity.position;
-    eye.z += 3 * 65536 / 2;
-    body.z += 65536;
+    eye.z += 3 * fixedOne / 2;
+    body.z += fixedOne;
     return world.isLineClear(eye, body, false, 256.0f);
 }
 
@@ -993,11 +994,11 @@ ScriptRunner::Approached ScriptRunner::lookAtChosen(const ScriptStep& step, Game
     if (!player || !foe)
         return a;
     const Creature& c = *game.world->creaturesById.at(foe);
-    a.goalX = double(c.entity.position.x) / blockUnit;
-    a.goalY = double(c.entity.position.y) / blockUnit;
-    a.distance = std::hypot(a.goalX - double(player->entity.position.x) / blockUnit,
-                            a.goalY - double(player->entity.position.y) / blockUnit,
-                            double(c.entity.position.z - player->entity.position.z) / blockUnit);
+    a.goalX = fixedToDouble(c.entity.position.x);
+    a.goalY = fixedToDouble(c.entity.position.y);
+    a.distance = std::hypot(a.goalX - fixedToDouble(player->entity.position.x),
+                            a.goalY - fixedToDouble(player->entity.position.y),
+                            fixedToDouble(c.entity.position.z - player->entity.position.z));
     a.hovered = game.hoveredCreatureId == foe;
     a.seen = inSight(*game.world, *player, c);
     foeSeen = foeSeen || a.seen;
@@ -1006,8 +1007,8 @@ ScriptRunner::Approached ScriptRunner::lookAtChosen(const ScriptStep& step, Game
     // at one standing lower.
     const WorldPosition& eye = game.cameraPosition;
     a.tiltPixels = pitchPixelsTowards(
-        double(c.entity.position.x - eye.x) / blockUnit, double(c.entity.position.y - eye.y) / blockUnit,
-        double(c.entity.position.z - eye.z) / blockUnit + 0.5 * double(c.bodySize()[2]),
+        fixedToDouble(c.entity.position.x - eye.x), fixedToDouble(c.entity.position.y - eye.y),
+        fixedToDouble(c.entity.position.z - eye.z) + 0.5 * double(c.bodySize()[2]),
         game.cameraTargetAngles[0], game.options.cameraSpeed);
     return a;
 }
@@ -1148,10 +1149,10 @@ ScriptRunner::Outcome ScriptRunner::fight(const ScriptStep& step, SDL_Window* wi
         }
         if (foe && !foeGone) {
             const Creature* c = game.world->creaturesById.at(foe);
-            foeX = double(c->entity.position.x) / blockUnit;
-            foeY = double(c->entity.position.y) / blockUnit;
-            distance = std::hypot(foeX - double(player->entity.position.x) / blockUnit,
-                                  foeY - double(player->entity.position.y) / blockUnit);
+            foeX = fixedToDouble(c->entity.position.x);
+            foeY = fixedToDouble(c->entity.position.y);
+            distance = std::hypot(foeX - fixedToDouble(player->entity.position.x),
+                                  foeY - fixedToDouble(player->entity.position.y));
             // Getting nearer or hurting it is getting on; a foe on a ledge
             // or across water may allow neither, and another is chosen.
             if (distance < closest - 0.5 || c->entity.health < foeHealth) {
@@ -1209,7 +1210,7 @@ ScriptRunner::LootInSight ScriptRunner::lookAtLoot(Game& game)
     if (l.looted > 0)
         return l;
     const WorldPosition& me = player->entity.position;
-    const double px = double(me.x) / blockUnit, py = double(me.y) / blockUnit;
+    const double px = fixedToDouble(me.x), py = fixedToDouble(me.y);
     l.distance = 16.0;
     const auto zx = int32_t(std::floor(px / 64.0)), zy = int32_t(std::floor(py / 64.0));
     for (int32_t x = zx - 1; x <= zx + 1; ++x)
@@ -1223,7 +1224,7 @@ ScriptRunner::LootInSight ScriptRunner::lookAtLoot(Game& game)
                     (ground.ownerKey != 0 && ground.ownerKey != player->accountId()) ||
                     std::find(lootPassedOver.begin(), lootPassedOver.end(), at) != lootPassedOver.end())
                     continue;
-                const double gx = double(at[0]) / blockUnit, gy = double(at[1]) / blockUnit;
+                const double gx = fixedToDouble(at[0]), gy = fixedToDouble(at[1]);
                 const double d = std::hypot(gx - px, gy - py);
                 if (d < l.distance) {
                     l.distance = d;
@@ -1243,8 +1244,8 @@ ScriptRunner::LootInSight ScriptRunner::lookAtLoot(Game& game)
     // makes it the one the Use button offers, before a character or a
     // thing beside it.
     const WorldPosition& eye = game.cameraPosition;
-    l.tiltPixels = pitchPixelsTowards(double(l.at[0] - eye.x) / blockUnit, double(l.at[1] - eye.y) / blockUnit,
-                                      double(l.at[2] - eye.z) / blockUnit + 0.25, game.cameraTargetAngles[0],
+    l.tiltPixels = pitchPixelsTowards(fixedToDouble(l.at[0] - eye.x), fixedToDouble(l.at[1] - eye.y),
+                                      fixedToDouble(l.at[2] - eye.z) + 0.25, game.cameraTargetAngles[0],
                                       game.options.cameraSpeed);
     return l;
 }

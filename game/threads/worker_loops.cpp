@@ -108,7 +108,7 @@ std::pair<int64_t, int64_t> Game::workCentre(bool towardZero) const
         return {player->entity.cellMark[0], player->entity.cellMark[1]};
     const int64_t x = player->entity.position.x, y = player->entity.position.y;
     if (towardZero)
-        return {x / 65536, y / 65536};
+        return {x / fixedOne, y / fixedOne};
     return {x >> 16, y >> 16};
 }
 

@@ -1,7 +1,7 @@
 #include "interface/hud/hud_frame.h"
 #include "interface/interface.h"
 
-#include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "core/rules/creature_stats.h"
 #include "core/rules/item_rules.h"
@@ -148,7 +148,7 @@ std::u16string auraInfoText(int32_t type, float value, float r)
 
 int32_t statusCoordinate(int64_t fixedPoint)
 {
-    return int32_t((fixedPoint - 33554432) / 65536);
+    return fixedTruncatedToBlock(fixedPoint - 33554432);
 }
 
 bool Interface::hudWindowOpen() const
@@ -167,13 +167,13 @@ void Interface::update(float elapsedMs)
         frame.padInUse = g.padInUse;
         if (worldMapOpen && g.worldMap) {
             const WorldPosition& p = g.worldMap->pickedPosition;
-            if (p.x != int64_t(INT_MAX) * 65536)
+            if (p.x != fixedFromInt(INT_MAX))
                 frame.mapPointedPosition = std::pair{p.x, p.y};
         }
         frame.timeOfDayMs = g.world->worldState.timeOfDay;
         if (player.entity.action != flightToPoint) {
-            const int32_t x = int32_t(floorDivide64(player.entity.position.x, 65536));
-            const int32_t y = int32_t(floorDivide64(player.entity.position.y, 65536));
+            const int32_t x = fixedCoordinateToBlock(player.entity.position.x);
+            const int32_t y = fixedCoordinateToBlock(player.entity.position.y);
             BiomeSample biomes;
             g.world->sampleBiomes(x, y, biomes);
             PlaceSample place;

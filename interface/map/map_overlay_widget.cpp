@@ -1,6 +1,7 @@
 #include "interface/map/map_overlay_widget.h"
 
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
 #include "game/game.h"
@@ -224,7 +225,7 @@ public:
             m.label = u"\n";
             for (const char* c = live->entity.name; *c; ++c)
                 m.label += char16_t(static_cast<unsigned char>(*c));
-            m.blockX = int32_t(at.x / 65536), m.blockY = int32_t(at.y / 65536), m.blockZ = int32_t(at.z / 65536);
+            m.blockX = fixedTruncatedToBlock(at.x), m.blockY = fixedTruncatedToBlock(at.y), m.blockZ = fixedTruncatedToBlock(at.z);
             if (live->entity.action == actionFlightToPoint) {
                 m.blockX = live->entity.cellMark[0];
                 m.blockY = live->entity.cellMark[1];
@@ -291,8 +292,8 @@ int32_t overlayLevelFactor(int32_t zoom)
 bool projectMapPosition(const quoral::Matrix& view, const quoral::Matrix& projection, const WorldPosition& centre,
                         int32_t d, const WorldPosition& p, float width, float height, OverlayMarker& out)
 {
-    const int64_t w = int64_t(65536.0 / double(d));
-    auto axis = [&](int64_t at, int64_t c) { return float((at - c) * w / 65536) * (1.0f / 65536.0f); };
+    const int64_t w = fixedFromDouble(1.0 / double(d));
+    auto axis = [&](int64_t at, int64_t c) { return fixedToFloat((at - c) * w / fixedOne); };
     const quoral::Vector3f e = view.transformPoint({axis(p.x, centre.x), axis(p.y, centre.y), axis(p.z, centre.z)});
     if (!(e.z > 0))
         return false;
@@ -309,7 +310,7 @@ bool projectMapPoint(const quoral::Matrix& view, const quoral::Matrix& projectio
                      int32_t d, int32_t x, int32_t y, int32_t z, float width, float height, OverlayMarker& out)
 {
     return projectMapPosition(view, projection, centre, d,
-                              {int64_t(x) * 65536, int64_t(y) * 65536, int64_t(z) * 65536}, width, height, out);
+                              {fixedFromInt(x), fixedFromInt(y), fixedFromInt(z)}, width, height, out);
 }
 
 std::vector<OverlayMarker> buildMapMarkers(const MapOverlayView& view)
@@ -323,8 +324,8 @@ std::vector<OverlayMarker> buildMapMarkers(const MapOverlayView& view)
     PlayerRecord& record = *view.player->player;
     const int32_t d = overlayLevelFactor(view.zoom);
     const int32_t c = 16 * d;
-    const int32_t tx = int32_t(int64_t(view.viewPosition.x / 65536) / c);
-    const int32_t ty = int32_t(int64_t(view.viewPosition.y / 65536) / c);
+    const int32_t tx = int32_t(int64_t(view.viewPosition.x / fixedOne) / c);
+    const int32_t ty = int32_t(int64_t(view.viewPosition.y / fixedOne) / c);
     const int32_t r = map.drawRadius;
     MarkerBuilder builder(view, d);
     for (int32_t x = tx - r; x < tx + r; ++x)
@@ -384,7 +385,7 @@ MapPointing pointAtMapMarkers(const MapOverlayView& view, const std::vector<Over
                 result.hoveredLoreCell = {floorDivide(m.blockX, 16), floorDivide(m.blockY, 16)};
             result.highlighted = {m.blockX, m.blockY};
         }
-        map.pickedPosition = {int64_t(m.blockX) * 65536, int64_t(m.blockY) * 65536, int64_t(m.blockZ) * 65536};
+        map.pickedPosition = {fixedFromInt(m.blockX), fixedFromInt(m.blockY), fixedFromInt(m.blockZ)};
         map.selectedCell = view.world->biomeCellAt(m.blockX, m.blockY);
     }
     return result;

@@ -2,6 +2,7 @@
 
 #include "core/math/float_to_int.h"
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "core/random/position_hash.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
@@ -54,8 +55,8 @@ std::u16string formatDistance(int32_t a)
 std::u16string flightDistanceText(const Creature& player, int32_t x, int32_t y)
 {
     const WorldPosition& at = player.entity.position;
-    const double dx = (double(int64_t(x) * 65536) - double(at.x)) / 65536.0;
-    const double dy = (double(int64_t(y) * 65536) - double(at.y)) / 65536.0;
+    const double dx = fixedToDouble(fixedFromInt(x)) - fixedToDouble(at.x);
+    const double dy = fixedToDouble(fixedFromInt(y)) - fixedToDouble(at.y);
     return u"Distance: " + formatDistance(truncateToInt32(std::sqrt(dx * dx + dy * dy) * 0.5));
 }
 
@@ -63,11 +64,11 @@ TooltipLine flightOfferLine(const World& world, const Creature& player, int32_t 
 {
     const WorldPosition& at = player.entity.position;
     if (player.isTravelDestination(x, y) || free) {
-        int32_t t = World::flightDuration(int32_t(at.x / 65536), int32_t(at.y / 65536), x, y);
+        int32_t t = World::flightDuration(fixedTruncatedToBlock(at.x), fixedTruncatedToBlock(at.y), x, y);
         if (player.entity.action == actionFlightToPoint && player.entity.cellMark[0] == x &&
             player.entity.cellMark[1] == y) {
             const WorldPosition& from = player.entity.targetPosition;
-            t = truncateToInt32(double(World::flightDuration(int32_t(from.x / 65536), int32_t(from.y / 65536), x, y)) -
+            t = truncateToInt32(double(World::flightDuration(fixedTruncatedToBlock(from.x), fixedTruncatedToBlock(from.y), x, y)) -
                                 double(player.entity.actionTime));
         }
         return {u"Flight time: " + number(t / 1000) + u" seconds", {1, 1, 1, 1}};

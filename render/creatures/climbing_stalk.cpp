@@ -1,6 +1,7 @@
 #include "render/creatures/climbing_stalk.h"
 
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "render/models/sprite.h"
 #include "render/models/sprite_manager.h"
@@ -11,8 +12,7 @@ namespace {
 
 constexpr int32_t kClimbingPlantRace = 302;
 constexpr int32_t kStalkSlot = 3635;
-constexpr float kStalkFixedPerBlock = 65536.0f;
-constexpr int64_t kStalkPieceStep = 131072; // two blocks
+constexpr int64_t kStalkPieceStep = 2 * fixedOne;
 
 } // namespace
 
@@ -30,13 +30,13 @@ void drawClimbingStalk(gfx::DrawList& list, const SpriteManager& models, const C
     const WorldPosition& p = creature.displayPosition;
     const int64_t x = p.x + originX;
     const int64_t y = p.y + originY;
-    const int64_t base = p.z - truncateToInt64(creature.entity.appearance.scale[2] * 0.5f * kStalkFixedPerBlock);
+    const int64_t base = p.z - fixedFromFloat(creature.entity.appearance.scale[2] * 0.5f);
     const quoral::Vector4f white(1.0f, 1.0f, 1.0f, 1.0f);
     for (int32_t i = 0; i <= n; ++i) {
         const float pieceScale = i < n ? s : s * (height * 0.5f - static_cast<float>(n));
         quoral::Matrix m;
-        m.translate(static_cast<float>(x) / kStalkFixedPerBlock, static_cast<float>(y) / kStalkFixedPerBlock,
-                    static_cast<float>(base + i * kStalkPieceStep) / kStalkFixedPerBlock);
+        m.translate(fixedToFloat(x), fixedToFloat(y),
+                    fixedToFloat(base + i * kStalkPieceStep));
         m.rotateZ(static_cast<float>(i) * 90.0f + displayYaw);
         m.scale(pieceScale, pieceScale, pieceScale);
         m.translate(-0.5f * static_cast<float>(stalk->getSizeX()), -0.5f * static_cast<float>(stalk->getSizeY()), 0.0f);

@@ -1,6 +1,7 @@
 #include "render/creatures/creature_frame.h"
 
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/creatures/creature_pose.h"
@@ -14,7 +15,6 @@ namespace zarn {
 
 namespace {
 
-constexpr double kFramePerBlock = 65536.0;
 constexpr float kBodyUnitsPerBlock = 11.2f;
 constexpr int32_t kManaSizedRace = 285;
 constexpr uint16_t kFrameProne = 0x400;
@@ -29,7 +29,7 @@ float pulseAmplitude(int32_t race) {
     return 0.0f;
 }
 
-float blocksOf(int64_t fixed) { return static_cast<float>(static_cast<double>(fixed) / kFramePerBlock); }
+float blocksOf(int64_t fixed) { return static_cast<float>(fixedToDouble(fixed)); }
 
 void translateUpByBob(quoral::Matrix& m, const CreatureDrawer& drawer, float bob) {
     m.translate(0.0f, 0.0f, bob);
@@ -49,8 +49,8 @@ quoral::Matrix creatureRootMatrix(const Creature& creature, const CreatureDrawer
                                   int64_t originOffsetY, uint32_t clockMs) {
     const EntityData& entity = creature.entity;
     const WorldPosition& p = creature.displayPosition;
-    const int64_t z = p.z - truncateToInt64(display.verticalOffset * kFramePerBlock) +
-                      truncateToInt64(drawer.rootOffset.z * kFramePerBlock);
+    const int64_t z = p.z - fixedFromDouble(display.verticalOffset) +
+                      fixedFromDouble(drawer.rootOffset.z);
     quoral::Matrix m;
     m.translate(blocksOf(p.x + originOffsetX), blocksOf(p.y + originOffsetY), blocksOf(z));
     if (roll.turns)

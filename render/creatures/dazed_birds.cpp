@@ -1,6 +1,7 @@
 #include "render/creatures/dazed_birds.h"
 
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/math/world_position.h"
 #include "core/random/crt_random.h"
 #include "core/random/position_hash.h"
@@ -17,7 +18,6 @@ namespace dazed_birds {
 constexpr int32_t kDazedAnimation = 97;
 constexpr int32_t kWingsUpSlot = 3631;
 constexpr int32_t kWingsDownSlot = 3632;
-constexpr float kBirdFixed = 65536.0f;
 
 // Where a bird circles, as a share of the creature's width and depth: each
 // bird keeps its own spot through its ordinal.
@@ -39,7 +39,7 @@ void addBird(const BirdDraw& d, uint32_t k, const quoral::Vector3f& p) {
     const int64_t z = fixedAdd(fixedAdd(fixedAdd(at.z, fixedFromFloat(p.z)), -fixedFromFloat(d.display.verticalOffset)),
                               fixedFromFloat(d.drawer.rootOffset.z));
     quoral::Matrix m;
-    m.translate(float(x) / kBirdFixed, float(y) / kBirdFixed, float(z) / kBirdFixed);
+    m.translate(fixedToFloat(x), fixedToFloat(y), fixedToFloat(z));
     m.rotateZ(float(xorshift32(k + 9832u) % 1000u) / 1000.0f * 360.0f);
     m.scale(0.05f, 0.05f, 0.05f);
     m.translate(-0.5f * float(model->getSizeX()), -0.5f * float(model->getSizeY()), -0.5f * float(model->getSizeZ()));

@@ -1,6 +1,7 @@
 #include "render/creatures/weapon_trails.h"
 
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/math/world_position.h"
 #include "core/math/smoothing.h"
 #include "core/records/creature.h"
@@ -17,7 +18,6 @@ namespace trail_steps {
 using quoral::Vector3f;
 using Edge = Vector3f[16];
 
-constexpr float kTrailFixed = 65536.0f;
 constexpr int32_t kWhirlAnimation = 75;
 
 void follow(Edge& edge, float w) {
@@ -49,11 +49,11 @@ bool isSwingAnimation(int32_t a) {
 // the strike's second phase; the grip edge runs at half the radius.
 void drawWhirl(const TrailDraw& d, const Vector3f& o, float t, float p1, float p2) {
     const WorldPosition& at = d.creature.displayPosition;
-    const int64_t z = fixedAdd(fixedAdd(at.z, -truncateToInt64(d.display.verticalOffset * kTrailFixed)),
-                              truncateToInt64(d.drawer.rootOffset.z * kTrailFixed));
+    const int64_t z = fixedAdd(fixedAdd(at.z, -fixedFromFloat(d.display.verticalOffset)),
+                              fixedFromFloat(d.drawer.rootOffset.z));
     quoral::Matrix m;
-    m.translate(float(fixedAdd(at.x, d.originOffsetX)) / kTrailFixed, float(fixedAdd(at.y, d.originOffsetY)) / kTrailFixed,
-                float(z) / kTrailFixed);
+    m.translate(fixedToFloat(fixedAdd(at.x, d.originOffsetX)), fixedToFloat(fixedAdd(at.y, d.originOffsetY)),
+                fixedToFloat(z));
     m.rotateZ(d.display.yaw);
     const float q = 20.0f * (t - p1) / (p1 + p2);
     for (int i = 0; i < 16; ++i) {
@@ -70,8 +70,8 @@ void updateWeaponTrails(const TrailDraw& d, const NewTrailPoints& fresh) {
     using namespace trail_steps;
     Edge* trails = d.drawer.trails;
     const WorldPosition& at = d.creature.displayPosition;
-    const Vector3f o(-float(fixedAdd(at.x, d.drawer.lastOffsetX)) / kTrailFixed,
-                     -float(fixedAdd(at.y, d.drawer.lastOffsetY)) / kTrailFixed, 0.0f);
+    const Vector3f o(-fixedToFloat(fixedAdd(at.x, d.drawer.lastOffsetX)),
+                     -fixedToFloat(fixedAdd(at.y, d.drawer.lastOffsetY)), 0.0f);
     if (fresh.right) {
         trails[0][0] = Vector3f::sum(fresh.right->tip, o);
         trails[1][0] = Vector3f::sum(fresh.right->grip, o);

@@ -1,4 +1,5 @@
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "platform/gpu/context.h"
 #include "render/creatures/creature_drawer.h"
@@ -32,7 +33,7 @@ uint8_t colourByte(float c)
 
 float blocks(int64_t fixed)
 {
-    return float(fixed) * (1.0f / 65536.0f);
+    return zarn::fixedToFloat(fixed);
 }
 
 EffectVertex effectVertex(float x, float y, float z, uint8_t alpha)
@@ -78,8 +79,8 @@ void D3D11Renderer::drawGroundDecals()
     static constexpr uint32_t indices[6] = {0, 1, 2, 0, 3, 2};
     for (const GroundDecal& decal : groundDecals) {
         const quoral::Vector3i b = zarn::positionToBlock(decal.position);
-        const float fx = blocks(decal.position.x - int64_t{b.x} * 65536);
-        const float fy = blocks(decal.position.y - int64_t{b.y} * 65536);
+        const float fx = blocks(decal.position.x - zarn::fixedFromInt(b.x));
+        const float fy = blocks(decal.position.y - zarn::fixedFromInt(b.y));
         context.setPixelShaderResource(0, decal.kind == 0 ? discTexture : ringTexture);
         const int32_t n = zarn::truncateToInt32(decal.radius + 1.0f);
         if (n < 0)
@@ -93,7 +94,7 @@ void D3D11Renderer::drawGroundDecals()
                 if (!surface)
                     continue;
                 quoral::Matrix m;
-                m.translate(blocks(int64_t{b.x} * 65536 + originOffsetX), blocks(int64_t{b.y} * 65536 + originOffsetY),
+                m.translate(blocks(zarn::fixedFromInt(b.x) + originOffsetX), blocks(zarn::fixedFromInt(b.y) + originOffsetY),
                             float(*surface) + 1.0f + 0.0035f);
                 setWorldMatrix(m);
                 const float u = (float(dx) + decal.radius - fx) * k;
@@ -125,12 +126,12 @@ void D3D11Renderer::drawBillboards(const quoral::Vector4f&)
         const float fade = distanceFade(shaft.position, detailDistance);
         const auto topAlpha = uint8_t(zarn::truncateToInt32(fade * 100.0f * daylight));
         const int64_t x = shaft.position.x + originOffsetX, y = shaft.position.y + originOffsetY;
-        const int64_t tx = zarn::truncateToInt64(0.5f * shaft.width * c * 65536.0f);
-        const int64_t ty = zarn::truncateToInt64(0.5f * shaft.width * s * 65536.0f);
-        const int64_t bx = zarn::truncateToInt64(0.25f * shaft.width * shaft.height * c * 65536.0f);
-        const int64_t by = zarn::truncateToInt64(0.25f * shaft.width * shaft.height * s * 65536.0f);
+        const int64_t tx = zarn::fixedFromFloat(0.5f * shaft.width * c);
+        const int64_t ty = zarn::fixedFromFloat(0.5f * shaft.width * s);
+        const int64_t bx = zarn::fixedFromFloat(0.25f * shaft.width * shaft.height * c);
+        const int64_t by = zarn::fixedFromFloat(0.25f * shaft.width * shaft.height * s);
         const float top = blocks(shaft.position.z);
-        const float bottom = blocks(shaft.position.z - zarn::truncateToInt64(shaft.height * 65536.0f));
+        const float bottom = blocks(shaft.position.z - zarn::fixedFromFloat(shaft.height));
         const EffectVertex quad[4] = {
             effectVertex(blocks(x - tx), blocks(y - ty), top, topAlpha),
             effectVertex(blocks(x + tx), blocks(y + ty), top, topAlpha),

@@ -34,7 +34,7 @@ std::optional<CloudSpot> cloudSpot(const zarn::World& world, int64_t gx, int64_t
     const int64_t lift = zarn::fixedFromFloat(30.0f * zarn::simplexNoise2D(17.0 * cx, 19.0 * cy) + 200.0f);
     s.blockX = bx;
     s.blockY = by;
-    s.anchor = {int64_t(bx) * 65536, int64_t(by) * 65536, ground + lift};
+    s.anchor = {zarn::fixedFromInt(bx), zarn::fixedFromInt(by), ground + lift};
     s.scale = 2.0f * zarn::simplexNoise2D(15.0 * cx, 23.0 * cy) + 7.0f;
     s.turn = float(90 * (gx + gy));
     return s;
@@ -57,8 +57,8 @@ CloudPlan planClouds(const Renderer& r)
     CloudPlan plan;
     zarn::SpriteManager* models = r.world->spriteManager;
     const int64_t k = zarn::truncateToInt32(r.viewDistance / 200.0f);
-    const int64_t cx = r.cameraPosition.x / 65536 / cloudCellSize;
-    const int64_t cy = r.cameraPosition.y / 65536 / cloudCellSize;
+    const int64_t cx = r.cameraPosition.x / zarn::fixedOne / cloudCellSize;
+    const int64_t cy = r.cameraPosition.y / zarn::fixedOne / cloudCellSize;
     for (int64_t i = -2 - k; i <= 2 + k; ++i)
         for (int64_t j = -2 - k; j <= 2 + k; ++j) {
             const std::optional<CloudSpot> spot = cloudSpot(*r.world, cx + i, cy + j);

@@ -1,5 +1,6 @@
 #include "render/frame/culling.h"
 
+#include "core/math/position_units.h"
 #include "core/math/world_position.h"
 #include "core/math/smoothing.h"
 #include "render/zones/chunk.h"
@@ -27,12 +28,12 @@ quoral::Vector4f add(const quoral::Vector4f& a, const quoral::Vector4f& b, float
 
 float renderX(const CameraView& c, int64_t x)
 {
-    return float(x + c.originOffsetX) / 65536.0f;
+    return zarn::fixedToFloat(x + c.originOffsetX);
 }
 
 float renderY(const CameraView& c, int64_t y)
 {
-    return float(y + c.originOffsetY) / 65536.0f;
+    return zarn::fixedToFloat(y + c.originOffsetY);
 }
 
 float side(const quoral::Vector4f& plane, float x, float y, float z)
@@ -48,7 +49,7 @@ int64_t scaledSquare(int64_t d)
 
 int64_t distanceLimit(float distance)
 {
-    return int64_t(double(distance) * double(distance) * 65536.0);
+    return zarn::fixedFromDouble(double(distance) * double(distance));
 }
 
 } // namespace
@@ -71,7 +72,7 @@ bool isBoxVisible(const CameraView& c, const zarn::WorldPosition& lo, const zarn
         const quoral::Vector4f& p = c.planes[size_t(i)];
         const float x = renderX(c, p.x > 0 ? hi.x : lo.x);
         const float y = renderY(c, p.y > 0 ? hi.y : lo.y);
-        const float z = float(p.z > 0 ? hi.z : lo.z) / 65536.0f;
+        const float z = zarn::fixedToFloat(p.z > 0 ? hi.z : lo.z);
         if (side(p, x, y, z) < 0)
             return false;
     }
@@ -84,7 +85,7 @@ bool isSphereVisible(const CameraView& c, const zarn::WorldPosition& p, float ra
         + scaledSquare(c.position.z - p.z);
     if (d2 > distanceLimit(distance))
         return false;
-    const float x = renderX(c, p.x), y = renderY(c, p.y), z = float(p.z) / 65536.0f;
+    const float x = renderX(c, p.x), y = renderY(c, p.y), z = zarn::fixedToFloat(p.z);
     for (const quoral::Vector4f& plane : c.planes)
         if (side(plane, x, y, z) + radius < 0)
             return false;
@@ -93,7 +94,7 @@ bool isSphereVisible(const CameraView& c, const zarn::WorldPosition& p, float ra
 
 float distanceFade(const zarn::WorldPosition& camera, const zarn::WorldPosition& p, float R)
 {
-    auto axis = [](int64_t d) { return float(d) * (1.0f / 65536.0f); };
+    auto axis = [](int64_t d) { return zarn::fixedToFloat(d); };
     const float dx = axis(camera.x - p.x), dy = axis(camera.y - p.y), dz = axis(camera.z - p.z);
     const float d2 = dx * dx + dy * dy + dz * dz;
     if (d2 <= R * 0.81f * R)
@@ -139,8 +140,8 @@ float viewDistanceTarget(zarn::World& world, const CameraView& c, int32_t R)
             }
             if (!isBoxVisible(c, chunk->boundsMin, chunk->boundsMax, 100000.0f))
                 continue;
-            const double dx = double(chunk->centre.x - c.position.x) / 65536.0;
-            const double dy = double(chunk->centre.y - c.position.y) / 65536.0;
+            const double dx = zarn::fixedToDouble(chunk->centre.x - c.position.x);
+            const double dy = zarn::fixedToDouble(chunk->centre.y - c.position.y);
             candidates.push_back(
                 {float(dx * dx + dy * dy), chunk->triangleCount, std::abs(x - zx) <= 1 && std::abs(y - zy) <= 1});
         }

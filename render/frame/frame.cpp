@@ -1,4 +1,5 @@
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/random/position_hash.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
@@ -49,7 +50,7 @@ SkyConditions skyConditionsOf(const zarn::World& world, const zarn::WorldPositio
 // How much of the dark lands the camera's block (rounded toward zero) lies in.
 float darkLandsAt(const zarn::World& world, const zarn::WorldPosition& camera)
 {
-    const auto bx = int32_t(camera.x / 65536), by = int32_t(camera.y / 65536);
+    const auto bx = zarn::fixedTruncatedToBlock(camera.x), by = zarn::fixedTruncatedToBlock(camera.y);
     zarn::BiomeSample biomes;
     zarn::PlaceSample place;
     world.sampleBiomes(bx, by, biomes);

@@ -1,5 +1,6 @@
 #include "render/frame/offscreen_world_view.h"
 
+#include "core/math/position_units.h"
 #include "core/math/world_position.h"
 #include "platform/gpu/context.h"
 #include "platform/gpu/device.h"
@@ -100,7 +101,7 @@ void OffscreenWorldView::standPlayerAt(const zarn::WorldPosition& centre)
         player->player = std::make_unique<zarn::PlayerRecord>();
         world_->localPlayer = world_->addCreature(std::move(player));
     }
-    const float ground = world_->terrainHeight(int32_t(centre.x / 65536), int32_t(centre.y / 65536), 0);
+    const float ground = world_->terrainHeight(zarn::fixedTruncatedToBlock(centre.x), zarn::fixedTruncatedToBlock(centre.y), 0);
     world_->localPlayer->entity.position = {centre.x, centre.y, zarn::fixedFromFloat(std::max(ground, 0.0f))};
 }
 

@@ -1,4 +1,5 @@
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "render/frame/culling.h"
 #include "render/renderer/renderer.h"
@@ -53,7 +54,7 @@ void Renderer::updateViewDistance(float elapsed)
         const zarn::WorldPosition& p = player->entity.position;
         const zarn::Block here = world->getBlockAt(p.x, p.y, p.z);
         if (here.hasFlag(0x20) && here.hasFlag(0x02)) {
-            const quoral::Vector3f tint = world->groundTint(int32_t(p.x / 65536), int32_t(p.y / 65536));
+            const quoral::Vector3f tint = world->groundTint(zarn::fixedTruncatedToBlock(p.x), zarn::fixedTruncatedToBlock(p.y));
             caveTint = quoral::Vector4f(tint.x / 255.0f, tint.y / 255.0f, tint.z / 255.0f, 0.0f);
             tinted = tint.x != 0 || tint.y != 0 || tint.z != 0;
         }

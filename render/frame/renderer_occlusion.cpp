@@ -1,4 +1,5 @@
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "core/math/world_position.h"
 #include "render/frame/worker_pool.h"
 #include "render/renderer/renderer.h"
@@ -144,7 +145,7 @@ bool Renderer::lookingDownFromHigh(const quoral::Matrix& projectionView, const q
     if (!hasDrawnMesh(zone) || !zone->chunk->buffers.front()->solidKnown)
         return false;
     const ChunkBuffer& mesh = *zone->chunk->buffers.front();
-    constexpr int64_t zoneFixed = int64_t{64} * 65536, squareFixed = int64_t{ChunkBuffer::solidColumns} * 65536;
+    constexpr int64_t zoneFixed = int64_t{64} * zarn::fixedOne, squareFixed = int64_t{ChunkBuffer::solidColumns} * zarn::fixedOne;
     const int64_t ix = zarn::floorModulo64(x, zoneFixed) / squareFixed;
     const int64_t iy = zarn::floorModulo64(y, zoneFixed) / squareFixed;
     const int32_t top = mesh.solidTops[iy * ChunkBuffer::solidAcross + ix];
@@ -183,8 +184,8 @@ void Renderer::prepareOcclusion()
     workers().run(int32_t((zones + zonesATask - 1) / zonesATask), [&](int32_t task) {
         for (size_t i = size_t(task) * zonesATask; i < std::min(zones, size_t(task + 1) * zonesATask); ++i) {
             const zarn::Zone& zone = *occluderZones[i];
-            const float x0 = float(int64_t{zone.zoneX} * 64 * 65536 + originOffsetX) / 65536.0f;
-            const float y0 = float(int64_t{zone.zoneY} * 64 * 65536 + originOffsetY) / 65536.0f;
+            const float x0 = zarn::fixedToFloat(int64_t{zone.zoneX} * 64 * zarn::fixedOne + originOffsetX);
+            const float y0 = zarn::fixedToFloat(int64_t{zone.zoneY} * 64 * zarn::fixedOne + originOffsetY);
             gatherOccluders(*zone.chunk->buffers.front(), x0, y0, eye, viewDistance, zoneOccluders[i]);
         }
     });
@@ -239,10 +240,10 @@ void Renderer::joinOccluders(const std::vector<size_t>& which, OccluderList& lis
 
 OccluderList::Box Renderer::zoneBox(const Chunk& chunk) const
 {
-    return {{float(chunk.boundsMin.x + originOffsetX) / 65536.0f - 1.0f,
-             float(chunk.boundsMin.y + originOffsetY) / 65536.0f - 1.0f, float(chunk.boundsMin.z) / 65536.0f - 1.0f},
-            {float(chunk.boundsMax.x + originOffsetX) / 65536.0f + 1.0f,
-             float(chunk.boundsMax.y + originOffsetY) / 65536.0f + 1.0f, float(chunk.boundsMax.z) / 65536.0f + 1.0f}};
+    return {{zarn::fixedToFloat(chunk.boundsMin.x + originOffsetX) - 1.0f,
+             zarn::fixedToFloat(chunk.boundsMin.y + originOffsetY) - 1.0f, zarn::fixedToFloat(chunk.boundsMin.z) - 1.0f},
+            {zarn::fixedToFloat(chunk.boundsMax.x + originOffsetX) + 1.0f,
+             zarn::fixedToFloat(chunk.boundsMax.y + originOffsetY) + 1.0f, zarn::fixedToFloat(chunk.boundsMax.z) + 1.0f}};
 }
 
 bool Renderer::isZoneHidden(const Chunk& chunk) const

@@ -1,6 +1,7 @@
 #include "render/frame/sky_colours.h"
 
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "world/world.h"
 #include "worldgen/landscape/biome_sample.h"
 #include "worldgen/places/place_sample.h"
@@ -57,8 +58,8 @@ struct Landscape {
 Landscape sampleLandscape(const zarn::World& world, const zarn::WorldPosition& p)
 {
     Landscape l;
-    l.bx = int32_t(p.x / 65536);
-    l.by = int32_t(p.y / 65536);
+    l.bx = zarn::fixedTruncatedToBlock(p.x);
+    l.by = zarn::fixedTruncatedToBlock(p.y);
     zarn::BiomeSample biomes;
     world.sampleBiomes(l.bx, l.by, biomes);
     world.samplePlace(l.bx, l.by, l.place);

@@ -1,6 +1,7 @@
 #include "render/frame/solid_face_runs.h"
 
 #include "core/math/matrix.h"
+#include "core/math/position_units.h"
 #include "render/frame/occlusion_buffer.h"
 #include "render/lights/light_reach.h"
 #include "render/zones/chunk.h"
@@ -22,10 +23,10 @@ namespace {
 bool mayFaceEye(int face, const quoral::Vector3f& eye, const Chunk& chunk, int64_t originOffsetX,
                 int64_t originOffsetY)
 {
-    const float lo[3] = {float(chunk.boundsMin.x + originOffsetX) / 65536.0f,
-                         float(chunk.boundsMin.y + originOffsetY) / 65536.0f, float(chunk.boundsMin.z) / 65536.0f};
-    const float hi[3] = {float(chunk.boundsMax.x + originOffsetX) / 65536.0f,
-                         float(chunk.boundsMax.y + originOffsetY) / 65536.0f, float(chunk.boundsMax.z) / 65536.0f};
+    const float lo[3] = {zarn::fixedToFloat(chunk.boundsMin.x + originOffsetX),
+                         zarn::fixedToFloat(chunk.boundsMin.y + originOffsetY), zarn::fixedToFloat(chunk.boundsMin.z)};
+    const float hi[3] = {zarn::fixedToFloat(chunk.boundsMax.x + originOffsetX),
+                         zarn::fixedToFloat(chunk.boundsMax.y + originOffsetY), zarn::fixedToFloat(chunk.boundsMax.z)};
     const float e[3] = {eye.x, eye.y, eye.z};
     const int axis = face / 2;
     return face % 2 == 0 ? !(e[axis] >= hi[axis]) : !(e[axis] <= lo[axis]);
@@ -103,10 +104,10 @@ void blockBox(const ChunkBuffer& slab, const Chunk& chunk, int b, int64_t origin
               float slabBase, float lo[3], float hi[3])
 {
     constexpr int columns = ChunkBuffer::blockColumns;
-    const float bx = float(chunk.boundsMin.x + originOffsetX) / 65536.0f + float(columns * ChunkBuffer::groupX(b));
-    const float by = float(chunk.boundsMin.y + originOffsetY) / 65536.0f + float(columns * ChunkBuffer::groupY(b));
-    const float zoneLow = float(chunk.boundsMin.z) / 65536.0f - 1.0f;
-    const float zoneHigh = float(chunk.boundsMax.z) / 65536.0f + 1.0f;
+    const float bx = zarn::fixedToFloat(chunk.boundsMin.x + originOffsetX) + float(columns * ChunkBuffer::groupX(b));
+    const float by = zarn::fixedToFloat(chunk.boundsMin.y + originOffsetY) + float(columns * ChunkBuffer::groupY(b));
+    const float zoneLow = zarn::fixedToFloat(chunk.boundsMin.z) - 1.0f;
+    const float zoneHigh = zarn::fixedToFloat(chunk.boundsMax.z) + 1.0f;
     int32_t low = INT32_MAX, high = INT32_MIN;
     for (const auto& byFace : slab.groupHeights)
         low = std::min(low, int32_t{byFace[b][0]}), high = std::max(high, int32_t{byFace[b][1]});
@@ -152,8 +153,8 @@ struct GroupBoxes {
 quoral::Vector3f slabOrigin(const zarn::Zone& zone, const ChunkBuffer& slab, int64_t originOffsetX,
                             int64_t originOffsetY)
 {
-    return {float(int64_t{zone.zoneX} * 64 * 65536 + originOffsetX) / 65536.0f,
-            float(int64_t{zone.zoneY} * 64 * 65536 + originOffsetY) / 65536.0f, float(slab.baseHeight)};
+    return {zarn::fixedToFloat(int64_t{zone.zoneX} * 64 * zarn::fixedOne + originOffsetX),
+            zarn::fixedToFloat(int64_t{zone.zoneY} * 64 * zarn::fixedOne + originOffsetY), float(slab.baseHeight)};
 }
 
 void findSolidFaceRuns(const zarn::Zone& zone, const ChunkBuffer& slab, const SolidFaceView& view,

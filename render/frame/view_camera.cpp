@@ -1,5 +1,7 @@
 #include "render/frame/view_camera.h"
 
+#include "core/math/position_units.h"
+
 namespace gfx {
 
 quoral::Vector3f frameCameraAngles(const ViewCamera& camera)
@@ -14,7 +16,7 @@ quoral::Matrix frameViewMatrix(const ViewCamera& camera)
     m.rotateX(-angles.x);
     m.rotateY(-angles.y);
     m.rotateZ(-angles.z);
-    m.translate(0.0f, 0.0f, -float(camera.position.z) / 65536.0f);
+    m.translate(0.0f, 0.0f, -zarn::fixedToFloat(camera.position.z));
     return m;
 }
 

@@ -1,4 +1,5 @@
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "render/device/graphics.h"
 #include "render/frame/culling.h"
 #include "render/frame/solid_face_runs.h"
@@ -261,8 +262,8 @@ void Renderer::drawParticles(const std::vector<zarn::Particle>& particles)
         setGlow(lit ? 0.0f : 1.0f);
         setShininess(shininess);
         quoral::Matrix w;
-        w.translate(float(p.position.x + originOffsetX) / 65536.0f, float(p.position.y + originOffsetY) / 65536.0f,
-                    float(p.position.z) / 65536.0f);
+        w.translate(zarn::fixedToFloat(p.position.x + originOffsetX), zarn::fixedToFloat(p.position.y + originOffsetY),
+                    zarn::fixedToFloat(p.position.z));
         w.rotate(p.rotation.z, 0, 0, 1);
         w.rotate(p.rotation.y, 0, 1, 0);
         w.rotate(p.rotation.x, 1, 0, 0);

@@ -1,4 +1,5 @@
 #include "core/math/matrix.h"
+#include "core/math/position_units.h"
 #include "core/random/simplex_noise.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
@@ -40,7 +41,7 @@ struct Flicker {
 
 Flicker flickerAt(const zarn::WorldPosition& p, float t)
 {
-    const float n = zarn::simplexNoise2D(10.0 * double(p.x) / 65536.0, 10.0 * double(p.y) / 65536.0);
+    const float n = zarn::simplexNoise2D(10.0 * zarn::fixedToDouble(p.x), 10.0 * zarn::fixedToDouble(p.y));
     return {n, t};
 }
 

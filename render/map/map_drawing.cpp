@@ -145,10 +145,10 @@ void pickOnTile(WorldMap& map, const MapTile& tile, const Matrix& projectionView
     if (d >= 5000.0f)
         return;
     const Vector3f hit = Vector3f::sum(from, Vector3f::scaled(d, direction));
-    const double k = double(s) * 65536.0;
-    map.pickedPosition = {origin[0] * fixedOne + int64_t(double(hit.x) * k),
-                          origin[1] * fixedOne + int64_t(double(hit.y) * k),
-                          origin[2] * fixedOne + int64_t(double(hit.z) * k)};
+    const double k = double(s);
+    map.pickedPosition = {origin[0] * fixedOne + fixedFromDouble(double(hit.x) * k),
+                          origin[1] * fixedOne + fixedFromDouble(double(hit.y) * k),
+                          origin[2] * fixedOne + fixedFromDouble(double(hit.z) * k)};
     map.selectedCell =
         map.world->biomeCellAt(int32_t(map.pickedPosition.x / fixedOne), int32_t(map.pickedPosition.y / fixedOne));
 }
@@ -346,7 +346,7 @@ void drawRoute(WorldMap& map, const MapFrame& f)
         const int64_t y = int64_t(uy * r) + Y;
         const int64_t z = Z + int64_t(uz * r);
         const float u = n == 0 ? 1.0f : 1.0f - float(i) / float(n);
-        const int64_t zFixed = z * fixedOne + int64_t(double(1.0f - u * u) * double(pz - z) * 65536.0);
+        const int64_t zFixed = z * fixedOne + fixedFromDouble(double(1.0f - u * u) * double(pz - z));
         if (std::llabs(x - centreX) >= shown || std::llabs(y - centreY) >= shown)
             continue;
         const Vector3f at = f.space.rel({x * fixedOne, y * fixedOne, zFixed});

@@ -165,7 +165,7 @@ public:
 
     static WorldPosition noPosition()
     {
-        return {int64_t(INT_MAX) * 65536, int64_t(INT_MAX) * 65536, -65536};
+        return {fixedFromInt(INT_MAX), fixedFromInt(INT_MAX), -fixedOne};
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/random/position_hash.h"
 #include "core/records/creature.h"
 #include "render/models/sprite.h"
@@ -58,8 +59,8 @@ bool isFlame(int32_t kind)
 quoral::Vector3f Renderer::renderPoint(const zarn::WorldPosition& p) const
 {
     const auto shifted = [](int64_t v, int64_t offset) { return int64_t(uint64_t(v) + uint64_t(offset)); };
-    return {float(shifted(p.x, originOffsetX)) / 65536.0f, float(shifted(p.y, originOffsetY)) / 65536.0f,
-            float(p.z) / 65536.0f};
+    return {zarn::fixedToFloat(shifted(p.x, originOffsetX)), zarn::fixedToFloat(shifted(p.y, originOffsetY)),
+            zarn::fixedToFloat(p.z)};
 }
 
 // The zones around the camera: every meshed one gets its light slots

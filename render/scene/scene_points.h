@@ -2,6 +2,8 @@
 
 #include "core/math/world_position.h"
 
+#include "core/math/position_units.h"
+
 #include <cstdint>
 
 // Small sums of fixed-point positions that the scene collection makes over
@@ -21,7 +23,7 @@ inline zarn::WorldPosition raisedBy(const zarn::WorldPosition& p, float blocks)
 inline float squaredBlocks(const zarn::WorldPosition& a, const zarn::WorldPosition& b)
 {
     auto axis = [](int64_t from, int64_t to) {
-        return float(int64_t(uint64_t(from) - uint64_t(to))) * (1.0f / 65536.0f);
+        return zarn::fixedToFloat(int64_t(uint64_t(from) - uint64_t(to)));
     };
     const float dx = axis(a.x, b.x), dy = axis(a.y, b.y), dz = axis(a.z, b.z);
     return dx * dx + dy * dy + dz * dz;

@@ -1,5 +1,6 @@
 #include "render/zones/zone_mesher.h"
 
+#include "core/math/position_units.h"
 #include "render/device/graphics.h"
 #include "render/zones/chunk.h"
 #include "render/zones/column_sunlight.h"
@@ -143,7 +144,7 @@ void attach(Chunk& chunk, std::vector<BuiltSlab>& built, const ZoneMeshBuild& bu
     auto mid = [](int64_t a, int64_t b) { return (a + b) * 32768 / 65536; };
     chunk.centre = {mid(chunk.boundsMin.x, chunk.boundsMax.x), mid(chunk.boundsMin.y, chunk.boundsMax.y),
                     mid(chunk.boundsMin.z, chunk.boundsMax.z)};
-    auto blocks = [](int64_t v) { return float(v) * (1.0f / 65536.0f); };
+    auto blocks = [](int64_t v) { return zarn::fixedToFloat(v); };
     const float dx = blocks(chunk.centre.x - chunk.boundsMax.x), dy = blocks(chunk.centre.y - chunk.boundsMax.y),
                 dz = blocks(chunk.centre.z - chunk.boundsMax.z);
     chunk.radius = 1.5f * std::sqrt(dx * dx + dy * dy + dz * dz);

@@ -7,6 +7,7 @@
 
 #include "core/math/angles.h"
 #include "core/math/matrix.h"
+#include "core/math/position_units.h"
 #include "core/random/crt_random.h"
 #include "core/rules/creature_stats.h"
 #include "world/actions/action_marks.h"
@@ -344,8 +345,7 @@ private:
 
     static float blocksBetween(int64_t from, int64_t to)
     {
-        return static_cast<float>(static_cast<int64_t>(static_cast<uint64_t>(to) - static_cast<uint64_t>(from)))
-            / 65536.0f;
+        return fixedToFloat(static_cast<int64_t>(static_cast<uint64_t>(to) - static_cast<uint64_t>(from)));
     }
 
     // False when the target evaded and nothing more happens to it.

@@ -30,7 +30,7 @@ inline Vec3f scaledTo(const Vec3f& d, float length)
 }
 
 // Half of a size in blocks, in whole fixed-point units.
-inline int64_t halfUnits(float blocks) { return static_cast<int64_t>(blocks * 0.5f * 65536.0f); }
+inline int64_t halfUnits(float blocks) { return fixedFromFloat(blocks * 0.5f); }
 
 inline BlockPos blockOf(const WorldPosition& p)
 {

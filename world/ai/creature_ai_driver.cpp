@@ -242,9 +242,9 @@ void CreatureAI::openDoors(Creature& c)
     if ((a[0] == 0.0f && a[1] == 0.0f && a[2] == 0.0f) || !(e.physicsFlags & 0x4000))
         return;
     const Vec3f& size = c.bodySize();
-    const int64_t halfW = static_cast<int64_t>(size[0] * 0.5f * 65536.0f) + fixedOne;
-    const int64_t halfD = static_cast<int64_t>(size[1] * 0.5f * 65536.0f) + fixedOne;
-    const int64_t halfH = static_cast<int64_t>(size[2] * 0.5f * 65536.0f);
+    const int64_t halfW = fixedFromFloat(size[0] * 0.5f) + fixedOne;
+    const int64_t halfD = fixedFromFloat(size[1] * 0.5f) + fixedOne;
+    const int64_t halfH = fixedFromFloat(size[2] * 0.5f);
     const WorldPosition& p = e.position;
     const int64_t cx0 = p.x - halfW, cx1 = p.x + halfW;
     const int64_t cy0 = p.y - halfD, cy1 = p.y + halfD;
@@ -261,9 +261,9 @@ void CreatureAI::openDoors(Creature& c)
                 quoral::Vector3f s = objectSize(o);
                 if (o.orientation & 1)
                     std::swap(s.x, s.y);
-                const int64_t ow = static_cast<int64_t>(s.x * 0.5f * 65536.0f);
-                const int64_t od = static_cast<int64_t>(s.y * 0.5f * 65536.0f);
-                const int64_t oh = static_cast<int64_t>(s.z * 65536.0f);
+                const int64_t ow = fixedFromFloat(s.x * 0.5f);
+                const int64_t od = fixedFromFloat(s.y * 0.5f);
+                const int64_t oh = fixedFromFloat(s.z);
                 const WorldPosition& q = o.position;
                 const bool misses = cx1 < q.x - ow || cx0 >= q.x + ow || cy1 < q.y - od
                                     || cy0 >= q.y + od || cz1 < q.z || cz0 >= q.z + oh;

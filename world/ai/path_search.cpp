@@ -30,7 +30,7 @@ constexpr float walkSpeed = 80.0f;
 
 // (height × 0.5 − 0.1) blocks: from a body's centre down to just above its
 // feet.
-int64_t centreToFeet(float height) { return static_cast<int64_t>((height * 0.5f - 0.1f) * 65536.0f); }
+int64_t centreToFeet(float height) { return fixedFromFloat(height * 0.5f - 0.1f); }
 
 // The eight ring positions around a body's columns, by the signs of their
 // offsets: sides −x, +x, −y, +y, then the corners.

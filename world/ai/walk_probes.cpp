@@ -1,5 +1,6 @@
 #include "world/ai/creature_ai.h"
 
+#include "core/math/position_units.h"
 #include "platform/clock/processor_yield.h"
 #include "world/ai/path_blocks.h"
 #include "world/world.h"
@@ -23,7 +24,7 @@ float distanceToBorder(int64_t at, int32_t cell, float component)
 {
     const int64_t border = component > 0.0f ? (int64_t{cell} + 1) * fixedOne : int64_t{cell} * fixedOne;
     const float units = static_cast<float>(border - at) / component;
-    return static_cast<float>(static_cast<int64_t>(units)) / 65536.0f;
+    return fixedToFloat(static_cast<int64_t>(units));
 }
 
 } // namespace
@@ -34,15 +35,15 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
     const float w = size[0], dep = size[1], h = size[2];
     int32_t cx = fixedCoordinateToBlock(from.x);
     int32_t cy = fixedCoordinateToBlock(from.y);
-    int32_t cz = fixedCoordinateToBlock(from.z + static_cast<int64_t>((0.1f - h * 0.5f) * 65536.0f));
+    int32_t cz = fixedCoordinateToBlock(from.z + fixedFromFloat(0.1f - h * 0.5f));
 
     const quoral::Vector3f delta = fixedToVector(fixedPositionDifference(to, from));
     const float length = std::sqrt(delta.x * delta.x + delta.y * delta.y);
     const float ux = length > 0.0f ? delta.x / length : 0.0f;
     const float uy = length > 0.0f ? delta.y / length : 0.0f;
     const float reach = std::min(length, probeReach);
-    const int64_t halfW = static_cast<int64_t>(w * 0.5f * 65536.0f);
-    const int64_t halfD = static_cast<int64_t>(dep * 0.5f * 65536.0f);
+    const int64_t halfW = fixedFromFloat(w * 0.5f);
+    const int64_t halfD = fixedFromFloat(dep * 0.5f);
     const bool needsSupport = (stateFlags & ai_state_flag::kDrivenPlayer) != 0;
 
     bool ground = false;
@@ -50,11 +51,11 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
     for (float t = 0.0f; t < reach;) {
         platform::clock::yieldProcessor();
         stepped = true;
-        const int64_t px = from.x + static_cast<int64_t>(ux * t * 65536.0f);
-        const int64_t py = from.y + static_cast<int64_t>(uy * t * 65536.0f);
+        const int64_t px = from.x + fixedFromFloat(ux * t);
+        const int64_t py = from.y + fixedFromFloat(uy * t);
         const int32_t x0 = fixedCoordinateToBlock(px - halfW), x1 = fixedCoordinateToBlock(px + halfW);
         const int32_t y0 = fixedCoordinateToBlock(py - halfD), y1 = fixedCoordinateToBlock(py + halfD);
-        const int32_t top = fixedCoordinateToBlock(static_cast<int64_t>((static_cast<float>(cz) + h + 1.0f) * 65536.0f));
+        const int32_t top = fixedCoordinateToBlock(fixedFromFloat(static_cast<float>(cz) + h + 1.0f));
         {
             auto blockedAbove = [&](const ColumnView& column) {
                 for (int32_t z = cz + 1; z <= top; ++z)
@@ -110,7 +111,7 @@ bool CreatureAI::probeWalk(const Vec3f& size, const WorldPosition& from, const W
     }
 
     const WorldPosition end{int64_t{cx} * fixedOne + fixedOne / 2, int64_t{cy} * fixedOne + fixedOne / 2,
-                            static_cast<int64_t>((h * 0.5f + static_cast<float>(cz)) * 65536.0f)};
+                            fixedFromFloat(h * 0.5f + static_cast<float>(cz))};
     const bool endInWater = path_block::isWater(blockAt(cx, cy, cz));
     if ((!ground || !stepped) && !endInWater)
         return false;
@@ -152,7 +153,7 @@ float CreatureAI::walkRay(const WorldPosition& origin, const Vec3f& u, float max
         for (int a = 0; a < 3; ++a) {
             if (isTiny(u[a]))
                 continue;
-            const int64_t at = start[a] + static_cast<int64_t>(u[a] * s * 65536.0f);
+            const int64_t at = start[a] + fixedFromFloat(u[a] * s);
             float distance = distanceToBorder(at, cell[a], u[a]);
             if (a == 0)
                 distance = std::min(distance, borderCap);

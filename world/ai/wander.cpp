@@ -1,5 +1,6 @@
 #include "world/ai/creature_ai.h"
 
+#include "core/math/position_units.h"
 #include "core/random/crt_random.h"
 #include "core/records/creature.h"
 #include "world/ai/ai_geometry.h"
@@ -21,8 +22,8 @@ using namespace ai_geometry;
 // squares of fixed-point differences overflow 64 bits some 46,000 blocks out.
 double homeDistanceSquared(const WorldPosition& p, const WorldPosition& home)
 {
-    const double dx = static_cast<double>(p.x - home.x) / 65536.0;
-    const double dy = static_cast<double>(p.y - home.y) / 65536.0;
+    const double dx = fixedToDouble(p.x - home.x);
+    const double dy = fixedToDouble(p.y - home.y);
     return dx * dx + dy * dy;
 }
 

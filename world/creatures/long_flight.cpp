@@ -1,3 +1,4 @@
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "world/world.h"
 
@@ -13,8 +14,8 @@ constexpr uint8_t actionFlightToPoint = 156;
 // Horizontal distance in blocks, in double precision from fixed point.
 double horizontalBlocks(int64_t ax, int64_t ay, int64_t bx, int64_t by)
 {
-    const double dx = (double(ax) - double(bx)) / 65536.0;
-    const double dy = (double(ay) - double(by)) / 65536.0;
+    const double dx = fixedToDouble(ax) - fixedToDouble(bx);
+    const double dy = fixedToDouble(ay) - fixedToDouble(by);
     return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -26,8 +27,8 @@ bool World::isOnLongFlight() const
     if (!player || player->entity.action != actionFlightToPoint)
         return false;
     // The destination is kept as whole blocks, the start as a position.
-    const int64_t toX = int64_t{player->entity.cellMark[0]} * 65536;
-    const int64_t toY = int64_t{player->entity.cellMark[1]} * 65536;
+    const int64_t toX = fixedFromInt(player->entity.cellMark[0]);
+    const int64_t toY = fixedFromInt(player->entity.cellMark[1]);
     const WorldPosition& at = player->entity.position;
     const WorldPosition& from = player->entity.targetPosition;
     return horizontalBlocks(at.x, at.y, toX, toY) > 1000.0 && horizontalBlocks(from.x, from.y, toX, toY) > 16384.0;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/position_units.h"
 #include "core/math/smoothing.h"
 #include "world/combat/combat_events.h"
 #include "world/items/item_action_support.h"
@@ -20,7 +21,7 @@ constexpr float whistleFlightTime = 20000.0f; // ms along the curve
 constexpr float cruiseAbove = 200.0f;         // blocks over the landscape
 constexpr float longFlightCruise = 500.0f;
 
-float heightOf(const WorldPosition& p) { return static_cast<float>(p.z) / 65536.0f; }
+float heightOf(const WorldPosition& p) { return fixedToFloat(p.z); }
 
 void moveHeightBy(Creature& creature, float blocks)
 {
@@ -58,7 +59,7 @@ void sway(EntityData& e)
 // from + (to − from) × w on one fixed-point axis.
 int64_t between(int64_t from, int64_t to, double w)
 {
-    return fixedAdd(from, fixedFromDouble((static_cast<double>(to) - static_cast<double>(from)) / 65536.0 * w));
+    return fixedAdd(from, fixedFromDouble((fixedToDouble(to) - fixedToDouble(from)) * w));
 }
 
 // The horizontal direction of the flight, of the given speed; none for a

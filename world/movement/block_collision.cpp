@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/math/position_units.h"
 #include "core/random/crt_random.h"
 #include "world/combat/hit_record.h"
 #include "world/fixed_point.h"
@@ -16,7 +17,7 @@ using namespace movement;
 
 constexpr int64_t stepLift = 66191;        // 1.01 block
 constexpr int64_t safeFallHeight = 0x140000; // 20 blocks
-constexpr int64_t oneBlock = 65536;
+constexpr int64_t oneBlock = fixedOne;
 
 struct MoveRange {
     int32_t lo[3];
@@ -178,7 +179,7 @@ bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
                 axisOf(e.position, a) = before;
                 e.velocity[2] = 0.0f;
                 e.pushVelocity[2] = 0.0f;
-                creature.fallStartHeight = static_cast<float>(static_cast<double>(e.position.z) / 65536.0);
+                creature.fallStartHeight = static_cast<float>(fixedToDouble(e.position.z));
                 continue;
             }
             if (creature.stateFlags() & state::passesWalls)
@@ -190,7 +191,7 @@ bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
                     const int64_t half = fixedFromFloat(size[2] / 2.0f);
                     const int64_t feet = fixedAdd(e.position.z, -half);
                     const int64_t newFeet = fixedAdd(fixedFromInt(fixedCoordinateToBlock(feet)), stepLift);
-                    const float rise = static_cast<float>(static_cast<double>(newFeet - feet) / 65536.0);
+                    const float rise = static_cast<float>(fixedToDouble(newFeet - feet));
                     e.position.z = fixedAdd(newFeet, half);
                     const bool dashing = e.action == 148 && e.actionTime < static_cast<float>(creature.actionDuration());
                     if (!dashing)
@@ -225,7 +226,7 @@ void World::land(Creature& creature)
     // In whole fixed-point units throughout, as every peer computes it.
     const int64_t beyond = height / 20 - oneBlock;
     const int64_t scaled = fixed::timesFloat(beyond, creature.maxHitPoints()) / 2;
-    const float damage = static_cast<float>(static_cast<double>(scaled) / 65536.0);
+    const float damage = static_cast<float>(fixedToDouble(scaled));
     e.health = std::max(e.health - damage, 0.0f);
     e.stunTimer = std::max(e.stunTimer, static_cast<float>(creature.impactStunTime()));
     SoundEvent thud;

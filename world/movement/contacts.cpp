@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/position_units.h"
 #include "core/math/smoothing.h"
 #include "core/rules/creature_stats.h"
 #include "world/movement/movement_speed.h"
@@ -31,7 +32,7 @@ void easeToZero(Vec3f& v, float f)
         x -= x * f;
 }
 
-float blocksOf(int64_t fixedValue) { return static_cast<float>(static_cast<double>(fixedValue) / 65536.0); }
+float blocksOf(int64_t fixedValue) { return static_cast<float>(fixedToDouble(fixedValue)); }
 
 bool keepsMomentumOnGround(const Creature& c)
 {

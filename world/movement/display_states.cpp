@@ -33,7 +33,7 @@ WorldPosition offsetBy(const WorldPosition& p, float dx, float dy, float dz)
 // bits before the division brings it back.
 int64_t easedCoordinate(int64_t shown, int64_t actual, int64_t weight)
 {
-    const __int128 step = static_cast<__int128>(weight) * fixedAdd(actual, -shown) / 65536;
+    const __int128 step = static_cast<__int128>(weight) * fixedAdd(actual, -shown) / fixedOne;
     return fixedAdd(shown, static_cast<int64_t>(step));
 }
 
@@ -41,7 +41,7 @@ void easeDisplayedState(Creature& c, float dt)
 {
     EntityData& e = c.entity;
     const float k = smoothingFactor(dt, 0.02f);
-    const auto weight = static_cast<int64_t>(k * 65536.0f);
+    const auto weight = fixedFromFloat(k);
     WorldPosition& shown = c.displayPosition;
     shown.x = easedCoordinate(shown.x, e.position.x, weight);
     shown.y = easedCoordinate(shown.y, e.position.y, weight);

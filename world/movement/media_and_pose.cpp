@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/math/angles.h"
+#include "core/math/position_units.h"
 #include "core/math/smoothing.h"
 #include "core/random/crt_random.h"
 #include "core/random/position_hash.h"
@@ -205,8 +206,8 @@ void World::chillInColdWater(Creature& creature)
         return;
     if (const StatusEffect* chill = creature.findStatusEffect(29); chill != nullptr && chill->time > 9800.0f)
         return;
-    const auto x = static_cast<int32_t>(creature.entity.position.x / 65536);
-    const auto y = static_cast<int32_t>(creature.entity.position.y / 65536);
+    const auto x = fixedTruncatedToBlock(creature.entity.position.x);
+    const auto y = fixedTruncatedToBlock(creature.entity.position.y);
     PlaceSample place;
     samplePlace(x, y, place);
     BiomeSample biomes;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "core/math/angles.h"
+#include "core/math/position_units.h"
 #include "core/math/smoothing.h"
 #include "core/rules/creature_classification.h"
 #include "core/rules/item_rules.h"
@@ -21,7 +22,7 @@ constexpr float gravity = 30.0f; // blocks/s²
 
 bool stunned(const Creature& c) { return c.entity.stunTimer > 0.0f; }
 
-float heightInBlocks(const Creature& c) { return static_cast<float>(static_cast<double>(c.entity.position.z) / 65536.0); }
+float heightInBlocks(const Creature& c) { return static_cast<float>(fixedToDouble(c.entity.position.z)); }
 
 float lengthOf(const Vec3f& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 

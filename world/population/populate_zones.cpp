@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "core/random/crt_random.h"
 #include "world/population/zone_window_sum.h"
 #include "world/projectiles/projectile.h"
@@ -35,7 +36,7 @@ constexpr float airshipSpeed = 20.0f;     // blocks per second
 
 using LandSet = std::set<std::pair<int32_t, int32_t>>;
 
-int64_t blocksToFixed(double blocks) { return static_cast<int64_t>(blocks * 65536.0); }
+int64_t blocksToFixed(double blocks) { return fixedFromDouble(blocks); }
 
 bool anyPlayerWithin(const std::vector<const Creature*>& players, const WorldPosition& p)
 {
@@ -241,8 +242,8 @@ void World::sendAirshipToward(const Zone& zone)
     Projectile ship;
     ship.ownerId = -1;
     ship.position = start;
-    const float dx = static_cast<float>(centre.x - start.x) / 65536.0f;
-    const float dy = static_cast<float>(centre.y - start.y) / 65536.0f;
+    const float dx = fixedToFloat(centre.x - start.x);
+    const float dy = fixedToFloat(centre.y - start.y);
     const float length = std::sqrt(dx * dx + dy * dy);
     if (length > 0.0f) {
         ship.velocity[0] = dx / length * airshipSpeed;

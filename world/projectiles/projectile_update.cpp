@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/math/smoothing.h"
 #include "core/random/crt_random.h"
 #include "world/actions/weapon_charge.h"
 #include "world/combat/combat_events.h"
+#include "world/surroundings/blocks_apart.h"
 #include "world/tick/periodic_crossing.h"
 
 namespace zarn {
@@ -31,11 +33,7 @@ constexpr float lineRange = 200.0f; // blocks: farther creatures are never struc
 
 Vec3f blocksBetween(const WorldPosition& from, const WorldPosition& to)
 {
-    auto axis = [](int64_t a, int64_t b) {
-        return static_cast<float>(static_cast<int64_t>(static_cast<uint64_t>(b) - static_cast<uint64_t>(a)))
-            / 65536.0f;
-    };
-    return {axis(from.x, to.x), axis(from.y, to.y), axis(from.z, to.z)};
+    return blocksFromTo(from, to);
 }
 
 void moveBy(WorldPosition& p, const Vec3f& blocks)
@@ -57,7 +55,7 @@ bool boxesOverlap(const WorldPosition& p, int64_t h, const Creature& c)
     const int64_t cc[3] = {c.entity.position.x, c.entity.position.y, c.entity.position.z};
     for (int a = 0; a < 3; ++a) {
         const int64_t d = static_cast<int64_t>(static_cast<uint64_t>(pc[a]) - static_cast<uint64_t>(cc[a]));
-        const int64_t ch = truncateToInt64(size[a] / 2.0f * 65536.0f); // as fixedFromFloat
+        const int64_t ch = fixedFromFloat(size[a] / 2.0f); // as fixedFromFloat
         if (!(d + h >= -ch && d - h < ch))
             return false;
     }
@@ -206,7 +204,7 @@ private:
         const float ground = std::max(0.0f, world_.terrainHeight(block.x, block.y, 0));
         const float u = 1.0f - 2.0f * p_.age / static_cast<float>(p_.lifetime);
         const float target = ground + 150.0f + 1000.0f * (u * u * u * u);
-        const float z = static_cast<float>(p_.position.z) / 65536.0f;
+        const float z = fixedToFloat(p_.position.z);
         const float f = smoothingFactor(dt_, 0.01f);
         p_.position.z = fixedAddFloat(p_.position.z, (target - z) * f);
     }

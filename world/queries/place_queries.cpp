@@ -1,5 +1,6 @@
 #include "world/world.h"
 
+#include "core/math/position_units.h"
 #include "world/zone.h"
 
 namespace zarn {
@@ -9,8 +10,7 @@ constexpr double nearObjectRange = 8.0; // blocks
 
 double blocksApart(int64_t a, int64_t b)
 {
-    return static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)))
-        / 65536.0;
+    return fixedToDouble(static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "world/zone.h"
 
 namespace zarn {
@@ -47,7 +48,7 @@ float walkRay(const World& world, const WorldPosition& origin, const Vec3f& dir,
             const int64_t face = fixedFromInt(c > 0.0f ? b[a] + 1 : b[a]);
             const int64_t here = fixedAdd(start[a], fixedFromFloat(c * s));
             const float units = static_cast<float>(static_cast<int64_t>(static_cast<uint64_t>(face) - static_cast<uint64_t>(here))) / c;
-            float d = static_cast<float>(truncateToInt64(units)) / 65536.0f;
+            float d = fixedToFloat(truncateToInt64(units));
             if (a == 0)
                 d = std::min(d, longestStep);
             if (a == 0 || d < best) {
@@ -77,9 +78,9 @@ double wrappedBlocks(int64_t a, int64_t b)
 // The distance between two points and the unit direction from the first.
 float directionBetween(const WorldPosition& from, const WorldPosition& to, Vec3f& dir)
 {
-    const double d[3] = {wrappedBlocks(to.x, from.x) / 65536.0,
-                         wrappedBlocks(to.y, from.y) / 65536.0,
-                         wrappedBlocks(to.z, from.z) / 65536.0};
+    const double d[3] = {wrappedBlocks(to.x, from.x) / fixedOne,
+                         wrappedBlocks(to.y, from.y) / fixedOne,
+                         wrappedBlocks(to.z, from.z) / fixedOne};
     const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     for (int a = 0; a < 3; ++a)
         dir[a] = length > 0.0 ? static_cast<float>(d[a] / length) : 0.0f;

@@ -37,7 +37,7 @@ WorldPosition World::defaultSpawnPosition() const
 {
     const int64_t centre = int64_t{spawnColumn} * fixedOne + fixedOne / 2;
     const float ground = terrainHeight(spawnColumn, spawnColumn, 0);
-    return {centre, centre, truncateToInt64(ground * 65536.0f)};
+    return {centre, centre, fixedFromFloat(ground)};
 }
 
 } // namespace zarn

@@ -40,8 +40,8 @@ bool World::unloadFarthestZone(int32_t r)
         // The game streams zones around a flight's destination while the
         // player flies to a flight point: those are the ones it must keep.
         if (localPlayer->entity.action == 156) {
-            px = fixedToZone(int64_t{localPlayer->entity.cellMark[0]} * 65536);
-            py = fixedToZone(int64_t{localPlayer->entity.cellMark[1]} * 65536);
+            px = fixedToZone(fixedFromInt(localPlayer->entity.cellMark[0]));
+            py = fixedToZone(fixedFromInt(localPlayer->entity.cellMark[1]));
         }
     }
     Zone* unloaded = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/math/position_units.h"
 #include "core/math/vector.h"
 #include "core/math/world_position.h"
 
@@ -9,12 +10,11 @@ namespace zarn {
 // b − a in blocks, each axis from its fixed-point difference.
 inline Vec3f blocksFromTo(const WorldPosition& a, const WorldPosition& b)
 {
-    constexpr float unit = 1.0f / 65536.0f;
     // Differences wrap in 64 bits like all position arithmetic.
     const auto minus = [](int64_t p, int64_t q) {
-        return static_cast<float>(static_cast<int64_t>(static_cast<uint64_t>(p) - static_cast<uint64_t>(q)));
+        return static_cast<int64_t>(static_cast<uint64_t>(p) - static_cast<uint64_t>(q));
     };
-    return {minus(b.x, a.x) * unit, minus(b.y, a.y) * unit, minus(b.z, a.z) * unit};
+    return {fixedToFloat(minus(b.x, a.x)), fixedToFloat(minus(b.y, a.y)), fixedToFloat(minus(b.z, a.z))};
 }
 
 inline float squaredBlocksApart(const WorldPosition& a, const WorldPosition& b)

@@ -31,7 +31,7 @@ bool isSolidForPainting(const Block& b) { return b.type != BlockType::empty && b
 
 int64_t wholeBlockPlus(int64_t v, float fraction)
 {
-    return (v / fixedOne) * fixedOne + static_cast<int64_t>(fraction * 65536.0f);
+    return (v / fixedOne) * fixedOne + fixedFromFloat(fraction);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "core/math/float_to_int.h"
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "world/zone.h"
 #include "worldgen/places/place_sample.h"
 
@@ -180,7 +181,7 @@ void World::keepLocalPlayerRecords(float dt)
     // Death marker.
     record.deathMarkerTime = std::max(0.0f, record.deathMarkerTime - dt);
     auto blocksApart = [](int64_t a, int64_t b) {
-        return static_cast<float>(static_cast<double>(a) / 65536.0 - static_cast<double>(b) / 65536.0);
+        return static_cast<float>(fixedToDouble(a) - fixedToDouble(b));
     };
     const float mx = blocksApart(at.x, record.deathPlace.x);
     const float my = blocksApart(at.y, record.deathPlace.y);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/math/position_units.h"
 #include "world/tick/frame_steps.h"
 #include "world/zone.h"
 
@@ -118,10 +119,10 @@ void World::removeFarCreatures()
         for (const Creature* p : players) {
             // In blocks, from each coordinate alone, so positions far apart
             // cannot wrap.
-            const double dx = static_cast<double>(c.entity.position.x) / 65536.0
-                - static_cast<double>(p->entity.position.x) / 65536.0;
-            const double dy = static_cast<double>(c.entity.position.y) / 65536.0
-                - static_cast<double>(p->entity.position.y) / 65536.0;
+            const double dx = fixedToDouble(c.entity.position.x)
+                - fixedToDouble(p->entity.position.x);
+            const double dy = fixedToDouble(c.entity.position.y)
+                - fixedToDouble(p->entity.position.y);
             if (std::fabs(dx) <= keepDistance && std::fabs(dy) <= keepDistance
                 && dx * dx + dy * dy <= keepDistance * keepDistance)
                 return true;

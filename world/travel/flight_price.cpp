@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "world/world.h"
 
 namespace zarn {
@@ -23,7 +24,7 @@ int32_t World::flightPrice(int32_t x, int32_t y) const
     if (!localPlayer)
         return minimumFlightPrice;
     const WorldPosition& at = localPlayer->entity.position;
-    double d = blocksBetween(static_cast<double>(at.x) / 65536.0, static_cast<double>(at.y) / 65536.0, x, y);
+    double d = blocksBetween(fixedToDouble(at.x), fixedToDouble(at.y), x, y);
     if (localPlayer->player) {
         for (const auto& [px, py] : localPlayer->player->travelDestinations) {
             const double h = 0.5 * blocksBetween(px, py, x, y);

@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "core/math/floor_divide.h"
+#include "core/math/position_units.h"
 #include "world/world.h"
 
 namespace zarn {
@@ -28,8 +29,8 @@ WorldPosition World::findRespawnPoint(const WorldPosition& position) const
     if (localPlayer) {
         const Creature& me = *localPlayer;
         const GridPoint land{me.entity.currentLand[0], me.entity.currentLand[1]};
-        const double px = static_cast<double>(me.entity.position.x) / 65536.0;
-        const double py = static_cast<double>(me.entity.position.y) / 65536.0;
+        const double px = fixedToDouble(me.entity.position.x);
+        const double py = fixedToDouble(me.entity.position.y);
         std::optional<GridPoint> found;
         double bestDistance = 0.0;
         auto consider = [&](GridPoint k) {

@@ -12,7 +12,7 @@ namespace zarn {
 
 namespace {
 
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = fixedOne;
 
 WorldPosition blockPosition(int32_t x, int32_t y, int32_t z)
 {

@@ -23,7 +23,7 @@ namespace zarn {
 namespace {
 
 using Colour = BlockPainter::Colour;
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = fixedOne;
 const Colour pipeSteel(140.0f, 150.0f, 180.0f);
 
 
@@ -199,7 +199,7 @@ void placeEagleSeat(const World& world, Zone& zone, int32_t cx, int32_t cy)
     const int64_t y = int64_t{16 * cy + 4 + (zarn::rand() & 7)} * unit + unit / 2;
     const int64_t x = int64_t{16 * cx + 4 + (zarn::rand() & 7)} * unit + unit / 2;
     const float ground = world.terrainHeight(static_cast<int32_t>(x / unit), static_cast<int32_t>(y / unit), 0);
-    seat.position = WorldPosition{x, y, truncateToInt64(static_cast<double>((ground + 1.0f) * 65536.0f))};
+    seat.position = WorldPosition{x, y, fixedFromFloat(ground + 1.0f)};
     seat.orientation = static_cast<uint8_t>(zarn::rand() & 3);
     zone.placeObjectOnGround(seat, false);
     zone.addObject(seat);

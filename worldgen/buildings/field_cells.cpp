@@ -15,7 +15,7 @@ namespace zarn {
 
 namespace {
 
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = fixedOne;
 // Fractions of a block in world units, truncated.
 constexpr int64_t hundredth = 655;      // 0.01
 constexpr int64_t justPastHalf = 33423; // 0.51

@@ -18,7 +18,7 @@ namespace zarn {
 namespace {
 
 using Colour = BlockPainter::Colour;
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = fixedOne;
 constexpr float pif = std::numbers::pi_v<float>;
 
 struct Tower {

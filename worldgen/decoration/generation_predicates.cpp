@@ -1,5 +1,7 @@
 #include "worldgen/decoration/generation_predicates.h"
 
+#include "core/math/position_units.h"
+#include "core/math/world_position.h"
 #include "core/random/position_hash.h"
 #include "worldgen/cells/cell_kind_properties.h"
 
@@ -71,16 +73,16 @@ bool squareMissesZone(int32_t x, int32_t y, int32_t r, int32_t zx, int32_t zy)
 float segmentParameter(GridPoint a, GridPoint b, int64_t px, int64_t py)
 {
     const float bx = static_cast<float>(b.x - a.x), by = static_cast<float>(b.y - a.y);
-    const float x = static_cast<float>(px) / 65536.0f - static_cast<float>(a.x);
-    const float y = static_cast<float>(py) / 65536.0f - static_cast<float>(a.y);
+    const float x = fixedToFloat(px) - static_cast<float>(a.x);
+    const float y = fixedToFloat(py) - static_cast<float>(a.y);
     return (bx * x + by * y) / (bx * bx + by * by);
 }
 
 float segmentDistanceSquared(GridPoint a, GridPoint b, int64_t px, int64_t py)
 {
     const float bx = static_cast<float>(b.x - a.x), by = static_cast<float>(b.y - a.y);
-    const float x = static_cast<float>(px) / 65536.0f - static_cast<float>(a.x);
-    const float y = static_cast<float>(py) / 65536.0f - static_cast<float>(a.y);
+    const float x = fixedToFloat(px) - static_cast<float>(a.x);
+    const float y = fixedToFloat(py) - static_cast<float>(a.y);
     const float h = bx * x + by * y;
     const float len2 = bx * bx + by * by;
     float dx = x, dy = y;

@@ -219,7 +219,7 @@ void decorateBlock(Site& s)
             const float angle = quarterTurn();
             const float size = 0.06f + 0.04f * unitDraw();
             ZoneDecoration d = s.make(72, angle, size, 2);
-            d.position.z -= static_cast<int64_t>(size * 20.0f * 65536.0f);
+            d.position.z -= fixedFromFloat(size * 20.0f);
             s.add(d);
         }
         return;
@@ -258,8 +258,8 @@ void Zone::decorateSurface()
             for (int32_t l = 0; l < count; ++l) {
                 const int32_t z = f.baseHeight + l + 1;
                 Site s{*this, f, noise, x, y, z, f.getBlock(l), f.getBlock(l + 1),
-                       WorldPosition{int64_t{x} * 65536 + 32768, int64_t{y} * 65536 + 32768,
-                                     int64_t{z} * 65536}};
+                       WorldPosition{fixedFromInt(x) + 32768, fixedFromInt(y) + 32768,
+                                     fixedFromInt(z)}};
                 decorateBlock(s);
             }
         }

@@ -250,8 +250,8 @@ void CellBuilder::placeWallDecoration(int32_t x, int32_t y, int32_t z, int32_t t
     // Large pieces stand off the wall by half their extra size.
     const quoral::Vector2i out = p.rotateXY(0, 1);
     const float shift = (s - 1.0f) / 2.0f;
-    d.position.x += truncateToInt64(shift * static_cast<float>(out.x) * 65536.0f);
-    d.position.y += truncateToInt64(shift * static_cast<float>(out.y) * 65536.0f);
+    d.position.x += fixedFromFloat(shift * static_cast<float>(out.x));
+    d.position.y += fixedFromFloat(shift * static_cast<float>(out.y));
     zone.decorations.push_back(d);
 }
 
@@ -663,7 +663,7 @@ void CellBuilder::placeHangingDecoration(int32_t x, int32_t y, int32_t top)
     if (code == 0) {
         d.kind = 72;
         d.size = 0.08f + 0.06f * static_cast<float>(zarn::rand()) / 32767.0f;
-        d.position.z -= truncateToInt64(20.0f * d.size * 65536.0f);
+        d.position.z -= fixedFromFloat(20.0f * d.size);
         d.flags = 2;
     } else {
         d.kind = 73;

@@ -213,7 +213,7 @@ void Zone::furnishWalls(int32_t cellX, int32_t cellY, int32_t floorZ, int32_t ce
             o.kind = static_cast<uint32_t>(
                 list.kinds[static_cast<size_t>(zarn::rand()) % list.kinds.size()]);
             const float halfDepth = objectSize(o).y * 0.5f;
-            across += wall.inward * static_cast<int64_t>(halfDepth * 65536.0f);
+            across += wall.inward * fixedFromFloat(halfDepth);
             WorldPosition p = pos(across);
             if (isSolidForFurniture(blockAt(p.x, p.y, floorZ)))
                 continue;

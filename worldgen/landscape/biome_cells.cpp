@@ -1,4 +1,5 @@
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/random/position_hash.h"
 #include "world/world.h"
 #include "worldgen/landscape/landscape_math.h"
@@ -11,7 +12,6 @@ using landscape::noise;
 using landscape::wrapping;
 
 constexpr int32_t biomeCellSize = 8192;
-constexpr int64_t fixedOne = 65536; // fixed-point units per block
 
 // Kinds by hash value mod 50.
 constexpr BiomeKind kindByHash[50] = {
@@ -81,8 +81,8 @@ Warped warp(int32_t x, int32_t y)
     float na = noise(x * 0.0003 + 8432, y * 0.0006 + 9438);
     float nb = noise(x * 0.0006 + 567, y * 0.0003 + 1223);
     Warped w;
-    w.x = x * fixedOne + truncateToInt64(na * 0.125f * 8192.0f * 65536.0f);
-    w.y = y * fixedOne + truncateToInt64(nb * 0.125f * 8192.0f * 65536.0f);
+    w.x = x * fixedOne + fixedFromFloat(na * 0.125f * 8192.0f);
+    w.y = y * fixedOne + fixedFromFloat(nb * 0.125f * 8192.0f);
     w.cellX = static_cast<int32_t>(floorDivide64(floorDivide64(w.x, fixedOne), biomeCellSize));
     w.cellY = static_cast<int32_t>(floorDivide64(floorDivide64(w.y, fixedOne), biomeCellSize));
     return w;
@@ -90,8 +90,8 @@ Warped warp(int32_t x, int32_t y)
 
 float squaredDistance(const Warped& w, GridPoint feature)
 {
-    float dx = static_cast<float>(w.x - feature.x * fixedOne) * (1.0f / 65536.0f);
-    float dy = static_cast<float>(w.y - feature.y * fixedOne) * (1.0f / 65536.0f);
+    float dx = fixedToFloat(w.x - feature.x * fixedOne);
+    float dy = fixedToFloat(w.y - feature.y * fixedOne);
     return dx * dx + dy * dy;
 }
 

@@ -1,4 +1,5 @@
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "world/world.h"
 #include "worldgen/landscape/landscape_math.h"
 #include "worldgen/landscape/region_cache.h"
@@ -168,8 +169,8 @@ float roadNetwork(const World& world, int64_t hx, int64_t hy)
     if (last.filled && last.hx == hx && last.hy == hy)
         return last.o;
     // The region is taken from the block rounded toward zero, not down.
-    int32_t rx0 = floorDivide(static_cast<int32_t>(hx / 65536), 1024);
-    int32_t ry0 = floorDivide(static_cast<int32_t>(hy / 65536), 1024);
+    int32_t rx0 = floorDivide(fixedTruncatedToBlock(hx), 1024);
+    int32_t ry0 = floorDivide(fixedTruncatedToBlock(hy), 1024);
 
     const RoadWindow& window = roadWindow(world, rx0, ry0);
     float o = 1.0f;
@@ -177,8 +178,8 @@ float roadNetwork(const World& world, int64_t hx, int64_t hy)
         GridPoint c = window.centres[k];
         // The point relative to c, from the fixed-point difference, so that
         // far from the origin no precision is lost.
-        float px = static_cast<float>(hx - 65536 * static_cast<int64_t>(c.x)) / 65536.0f;
-        float py = static_cast<float>(hy - 65536 * static_cast<int64_t>(c.y)) / 65536.0f;
+        float px = fixedToFloat(hx - fixedFromInt(c.x));
+        float py = fixedToFloat(hy - fixedFromInt(c.y));
         for (int r = 0; r < window.roadCounts[k]; ++r) {
             const Road& road = window.roads[k][r];
             if (!road.isFar(px, py))
@@ -197,12 +198,12 @@ float World::roadWeight(int32_t x, int32_t y, PlaceKind placeKind, float placeWe
     float g = 1.0f - placeWeight;
     float wx = (128.0f * noise(x * 0.0025 + 2346, y * 0.005 + 64565) +
                 32.0f * noise(x * 0.005 + 4234, y * 0.01 + 5434545)) *
-               g * 65536.0f;
+               g;
     float wy = (128.0f * noise(x * 0.005 + 23432, y * 0.0025 + 2342344) +
                 32.0f * noise(x * 0.01 + 54356, y * 0.005 + 7677)) *
-               g * 65536.0f;
-    int64_t hx = 65536 * static_cast<int64_t>(x) + truncateToInt64(wx);
-    int64_t hy = 65536 * static_cast<int64_t>(y) + truncateToInt64(wy);
+               g;
+    int64_t hx = fixedFromInt(x) + fixedFromFloat(wx);
+    int64_t hy = fixedFromInt(y) + fixedFromFloat(wy);
     float o = roadNetwork(*this, hx, hy);
 
     if (placeKind == PlaceKind::Village && placeWeight > 0.0001f) {

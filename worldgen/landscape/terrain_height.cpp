@@ -1,4 +1,5 @@
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/random/position_hash.h"
 #include "world/world.h"
 #include "worldgen/landscape/landscape_math.h"
@@ -148,12 +149,10 @@ float spiralMound(const World& world, int32_t x, int32_t y, float v, const Place
     if (!(p.distance < E * E))
         return v;
     PlaceOffset o = world.placeDisplacement(x, y);
-    float dx = static_cast<float>((static_cast<int64_t>(x) - p.centreX) * 65536 +
-                                  truncateToInt64(65536.0f * o.x)) *
-               (1.0f / 65536.0f);
-    float dy = static_cast<float>((static_cast<int64_t>(y) - p.centreY) * 65536 +
-                                  truncateToInt64(65536.0f * o.y)) *
-               (1.0f / 65536.0f);
+    float dx = fixedToFloat((static_cast<int64_t>(x) - p.centreX) * fixedOne +
+                            fixedFromFloat(o.x));
+    float dy = fixedToFloat((static_cast<int64_t>(y) - p.centreY) * fixedOne +
+                            fixedFromFloat(o.y));
     int32_t gx = floorDivide(x, 1024);
     int32_t gy = floorDivide(y, 1024);
     if (p.grouped != 0) {

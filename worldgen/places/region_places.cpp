@@ -1,4 +1,5 @@
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/random/position_hash.h"
 #include "world/world.h"
 #include "worldgen/landscape/landscape_math.h"
@@ -84,10 +85,10 @@ PlaceOffset World::placeDisplacement(int32_t x, int32_t y) const
 float World::placeDistanceSquared(GridPoint centre, int32_t x, int32_t y) const
 {
     PlaceOffset o = placeDisplacement(x, y);
-    int64_t fx = (static_cast<int64_t>(x) - centre.x) * 65536 + truncateToInt64(o.x * 65536.0f);
-    int64_t fy = (static_cast<int64_t>(y) - centre.y) * 65536 + truncateToInt64(o.y * 65536.0f);
-    float dx = static_cast<float>(fx) * (1.0f / 65536.0f);
-    float dy = static_cast<float>(fy) * (1.0f / 65536.0f);
+    int64_t fx = (static_cast<int64_t>(x) - centre.x) * fixedOne + fixedFromFloat(o.x);
+    int64_t fy = (static_cast<int64_t>(y) - centre.y) * fixedOne + fixedFromFloat(o.y);
+    float dx = fixedToFloat(fx);
+    float dy = fixedToFloat(fy);
     return dx * dx + dy * dy;
 }
 

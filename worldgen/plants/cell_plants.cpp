@@ -23,7 +23,7 @@ namespace zarn {
 
 namespace {
 
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = fixedOne;
 
 bool usesCellCentre(CellKind k)
 {
@@ -57,7 +57,7 @@ void buildPlanter(const World& world, Zone& zone, int32_t px, int32_t py, int32_
     BiomeSample S;
     world.sampleBiomes(px, py, S);
     const uint32_t kind = S.darkLandsWeight(PlaceKind::None, 0.0f) > 0.5f ? 31 : 30;
-    const int64_t height = truncateToInt64(static_cast<double>((std::max(h, 0.0f) + 3.0f) * 65536.0f));
+    const int64_t height = fixedFromFloat(std::max(h, 0.0f) + 3.0f);
     const struct {
         int32_t dx, dy;
         uint8_t orientation;
@@ -90,7 +90,7 @@ void buryTreasure(const World& world, Zone& zone, int32_t px, int32_t py, float 
     GroundItem treasure;
     treasure.item = treasureItem(world, px, py, false);
     treasure.position = WorldPosition{int64_t{px} * unit + unit / 2, int64_t{py} * unit + unit / 2,
-                                      truncateToInt64(static_cast<double>((std::max(h, 0.0f) + 1.0f) * 65536.0f))};
+                                      fixedFromFloat(std::max(h, 0.0f) + 1.0f)};
     treasure.groundFlag |= 2;
     zone.groundItems.push_back(treasure);
 }

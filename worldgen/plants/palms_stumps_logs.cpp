@@ -19,11 +19,11 @@ namespace {
 using Colour = PlantBuilder::Colour;
 using Point = PlantBuilder::Point;
 
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = fixedOne;
 
 float R01() { return static_cast<float>(zarn::rand()) / 32767.0f; }
 
-int64_t toFixed(double blocks) { return truncateToInt64(blocks * 65536.0); }
+int64_t toFixed(double blocks) { return fixedFromDouble(blocks); }
 
 } // namespace
 
@@ -86,16 +86,16 @@ void PlantBuilder::palmTree(int32_t x, int32_t y, int32_t z, int32_t d, int32_t 
             const float f0 = q0 * q0 * q0, f1 = q1 * q1 * q1;
             // The frond sags ever faster toward its tip.
             const int64_t sag = B2 + g;
-            const int64_t top = (hz - truncateToInt64(static_cast<float>(sag) * f0 * 0.5f * 65536.0f) + unit) / unit;
-            const int64_t bottom = (hz - truncateToInt64(static_cast<float>(sag) * f1 * 0.5f * 65536.0f) + unit) / unit;
+            const int64_t top = (hz - fixedFromFloat(static_cast<float>(sag) * f0 * 0.5f) + unit) / unit;
+            const int64_t bottom = (hz - fixedFromFloat(static_cast<float>(sag) * f1 * 0.5f) + unit) / unit;
             const float width = 5.0f * (1.0f - f0);
             for (int64_t hgt = bottom; hgt <= top; ++hgt) {
                 const int32_t h = static_cast<int32_t>(hgt);
                 for (int32_t L = truncateToInt32(-width / 2.0f); static_cast<float>(L) <= width / 2.0f; ++L) {
-                    const int32_t bx = static_cast<int32_t>((Fx + truncateToInt64(65536.0f * static_cast<float>(j) * ct)
-                                                             - truncateToInt64(65536.0f * static_cast<float>(L) * st)) / unit);
-                    const int32_t by = static_cast<int32_t>((Fy + truncateToInt64(65536.0f * static_cast<float>(j) * st)
-                                                             + truncateToInt64(65536.0f * static_cast<float>(L) * ct)) / unit);
+                    const int32_t bx = static_cast<int32_t>((Fx + fixedFromFloat(static_cast<float>(j) * ct)
+                                                             - fixedFromFloat(static_cast<float>(L) * st)) / unit);
+                    const int32_t by = static_cast<int32_t>((Fy + fixedFromFloat(static_cast<float>(j) * st)
+                                                             + fixedFromFloat(static_cast<float>(L) * ct)) / unit);
                     const Block there = zone->getBlock(bx, by, h);
                     if (there.isFilled() || there.hasFlag(BlockFlag::objectBlock))
                         continue;

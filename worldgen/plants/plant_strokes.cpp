@@ -21,7 +21,7 @@ namespace {
 
 using Colour = PlantBuilder::Colour;
 
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = fixedOne;
 
 uint32_t X(uint32_t v) { return xorshift32(v); }
 
@@ -33,7 +33,7 @@ uint32_t X2(uint32_t s)
     return s;
 }
 
-int64_t toFixed(float blocks) { return truncateToInt64(static_cast<double>(blocks * 65536.0f)); }
+int64_t toFixed(float blocks) { return fixedFromFloat(blocks); }
 
 int32_t toBlock(int64_t fixed) { return static_cast<int32_t>(fixed / unit); }
 

@@ -93,7 +93,7 @@ Item plantItem(uint8_t type, int32_t subtype)
 
 Block groundUnder(const Zone& zone, WorldPosition p)
 {
-    p.z -= 65536;
+    p.z -= fixedOne;
     return zone.getBlockAt(p);
 }
 

@@ -14,7 +14,7 @@ namespace zarn {
 
 namespace {
 
-constexpr int64_t unitsPerBlock = 65536;
+constexpr int64_t unitsPerBlock = fixedOne;
 
 // A new treasure: subtype 0 … 2, a random seed, the given rarity.
 Item treasureItem(int32_t subtype, int32_t modifier, int32_t rarity, GridPoint land)

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "core/math/position_units.h"
 #include "core/random/crt_random.h"
 #include "platform/clock/processor_yield.h"
 #include "world/world.h"
@@ -11,7 +12,7 @@ namespace zarn {
 
 namespace {
 
-constexpr int64_t unitsPerBlock = 65536;
+constexpr int64_t unitsPerBlock = fixedOne;
 
 bool isStandableGround(const Block& below)
 {
@@ -102,8 +103,8 @@ WorldPosition Zone::nearestSpawnPosition(int32_t cx, int32_t cy, int32_t kind)
     const WorldPosition* best = nullptr;
     float bestDistance = 0.0f;
     for (const WorldPosition& p : it->second) {
-        const float dx = static_cast<float>(p.x) / 65536.0f - centreX;
-        const float dy = static_cast<float>(p.y) / 65536.0f - centreY;
+        const float dx = fixedToFloat(p.x) - centreX;
+        const float dy = fixedToFloat(p.y) - centreY;
         const float d = dx * dx + dy * dy;
         if (!best || d < bestDistance) {
             best = &p;

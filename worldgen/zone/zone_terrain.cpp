@@ -182,9 +182,9 @@ void maybeHangLight(Zone& zone, const Column& c, int32_t z, int32_t runFloor)
         return;
     ZoneDecoration light;
     light.kind = 89;
-    light.position = WorldPosition{static_cast<int64_t>(c.x) * 65536 + 32768,
-                                   static_cast<int64_t>(c.y) * 65536 + 32768,
-                                   (static_cast<int64_t>(z) + 1) * 65536};
+    light.position = WorldPosition{fixedFromInt(c.x) + 32768,
+                                   fixedFromInt(c.y) + 32768,
+                                   (static_cast<int64_t>(z) + 1) * fixedOne};
     light.size = static_cast<float>(z - runFloor);
     light.angle = 1.0f;
     light.colour = {1.0f, 1.0f, 1.0f};

@@ -1,6 +1,7 @@
 #include "interface/screens/inventory/formula_details_widget.h"
 
 #include "core/math/float_to_int.h"
+#include "core/math/position_units.h"
 #include "core/math/world_position.h"
 #include "core/records/creature.h"
 #include "core/records/zone_records.h"
@@ -51,7 +52,7 @@ namespace {
 
 double blocksApart(int64_t a, int64_t b)
 {
-    return double(int64_t(uint64_t(a) - uint64_t(b))) / 65536.0;
+    return fixedToDouble(int64_t(uint64_t(a) - uint64_t(b)));
 }
 
 bool objectNear(const World& world, const Creature& player, uint32_t kind)
@@ -102,7 +103,7 @@ std::u16string missingStationText(const World& world, const Creature& player, in
                                             {102, u"Requires Saw"},           {103, u"Requires Workbench"}};
     if (station == 1) {
         const WorldPosition& p = player.entity.position;
-        const int64_t feet = p.z - int64_t(player.bodySize()[2] * 0.5f * 65536.0f) - int64_t(0.1 * 65536.0);
+        const int64_t feet = p.z - fixedFromFloat(player.bodySize()[2] * 0.5f) - fixedFromDouble(0.1);
         const bool inWater = (player.entity.physicsFlags & 2) != 0;
         const Block below = world.getBlockAt(fixedCoordinateToBlock(p.x), fixedCoordinateToBlock(p.y),
                                              fixedCoordinateToBlock(feet));

@@ -1,5 +1,7 @@
 #include "core/math/world_position.h"
 
+#include "core/math/position_units.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +35,7 @@ TEST(WorldPosition, BlockConversionsFloorOrTruncate)
         WorldPosition p{c.v, c.v, c.v};
         EXPECT_EQ(positionToBlock(p), Vector3i(c.floored, c.floored, c.floored)) << c.v;
         EXPECT_EQ(fixedToBlock(p), Vector3i(c.truncated, c.truncated, c.truncated)) << c.v;
+        EXPECT_EQ(fixedTruncatedToBlock(c.v), c.truncated) << c.v;
     }
 }
 
@@ -65,7 +68,11 @@ TEST(WorldPosition, GridUnitsFloor)
         EXPECT_EQ(blockToRegion(c.block), c.region) << c.block;
         EXPECT_EQ(fixedToCell(fixedFromInt(c.block) + 65535), c.cell) << c.block;
         EXPECT_EQ(fixedToZone(fixedFromInt(c.block)), c.zone) << c.block;
+        EXPECT_EQ(fixedToRegion(fixedFromInt(c.block) + 65535), c.region) << c.block;
     }
+    // A coordinate whose block is past the int32 range still finds its region.
+    EXPECT_EQ(fixedToRegion(int64_t{1} << 50), 1 << 24);
+    EXPECT_EQ(fixedToRegion(-(int64_t{1} << 50) - 1), -(1 << 24) - 1);
     EXPECT_EQ(fixedToZone(-1), -1);
     EXPECT_EQ(fixedToZone(64 * 65536), 1);
     EXPECT_EQ(fixedToZone(64 * 65536 - 1), 0);
@@ -103,6 +110,11 @@ TEST(WorldPosition, ToFloatsScalesByOneBlock)
     EXPECT_EQ(fixedToVector(p), Vector3f(-0.5f, 3, 0.25f));
     EXPECT_EQ(fixedToVector2(p), quoral::Vector2f(-0.5f, 3));
     EXPECT_EQ(doubleVectorFromFixed(p), quoral::Vector3d(-0.5, 3, 0.25));
+    // One axis at a time, the same bits as the vector forms, far out too.
+    for (int64_t v : {int64_t{-32768}, int64_t{1}, (int64_t{1} << 40) + 1, int64_t{-123456789012345}, INT64_MIN}) {
+        EXPECT_EQ(fixedToFloat(v), fixedToVector(WorldPosition{v, 0, 0}).x) << v;
+        EXPECT_EQ(fixedToDouble(v), doubleVectorFromFixed(WorldPosition{v, 0, 0}).x) << v;
+    }
 
     // Far from the origin the double form keeps the fraction the float loses.
     WorldPosition far{(int64_t{1} << 40) + 1, 0, 0};
@@ -152,6 +164,7 @@ TEST(WorldPosition, DistanceTests)
         EXPECT_EQ(fixedIsFartherThan(c.b, c.a, c.d), c.farther3D) << c.name;
         EXPECT_EQ(fixedIsFartherThan2D(c.a, c.b, c.d), c.farther2D) << c.name;
     }
+    EXPECT_EQ(fixedDistanceSquared({3 * one, 0, -one / 2}, {0, 4 * one, one / 2}), 26.0);
 }
 
 TEST(WorldPosition, DistanceOfPositionsAcrossTheWrapDoesNotOverflow)
@@ -161,6 +174,7 @@ TEST(WorldPosition, DistanceOfPositionsAcrossTheWrapDoesNotOverflow)
     // The difference wraps to −1 unit: close together.
     EXPECT_FALSE(fixedIsFartherThan(a, b, 1.0f));
     EXPECT_FALSE(fixedIsFartherThan2D(a, b, 1.0f));
+    EXPECT_EQ(fixedDistanceSquared(a, b), 1.0 / 65536 / 65536);
 }
 
 } // namespace
