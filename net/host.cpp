@@ -1,5 +1,6 @@
 #include "net/host.h"
 
+#include "core/rules/action_ids.h"
 #include "net/creature_delta.h"
 #include "net/creature_receipt.h"
 #include "net/messages.h"
@@ -36,7 +37,6 @@ void takeRecordsOf(std::vector<Host::Inbound<T>>& list, int64_t sender, std::vec
 }
 
 constexpr int32_t kindPlayer = creature_kind::kPlayer;
-constexpr uint8_t actionFlightToPoint = 156;
 constexpr float creatureSendRange = 270.0f;
 constexpr float eventHearingRange = 256.0f;
 // New creatures whose appearance carries either bit enter a player's view at

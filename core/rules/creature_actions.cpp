@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "core/rules/action_tables.h"
 #include "core/records/creature.h"
 #include "core/random/crt_random.h"
@@ -221,28 +222,28 @@ bool Creature::canStartAction(int id) const
     const bool inProgress = entity.actionTime < static_cast<float>(actionDuration());
     if (id == entity.action && inProgress)
         return false;
-    if (entity.stunTimer > 0.0f && id != 113)
+    if (entity.stunTimer > 0.0f && id != actionBulwark)
         return false;
-    if (id == 80 && (entity.action == 80 || inProgress))
+    if (id == actionSneak && (entity.action == actionSneak || inProgress))
         return false;
-    if (entity.action == 50)
+    if (entity.action == actionIntercept)
         return false;
     if (entity.mana < manaCost(id) || stamina < staminaCost(id))
         return false;
     auto cooldown = cooldowns.find(id);
     if (cooldown != cooldowns.end() && cooldown->second != 0.0f)
         return false;
-    if (id == 29 && entity.mana == 0.0f)
+    if (id == actionManaChannel && entity.mana == 0.0f)
         return false;
     return true;
 }
 
 bool Creature::startAttack(bool forced)
 {
-    if (entity.timerA != 0.0f || entity.action == 50)
+    if (entity.timerA != 0.0f || entity.action == actionIntercept)
         return false;
     int threshold = actionDuration();
-    if (entity.weaponCharge != 0 && entity.action != 31 && entity.action != 33)
+    if (entity.weaponCharge != 0 && entity.action != actionFireSwirl && entity.action != actionWaterSwirl)
         threshold -= actionRecoveryPhase();
     const int next = attackAction(forced);
     if (entity.actionTime < static_cast<float>(threshold) || entity.mana < manaCost(next) ||

@@ -1,5 +1,6 @@
 #include "core/records/creature.h"
 
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
 #include "core/rules/status_effect_bounds.h"
 
@@ -233,7 +234,7 @@ void EntityData::reset()
     velocity = {};
     acceleration = {};
     pushVelocity = {};
-    action = 0;
+    action = actionIdle;
     actionTime = 0.0f;
     weaponCharge = 0;
     actionValue = 0.0f;
@@ -300,7 +301,7 @@ void Creature::clearCombatState()
     entity.velocity = {};
     entity.acceleration = {};
     entity.pushVelocity = {};
-    entity.action = 0;
+    entity.action = actionIdle;
     entity.actionTime = 0.0f;
     entity.weaponCharge = 0;
     entity.actionValue = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "core/records/creature.h"
 #include "core/math/float_to_int.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
 
 #include <algorithm>
@@ -131,11 +132,11 @@ std::vector<Item> Creature::actionWeapons() const
             out.push_back(item);
     };
     const int action = entity.action;
-    if (inList(action, {3, 5, 8, 9, 11, 19, 40, 42})) {
+    if (inList(action, {actionStrikeFollowUp, 5, actionPunchFollowUp, actionBlock, actionShieldStrike, actionDaggerFollowUp, actionFireboltFollowUp, actionWaterboltFollowUp})) {
         take(left);
-    } else if (action == 41 || action == 43) {
+    } else if (action == actionFirebolt || action == actionWaterbolt) {
         take(right);
-    } else if (inList(action, {12, 13, 17, 18, 21, 55, 95, 100, 108, 140, 148, 158})) {
+    } else if (inList(action, {actionWhirl, 13, 17, actionAmbush, actionKick, actionSmash, actionCyclone, 100, actionShuriken, actionAssassinate, actionRockFist, actionBloomlingWhirl})) {
         take(left);
         take(right);
     } else {
@@ -267,7 +268,7 @@ float Creature::resistanceDefence() const { return defenceShare(*this, resistanc
 float Creature::criticalChance(const Creature* target, bool magic) const
 {
     float b = 0.5f * entity.stealth;
-    if (entity.action == 140 && entity.actionTime < static_cast<float>(actionDuration()))
+    if (entity.action == actionAssassinate && entity.actionTime < static_cast<float>(actionDuration()))
         b += 0.5f;
     b += sumNineSlots(*this, criticalBonus);
     if (target == nullptr)
@@ -396,7 +397,7 @@ float attackActionMultiplier(int32_t action)
     case 96: return 50.0f;
     case 100: return 2.0f;
     case 103: return 5.0f;
-    case 108: return 3.0f;
+    case actionShuriken: return 3.0f;
     default: return 1.0f;
     }
 }

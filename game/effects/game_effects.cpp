@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 #include "world/work_signal.h"
 
@@ -20,7 +21,6 @@ namespace zarn {
 namespace {
 
 constexpr int32_t petSlot = 10;
-constexpr int32_t actionFlightToPoint = 156;
 
 float unitRandom() { return float(zarn::rand()) / 32767.0f; }
 
@@ -73,7 +73,7 @@ void Game::showCombatTexts()
             pet.type = 20;
             pet.subtype = uint8_t(attacker->entity.race);
             me.equipment[petSlot] = pet;
-            me.action = 0;
+            me.action = actionIdle;
             player->petId = attacker->id;
             player->removeItems(me.itemInUse, 1);
             me.itemInUse = Item{};

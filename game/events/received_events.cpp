@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 
 #include "core/random/crt_random.h"
@@ -92,14 +93,14 @@ void applyBlockedHit(Creature& player, const HitEvent& hit)
     float cost = power != 0.0f ? hit.damage / power : 0.0f;
     if (me.action == 72 || me.action == 73 || me.action == 130)
         cost = 0.0f;
-    else if (me.action == 95)
+    else if (me.action == actionCyclone)
         cost *= 0.5f;
     std::printf("mana cost %g\n", double(cost));
     std::fflush(stdout);
     const float gain = std::max(0.0f, (1.0f - cost) * 0.5f) * player.manaGeneration();
     if (player.isBlocking()) {
         me.mana += gain;
-        if (me.action != 95)
+        if (me.action != actionCyclone)
             player.charge() += gain;
     }
     me.mana = std::min(me.mana, 1.0f);
@@ -434,7 +435,7 @@ void tellOfReceivedItem(Game& game, const Item& item)
 void showOffReceivedItem(Game& game, Creature& player, const Item& item)
 {
     EntityData& me = player.entity;
-    if (me.action != 0 && me.actionTime <= float(player.actionDuration()))
+    if (me.action != actionIdle && me.actionTime <= float(player.actionDuration()))
         return;
     const bool boat = item.type == typeSpecial && item.subtype == 2;
     if (boat && !(me.physicsFlags & 2)) {
@@ -443,11 +444,11 @@ void showOffReceivedItem(Game& game, Creature& player, const Item& item)
         return;
     }
     if (boat)
-        me.action = 121;
+        me.action = actionSailing;
     else if (item.type == typeSpecial && item.subtype == 1)
-        me.action = 120;
+        me.action = actionGliding;
     else
-        me.action = 124;
+        me.action = actionShowItem;
     me.itemInUse = item;
     me.actionTime = 0;
     game.successTimer = 60000;

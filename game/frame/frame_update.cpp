@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/frame/frame_rules.h"
 #include "game/game.h"
 
@@ -25,9 +26,6 @@
 namespace zarn {
 
 namespace {
-
-constexpr int32_t actionFlightToPoint = 156;
-constexpr int32_t actionMenuPose = 157;
 
 float blocksBetween(const WorldPosition& a, const WorldPosition& b)
 {
@@ -188,7 +186,7 @@ void Game::poseOnMenus(Creature* player, double dt, bool frontEnd)
         cameraTargetAngles[0] = 110;
         cameraTargetDistance = 12;
     } else if (me.action == actionMenuPose) {
-        me.action = 0;
+        me.action = actionIdle;
     }
     if (frontEnd || me.action == actionFlightToPoint)
         setFlagBits(me, 0x1, isLampTime(world->worldState.timeOfDay));
@@ -207,7 +205,7 @@ void Game::clearHoverAndZoomMap(Creature* player)
     crosshairOnCreature = false;
     callHook(frameHooks.refreshSkillSlots, *this);
     if (me.health <= 0)
-        me.action = 0;
+        me.action = actionIdle;
 
     mapZoom = steppedMapZoom(mapZoom, pressed(ButtonZoomIn), pressed(ButtonZoomOut), mapZoomLevels);
     frameMemory.previousActions[ButtonZoomIn] = actionStates[ButtonZoomIn];

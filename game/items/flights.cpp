@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 
 #include "core/records/creature.h"
@@ -11,7 +12,6 @@ namespace zarn {
 // Named, not anonymous: the folder's sources share translation units.
 namespace flight_purchase {
 
-constexpr uint8_t actionFlightToPoint = 156;
 constexpr int32_t soundTooDear = 52;
 constexpr int32_t soundPaid = 61;
 

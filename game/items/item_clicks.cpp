@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/items/item_lists.h"
 
 #include "core/random/crt_random.h"
@@ -31,8 +32,6 @@ constexpr int32_t soundBought = 60;
 constexpr int32_t soundSold = 61;
 constexpr int32_t soundIdentified = 49;
 constexpr int32_t soundEquip = 91;
-constexpr uint8_t actionPortCity = 117;
-constexpr uint8_t actionEatPetFood = 86;
 
 const char16_t* const notEnoughMoney = u"Not enough money.\n";
 const char16_t* const cannotCarry = u"You can't carry more of these items.\n";
@@ -419,7 +418,7 @@ void Game::clickInventoryStack(int32_t button, ItemClick& click)
     } else if (!player->canUseItem(item)) {
         playSoundAtCamera(soundUnusable);
     } else if (item.type == 21) {
-        if (e.action == 0 || !(e.actionTime < float(player->actionDuration()))) {
+        if (e.action == actionIdle || !(e.actionTime < float(player->actionDuration()))) {
             e.itemInUse = item;
             e.action = actionEatPetFood;
             e.actionTime = 0;

@@ -3,6 +3,7 @@
 #include "core/random/crt_random.h"
 #include "core/random/position_hash.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
 #include "game/game.h"
 #include "game/play/vendor_occupations.h"
@@ -386,7 +387,7 @@ void Game::useItem(ItemStack* stack)
             e.itemInUse = item;
             const int32_t s = item.subtype;
             const bool drink = item.type == 28 || s == 1 || s == 2 || s == 3 || s == 12;
-            e.action = uint8_t(drink ? 84 : 85);
+            e.action = uint8_t(drink ? actionDrink : actionEat);
             e.actionTime = 0;
             e.actionValue = 0;
             takeOne();
@@ -407,7 +408,7 @@ void Game::useItem(ItemStack* stack)
         if (!off)
             e.actionTime = 0;
     } else {
-        e.action = 137;
+        e.action = actionUseTool;
         e.actionTime = 0;
     }
 }

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 #include "game/overlays/item_tooltip.h"
 #include "game/overlays/name_tags.h"
@@ -22,10 +23,6 @@ namespace zarn {
 
 // Named, not anonymous: the folder's sources share translation units.
 namespace game_overlays {
-
-constexpr uint8_t actionRiding = 118;
-constexpr uint8_t actionSailing = 121;
-constexpr uint8_t actionUseItem = 124;
 
 quoral::Vector3f blocksOf(const WorldPosition& p)
 {
@@ -222,8 +219,8 @@ void applyPageStart(Game& game, const SpeechPage page, bool givenFirst)
                                                  item.rarity, 133};
                 game.speech.runCodedScript(codes, zarn::rand() % 10000, told, u"");
             }
-            if (me->entity.action == 0 || me->entity.actionTime >= float(me->actionDuration())) {
-                me->entity.action = actionUseItem;
+            if (me->entity.action == actionIdle || me->entity.actionTime >= float(me->actionDuration())) {
+                me->entity.action = actionShowItem;
                 me->entity.actionTime = 0;
                 me->entity.itemInUse = page.giveItem;
             }

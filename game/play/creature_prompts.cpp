@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 
 #include "core/records/creature.h"
@@ -100,7 +101,7 @@ bool promptCreatureUse(UsePrompt& p, const CreatureInReach& r)
     const EntityData& ce = c.entity;
     const bool inReach = r.inReach, near = r.near;
     const uint32_t flags = ce.appearance.flags;
-    if ((ce.kind == 1 || ce.kind == 4) && raceCategory(ce.race) == 4 && actionOver(p.player) && ce.action == 1 &&
+    if ((ce.kind == 1 || ce.kind == 4) && raceCategory(ce.race) == 4 && actionOver(p.player) && ce.action == actionAttend &&
         inReach) {
         r.toCreature(p, u"Pet");
         if (p.press) {

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 
 #include "core/random/position_hash.h"
@@ -14,7 +15,6 @@ namespace zarn {
 
 namespace {
 
-constexpr int32_t actionFlightToPoint = 156;
 constexpr uint8_t spiritWorldEffect = 19;
 
 // Where the player stands: its land and biome, the region and the place

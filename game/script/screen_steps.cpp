@@ -1,6 +1,7 @@
 #include "game/script/screen_steps.h"
 
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 #include "game/input/input_driver.h"
 #include "game/script/place_search.h"
@@ -19,8 +20,6 @@ namespace zarn {
 
 // Named, not anonymous: the folder's sources share translation units.
 namespace screen_steps {
-
-constexpr uint8_t actionFlightToPoint = 156;
 
 std::string narrow(const std::u16string& text)
 {

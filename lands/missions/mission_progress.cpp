@@ -4,6 +4,7 @@
 
 #include "core/math/floor_divide.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "lands/land.h"
 #include "world/surroundings/blocks_apart.h"
 #include "world/world.h"
@@ -15,7 +16,6 @@
 namespace zarn {
 namespace {
 
-constexpr uint8_t flyingToFlightPoint = 156;
 constexpr float missionReach = 20.0f; // blocks
 constexpr uint32_t populationFlag = 0x2000;
 constexpr uint16_t markedTarget = 0x100;
@@ -45,7 +45,7 @@ void setFlag(uint16_t& flags, uint16_t flag, bool on)
 void Land::updateMissionProgress(World& w)
 {
     Creature* me = w.localPlayer;
-    if (!me || !me->player || me->entity.action == flyingToFlightPoint)
+    if (!me || !me->player || me->entity.action == actionFlightToPoint)
         return;
     PlayerRecord& record = *me->player;
     EntityData& e = me->entity;

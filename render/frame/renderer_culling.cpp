@@ -1,5 +1,6 @@
 #include "core/math/floor_divide.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "render/frame/culling.h"
 #include "render/renderer/renderer.h"
 #include "world/world.h"
@@ -18,7 +19,6 @@ CameraView cameraOf(const Renderer& r)
     return c;
 }
 
-constexpr uint8_t actionFlying = 156;
 constexpr int statusEffectBlur = 19;
 
 } // namespace
@@ -58,7 +58,7 @@ void Renderer::updateViewDistance(float elapsed)
             tinted = tint.x != 0 || tint.y != 0 || tint.z != 0;
         }
         blurred = player->findStatusEffect(statusEffectBlur) != nullptr;
-        flying = player->entity.action == actionFlying && player->entity.actionTime > 1000.0f;
+        flying = player->entity.action == zarn::actionFlightToPoint && player->entity.actionTime > 1000.0f;
     }
     viewDistance = nextViewDistance(viewDistance, target, elapsed, flying, tinted || blurred);
 }

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/actions/support_skills.h"
 
 #include "core/random/crt_random.h"
@@ -89,7 +90,7 @@ void updateSummoning(World& world, Creature& c, float dt)
     e.position = c.entity.position;
     summoned->homePosition() = c.entity.position;
     e.faction = c.entity.faction;
-    summoned->aiFlags = c.entity.action == 101 ? 176 : 4096;
+    summoned->aiFlags = c.entity.action == actionSummon ? 176 : 4096;
     summoned->carrierId() = c.id;
     world.addCreature(summoned);
 }

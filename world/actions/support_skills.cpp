@@ -5,6 +5,7 @@
 
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
+#include "core/rules/action_ids.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
 #include "world/actions/action_table.h"
@@ -100,7 +101,7 @@ void updateSelfBuff(World& world, Creature& c)
         return;
     const int32_t action = c.entity.action;
     world.applySkillEffect(c, action);
-    const int32_t id = action == 112 ? soundUpgrade : action == 113 ? soundBulwark : soundManaShield;
+    const int32_t id = action == actionSwiftness ? soundUpgrade : action == actionBulwark ? soundBulwark : soundManaShield;
     sound(world, c, id, 1.0f, 0);
 }
 
@@ -110,11 +111,11 @@ void updateHostRequest(Creature& c, float dt)
     const Phases s(c);
     const int32_t action = c.entity.action;
     uint8_t kind = 0;
-    if (action == 143 && s.t == 0.0f && (c.entity.appearance.flags & 0x800) == 0)
+    if (action == actionShadowClone && s.t == 0.0f && (c.entity.appearance.flags & 0x800) == 0)
         kind = Interaction::shadowClones;
-    else if (action == 144 && s.t < s.p1 && everyPeriod(s.t, dt, c.actionFirstPhase() / 8))
+    else if (action == actionWaterBubbles && s.t < s.p1 && everyPeriod(s.t, dt, c.actionFirstPhase() / 8))
         kind = Interaction::waterBubble;
-    else if (action == 149 && reached(s.t, dt, s.p1))
+    else if (action == actionHeroicShout && reached(s.t, dt, s.p1))
         kind = Interaction::heroicShout;
     if (kind == 0)
         return;
@@ -285,7 +286,7 @@ void updateHealingStream(World& world, Creature& c, float dt)
         return;
     c.entity.mana -= cost;
     WorldPosition centre = c.entity.position;
-    if (c.entity.action == 134) {
+    if (c.entity.action == actionHealingStream) {
         const Vec3f& aim = c.aimVector();
         centre = {fixedAddFloat(centre.x, aim[0]), fixedAddFloat(centre.y, aim[1]), fixedAddFloat(centre.z, aim[2])};
     }

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -56,8 +57,8 @@ void World::applyHit(const HitRecord& hit)
 
     if (hit.damage > 0.0f) {
         t.stealth = std::max(t.stealth - 0.25f, 0.0f);
-        if (t.action == 88) { // woken
-            t.action = 0;
+        if (t.action == actionSleep) { // woken
+            t.action = actionIdle;
             t.stunTimer = 3000.0f;
         }
     }

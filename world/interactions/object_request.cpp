@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/interactions/interaction_handlers.h"
 
 #include "world/interactions/request_helpers.h"
@@ -34,7 +35,7 @@ bool opensByHand(uint32_t kind)
 bool mayTakeSeat(const Creature& user)
 {
     const EntityData& e = user.entity;
-    return e.action == 0 || e.action == 87 || e.action == 88 || e.action == 118
+    return e.action == actionIdle || e.action == actionSit || e.action == actionSleep || e.action == actionRiding
         || e.actionTime > static_cast<float>(user.actionDuration());
 }
 
@@ -75,7 +76,7 @@ bool isInnOpen(const World& world)
 void useObject(World& world, Creature& user, const Interaction& request)
 {
     if (user.entity.action == sneakingAction) {
-        user.entity.action = 0;
+        user.entity.action = actionIdle;
         user.entity.stealth = 0.0f;
     }
     const Creature* host = world.getCreature(request.targetCreatureId);
@@ -91,7 +92,7 @@ void useObject(World& world, Creature& user, const Interaction& request)
     if (isSeat(object.kind) && object.objectValue == 0 && mayTakeSeat(user)) {
         object.objectValue = static_cast<uint64_t>(user.id);
         world.markObjectsChanged(zone);
-        user.entity.action = 0;
+        user.entity.action = actionIdle;
         user.entity.acceleration = {};
         return;
     }

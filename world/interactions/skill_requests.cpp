@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/interactions/interaction_handlers.h"
 
 #include <vector>
@@ -49,7 +50,7 @@ void shadowClone(World& world, Creature& user)
     e.kind = user.entity.kind == creature_kind::kPlayer ? creature_kind::kCompanion : creature_kind::kHostile;
     clone->aiFlags = cloneAiFlags;
     e.appearance.flags |= flagSummoned;
-    e.action = 0;
+    e.action = actionIdle;
     clone->carrierId() = user.id;
     e.level = user.entity.level;
     const int level = user.skillLevel(shadowCloneSkill);

@@ -2,6 +2,7 @@
 #include <numbers>
 
 #include "core/random/crt_random.h"
+#include "core/rules/action_ids.h"
 #include "world/actions/action_marks.h"
 #include "world/combat/combat_events.h"
 #include "world/items/item_action_support.h"
@@ -32,14 +33,14 @@ void updateCarrying(World& world, Creature& creature, float dt)
     EntityData& e = creature.entity;
     if (creature.carrierId() == creature.id) {
         creature.carrierId() = 0;
-        e.action = 0;
+        e.action = actionIdle;
     }
     if (!passed(e.actionTime, dt, 50.0f))
         return;
     if (!world.replica) {
         Creature* carried = world.getCreature(creature.linkId());
         if (carried && carried->entity.action == recoveringAction)
-            carried->entity.action = 0;
+            carried->entity.action = actionIdle;
     }
     if (world.simulatesActionsOf(creature))
         queueSound(world.worldUpdate, e.position, soundPickUp, 1.0f + randomUpTo(0.1f), creature.id);
@@ -51,10 +52,10 @@ void updateThrow(World& world, Creature& creature, float dt)
     const float t = e.actionTime;
     if (creature.linkId() == creature.id) {
         creature.linkId() = 0;
-        e.action = 0;
+        e.action = actionIdle;
     }
     if (t > longestThrow)
-        e.action = 0;
+        e.action = actionIdle;
     if (!passed(t, dt, 50.0f))
         return;
     if (world.simulatesActionsOf(creature))

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "core/math/smoothing.h"
+#include "core/rules/action_ids.h"
 #include "world/combat/combat_events.h"
 #include "world/items/item_action_support.h"
 #include "world/items/item_actions.h"
@@ -77,7 +78,7 @@ Vec3f horizontalCourse(const WorldPosition& from, const WorldPosition& to, float
 void landFromFlight(World& world, Creature& player, const WorldPosition& start, const WorldPosition& end)
 {
     EntityData& e = player.entity;
-    e.action = 0;
+    e.action = actionIdle;
     e.position.x = end.x;
     e.position.y = end.y;
     const ItemStack* glider = nullptr;
@@ -128,7 +129,7 @@ void updateWhistleFlight(World& world, Creature& creature, float dt)
     const WorldPosition& start = creature.flightStart();
     const WorldPosition& target = creature.travelTarget;
     if (squaredBlocksApart(e.position, target) < 64.0f) {
-        e.action = 0;
+        e.action = actionIdle;
         return;
     }
     const float u = (t - whistleFlightDelay) / whistleFlightTime;

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -121,7 +122,7 @@ bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const int n = static_cast<int>(length * 1.5f + 1.0f);
     const Vec3f sub{d[0] / static_cast<float>(n), d[1] / static_cast<float>(n), d[2] / static_cast<float>(n)};
-    bool mayStepUp = e.action != 87 && e.action != 88 && e.action != 122
+    bool mayStepUp = e.action != actionSit && e.action != actionSleep && e.action != actionClimbing
         && !(creature.stateFlags() & (state::heldInPlace | state::seated));
     const bool ignoresGates = keyPass || (e.appearance.flags & 0x100000);
 
@@ -192,7 +193,7 @@ bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
                     const int64_t newFeet = fixedAdd(fixedFromInt(fixedCoordinateToBlock(feet)), stepLift);
                     const float rise = static_cast<float>(static_cast<double>(newFeet - feet) / 65536.0);
                     e.position.z = fixedAdd(newFeet, half);
-                    const bool dashing = e.action == 148 && e.actionTime < static_cast<float>(creature.actionDuration());
+                    const bool dashing = e.action == actionRockFist && e.actionTime < static_cast<float>(creature.actionDuration());
                     if (!dashing)
                         creature.stepOffset = std::min(creature.stepOffset + rise, 1.0f);
                     continue;

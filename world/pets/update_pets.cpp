@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 
 #include <cstdio>
@@ -16,7 +17,6 @@ constexpr uint8_t effectTamed = 7;
 constexpr uint8_t effectBell = 19;
 constexpr uint32_t flagSummoned = 0x800;
 constexpr float longGlideMs = 3000.0f;
-constexpr uint8_t actionSailing = 121;
 
 bool isPlayer(const Creature& c) { return c.entity.kind == creature_kind::kPlayer; }
 
@@ -27,7 +27,7 @@ bool carriesPetItem(const Creature& c) { return c.entity.equipment[kSlotPet].typ
 bool blocksNewPet(const Creature& c)
 {
     switch (c.entity.action) {
-    case 120: case 121: case 152: case 156: case 157: return true;
+    case actionGliding: case actionSailing: case actionWhistleFlight: case actionFlightToPoint: case actionMenuPose: return true;
     default: return false;
     }
 }
