@@ -99,6 +99,7 @@ inline constexpr ActionId actionShowItem = 124; // holding up an item just found
 inline constexpr ActionId actionBeingTamed = 126;
 inline constexpr ActionId actionCarrying = 128;
 inline constexpr ActionId actionThrowing = 129;
+inline constexpr ActionId actionRecovering = 130;
 inline constexpr ActionId actionHoldingOccupant = 131; // holding a creature that sits or lies on this one
 inline constexpr ActionId actionLifeEnds = 133;
 inline constexpr ActionId actionHealingStream = 134;

@@ -2,6 +2,7 @@
 #include "core/rules/action_tables.h"
 #include "core/records/creature.h"
 #include "core/random/crt_random.h"
+#include "core/rules/status_effect_types.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -20,7 +21,7 @@ action_tables::ActionTimingState timingState(const Creature& c)
 {
     action_tables::ActionTimingState s;
     s.haste = c.haste();
-    s.ninjutsu = c.findStatusEffect(13) != nullptr;
+    s.ninjutsu = c.findStatusEffect(effectNinjutsu) != nullptr;
     s.braceletInRightHand = c.entity.equipment[7].subtype == 12;
     s.consumedMana = c.consumedMana;
     return s;
@@ -50,7 +51,7 @@ int Creature::actionDuration() const
 
 int Creature::skillCooldown(int id) const
 {
-    return action_tables::skillCooldown(id, findStatusEffect(13) != nullptr);
+    return action_tables::skillCooldown(id, findStatusEffect(effectNinjutsu) != nullptr);
 }
 
 float Creature::actionDamageFactor(int id) const { return action_tables::damageFactor(id); }
@@ -64,12 +65,12 @@ float Creature::actionKnockback(int id) const
 
 float Creature::manaCost(int id) const
 {
-    return action_tables::manaCost(id, findStatusEffect(9) != nullptr);
+    return action_tables::manaCost(id, findStatusEffect(effectFreeSpell) != nullptr);
 }
 
 float Creature::staminaCost(int id) const
 {
-    return action_tables::staminaCost(id, findStatusEffect(13) != nullptr);
+    return action_tables::staminaCost(id, findStatusEffect(effectNinjutsu) != nullptr);
 }
 
 int Creature::impactStunTime() const { return entity.kind == 0 ? 1500 : 3000; }
@@ -110,7 +111,7 @@ int Creature::attackAction(bool forced) const
     const int classId = entity.classId;
     const bool second = entity.specialization == 1;
 
-    if (forced || findStatusEffect(13)) {
+    if (forced || findStatusEffect(effectNinjutsu)) {
         if (classId == 3)
             return second ? 135 : 97;
         if (classId == 4 && second)
@@ -169,7 +170,7 @@ int Creature::specialAttackAction(bool forced) const
     const int classId = entity.classId;
     const bool second = entity.specialization == 1;
 
-    if (forced || findStatusEffect(13)) {
+    if (forced || findStatusEffect(effectNinjutsu)) {
         if (classId == 3 && second)
             return 134;
         if (classId == 4)
@@ -280,7 +281,7 @@ bool Creature::startSpecialAttack(bool forced)
         return false;
     entity.action = static_cast<uint8_t>(next);
     entity.actionTime = 0.0f;
-    if (inList(next, {32, 34, 38, 48, 105}) && findStatusEffect(9))
+    if (inList(next, {32, 34, 38, 48, 105}) && findStatusEffect(effectFreeSpell))
         entity.actionTime = static_cast<float>(actionFirstPhase(next));
     if (!freeStrike)
         entity.timerA = 0.0f;

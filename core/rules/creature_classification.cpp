@@ -239,7 +239,7 @@ bool Creature::canBePickedUp() const
 {
     if ((behaviour(*this) & 0x2) != 0)
         return false;
-    return (lookFlags(*this) & appearance_flag::kPickUp) != 0 || entity.action == 130;
+    return (lookFlags(*this) & appearance_flag::kPickUp) != 0 || entity.action == actionRecovering;
 }
 
 bool Creature::hasPhysicsFlag12() const { return (behaviour(*this) & 0x1000) != 0; }

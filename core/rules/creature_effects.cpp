@@ -1,4 +1,5 @@
 #include "core/records/creature.h"
+#include "core/rules/status_effect_types.h"
 
 #include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
@@ -101,7 +102,7 @@ void Creature::addStatusEffect(const StatusEffect& effect, bool replace)
 
 int64_t Creature::threatTarget() const
 {
-    if (const StatusEffect* taunt = findStatusEffect(18))
+    if (const StatusEffect* taunt = findStatusEffect(effectTaunted))
         return taunt->sourceId;
     int64_t target = 0;
     float highest = 0.0f;

@@ -4,6 +4,7 @@
 #include "core/math/float_to_int.h"
 #include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/status_effect_types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -188,7 +189,7 @@ float Creature::maxHitPoints() const
         hp *= 1.5f;
     if (hasFlag(*this, 0x40000))
         hp *= 15.0f;
-    hp *= firstEffectValue(*this, 22, 1.0f);
+    hp *= firstEffectValue(*this, effectHealthFactor, 1.0f);
     for (const StatusEffect& e : statusEffects)
         if (e.type == 32)
             hp *= e.value;
@@ -208,8 +209,8 @@ float Creature::attackPower(bool allWielded) const
         d *= 1.2f;
     if (hasFlag(*this, 0x40000))
         d *= 2.0f;
-    d *= firstEffectValue(*this, 23, 1.0f);
-    if (const StatusEffect* e = findStatusEffect(33))
+    d *= firstEffectValue(*this, effectPowerFactor, 1.0f);
+    if (const StatusEffect* e = findStatusEffect(effectCirclesOfPower))
         d *= e->value * 0.1f + 1.0f;
     if (hasFlag(*this, 0x4000000))
         d *= 1.1f;
@@ -225,7 +226,7 @@ float Creature::spellPower(bool allWielded) const
         c *= 1.2f;
     if (hasFlag(*this, 0x40000))
         c *= 4.0f;
-    c *= firstEffectValue(*this, 23, 1.0f);
+    c *= firstEffectValue(*this, effectPowerFactor, 1.0f);
     if (hasFlag(*this, 0x4000000))
         c *= 1.1f;
     return c;
@@ -239,7 +240,7 @@ float defenceTotal(const Creature& c, float sum, int effectType)
         sum *= 1.2f;
     if (hasFlag(c, 0x40000))
         sum *= 2.0f;
-    if (c.findStatusEffect(14))
+    if (c.findStatusEffect(effectMired))
         sum *= 0.25f;
     return sum * firstEffectValue(c, effectType, 1.0f);
 }
@@ -247,18 +248,18 @@ float defenceTotal(const Creature& c, float sum, int effectType)
 float defenceShare(const Creature& c, float total)
 {
     float share = total / 16.0f * 0.05f;
-    if (c.findStatusEffect(14))
+    if (c.findStatusEffect(effectMired))
         share *= 0.25f;
     return share;
 }
 
 } // namespace
 
-float Creature::armor() const { return defenceTotal(*this, sumUsableArmour(*this, armorBonus), 24); }
+float Creature::armor() const { return defenceTotal(*this, sumUsableArmour(*this, armorBonus), effectArmourFactor); }
 
 float Creature::resistance() const
 {
-    return defenceTotal(*this, sumUsableArmour(*this, resistanceBonus), 25);
+    return defenceTotal(*this, sumUsableArmour(*this, resistanceBonus), effectResistanceFactor);
 }
 
 float Creature::armorDefence() const { return defenceShare(*this, armor()); }
@@ -289,7 +290,7 @@ float Creature::haste() const
     else if (entity.classId == 2 && entity.specialization == 0)
         h += 0.5f * r;
     h += sumNineSlots(*this, hasteBonus);
-    if (findStatusEffect(12))
+    if (findStatusEffect(effectSwiftness))
         h *= 2.0f;
     if (hasFlag(*this, 0x200))
         h *= 0.75f;
@@ -319,7 +320,7 @@ float Creature::regeneration() const { return 1.0f + sumNineSlots(*this, regener
 
 float Creature::manaGeneration() const
 {
-    if (const StatusEffect* e = findStatusEffect(34))
+    if (const StatusEffect* e = findStatusEffect(effectManaPumps))
         return 1.0f - 0.1f * e->value;
     return 1.0f;
 }

@@ -91,7 +91,7 @@ void applyBlockedHit(Creature& player, const HitEvent& hit)
     me.velocity = {hit.impulse[0], hit.impulse[1], hit.impulse[2]};
     const float power = player.weaponPower();
     float cost = power != 0.0f ? hit.damage / power : 0.0f;
-    if (me.action == 72 || me.action == 73 || me.action == 130)
+    if (me.action == 72 || me.action == 73 || me.action == actionRecovering)
         cost = 0.0f;
     else if (me.action == actionCyclone)
         cost *= 0.5f;

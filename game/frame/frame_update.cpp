@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "game/frame/frame_rules.h"
 #include "game/game.h"
 
@@ -265,7 +266,7 @@ void Game::tellClearedPlace(Creature* player, int32_t regionX, int32_t regionY)
     const Land land(world, me.currentLand[0], me.currentLand[1]);
     const int32_t kind = land.missionKind(regionX, regionY);
     const std::string description =
-        clearedPlaceDescription(kind, player->stateFlags(), player->findStatusEffect(34) != nullptr);
+        clearedPlaceDescription(kind, player->stateFlags(), player->findStatusEffect(effectManaPumps) != nullptr);
     if (!description.empty()) {
         SpeechScript script;
         script.pushWord("new_page");

@@ -165,7 +165,7 @@ bool promptCreature(UsePrompt& p, Creature& c)
     const double nearRadius = double(c.bodySize()[0]) * 0.5 + 5.0;
     r.near = r.d2 < nearRadius * nearRadius;
     const uint32_t flags = ce.appearance.flags;
-    if (((flags & 0x4000) || (ce.kind == 1 && ce.action == 130) ||
+    if (((flags & 0x4000) || (ce.kind == 1 && ce.action == actionRecovering) ||
          (c.id == player->petId && !isRidableRace(ce.race))) &&
         r.d2 < 25.0) {
         r.toCreature(p, u"Pick up");

@@ -2,6 +2,7 @@
 
 #include "core/records/creature.h"
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "game/game.h"
 #include "interface/menus/menu_calls.h"
 #include "quoral/core/engine.h"
@@ -320,7 +321,7 @@ HelpSubject HelpWidget::subject() const
     s.classId = player->entity.classId;
     s.specialization = player->entity.specialization;
     s.ninjutsu = std::any_of(player->statusEffects.begin(), player->statusEffects.end(),
-                             [](const StatusEffect& e) { return e.type == 13; });
+                             [](const StatusEffect& e) { return e.type == effectNinjutsu; });
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "core/math/floor_divide.h"
 #include "core/records/creature.h"
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "lands/land.h"
 #include "world/surroundings/blocks_apart.h"
 #include "world/world.h"
@@ -22,8 +23,6 @@ constexpr uint16_t markedTarget = 0x100;
 constexpr uint16_t witchDefeatedFlag = 0x8000;
 constexpr uint16_t portalDestroyedFlag = 0x800;
 constexpr uint16_t allTowersClearedFlag = 0x4000;
-constexpr uint8_t circleEffect = 33;
-constexpr uint8_t pumpEffect = 34;
 constexpr float effectLength = 60000.0f; // ms
 constexpr float effectRefresh = 1000.0f; // ms left below which it is given again
 constexpr int32_t emptiedZoneReach = 3;  // zones on each side of the player's
@@ -159,8 +158,8 @@ void Land::updateMissionProgress(World& w)
         effect.sourceId = me->id;
         w.applyStatusEffect(*me, effect, true);
     };
-    showCount(circleEffect, clearedCircles);
-    showCount(pumpEffect, pumps - clearedPumps);
+    showCount(effectCirclesOfPower, clearedCircles);
+    showCount(effectManaPumps, pumps - clearedPumps);
 }
 
 } // namespace zarn

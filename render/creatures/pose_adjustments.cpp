@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/creatures/creature_pose.h"
 
@@ -12,7 +13,6 @@ namespace zarn {
 namespace {
 
 constexpr uint32_t kAdjustFourLegged = 0x1;
-constexpr int kShrunkEffect = 14;
 
 bool adjustIsOneOf(int32_t value, std::initializer_list<int32_t> values) {
     return std::find(values.begin(), values.end(), value) != values.end();
@@ -111,7 +111,7 @@ void adjustPose(const Creature& creature, const CreatureGait& gait, CreatureDraw
     }
     adjustMovementLean(entity, gait, pose);
     adjustObjectStates(creature, pose);
-    if (creature.findStatusEffect(kShrunkEffect) != nullptr)
+    if (creature.findStatusEffect(effectMired) != nullptr)
         pose.rootOffsetTarget.z -= 0.25f * entity.appearance.scale[2];
     if (entity.action == actionClimbing && (entity.physicsFlags & 5u) == 1u) { // crawling on the ground
         pose.bodyTurnTarget.x = -30.0f;

@@ -2,6 +2,7 @@
 #include "core/records/creature.h"
 #include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/status_effect_types.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/lights/point_lights.h"
 #include "render/renderer/renderer.h"
@@ -76,7 +77,7 @@ void addBodyLights(const zarn::Creature& c, const CreaturePoints& at, const Ligh
         add(at.hand, c.currentLightRadius(), 1.2f, 1.0f, 0.5f);
     if (c.stateFlags() & lampLit)
         add(at.hand, c.currentLightRadius(), 0.8f, 0.7f, 0.4f);
-    if (c.findStatusEffect(9))
+    if (c.findStatusEffect(zarn::effectFreeSpell))
         add(at.hand, 16.0f, 0.6f, 0.4f, 0.0f);
     if (race == 185)
         add(at.hand, 32.0f, 0.6f, 0.4f, 0.0f);
@@ -90,7 +91,7 @@ void addBodyLights(const zarn::Creature& c, const CreaturePoints& at, const Ligh
         add(at.feet, 16.0f, 0.0f, 0.8f, 0.3f);
     if (race == 270 && lit)
         add(at.feet, 20.0f, 0.0f, 0.8f, 0.3f);
-    if ((flags & 0x100000) || c.findStatusEffect(19))
+    if ((flags & 0x100000) || c.findStatusEffect(zarn::effectSpiritSight))
         add(at.feet, 16.0f, 0.05f, 0.2f, 0.3f);
     if (flags & 0x4000000)
         add(at.feet, 16.0f, 0.25f, 0.1f, 0.1f);

@@ -10,6 +10,7 @@
 #include "core/random/crt_random.h"
 #include "core/rules/action_ids.h"
 #include "core/rules/creature_stats.h"
+#include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
 #include "world/actions/weapon_charge.h"
@@ -287,7 +288,7 @@ private:
             } else if (isOneOf(action_, {actionPerforate, actionAmbush, actionKick})) {
                 power = e_.mana;
                 e_.mana = 0.0f;
-                if (c_.findStatusEffect(11)) {
+                if (c_.findStatusEffect(effectSpecialisationBonus)) {
                     useUpEffect(11);
                     c_.sureCritical() = 1;
                 }

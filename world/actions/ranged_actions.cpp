@@ -7,6 +7,7 @@
 #include "core/random/crt_random.h"
 #include "core/rules/action_ids.h"
 #include "core/rules/creature_stats.h"
+#include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
 #include "world/actions/weapon_charge.h"
@@ -23,8 +24,6 @@ constexpr int32_t soundShot = 22;
 constexpr int32_t soundBreathHit = 42;
 constexpr int32_t soundBeam = 43;
 constexpr int32_t soundCharging = 58;
-constexpr uint8_t effectFreeSpell = 9;
-constexpr uint8_t effectEmpoweredShot = 10;
 constexpr int32_t classHeavyArcher = 149;
 constexpr float rayLength = 200.0f;
 

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/actions/support_skills.h"
 
 #include "core/random/crt_random.h"
@@ -17,7 +18,6 @@ constexpr uint32_t flagSummoned = 0x800;
 constexpr int32_t defaultSummonRace = 37;
 constexpr int maxSummons = 3;
 constexpr uint8_t petFoodType = 21;
-constexpr uint8_t effectTaming = 7;
 constexpr float tamingStep = 0.2f;
 constexpr float tamingMemoryMs = 5000.0f;
 constexpr int32_t soundTaming = 47;

@@ -6,6 +6,7 @@
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
 #include "world/actions/action_table.h"
@@ -26,7 +27,6 @@ constexpr int32_t soundDash = 14;
 constexpr int32_t soundScream = 46;
 constexpr int32_t soundCharge = 58;
 constexpr int32_t soundManaShield = 95;
-constexpr uint8_t effectBell = 19;
 constexpr uint8_t waterType = 2;
 
 struct Phases {
@@ -191,7 +191,7 @@ void updateTeleport(World& world, Creature& c, float dt)
     const WorldPosition goal{fixedAddFloat(e.position.x, a[0] * reach), fixedAddFloat(e.position.y, a[1] * reach),
                              fixedAddFloat(e.position.z, a[2] * reach)};
     const Vec3f& size = c.bodySize();
-    const bool passKey = c.findStatusEffect(effectBell) != nullptr;
+    const bool passKey = c.findStatusEffect(effectSpiritSight) != nullptr;
     bool found = false;
     WorldPosition best{};
     float bestDistance = 400.0f; // the spot must lie within 20 blocks

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/ai/creature_ai.h"
 
 #include "core/random/crt_random.h"
@@ -85,7 +86,7 @@ void CreatureAI::update(int32_t elapsedMs)
             state.position = c.entity.position;
             state.size = c.bodySize();
             state.stateFlags = c.stateFlags();
-            state.hasEffect19 = c.findStatusEffect(19) != nullptr;
+            state.hasEffect19 = c.findStatusEffect(effectSpiritSight) != nullptr;
             current = &state;
             think(c, elapsedMs);
             current = nullptr;

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/ai/creature_ai.h"
 
 #include "core/random/crt_random.h"
@@ -232,7 +233,7 @@ bool CreatureAI::fight(Creature& c, CreatureAIState& state, int32_t elapsedMs)
         return true;
     if ((e.action == actionDrink && e.actionTime < 3000.0f) || (e.action == actionEat && e.actionTime < 5000.0f))
         return true;
-    if (e.action == 130) {
+    if (e.action == actionRecovering) {
         if (!isDone(c)) {
             e.acceleration = {0.0f, 0.0f, 0.0f};
             return true;
@@ -286,7 +287,7 @@ bool CreatureAI::fight(Creature& c, CreatureAIState& state, int32_t elapsedMs)
     }
 
     state.skillCooldown = std::max(0, state.skillCooldown - elapsedMs);
-    const bool effect8 = c.findStatusEffect(8) != nullptr;
+    const bool effect8 = c.findStatusEffect(effectJustTamed) != nullptr;
 
     if (!t && (e.kind != creature_kind::kPeaceful || c.carrierId() == 0) && state.giveUpCooldown <= 0) {
         for (const auto& entry : world.creatures) {
@@ -412,7 +413,7 @@ bool CreatureAI::engage(Creature& c, CreatureAIState& state, Creature& t, float 
     state.speed = 0.0f;
     state.movement = {0.0f, 0.0f, 0.0f};
 
-    if (!c.findStatusEffect(8) && !(e.appearance.flags & (0x200 | 0x40000)) && offersBait(t, c)
+    if (!c.findStatusEffect(effectJustTamed) && !(e.appearance.flags & (0x200 | 0x40000)) && offersBait(t, c)
         && e.kind != creature_kind::kPeaceful && (c.carrierId() == 0 || (e.appearance.flags & 0x800))
         && r <= w * w) {
         tame(c, t);
@@ -464,7 +465,7 @@ void CreatureAI::tame(Creature& c, Creature& t)
     }
     const StatusEffect* last = nullptr;
     for (const StatusEffect& s : c.statusEffects)
-        if (s.type == 7)
+        if (s.type == effectTaming)
             last = &s;
     if (last) {
         StatusEffect again = *last;
@@ -473,7 +474,7 @@ void CreatureAI::tame(Creature& c, Creature& t)
         world.applyStatusEffect(c, again, true);
     }
     StatusEffect tamed;
-    tamed.type = 8;
+    tamed.type = effectJustTamed;
     tamed.value = 0.0f;
     tamed.time = 20000.0f;
     tamed.sourceId = t.id;

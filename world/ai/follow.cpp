@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/ai/creature_ai.h"
 
 #include "core/random/crt_random.h"
@@ -56,7 +57,7 @@ bool CreatureAI::followLeader(Creature& c, CreatureAIState& state, const Creatur
         c.entity.action = actionSneak;
     else if (c.entity.action == actionSneak)
         c.entity.action = actionIdle;
-    if (const StatusEffect* guard = f.findStatusEffect(3); guard && !c.findStatusEffect(3))
+    if (const StatusEffect* guard = f.findStatusEffect(effectCamouflage); guard && !c.findStatusEffect(effectCamouflage))
         world.applyStatusEffect(c, *guard, true);
 
     WorldPosition side{};
@@ -162,12 +163,12 @@ bool CreatureAI::supportLeader(Creature& c, CreatureAIState& state, int32_t elap
     if (e.action != actionManaChannel)
         return false;
     c.aimVector() = toLeader;
-    const StatusEffect* strength = f->findStatusEffect(32);
+    const StatusEffect* strength = f->findStatusEffect(effectGroupBonus);
     if (strength && strength->sourceId == c.id && strength->time > 500.0f)
         return casting();
     const float before = f->maxHitPoints();
     StatusEffect effect;
-    effect.type = 32;
+    effect.type = effectGroupBonus;
     effect.value = 1.1f;
     effect.time = 3000.0f;
     effect.sourceId = c.id;

@@ -207,7 +207,7 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
     case ai_flag::kIdleAction130:
         state.movement = {0.0f, 0.0f, 0.0f};
         state.idleTimer = fiveToThirteenSeconds();
-        e.action = 130;
+        e.action = actionRecovering;
         e.actionTime = 0.0f;
         break;
     default: {

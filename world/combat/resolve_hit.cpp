@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -270,7 +271,7 @@ void tryStun(World& world, HitRecord& hit, Creature& target, const Creature& att
     if (t.action == actionSleep)
         chance = 1.0f;
     chance *= 0.9f;
-    if (target.findStatusEffect(1))
+    if (target.findStatusEffect(effectBulwark))
         chance = 0.0f;
     if (randomChance(chance)) {
         hit.stunTime = target.impactStunTime();
@@ -319,7 +320,7 @@ BlowEnd meetBlow(World& world, Creature& target, Creature& attacker, const Blow&
         burstSpirits(world, target, weapons, blow.push, charge, blow.strong);
     if (blow.strong && charge > 0.0f && !weapons.empty())
         applySpiritUpgrades(world, target, attacker, weapons, charge, damage);
-    if (attacker.findStatusEffect(2)) {
+    if (attacker.findStatusEffect(effectWarFrenzy)) {
         world.worldUpdate.hits.push_back(healthRecord(attacker.id, attacker, -0.5f * damage));
         attacker.entity.health = std::min(attacker.entity.health + 0.5f * damage, attacker.maxHitPoints());
     }

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -346,7 +347,7 @@ void World::updateCreatureResources(Creature& creature, float dt)
     } else {
         e.stealth -= 0.0005f * dt;
     }
-    if (creature.findStatusEffect(3))
+    if (creature.findStatusEffect(effectCamouflage))
         e.stealth = 1.0f;
     e.stealth = std::clamp(e.stealth, 0.0f, 1.0f);
 

@@ -8,7 +8,6 @@
 namespace zarn::interactions {
 namespace {
 
-constexpr uint8_t sneakingAction = 80;
 constexpr float sixPm = 64800000.0f;
 constexpr float sixAm = 21600000.0f;
 constexpr float sevenAm = 25200000.0f;
@@ -75,7 +74,7 @@ bool isInnOpen(const World& world)
 
 void useObject(World& world, Creature& user, const Interaction& request)
 {
-    if (user.entity.action == sneakingAction) {
+    if (user.entity.action == actionSneak) {
         user.entity.action = actionIdle;
         user.entity.stealth = 0.0f;
     }

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/interactions/interaction_handlers.h"
 
 #include <vector>
@@ -12,15 +13,11 @@ namespace zarn::interactions {
 namespace {
 
 constexpr uint32_t flagSummoned = 0x800;
-constexpr int32_t shadowCloneSkill = 143;
 constexpr int32_t cloneAiFlags = 1152;
-constexpr uint8_t effectCloneLife = 15;
 constexpr int32_t bubbleRace = 285;
 constexpr int32_t bubbleAiFlags = 512;
 constexpr int32_t soundBubble = 48;
 constexpr int32_t soundShout = 107;
-constexpr uint8_t effectEncouraged = 17;
-constexpr uint8_t effectTaunted = 18;
 constexpr float shoutReachSquared = 2500.0f;
 // A caster keeps at most this many creatures bound to it when it calls
 // another clone.
@@ -53,7 +50,7 @@ void shadowClone(World& world, Creature& user)
     e.action = actionIdle;
     clone->carrierId() = user.id;
     e.level = user.entity.level;
-    const int level = user.skillLevel(shadowCloneSkill);
+    const int level = user.skillLevel(actionShadowClone);
     world.applyStatusEffect(
         *clone, statusEffect(effectCloneLife, skillCurveD(level), static_cast<float>(skillCurveF(level))), true);
     world.addCreature(clone);

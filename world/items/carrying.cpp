@@ -14,7 +14,6 @@ namespace {
 
 using action_marks::everyPeriod;
 using action_marks::passed;
-using item_actions::recoveringAction;
 using item_actions::soundPickUp;
 
 constexpr uint8_t sproutingAction = 153;
@@ -39,7 +38,7 @@ void updateCarrying(World& world, Creature& creature, float dt)
         return;
     if (!world.replica) {
         Creature* carried = world.getCreature(creature.linkId());
-        if (carried && carried->entity.action == recoveringAction)
+        if (carried && carried->entity.action == actionRecovering)
             carried->entity.action = actionIdle;
     }
     if (world.simulatesActionsOf(creature))

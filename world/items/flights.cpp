@@ -13,7 +13,6 @@ namespace zarn {
 namespace {
 
 using item_actions::toolType;
-constexpr uint8_t glidingAction = 120;
 constexpr int32_t hangGlider = 1;
 constexpr int32_t soundEagle = 121;
 constexpr float whistleFlightDelay = 2000.0f; // ms on the ground before taking off
@@ -96,7 +95,7 @@ void landFromFlight(World& world, Creature& player, const WorldPosition& start, 
         e.itemInUse.type = toolType;
         e.itemInUse.subtype = hangGlider;
     }
-    e.action = glidingAction;
+    e.action = actionGliding;
     e.actionTime = 0.0f;
 
     Projectile eagle;

@@ -34,7 +34,6 @@ inline void queueBurst(WorldUpdate& update, const WorldPosition& at, float rise,
     update.particleBursts.push_back(burst);
 }
 
-inline constexpr uint8_t recoveringAction = 130;
 inline constexpr uint8_t toolType = 24;
 inline constexpr int32_t soundPickUp = 48;
 

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -116,7 +117,7 @@ bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
 {
     EntityData& e = creature.entity;
     const Vec3f size = movementBox(creature);
-    const bool keyPass = creature.findStatusEffect(19) != nullptr;
+    const bool keyPass = creature.findStatusEffect(effectSpiritSight) != nullptr;
     const bool insideCover = (e.physicsFlags & physics::insideCovered) != 0;
     const bool freeFlight = (creature.stateFlags() & state::freeFlight) != 0;
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);

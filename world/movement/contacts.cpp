@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -191,7 +192,7 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
 {
     EntityData& e = creature.entity;
     const Vec3f size = movementBox(creature);
-    const bool keyPass = creature.findStatusEffect(19) != nullptr;
+    const bool keyPass = creature.findStatusEffect(effectSpiritSight) != nullptr;
     uint32_t flags = 0;
     const Vec3f& in = e.acceleration;
     const float inputLength = std::sqrt(in[0] * in[0] + in[1] * in[1] + in[2] * in[2]);
@@ -332,7 +333,7 @@ void World::resolveCreatureCollision(Creature& creature)
                 return;
         }
     }
-    const bool keyPass = creature.findStatusEffect(19) != nullptr;
+    const bool keyPass = creature.findStatusEffect(effectSpiritSight) != nullptr;
     const bool countCovered = !(e.physicsFlags & physics::insideCovered);
     if (!boxHitsBlocks(e.position, size, keyPass, countCovered))
         return;

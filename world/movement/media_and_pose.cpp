@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -159,7 +160,7 @@ void World::applyMedium(Creature& creature, float dt, uint32_t flagsBefore)
             constexpr float lava[4] = {1.0f, 0.3f, 0.0f, 1.0f};
             splashInto(worldUpdate, e.position, lava, 1, {42, 0.9f, 0}, true);
         }
-        if (isLocal && e.health > 0.0f && creature.findStatusEffect(26) == nullptr
+        if (isLocal && e.health > 0.0f && creature.findStatusEffect(effectLavaProtection) == nullptr
             && crossesPeriod(static_cast<double>(elapsedMs) - dt, elapsedMs, 200.0)) {
             const float damage = creature.maxHitPoints() * 0.1f;
             e.health = std::max(e.health - damage, 0.0f);
@@ -173,9 +174,9 @@ void World::applyMedium(Creature& creature, float dt, uint32_t flagsBefore)
             constexpr float mud[4] = {0.5f, 0.4f, 0.3f, 1.0f};
             splashInto(worldUpdate, e.position, mud, 0, {34, 0.6f, 0}, true);
         }
-        if (isLocal && creature.findStatusEffect(28) == nullptr && creature.findStatusEffect(4) == nullptr) {
+        if (isLocal && creature.findStatusEffect(effectSwampProtection) == nullptr && creature.findStatusEffect(effectWound) == nullptr) {
             StatusEffect poison;
-            poison.type = 4;
+            poison.type = effectWound;
             poison.value = creature.maxHitPoints() * 0.01f;
             poison.time = 3000.0f;
             applyStatusEffect(creature, poison, true);
@@ -202,9 +203,9 @@ float World::boatTilt(const Creature& creature) const
 // Cold water chills the local player, renewed before it runs out.
 void World::chillInColdWater(Creature& creature)
 {
-    if (creature.findStatusEffect(27) != nullptr)
+    if (creature.findStatusEffect(effectColdProtection) != nullptr)
         return;
-    if (const StatusEffect* chill = creature.findStatusEffect(29); chill != nullptr && chill->time > 9800.0f)
+    if (const StatusEffect* chill = creature.findStatusEffect(effectChilled); chill != nullptr && chill->time > 9800.0f)
         return;
     const auto x = static_cast<int32_t>(creature.entity.position.x / 65536);
     const auto y = static_cast<int32_t>(creature.entity.position.y / 65536);
@@ -215,7 +216,7 @@ void World::chillInColdWater(Creature& creature)
     if (!(biomes.temperature(place.kind, place.weight) < 0.2f))
         return;
     StatusEffect chill;
-    chill.type = 29;
+    chill.type = effectChilled;
     chill.value = 0.75f;
     chill.time = 10000.0f;
     creature.addStatusEffect(chill, true);

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -232,7 +233,7 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     if (e.action == actionSneak && inWater)
         e.action = actionIdle;
     u = boostedSpeed(creature, u);
-    if (creature.findStatusEffect(16) != nullptr || (e.action == actionFlameRush && e.mana > 0.0f))
+    if (creature.findStatusEffect(effectFlameRush) != nullptr || (e.action == actionFlameRush && e.mana > 0.0f))
         leaveFlameTrail(creature);
 
     // 7. Action speeds and dashes.
@@ -437,7 +438,7 @@ void World::endIntercept(Creature& creature)
     }
     e.action = static_cast<uint8_t>(second.subtype == 5 ? 6 : (second.subtype == 3 ? 18 : 21));
     e.actionTime = static_cast<float>(creature.actionFirstPhase() + 1);
-    if (const StatusEffect* opening = creature.findStatusEffect(11); opening != nullptr) {
+    if (const StatusEffect* opening = creature.findStatusEffect(effectSpecialisationBonus); opening != nullptr) {
         StatusEffect spent;
         spent.type = 11;
         spent.sourceId = opening->sourceId;

@@ -1,6 +1,7 @@
 #include "world/movement/movement_speed.h"
 
 #include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,9 +82,9 @@ float boostedSpeed(const Creature& creature, float u)
         if (!exempt)
             u *= e.action == actionFloat ? 1.5f : 2.0f;
     }
-    if (hasEffect(creature, 12))
+    if (hasEffect(creature, effectSwiftness))
         u *= 2.0f;
-    if (hasEffect(creature, 16) || (e.action == actionFlameRush && e.mana > 0.0f))
+    if (hasEffect(creature, effectFlameRush) || (e.action == actionFlameRush && e.mana > 0.0f))
         u *= 1.3f;
     return u;
 }
@@ -97,9 +98,9 @@ float speedLimit(const Creature& creature, float u)
         l = 0.1f;
     if (creature.slowTimer() != 0.0f)
         l *= 0.5f;
-    if (hasEffect(creature, 29))
+    if (hasEffect(creature, effectChilled))
         l *= 0.5f;
-    if (hasEffect(creature, 14))
+    if (hasEffect(creature, effectMired))
         l *= 0.1f;
     if (creature.hasteTimer() != 0.0f)
         l *= 1.5f;
@@ -135,9 +136,9 @@ void addCharge(Creature& creature, float dt)
             const float filled = limit > 0.0f ? static_cast<float>(e.weaponCharge) / limit : 0.0f;
             i *= std::min(filled, 4.0f) + 1.0f;
         }
-        if (const StatusEffect* channel = creature.findStatusEffect(10); channel != nullptr)
+        if (const StatusEffect* channel = creature.findStatusEffect(effectEmpoweredShot); channel != nullptr)
             i = e.mana;
-        else if (hasEffect(creature, 2))
+        else if (hasEffect(creature, effectWarFrenzy))
             i *= 10.0f;
         if (e.action == 147) {
             const float drawn = std::min(creature.stamina, i);

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -248,14 +250,14 @@ private:
     {
         StatusEffect effect;
         if (p_.damageType == damage::poison) {
-            if (!c.findStatusEffect(4)) {
-                effect.type = 4;
+            if (!c.findStatusEffect(effectWound)) {
+                effect.type = effectWound;
                 effect.value = p_.damage;
                 effect.time = 4000.0f;
                 giveAreaEffect(c, effect);
             }
         } else {
-            effect.type = 14;
+            effect.type = effectMired;
             effect.time = 200.0f;
             giveAreaEffect(c, effect);
         }

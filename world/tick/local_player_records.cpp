@@ -30,9 +30,6 @@ constexpr int32_t bell = 8;
 constexpr int32_t gateKey = 13;
 
 // Travel actions that end once their tool is gone.
-constexpr uint8_t ridingAction = 118;
-constexpr uint8_t glidingAction = 120;
-constexpr uint8_t sailingAction = 121;
 
 // Actions during which the player's surroundings are not followed (being
 // carried to a destination, and the two of a flight).
@@ -137,17 +134,17 @@ void World::keepLocalPlayerRecords(float dt)
         revealDungeonAround(*this, record, bx, by);
 
     // Travel actions end with their tool.
-    if ((e.action == ridingAction && !me->hasRegionItem(reins))
-        || (e.action == glidingAction && (e.physicsFlags & onGround) && !me->hasRegionItem(hangGlider))
-        || (e.action == sailingAction && !me->hasRegionItem(boat)))
+    if ((e.action == actionRiding && !me->hasRegionItem(reins))
+        || (e.action == actionGliding && (e.physicsFlags & onGround) && !me->hasRegionItem(hangGlider))
+        || (e.action == actionSailing && !me->hasRegionItem(boat)))
         e.action = actionIdle;
 
     // Tool hint.
     record.toolHint = Item{};
     if (e.timerA == 0.0f && e.actionTime > static_cast<float>(me->actionDuration()) && e.action != actionClimbing) {
-        if (e.action == glidingAction)
+        if (e.action == actionGliding)
             record.toolHint = toolItem(hangGlider);
-        else if (e.action == sailingAction)
+        else if (e.action == actionSailing)
             record.toolHint = toolItem(boat);
         const bool standing = (e.physicsFlags & (onGround | inWater)) != 0;
         auto near = [&](uint32_t kind, bool openOnly) { return isObjectNearLocalPlayer(kind, openOnly); };
