@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/control/control_frame.h"
 
 #include "world/world.h"
@@ -43,7 +44,7 @@ void callPet(ControlFrame& f)
             e.action = actionCallPet;
             e.actionTime = 0.0f;
             if (f.hooks.playSound)
-                f.hooks.playSound(124, f.in.cameraPosition);
+                f.hooks.playSound(soundTamersWhistle, f.in.cameraPosition);
             player.interactions.push_back(makeInteraction(Interaction::callPet, Item{}, {-1, -1, -1}));
         }
     }

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/control/control_frame.h"
 
 #include "core/records/inventory.h"
@@ -51,7 +52,7 @@ void refusePickUp(ControlFrame& f, const std::u16string& message)
     if (!message.empty() && f.hooks.chatMessage)
         f.hooks.chatMessage(message, 1.0f, 0.2f, 0.2f);
     if (f.hooks.playSound)
-        f.hooks.playSound(52, f.e.position);
+        f.hooks.playSound(soundRefused, f.e.position);
 }
 
 // A ground item hovered: the Use button says whether it can be picked up,

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 
 #include "core/random/crt_random.h"
@@ -220,7 +221,7 @@ void announceFeats(Game& game, const WorldUpdate& out, const Creature& player)
         text.size = 30;
         game.floatingTexts.push_back(text);
         game.addChatMessage(Game::featText() + u"\n", 200 / 255.0f, 100 / 255.0f, 1.0f);
-        game.playSoundAtCamera(31);
+        game.playSoundAtCamera(soundMissionComplete);
     }
 }
 
@@ -240,7 +241,7 @@ void takeHit(Creature& player, const HitEvent& hit, WorldUpdate& out, std::vecto
         t.health = 0;
         SoundEvent fell;
         fell.position = t.position;
-        fell.soundId = 27;
+        fell.soundId = soundDestroy;
         fell.pitch = 1.0f;
         fell.volume = 1.0f;
         fell.emitterId = player.id;

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "core/rules/status_effect_types.h"
 #include "game/frame/frame_rules.h"
 #include "game/game.h"
@@ -230,7 +231,7 @@ void Game::stepWorld(Creature* player, double dt, bool frontEnd)
     if (me.action == actionFlightToPoint && me.actionTime > 500) {
         if (std::floor(me.actionTime / 500.0) != std::floor((me.actionTime + dt) / 500.0)) {
             const float r1 = float(zarn::rand()) / 32767.0f, r2 = float(zarn::rand()) / 32767.0f;
-            playSoundAt(120, me.position, 0.5f + r1 * 0.5f, 1.0f + r2 * 2.0f);
+            playSoundAt(soundWind, me.position, 0.5f + r1 * 0.5f, 1.0f + r2 * 2.0f);
         }
     }
 
@@ -437,9 +438,9 @@ void Game::drawWorldFrame(double dt, bool frontEnd)
         a.hoveredGroundItem = hoveredGroundItem;
         a.mapAnchor = mapPlacement;
         a.mapScale = options.mapScale * mapScale;
-        a.flags = (interface.worldMapOpen ? 2 : 0) | (keyStates[17] ? 16 : 0) |
-                  (hudModelsHidden(frontEnd) ? 32 : 0) | (isShown(interface.startMenuRoot) ? 64 : 0) |
-                  (isShown(interface.characterCreationRoot) ? 128 : 0);
+        a.flags = (interface.worldMapOpen ? gfx::frameMapFullSize : 0) | (keyStates[ButtonInventory] ? gfx::frameInventoryKeyHeld : 0) |
+                  (hudModelsHidden(frontEnd) ? gfx::frameNoHud : 0) | (isShown(interface.startMenuRoot) ? gfx::frameTitle : 0) |
+                  (isShown(interface.characterCreationRoot) ? gfx::frameOwnFigure : 0);
         renderer->drawFrame(a);
     }
 }

@@ -5,6 +5,7 @@
 #include "core/records/creature.h"
 #include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 #include "game/play/vendor_occupations.h"
 #include "interface/screens/inventory/formula_details_widget.h"
@@ -397,7 +398,7 @@ void Game::useItem(ItemStack* stack)
     if (item.type != 24)
         return;
     if (item.cellX != e.currentLand[0] || item.cellY != e.currentLand[1]) {
-        playSoundAtCamera(52);
+        playSoundAtCamera(soundRefused);
         return;
     }
     e.itemInUse = item;

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 #include "game/overlays/item_tooltip.h"
 #include "game/overlays/name_tags.h"
@@ -248,7 +249,7 @@ void applyPageStart(Game& game, const SpeechPage page, bool givenFirst)
                                           0.8f, 0.5f);
             game.addChatMessage(u" lore increased to " + wideText(std::to_string(10 * read.size())) + u"%.\n",
                                           0.6f, 1.0f, 1.0f);
-            game.playSoundAtCamera(32);
+            game.playSoundAtCamera(soundMissionProgress);
         }
         for (const SpeechCell& place : page.markedPlaces) {
             if (me->isPlaceKnown(place.first, place.second))
@@ -256,7 +257,7 @@ void applyPageStart(Game& game, const SpeechPage page, bool givenFirst)
             record->revealedPlaces.insert(place);
             record->visitedPlaces.insert(place);
             record->revealTimers[place] = 180000.0f;
-            game.playSoundAtCamera(32);
+            game.playSoundAtCamera(soundMissionProgress);
         }
     }
 }
@@ -443,7 +444,7 @@ void advanceEmotes(Game& game, float dt)
             continue;
         }
         if (it->second == 0)
-            game.playSoundAt(60, creature->entity.position, 1.0f, 1.0f);
+            game.playSoundAt(soundDrop, creature->entity.position, 1.0f, 1.0f);
         it->second += dt;
         if (creature->drawer)
             creature->drawer->emoteTime = int32_t(it->second);
@@ -473,8 +474,8 @@ void stepDialogueBox(Game& game, float dt)
         if (ui.speechWidget)
             static_cast<quoral::Widget*>(ui.speechWidget)->node->setVisible(true);
         switch (box.step(dt, game.actionStates[0] != 0, game.actionStates[11] != 0)) {
-        case DialogueBox::Turn::next: game.playSoundAtCamera(123); break;
-        case DialogueBox::Turn::last: game.playSoundAtCamera(122); break;
+        case DialogueBox::Turn::next: game.playSoundAtCamera(soundSpeechNext); break;
+        case DialogueBox::Turn::last: game.playSoundAtCamera(soundSpeechEnd); break;
         case DialogueBox::Turn::none: break;
         }
     }

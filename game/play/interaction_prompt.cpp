@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 
 #include "core/random/crt_random.h"
@@ -58,7 +59,7 @@ void finishMapMarking(UsePrompt& p)
             if (marking) {
                 if (const Creature* target = world->getCreature(player->linkId())) {
                     worldMap->updateMarkerCreature(*target);
-                    game.playSoundAtCamera(48);
+                    game.playSoundAtCamera(soundPickup);
                     worldMap->selectedMarkerId = target->id;
                     const auto& markers = worldMap->markerCreatures;
                     game.mapMarkerIndex = int32_t(std::distance(markers.begin(), markers.find(target->id)));
@@ -67,7 +68,7 @@ void finishMapMarking(UsePrompt& p)
                 const auto found = worldMap->markerCreatures.find(player->linkId());
                 if (found != worldMap->markerCreatures.end()) {
                     worldMap->removeMarkerCreature(*found->second);
-                    game.playSoundAtCamera(60);
+                    game.playSoundAtCamera(soundDrop);
                 }
                 const auto& markers = worldMap->markerCreatures;
                 worldMap->selectedMarkerId = 0;

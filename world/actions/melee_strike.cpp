@@ -10,6 +10,7 @@
 #include "core/random/crt_random.h"
 #include "core/rules/action_ids.h"
 #include "core/rules/creature_stats.h"
+#include "core/rules/sound_slots.h"
 #include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
@@ -67,14 +68,6 @@ int32_t periodStart(int32_t p1, int32_t g, float t)
     const int32_t k = truncateToInt32(t - static_cast<float>(p1)) / g;
     return p1 + k * g;
 }
-
-constexpr int32_t soundSwingSlow = 17;
-constexpr int32_t soundSlamGround = 12;
-constexpr int32_t soundSmashJump = 14;
-constexpr int32_t soundWaterSplashHit = 45;
-constexpr int32_t soundSwirl = 51;
-constexpr int32_t soundExplosion = 84;
-constexpr int32_t soundPunch = 85;
 
 // One creature's strike in one step.
 class MeleeStep {

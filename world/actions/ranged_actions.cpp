@@ -7,6 +7,7 @@
 #include "core/random/crt_random.h"
 #include "core/rules/action_ids.h"
 #include "core/rules/creature_stats.h"
+#include "core/rules/sound_slots.h"
 #include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
@@ -20,10 +21,6 @@ namespace {
 using action_marks::everyPeriod;
 using action_marks::reached;
 
-constexpr int32_t soundShot = 22;
-constexpr int32_t soundBreathHit = 42;
-constexpr int32_t soundBeam = 43;
-constexpr int32_t soundCharging = 58;
 constexpr int32_t classHeavyArcher = 149;
 constexpr float rayLength = 200.0f;
 
@@ -170,13 +167,13 @@ void updateShot(World& world, Creature& creature, float dt)
     s.release(p);
     if (s.action == actionShot || s.action == actionStrongShot) {
         if (p.strong)
-            s.sound(soundShot, 1.0f + randomUpTo(0.5f), creature.id);
+            s.sound(soundSalvo, 1.0f + randomUpTo(0.5f), creature.id);
         else
             s.sound(soundSwing, 2.0f + randomUpTo(0.5f), creature.id);
     } else if (boomerang || s.action == actionThrowPoisonVial) {
         s.sound(soundSwing, 0.7f + randomUpTo(0.51f), creature.id);
     } else {
-        s.sound(soundShot, 1.0f + randomUpTo(0.5f), creature.id);
+        s.sound(soundSalvo, 1.0f + randomUpTo(0.5f), creature.id);
     }
 }
 
@@ -195,7 +192,7 @@ void updateRapidShots(World& world, Creature& creature, float dt)
     if (!(s.p1 <= s.t && s.t < s.p1 + s.p2) || !everyPeriod(s.t, dt, period) || !s.aimed)
         return;
     const float power = creature.actionPower();
-    s.sound(soundShot, 1.0f + randomUpTo(0.5f), creature.id);
+    s.sound(soundSalvo, 1.0f + randomUpTo(0.5f), creature.id);
     Projectile p;
     p.ownerId = creature.id;
     for (int i = 0; i < 3; ++i)
@@ -214,7 +211,7 @@ void updateCharging(World& world, Creature& creature, float dt)
 {
     Step s(world, creature, dt);
     if (world.simulatesActionsOf(creature) && everyPeriod(s.t, dt, 200))
-        s.sound(soundCharging, 1.0f + creature.charge() * 0.5f, creature.id);
+        s.sound(soundCharge, 1.0f + creature.charge() * 0.5f, creature.id);
 }
 
 void updateSpellProjectile(World& world, Creature& creature, float dt)
@@ -344,7 +341,7 @@ void updateRay(World& world, Creature& creature, float dt)
     if (repeating)
         s.channelSound();
     else if (atStart)
-        s.sound(soundBeam, 1.0f + randomUpTo(0.1f), 0);
+        s.sound(soundMagic, 1.0f + randomUpTo(0.1f), 0);
     const bool again = repeating && t + dt > s.p1 && everyPeriod(t, dt, 200, s.p1);
     if (!atStart && !again)
         return;
@@ -450,7 +447,7 @@ void updateFireBreath(World& world, Creature& creature, float dt)
             const float dz = blocks(target.entity.position.z - point.z);
             if (dx * dx + dy * dy + dz * dz >= r * r)
                 continue;
-            s.sound(soundBreathHit, 1.0f, 0);
+            s.sound(soundFireHit, 1.0f, 0);
             const float damage = s.variance() * creature.actionDamageFactor(s.action)
                                  * creature.spellPower(false) * s.t / end;
             const bool critical = randomChance(creature.criticalChance(&target, true));

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "core/rules/status_effect_types.h"
 #include "world/actions/support_skills.h"
 
@@ -20,7 +21,6 @@ constexpr int maxSummons = 3;
 constexpr uint8_t petFoodType = 21;
 constexpr float tamingStep = 0.2f;
 constexpr float tamingMemoryMs = 5000.0f;
-constexpr int32_t soundTaming = 47;
 
 int countSummons(const World& world, int64_t summonerId)
 {
@@ -106,7 +106,7 @@ void updateBeingTamed(World& world, Creature& c, float dt)
     if (food.type != petFoodType || food.subtype != c.entity.race)
         return;
     const int64_t tamerId = tamer->id;
-    queueSound(world.worldUpdate, c.entity.position, soundTaming, 0.9f + randomUpTo(0.2f), 0);
+    queueSound(world.worldUpdate, c.entity.position, soundDrink, 0.9f + randomUpTo(0.2f), 0);
     float progress = lastTamingProgress(c) + tamingStep;
     countLandedStrike(c);
     if (progress >= 1.0f) {

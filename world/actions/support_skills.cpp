@@ -6,6 +6,7 @@
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
@@ -23,10 +24,6 @@ using action_marks::passed;
 using action_marks::reached;
 using namespace action_sounds;
 
-constexpr int32_t soundDash = 14;
-constexpr int32_t soundScream = 46;
-constexpr int32_t soundCharge = 58;
-constexpr int32_t soundManaShield = 95;
 constexpr uint8_t waterType = 2;
 
 struct Phases {
@@ -75,7 +72,7 @@ void updateDash(World& world, Creature& c)
     if (c.entity.actionTime != 0.0f)
         return;
     spendStamina(c);
-    sound(world, c, soundDash, 1.0f + randomUpTo(0.25f), c.id);
+    sound(world, c, soundSmashJump, 1.0f + randomUpTo(0.25f), c.id);
 }
 
 void updateRetreat(Creature& c)

@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
@@ -17,8 +18,6 @@ namespace zarn {
 namespace {
 
 constexpr int32_t soundEvade = 24; // also the block's
-constexpr int32_t soundStun = 23;
-constexpr int32_t soundShield = 94;
 constexpr uint16_t stateEvading = 0x80;
 constexpr uint32_t physicsStuck = 0x20;
 constexpr uint32_t physicsOnGround = 0x1;
@@ -161,7 +160,7 @@ void absorbByShield(World& world, Creature& target, Creature* attacker, float ba
 {
     const HitRecord absorbed = outcome(attacker, target, base, halved(push), hit_kind::absorbed);
     world.worldUpdate.hits.push_back(absorbed);
-    queueSound(world.worldUpdate, target.entity.position, soundShield, 1.0f + randomUpTo(0.3f));
+    queueSound(world.worldUpdate, target.entity.position, soundAbsorb, 1.0f + randomUpTo(0.3f));
     if (!world.replica)
         world.applyHit(absorbed);
 }
@@ -276,7 +275,7 @@ void tryStun(World& world, HitRecord& hit, Creature& target, const Creature& att
     if (randomChance(chance)) {
         hit.stunTime = target.impactStunTime();
         hit.impulse[2] = 10.0f;
-        queueSound(world.worldUpdate, t.position, soundStun, 1.0f);
+        queueSound(world.worldUpdate, t.position, soundHeavyHit, 1.0f);
     }
 }
 

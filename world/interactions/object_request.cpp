@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "world/interactions/interaction_handlers.h"
 
 #include "world/interactions/request_helpers.h"
@@ -11,7 +12,6 @@ namespace {
 constexpr float sixPm = 64800000.0f;
 constexpr float sixAm = 21600000.0f;
 constexpr float sevenAm = 25200000.0f;
-constexpr int32_t soundRest = 31;
 
 bool isSeat(uint32_t kind)
 {
@@ -40,7 +40,7 @@ bool mayTakeSeat(const Creature& user)
 
 void restAtInn(World& world, Creature& user)
 {
-    queueSound(world.worldUpdate, user.entity.position, soundRest, 1.0f);
+    queueSound(world.worldUpdate, user.entity.position, soundMissionComplete, 1.0f);
     world.worldUpdate.sounds.back().volume = 0.75f;
     world.worldUpdate.newDays.push_back(0);
     world.worldState.dayCount += 1;

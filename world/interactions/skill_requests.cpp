@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "core/rules/status_effect_types.h"
 #include "world/interactions/interaction_handlers.h"
 
@@ -16,8 +17,6 @@ constexpr uint32_t flagSummoned = 0x800;
 constexpr int32_t cloneAiFlags = 1152;
 constexpr int32_t bubbleRace = 285;
 constexpr int32_t bubbleAiFlags = 512;
-constexpr int32_t soundBubble = 48;
-constexpr int32_t soundShout = 107;
 constexpr float shoutReachSquared = 2500.0f;
 // A caster keeps at most this many creatures bound to it when it calls
 // another clone.
@@ -77,7 +76,7 @@ void waterBubble(World& world, Creature& user)
     e.health = 1.0f;
     e.mana = 1.0f;
     bubble->aiFlags = bubbleAiFlags;
-    queueSound(world.worldUpdate, e.position, soundBubble, static_cast<float>(rand()) * 0.1f / 32767.0f + 0.8f);
+    queueSound(world.worldUpdate, e.position, soundPickup, static_cast<float>(rand()) * 0.1f / 32767.0f + 0.8f);
     world.addCreature(bubble);
 }
 
@@ -86,7 +85,7 @@ void waterBubble(World& world, Creature& user)
 void heroicShout(World& world, Creature& user)
 {
     const WorldPosition& at = user.entity.position;
-    queueSound(world.worldUpdate, at, soundShout, 1.0f);
+    queueSound(world.worldUpdate, at, soundHeroicShout, 1.0f);
     std::vector<Creature*> taunted;
     for (const auto& held : world.creatures) {
         Creature& c = *held;

@@ -3,6 +3,7 @@
 #include "core/random/crt_random.h"
 #include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/sound_slots.h"
 #include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/combat/combat_events.h"
@@ -15,14 +16,12 @@ namespace {
 
 using action_marks::everyPeriod;
 using action_marks::passed;
-using item_actions::soundPickUp;
 using action_marks::reached;
 using item_actions::earthColour;
 using item_actions::queueBurst;
 
 constexpr uint8_t foodType = 1;
 constexpr uint8_t potionType = 28;
-constexpr int32_t soundDrink = 47;
 constexpr float potionTime = 600000.0f; // ms
 
 struct PotionEffect {
@@ -44,7 +43,7 @@ void heal(World& world, Creature& creature, float t, float dt)
                                                         : static_cast<float>(healDuration(e.itemInUse));
     if (e.action == actionRecovering && passed(t, dt, 50.0f)) {
         queueBurst(world.worldUpdate, e.position, 5.0f, earthColour, 0.4f, 15, 0, 3.0f);
-        queueSound(world.worldUpdate, e.position, soundPickUp, 0.8f + randomUpTo(0.1f));
+        queueSound(world.worldUpdate, e.position, soundPickup, 0.8f + randomUpTo(0.1f));
     }
     if (!(t < duration) || !everyPeriod(t, dt, 200))
         return;

@@ -3,6 +3,7 @@
 
 #include "core/math/smoothing.h"
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "world/combat/combat_events.h"
 #include "world/items/item_action_support.h"
 #include "world/items/item_actions.h"
@@ -14,7 +15,6 @@ namespace {
 
 using item_actions::toolType;
 constexpr int32_t hangGlider = 1;
-constexpr int32_t soundEagle = 121;
 constexpr float whistleFlightDelay = 2000.0f; // ms on the ground before taking off
 constexpr float whistleFlightTime = 20000.0f; // ms along the curve
 constexpr float cruiseAbove = 200.0f;         // blocks over the landscape

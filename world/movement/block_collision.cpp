@@ -1,4 +1,5 @@
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
@@ -213,7 +214,7 @@ void World::land(Creature& creature)
     if ((!replica || isLocal) && e.velocity[2] < -2.0f) {
         SoundEvent landing;
         landing.position = e.position;
-        landing.soundId = 35;
+        landing.soundId = soundStep;
         landing.pitch = 1.0f + static_cast<float>(zarn::rand()) * 0.2f / 32767.0f;
         landing.volume = 0.5f;
         landing.emitterId = e.kind == creature_kind::kPlayer ? creature.id : 0;
@@ -232,7 +233,7 @@ void World::land(Creature& creature)
     e.stunTimer = std::max(e.stunTimer, static_cast<float>(creature.impactStunTime()));
     SoundEvent thud;
     thud.position = e.position;
-    thud.soundId = 23;
+    thud.soundId = soundHeavyHit;
     worldUpdate.sounds.push_back(thud);
     HitRecord fall;
     fall.targetId = creature.id;

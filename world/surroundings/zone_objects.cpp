@@ -4,6 +4,7 @@
 
 #include "core/random/crt_random.h"
 #include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "world/population/zone_window_sum.h"
 #include "world/surroundings/blocks_apart.h"
 #include "world/surroundings/object_hold_flags.h"
@@ -298,7 +299,7 @@ void World::updateTrap(Zone& zone, ZoneObject& trap, float dt, const std::vector
         if (trap.kind != 17) {
             SoundEvent cry;
             cry.position = victim->entity.position;
-            cry.soundId = 1;
+            cry.soundId = soundBlade;
             cry.pitch = 1.0f + randomUpTo(0.3f);
             worldUpdate.sounds.push_back(cry);
         }
