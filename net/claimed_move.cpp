@@ -1,5 +1,7 @@
 #include "net/claimed_move.h"
 
+#include "core/rules/action_ids.h"
+
 #include <algorithm>
 
 namespace zarn {
@@ -21,7 +23,7 @@ constexpr uint32_t longestWait = 60000; // ms
 // Actions that carry a player farther than its legs, at a pace the host
 // cannot bound: the recall to the home town lands at once, a flight's speed
 // grows with its length.
-bool travels(uint8_t action) { return action == 117 || action == 152 || action == 156 || action == 157; }
+bool travels(uint8_t action) { return action == actionPortCity || action == actionWhistleFlight || action == actionFlightToPoint || action == actionMenuPose; }
 
 // A dead creature is revived at a respawn point its own player chooses from
 // the places it knows.

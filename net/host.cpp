@@ -2,6 +2,8 @@
 
 #include "core/math/floor_divide.h"
 #include "core/math/position_units.h"
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "net/creature_delta.h"
 #include "net/creature_receipt.h"
 #include "net/messages.h"
@@ -38,15 +40,11 @@ void takeRecordsOf(std::vector<Host::Inbound<T>>& list, int64_t sender, std::vec
 }
 
 constexpr int32_t kindPlayer = creature_kind::kPlayer;
-constexpr uint8_t actionFlightToPoint = 156;
 constexpr float creatureSendRange = 270.0f;
 constexpr float eventHearingRange = 256.0f;
 // New creatures whose appearance carries either bit enter a player's view at
 // once, past the one-a-tick limit.
 constexpr uint32_t immediateAppearanceFlags = 0x800 | 0x2000;
-
-constexpr int soundDie = 27;
-constexpr int soundMissionComplete = 31;
 
 void say(const char* line)
 {
@@ -346,25 +344,25 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
     case MessageHit: {
         HitRecord hit;
         if (connection && readHit(message, hit))
-            takeInbound(*connection, 0, hitsPerTick, inHits, hit);
+            takeInbound(*connection, inboundHits, hitsPerTick, inHits, hit);
         break;
     }
     case MessageSound: {
         SoundEvent sound;
         if (connection && readSoundEvent(message, sound))
-            takeInbound(*connection, 1, soundsPerTick, inSounds, sound);
+            takeInbound(*connection, inboundSounds, soundsPerTick, inSounds, sound);
         break;
     }
     case MessageStatusEffect: {
         StatusEffectEvent event;
         if (connection && readStatusEffectEvent(message, event))
-            takeInbound(*connection, 2, statusEffectsPerTick, inStatusEffects, event);
+            takeInbound(*connection, inboundStatusEffects, statusEffectsPerTick, inStatusEffects, event);
         break;
     }
     case MessageProjectile: {
         Projectile projectile;
         if (connection && readProjectile(message, projectile))
-            takeInbound(*connection, 3, projectilesPerTick, inProjectiles, projectile);
+            takeInbound(*connection, inboundProjectiles, projectilesPerTick, inProjectiles, projectile);
         break;
     }
     case MessageChat: {
@@ -680,7 +678,7 @@ void Host::broadcastEvents(const WorldUpdate& update)
                     say("SoundMissionComplete????");
                 const bool sent = !fixedIsFartherThan(sound.position, here, eventHearingRange)
                     && sound.emitterId != connection->creatureId;
-                if (sound.soundId == soundDie)
+                if (sound.soundId == soundDestroy)
                     say(sent ? "SoundDie SENT!" : "SoundDie NOT SENT!");
                 else if (sound.soundId == soundMissionComplete)
                     say(sent ? "SoundMissionComplete SENT!" : "SoundMissionComplete NOT SENT!");

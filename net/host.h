@@ -39,6 +39,14 @@ struct ReceivedPacket {
     std::unique_ptr<ByteBuffer> message;
 };
 
+// The kinds of event record a player sends, each counted on its own in a
+// tick (HostConnection::inboundThisTick).
+inline constexpr int inboundHits = 0;
+inline constexpr int inboundSounds = 1;
+inline constexpr int inboundStatusEffects = 2;
+inline constexpr int inboundProjectiles = 3;
+inline constexpr size_t inboundKinds = 4;
+
 // One player on the host.
 struct HostConnection {
     int64_t creatureId = 0; // 1 … 10 in the host's world
@@ -63,7 +71,7 @@ struct HostConnection {
     // it reports is measured from here.
     VouchedPlace place;
     // Hits, sounds, effects and projectiles taken from the player this tick.
-    std::array<uint32_t, 4> inboundThisTick{};
+    std::array<uint32_t, inboundKinds> inboundThisTick{};
 };
 
 // The authoritative side of a game: its own world, up to ten players, and

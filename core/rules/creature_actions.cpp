@@ -1,6 +1,8 @@
+#include "core/rules/action_ids.h"
 #include "core/rules/action_tables.h"
 #include "core/records/creature.h"
 #include "core/random/crt_random.h"
+#include "core/rules/status_effect_types.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -19,7 +21,7 @@ action_tables::ActionTimingState timingState(const Creature& c)
 {
     action_tables::ActionTimingState s;
     s.haste = c.haste();
-    s.ninjutsu = c.findStatusEffect(13) != nullptr;
+    s.ninjutsu = c.findStatusEffect(effectNinjutsu) != nullptr;
     s.braceletInRightHand = c.entity.equipment[7].subtype == 12;
     s.consumedMana = c.consumedMana;
     return s;
@@ -49,7 +51,7 @@ int Creature::actionDuration() const
 
 int Creature::skillCooldown(int id) const
 {
-    return action_tables::skillCooldown(id, findStatusEffect(13) != nullptr);
+    return action_tables::skillCooldown(id, findStatusEffect(effectNinjutsu) != nullptr);
 }
 
 float Creature::actionDamageFactor(int id) const { return action_tables::damageFactor(id); }
@@ -63,12 +65,12 @@ float Creature::actionKnockback(int id) const
 
 float Creature::manaCost(int id) const
 {
-    return action_tables::manaCost(id, findStatusEffect(9) != nullptr);
+    return action_tables::manaCost(id, findStatusEffect(effectFreeSpell) != nullptr);
 }
 
 float Creature::staminaCost(int id) const
 {
-    return action_tables::staminaCost(id, findStatusEffect(13) != nullptr);
+    return action_tables::staminaCost(id, findStatusEffect(effectNinjutsu) != nullptr);
 }
 
 int Creature::impactStunTime() const { return entity.kind == 0 ? 1500 : 3000; }
@@ -109,7 +111,7 @@ int Creature::attackAction(bool forced) const
     const int classId = entity.classId;
     const bool second = entity.specialization == 1;
 
-    if (forced || findStatusEffect(13)) {
+    if (forced || findStatusEffect(effectNinjutsu)) {
         if (classId == 3)
             return second ? 135 : 97;
         if (classId == 4 && second)
@@ -168,7 +170,7 @@ int Creature::specialAttackAction(bool forced) const
     const int classId = entity.classId;
     const bool second = entity.specialization == 1;
 
-    if (forced || findStatusEffect(13)) {
+    if (forced || findStatusEffect(effectNinjutsu)) {
         if (classId == 3 && second)
             return 134;
         if (classId == 4)
@@ -221,28 +223,28 @@ bool Creature::canStartAction(int id) const
     const bool inProgress = entity.actionTime < static_cast<float>(actionDuration());
     if (id == entity.action && inProgress)
         return false;
-    if (entity.stunTimer > 0.0f && id != 113)
+    if (entity.stunTimer > 0.0f && id != actionBulwark)
         return false;
-    if (id == 80 && (entity.action == 80 || inProgress))
+    if (id == actionSneak && (entity.action == actionSneak || inProgress))
         return false;
-    if (entity.action == 50)
+    if (entity.action == actionIntercept)
         return false;
     if (entity.mana < manaCost(id) || stamina < staminaCost(id))
         return false;
     auto cooldown = cooldowns.find(id);
     if (cooldown != cooldowns.end() && cooldown->second != 0.0f)
         return false;
-    if (id == 29 && entity.mana == 0.0f)
+    if (id == actionManaChannel && entity.mana == 0.0f)
         return false;
     return true;
 }
 
 bool Creature::startAttack(bool forced)
 {
-    if (entity.timerA != 0.0f || entity.action == 50)
+    if (entity.timerA != 0.0f || entity.action == actionIntercept)
         return false;
     int threshold = actionDuration();
-    if (entity.weaponCharge != 0 && entity.action != 31 && entity.action != 33)
+    if (entity.weaponCharge != 0 && entity.action != actionFireSwirl && entity.action != actionWaterSwirl)
         threshold -= actionRecoveryPhase();
     const int next = attackAction(forced);
     if (entity.actionTime < static_cast<float>(threshold) || entity.mana < manaCost(next) ||
@@ -279,7 +281,7 @@ bool Creature::startSpecialAttack(bool forced)
         return false;
     entity.action = static_cast<uint8_t>(next);
     entity.actionTime = 0.0f;
-    if (inList(next, {32, 34, 38, 48, 105}) && findStatusEffect(9))
+    if (inList(next, {32, 34, 38, 48, 105}) && findStatusEffect(effectFreeSpell))
         entity.actionTime = static_cast<float>(actionFirstPhase(next));
     if (!freeStrike)
         entity.timerA = 0.0f;

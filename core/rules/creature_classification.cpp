@@ -2,6 +2,7 @@
 
 #include "core/records/creature.h"
 #include "core/math/float_to_int.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
 #include "core/math/matrix.h"
 
@@ -197,13 +198,13 @@ bool Creature::isBlocking() const
     if (entity.timerB > 0.0f)
         return false;
     switch (entity.action) {
-    case 9:
+    case actionBlock:
     case 110:
         return true;
-    case 95:
+    case actionCyclone:
         return entity.actionTime < static_cast<float>(actionDuration());
-    case 60:
-    case 64:
+    case actionCrush:
+    case actionSwirl:
         return entity.classId == 1 && entity.specialization == 1;
     default:
         return false;
@@ -238,14 +239,14 @@ bool Creature::canBePickedUp() const
 {
     if ((behaviour(*this) & 0x2) != 0)
         return false;
-    return (lookFlags(*this) & appearance_flag::kPickUp) != 0 || entity.action == 130;
+    return (lookFlags(*this) & appearance_flag::kPickUp) != 0 || entity.action == actionRecovering;
 }
 
 bool Creature::hasPhysicsFlag12() const { return (behaviour(*this) & 0x1000) != 0; }
 
 bool Creature::isGliding() const
 {
-    return entity.action == 120 && (entity.physicsFlags & 1u) == 0 && entity.stunTimer <= 0.0f &&
+    return entity.action == actionGliding && (entity.physicsFlags & 1u) == 0 && entity.stunTimer <= 0.0f &&
            entity.timerA <= 0.0f;
 }
 

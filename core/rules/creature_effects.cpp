@@ -1,5 +1,7 @@
 #include "core/records/creature.h"
+#include "core/rules/status_effect_types.h"
 
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
 #include "core/rules/status_effect_bounds.h"
 
@@ -100,7 +102,7 @@ void Creature::addStatusEffect(const StatusEffect& effect, bool replace)
 
 int64_t Creature::threatTarget() const
 {
-    if (const StatusEffect* taunt = findStatusEffect(18))
+    if (const StatusEffect* taunt = findStatusEffect(effectTaunted))
         return taunt->sourceId;
     int64_t target = 0;
     float highest = 0.0f;
@@ -233,7 +235,7 @@ void EntityData::reset()
     velocity = {};
     acceleration = {};
     pushVelocity = {};
-    action = 0;
+    action = actionIdle;
     actionTime = 0.0f;
     weaponCharge = 0;
     actionValue = 0.0f;
@@ -300,7 +302,7 @@ void Creature::clearCombatState()
     entity.velocity = {};
     entity.acceleration = {};
     entity.pushVelocity = {};
-    entity.action = 0;
+    entity.action = actionIdle;
     entity.actionTime = 0.0f;
     entity.weaponCharge = 0;
     entity.actionValue = 0.0f;

@@ -2,7 +2,9 @@
 
 #include "core/records/creature.h"
 #include "core/math/float_to_int.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/status_effect_types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,11 +133,11 @@ std::vector<Item> Creature::actionWeapons() const
             out.push_back(item);
     };
     const int action = entity.action;
-    if (inList(action, {3, 5, 8, 9, 11, 19, 40, 42})) {
+    if (inList(action, {actionStrikeFollowUp, 5, actionPunchFollowUp, actionBlock, actionShieldStrike, actionDaggerFollowUp, actionFireboltFollowUp, actionWaterboltFollowUp})) {
         take(left);
-    } else if (action == 41 || action == 43) {
+    } else if (action == actionFirebolt || action == actionWaterbolt) {
         take(right);
-    } else if (inList(action, {12, 13, 17, 18, 21, 55, 95, 100, 108, 140, 148, 158})) {
+    } else if (inList(action, {actionWhirl, 13, 17, actionAmbush, actionKick, actionSmash, actionCyclone, 100, actionShuriken, actionAssassinate, actionRockFist, actionBloomlingWhirl})) {
         take(left);
         take(right);
     } else {
@@ -187,7 +189,7 @@ float Creature::maxHitPoints() const
         hp *= 1.5f;
     if (hasFlag(*this, 0x40000))
         hp *= 15.0f;
-    hp *= firstEffectValue(*this, 22, 1.0f);
+    hp *= firstEffectValue(*this, effectHealthFactor, 1.0f);
     for (const StatusEffect& e : statusEffects)
         if (e.type == 32)
             hp *= e.value;
@@ -207,8 +209,8 @@ float Creature::attackPower(bool allWielded) const
         d *= 1.2f;
     if (hasFlag(*this, 0x40000))
         d *= 2.0f;
-    d *= firstEffectValue(*this, 23, 1.0f);
-    if (const StatusEffect* e = findStatusEffect(33))
+    d *= firstEffectValue(*this, effectPowerFactor, 1.0f);
+    if (const StatusEffect* e = findStatusEffect(effectCirclesOfPower))
         d *= e->value * 0.1f + 1.0f;
     if (hasFlag(*this, 0x4000000))
         d *= 1.1f;
@@ -224,7 +226,7 @@ float Creature::spellPower(bool allWielded) const
         c *= 1.2f;
     if (hasFlag(*this, 0x40000))
         c *= 4.0f;
-    c *= firstEffectValue(*this, 23, 1.0f);
+    c *= firstEffectValue(*this, effectPowerFactor, 1.0f);
     if (hasFlag(*this, 0x4000000))
         c *= 1.1f;
     return c;
@@ -238,7 +240,7 @@ float defenceTotal(const Creature& c, float sum, int effectType)
         sum *= 1.2f;
     if (hasFlag(c, 0x40000))
         sum *= 2.0f;
-    if (c.findStatusEffect(14))
+    if (c.findStatusEffect(effectMired))
         sum *= 0.25f;
     return sum * firstEffectValue(c, effectType, 1.0f);
 }
@@ -246,18 +248,18 @@ float defenceTotal(const Creature& c, float sum, int effectType)
 float defenceShare(const Creature& c, float total)
 {
     float share = total / 16.0f * 0.05f;
-    if (c.findStatusEffect(14))
+    if (c.findStatusEffect(effectMired))
         share *= 0.25f;
     return share;
 }
 
 } // namespace
 
-float Creature::armor() const { return defenceTotal(*this, sumUsableArmour(*this, armorBonus), 24); }
+float Creature::armor() const { return defenceTotal(*this, sumUsableArmour(*this, armorBonus), effectArmourFactor); }
 
 float Creature::resistance() const
 {
-    return defenceTotal(*this, sumUsableArmour(*this, resistanceBonus), 25);
+    return defenceTotal(*this, sumUsableArmour(*this, resistanceBonus), effectResistanceFactor);
 }
 
 float Creature::armorDefence() const { return defenceShare(*this, armor()); }
@@ -267,7 +269,7 @@ float Creature::resistanceDefence() const { return defenceShare(*this, resistanc
 float Creature::criticalChance(const Creature* target, bool magic) const
 {
     float b = 0.5f * entity.stealth;
-    if (entity.action == 140 && entity.actionTime < static_cast<float>(actionDuration()))
+    if (entity.action == actionAssassinate && entity.actionTime < static_cast<float>(actionDuration()))
         b += 0.5f;
     b += sumNineSlots(*this, criticalBonus);
     if (target == nullptr)
@@ -288,7 +290,7 @@ float Creature::haste() const
     else if (entity.classId == 2 && entity.specialization == 0)
         h += 0.5f * r;
     h += sumNineSlots(*this, hasteBonus);
-    if (findStatusEffect(12))
+    if (findStatusEffect(effectSwiftness))
         h *= 2.0f;
     if (hasFlag(*this, 0x200))
         h *= 0.75f;
@@ -318,7 +320,7 @@ float Creature::regeneration() const { return 1.0f + sumNineSlots(*this, regener
 
 float Creature::manaGeneration() const
 {
-    if (const StatusEffect* e = findStatusEffect(34))
+    if (const StatusEffect* e = findStatusEffect(effectManaPumps))
         return 1.0f - 0.1f * e->value;
     return 1.0f;
 }
@@ -396,7 +398,7 @@ float attackActionMultiplier(int32_t action)
     case 96: return 50.0f;
     case 100: return 2.0f;
     case 103: return 5.0f;
-    case 108: return 3.0f;
+    case actionShuriken: return 3.0f;
     default: return 1.0f;
     }
 }

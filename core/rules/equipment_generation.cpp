@@ -1,6 +1,7 @@
 #include "core/rules/equipment_generation.h"
 
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/creature_classification.h"
 #include "core/random/crt_random.h"
 #include "core/random/position_hash.h"
@@ -158,12 +159,12 @@ bool fixedArms(const Gear& g)
         g.weapon(kSlotRightHand, kGreatmace, 7);
         return true;
     case 115:
-        g.actions({95, 103});
+        g.actions({actionCyclone, 103});
         g.weapon(kSlotRightHand, kFist, 1);
         g.weapon(kSlotLeftHand, kFist, 1);
         return true;
     case 109:
-        g.actions({95, 103, 100});
+        g.actions({actionCyclone, 103, 100});
         g.weapon(kSlotRightHand, kMace, 7);
         g.weapon(kSlotLeftHand, kMace, 7);
         return true;
@@ -182,11 +183,11 @@ bool fixedArms(const Gear& g)
     if (!isCaster(g.race))
         return false;
     if (g.race == 230) {
-        g.actions({101});
+        g.actions({actionSummon});
         g.t.summonMode = 0;
         g.summons({17, 96, 165});
     }
-    g.actions({47});
+    g.actions({actionFireMissiles});
     g.t.specialization = g.race == 167 ? 0 : 2;
     g.weapon(kSlotRightHand, kStaff + zarn::rand() % 2, 2);
     g.slot(kSlotLeftHand).clear();
@@ -345,25 +346,25 @@ void raceExtras(const Gear& g)
 {
     uint8_t& cls = g.t.classId;
     switch (g.race) {
-    case 108: case 109: case 114: g.actions({55, 100, 103}); break;
+    case 108: case 109: case 114: g.actions({actionSmash, 100, 103}); break;
     case 17: case 94: case 97: g.actions({103}); break;
-    case 46: g.actions({95}); cls = 148; break;
-    case 81: g.actions({101, 136}); break;
-    case 82: g.actions({95}); break;
-    case 21: g.actions({70}); break;
+    case 46: g.actions({actionCyclone}); cls = 148; break;
+    case 81: g.actions({actionSummon, actionFireBreath}); break;
+    case 82: g.actions({actionCyclone}); break;
+    case 21: g.actions({actionHeadButt}); break;
     case 25: case 174: case 215: g.actions({73}); break;
     case 200: case 201: g.actions({75}); break;
     case 69: cls = 145; g.actions({130}); break;
     case 70: case 88: cls = 147; g.actions({130}); break;
     case 87: cls = 146; g.actions({130}); break;
     case 71: case 72: g.actions({130}); break;
-    case 47: case 111: cls = 146; g.actions({123}); break;
-    case 112: cls = 146; g.actions({136, 47}); break;
-    case 226: case 287: case 288: case 290: cls = 146; g.actions({136}); break;
-    case 85: case 110: g.actions({136}); break;
-    case 262: cls = 146; g.actions({95}); break;
-    case 269: cls = 146; g.actions({55}); break;
-    case 225: g.actions({105}); g.t.specialization = 0; break;
+    case 47: case 111: cls = 146; g.actions({actionLiftLump}); break;
+    case 112: cls = 146; g.actions({actionFireBreath, actionFireMissiles}); break;
+    case 226: case 287: case 288: case 290: cls = 146; g.actions({actionFireBreath}); break;
+    case 85: case 110: g.actions({actionFireBreath}); break;
+    case 262: cls = 146; g.actions({actionCyclone}); break;
+    case 269: cls = 146; g.actions({actionSmash}); break;
+    case 225: g.actions({actionFireRay}); g.t.specialization = 0; break;
     case 86: cls = 152; g.t.specialization = 1; break;
     case 90: cls = 146; break;
     case 104: cls = 149; break;
@@ -384,7 +385,7 @@ void bossAction(const Gear& g)
     constexpr int32_t choices[9] = {101, 103, 95, 98, 96, 55, 115, 113, 47};
     const int32_t action = choices[zarn::rand() % 9];
     g.t.specialActions.push_back(action);
-    if (action == 101) {
+    if (action == actionSummon) {
         g.t.summonMode = zarn::rand() % 3;
         g.summons({17, 96});
     }

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/control/control_frame.h"
 
 #include "world/world.h"
@@ -47,16 +48,16 @@ int32_t releasedAction(int32_t action, float charge, int32_t specialisation)
 {
     const bool weak = charge < 0.01f;
     switch (action) {
-    case 9: return weak ? 0 : 116;
-    case 25: return 24;
-    case 26: return 56;
-    case 28: return 27;
-    case 36: return 0;
-    case 37: return 38;
-    case 60: return weak ? 0 : (specialisation == 0 ? 61 : 62);
-    case 64: return weak ? 0 : 12;
+    case actionBlock: return weak ? actionIdle : actionBlockRelease;
+    case actionChargedShot: return actionStrongShot;
+    case actionSalvo: return actionRapidShots;
+    case actionChargedBoomerang: return actionBoomerangThrow;
+    case 36: return actionIdle;
+    case 37: return actionFireball;
+    case actionCrush: return weak ? actionIdle : (specialisation == 0 ? 61 : 62);
+    case actionSwirl: return weak ? actionIdle : actionWhirl;
     case 65: return 17;
-    case 147: return 148;
+    case 147: return actionRockFist;
     default: return -1;
     }
 }
@@ -126,13 +127,13 @@ void attackOrRelease(ControlFrame& f, bool special, bool classSkill, bool attack
     }
     const int32_t released = releasedAction(e.action, e.chargeValue, e.specialization);
     if (released >= 0) {
-        if ((e.action == 9 || e.action == 60 || e.action == 64) && released == 0)
+        if ((e.action == actionBlock || e.action == actionCrush || e.action == actionSwirl) && released == 0)
             e.chargeValue = 0.0f;
         e.action = static_cast<uint8_t>(released);
         e.actionTime = 0.0f;
         if (released == 61 || released == 12 || released == 17)
             e.actionTime = static_cast<float>(player.actionFirstPhase());
-    } else if (attackRequest && player.startAttack(classSkill) && e.action == 55) {
+    } else if (attackRequest && player.startAttack(classSkill) && e.action == actionSmash) {
         smashDash(player);
     }
 }
@@ -140,9 +141,9 @@ void attackOrRelease(ControlFrame& f, bool special, bool classSkill, bool attack
 // The class skills that last only while Class Skill is held.
 void endClassSkill(EntityData& e)
 {
-    if ((e.action == 80 && lengthSq(e.acceleration) != 0.0f) || e.action == 81
-        || (e.action == 95 && e.actionTime > 1000.0f) || e.action == 83 || e.action == 146)
-        e.action = 0;
+    if ((e.action == actionSneak && lengthSq(e.acceleration) != 0.0f) || e.action == actionSprint
+        || (e.action == actionCyclone && e.actionTime > 1000.0f) || e.action == actionFloat || e.action == actionFlameRush)
+        e.action = actionIdle;
 }
 
 void startClassSkill(ControlFrame& f)
@@ -153,19 +154,19 @@ void startClassSkill(ControlFrame& f)
     const bool onGround = (e.physicsFlags & 0x1) != 0;
     const int32_t cls = e.classId, specialisation = e.specialization;
     if ((cls == 4 || cls == 2) && specialisation == 0) {
-        if (player.skillLevel(80) > 0 && over && onGround && e.action != 50)
-            e.action = 80;
+        if (player.skillLevel(actionSneak) > 0 && over && onGround && e.action != actionIntercept)
+            e.action = actionSneak;
     } else if ((cls == 4 && specialisation == 1) || (cls == 2 && specialisation == 1 && !player.isGliding())) {
-        if (over && e.action != 50 && player.skillLevel(81) > 0)
-            e.action = 81;
+        if (over && e.action != actionIntercept && player.skillLevel(actionSprint) > 0)
+            e.action = actionSprint;
     } else if (cls == 1) {
-        if (player.stamina >= 0.25f && over && e.action != 95) {
-            e.action = 95;
+        if (player.stamina >= 0.25f && over && e.action != actionCyclone) {
+            e.action = actionCyclone;
             e.actionTime = 0.0f;
         }
     } else if (cls == 3) {
-        if (over && player.dodgeTimer() == 0.0f && e.action != 83) {
-            e.action = 83;
+        if (over && player.dodgeTimer() == 0.0f && e.action != actionFloat) {
+            e.action = actionFloat;
             e.velocity[2] = std::max(e.velocity[2], -0.2f);
             e.pushVelocity = {0.0f, 0.0f, 0.0f};
         }
@@ -233,8 +234,8 @@ void attacksAndSkills(ControlFrame& f)
     if (!attack && !special && dodgePressed && lengthSq(e.acceleration) < 0.01f)
         startStandingDodge(f);
     // The weapon actions that last only while their button is held.
-    if ((!special && f.weapon.second == 29 && e.action == 29) || (!attack && f.weapon.first == 30 && e.action == 30))
-        e.action = 0;
+    if ((!special && f.weapon.second == 29 && e.action == actionManaChannel) || (!attack && f.weapon.first == 30 && e.action == 30))
+        e.action = actionIdle;
 }
 
 } // namespace zarn

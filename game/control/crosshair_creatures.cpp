@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/control/control_frame.h"
 
 #include "core/rules/action_tables.h"
@@ -38,9 +39,9 @@ bool passedOver(const ControlFrame& f, const Creature& c)
 {
     const EntityData& e = f.e;
     const EntityData& ce = c.entity;
-    if (e.action == 118 && c.id == f.player.petId)
+    if (e.action == actionRiding && c.id == f.player.petId)
         return true;
-    if (e.action == 35 && actionRunning(f.player) && (ce.kind == 1 || ce.kind == 7))
+    if (e.action == actionHealingChannel && actionRunning(f.player) && (ce.kind == 1 || ce.kind == 7))
         return true;
     if (c.isGate() && ce.byteA != 0)
         return true;

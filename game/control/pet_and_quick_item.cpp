@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/control/control_frame.h"
 
 #include "world/world.h"
@@ -31,18 +33,18 @@ void callPet(ControlFrame& f)
     const bool call = held(f.in, ButtonCallPet);
     if (call && !f.control.previousCallPet && !actionRunning(player)) {
         const Creature* pet = f.world.getCreature(player.petId);
-        if (e.action == 118)
-            e.action = 0;
+        if (e.action == actionRiding)
+            e.action = actionIdle;
         else if (pet && lengthSq(sub(blocksOf(pet->entity.position), f.playerAt)) < 36.0f
                  && player.hasRegionItem(3))
-            e.action = 118;
+            e.action = actionRiding;
         else {
             e.itemInUse = Item{};
             e.itemInUse.type = 33;
-            e.action = 155;
+            e.action = actionCallPet;
             e.actionTime = 0.0f;
             if (f.hooks.playSound)
-                f.hooks.playSound(124, f.in.cameraPosition);
+                f.hooks.playSound(soundTamersWhistle, f.in.cameraPosition);
             player.interactions.push_back(makeInteraction(Interaction::callPet, Item{}, {-1, -1, -1}));
         }
     }

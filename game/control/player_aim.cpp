@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/control/control_frame.h"
 
 #include "core/math/angles.h"
@@ -27,7 +28,7 @@ void aimAtDepth(ControlFrame& f)
 {
     Creature& player = f.player;
     const EntityData& e = f.e;
-    if (f.aimDepth >= 0.0f && e.action != 51) {
+    if (f.aimDepth >= 0.0f && e.action != actionTeleport) {
         const Vec3f point = add(f.cameraAt, mul(f.forward, f.aimDepth));
         if (dot(sub(point, f.playerAt), f.forward) > 0.0f)
             f.aimPoint = point;
@@ -75,7 +76,7 @@ void faceCarriedCreature(ControlFrame& f)
 {
     Creature& player = f.player;
     player.stateFlags() &= static_cast<uint16_t>(~0x4);
-    if (f.e.action == 154 && actionRunning(player)) {
+    if (f.e.action == actionDigging && actionRunning(player)) {
         if (const Creature* carried = f.world.getCreature(player.carrierId())) {
             player.aimVector() = sub(blocksOf(carried->displayPosition), f.playerAt);
             player.stateFlags() |= 0x4;

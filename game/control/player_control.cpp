@@ -1,6 +1,7 @@
 #include "game/control/player_control.h"
 
 #include "core/records/inventory.h"
+#include "core/rules/action_ids.h"
 #include "game/control/control_frame.h"
 #include "world/world.h"
 
@@ -41,7 +42,7 @@ void PlayerControl::control(World& world, Creature& player, double elapsedMs,
     findAimPoint(f);
     hoverCreatures(f, candidates);
 
-    if (!player.isGliding() && e.action != 121)
+    if (!player.isGliding() && e.action != actionSailing)
         e.acceleration = {0.0f, 0.0f, 0.0f};
     if (e.stunTimer <= 0.0f && player.knockBackTimer() <= 0.0f)
         move(world, player, elapsedMs, in);
@@ -87,8 +88,8 @@ void dropFromCursor(ControlFrame& f)
 void endClimbOffTheWall(ControlFrame& f)
 {
     EntityData& e = f.e;
-    if (e.action == 122 && !(e.physicsFlags & 0x4) && (e.physicsFlags & 0x3))
-        e.action = 0;
+    if (e.action == actionClimbing && !(e.physicsFlags & 0x4) && (e.physicsFlags & 0x3))
+        e.action = actionIdle;
 }
 
 bool readsInput(ControlFrame& f)
@@ -130,7 +131,7 @@ void runningLampAndIdle(ControlFrame& f)
     if (std::find(std::begin(keepsActing), std::end(keepsActing), e.action) == std::end(keepsActing)
         && !held(in, ButtonSpecialAttack) && e.actionTime > static_cast<float>(player.actionDuration())
         && e.actionTime > 10000.0f)
-        e.action = 0;
+        e.action = actionIdle;
 }
 
 // Talking distance tells the player of the place a character serves.

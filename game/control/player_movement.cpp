@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/control/player_control.h"
 
 #include "core/math/angles.h"
@@ -56,7 +57,7 @@ Move startMove(Creature& player, double elapsedMs, const ControlInput& in)
                 (e.physicsFlags & 0x1) != 0,
                 (e.physicsFlags & 0x2) != 0,
                 (e.physicsFlags & 0x4) != 0,
-                e.action == 121,
+                e.action == actionSailing,
                 isHeld(in, ButtonUp),
                 isHeld(in, ButtonDown),
                 isHeld(in, ButtonLeft),
@@ -137,7 +138,7 @@ void steer(Move& m, float step)
     const Vec3f cameraForward{in.cameraMatrix.m[8], in.cameraMatrix.m[9], in.cameraMatrix.m[10]};
     const Vec3f cameraSide{in.cameraMatrix.m[0], in.cameraMatrix.m[1], in.cameraMatrix.m[2]};
     const Vec3f& n = m.player.wallNormal;
-    const bool climbing = m.e.action == 122 && m.atWall;
+    const bool climbing = m.e.action == actionClimbing && m.atWall;
     const Vec3f wallSide{n[1], -n[0], 0.0f};
     const bool walks = !m.gliding || m.onGround || m.player.stamina > 0.0f;
 
@@ -181,7 +182,7 @@ void steer(Move& m, float step)
 void dodgeRoll(Move& m)
 {
     EntityData& e = m.e;
-    e.action = 0;
+    e.action = actionIdle;
     const float l = std::hypot(m.movement[0], m.movement[1]);
     if (l > 0.0f) {
         e.velocity[0] = m.movement[0] / l * 15.0f;
@@ -198,7 +199,7 @@ void dodgeRoll(Move& m)
 void leapOffWall(Move& m)
 {
     EntityData& e = m.e;
-    e.action = 0;
+    e.action = actionIdle;
     if (!(e.physicsFlags & 0x1000))
         return;
     const Vec3f& n = m.player.wallNormal;
@@ -232,7 +233,7 @@ void classJump(Move& m)
 // How long a jump keeps rising while held: longer from a mount that flies.
 int32_t jumpBoostLength(World& world, const Move& m)
 {
-    if (m.e.action != 128)
+    if (m.e.action != actionCarrying)
         return 100;
     const Creature* carried = world.getCreature(m.player.carrierId());
     return carried && (carried->entity.appearance.flags & 0x2) ? 500 : 100;
@@ -245,16 +246,16 @@ void jump(World& world, Move& m, int32_t& jumpHeldMs, int32_t& jumpBoostMs, bool
     EntityData& e = m.e;
     Creature& player = m.player;
     const int32_t boostLength = jumpBoostLength(world, m);
-    const bool healingStream = (e.action == 134 || e.action == 135)
+    const bool healingStream = (e.action == actionHealingStream || e.action == actionHealingStreamAttack)
         && e.actionTime <= static_cast<float>(player.actionDuration());
-    if (m.jump && (e.action != 51 || e.actionTime > static_cast<float>(player.actionDuration()))) {
-        if (e.action == 122 && !previousJump)
+    if (m.jump && (e.action != actionTeleport || e.actionTime > static_cast<float>(player.actionDuration()))) {
+        if (e.action == actionClimbing && !previousJump)
             leapOffWall(m);
         jumpHeldMs += static_cast<int32_t>(m.dt);
         const bool grounded = (e.physicsFlags & 0x1) != 0;
         if (jumpHeldMs > 0 && jumpHeldMs < 200 && (grounded || player.dodgeTimer() != 0.0f)
             && e.velocity[2] <= 0.0f) {
-            e.velocity[2] = (e.action == 83 || healingStream) ? 5.0f : 10.0f;
+            e.velocity[2] = (e.action == actionFloat || healingStream) ? 5.0f : 10.0f;
             if (isHeld(m.in, ButtonClassSkill) && player.stamina >= 0.25f)
                 classJump(m);
             jumpBoostMs = boostLength;
@@ -268,7 +269,7 @@ void jump(World& world, Move& m, int32_t& jumpHeldMs, int32_t& jumpBoostMs, bool
         jumpHeldMs = 0;
     }
 
-    if (jumpBoostMs > 0 && m.jump && e.action != 83 && !healingStream && e.velocity[2] < 10.0f)
+    if (jumpBoostMs > 0 && m.jump && e.action != actionFloat && !healingStream && e.velocity[2] < 10.0f)
         e.velocity[2] = std::min(e.velocity[2] + m.dt * 0.08f, 10.0f);
     jumpBoostMs = std::max(jumpBoostMs - static_cast<int32_t>(m.dt), 0);
 }
@@ -305,7 +306,7 @@ void PlayerControl::move(World& world, Creature& player, double elapsedMs, const
         && player.dodgeTimer() == 0.0f && player.stamina >= 0.25f;
     steer(m, step);
     if (m.e.action == 54)
-        m.e.action = 0;
+        m.e.action = actionIdle;
     if (rollRequest && squared(m.movement) != 0.0f && player.stamina >= 0.25f && player.dodgeTimer() <= 0.0f)
         dodgeRoll(m);
     jump(world, m, jumpHeldMs, jumpBoostMs, previousJump);

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/control/control_frame.h"
 
 #include "core/records/inventory.h"
@@ -28,18 +30,18 @@ void offerTool(ControlFrame& f, bool usePressed)
     f.out.hoveredGroundItem = noObjectRef;
     if (tool.type != 0) {
         f.out.useSlotItem = tool;
-        const bool cancels = (e.action == 120 && tool.subtype == 1) || (e.action == 121 && tool.subtype == 2);
+        const bool cancels = (e.action == actionGliding && tool.subtype == 1) || (e.action == actionSailing && tool.subtype == 2);
         f.out.useInfo = cancels ? u"Cancel" : (f.hooks.toolName ? f.hooks.toolName(tool) : std::u16string{});
     }
     if (usePressed) {
-        const bool ends = (e.action == 120 && tool.subtype == 1) || (e.action == 121 && tool.subtype == 2)
-            || (e.action == 118 && tool.subtype == 3 && lengthSq(e.acceleration) < 0.001f)
-            || (e.action == 122 && tool.type == 0);
+        const bool ends = (e.action == actionGliding && tool.subtype == 1) || (e.action == actionSailing && tool.subtype == 2)
+            || (e.action == actionRiding && tool.subtype == 3 && lengthSq(e.acceleration) < 0.001f)
+            || (e.action == actionClimbing && tool.type == 0);
         if (ends)
-            e.action = 0;
+            e.action = actionIdle;
         else if (tool.type != 0) {
             e.itemInUse = tool;
-            e.action = tool.subtype == 1 ? 120 : tool.subtype == 2 ? 121 : 137;
+            e.action = tool.subtype == 1 ? actionGliding : tool.subtype == 2 ? actionSailing : actionUseTool;
             e.actionTime = 0.0f;
         }
     }
@@ -50,7 +52,7 @@ void refusePickUp(ControlFrame& f, const std::u16string& message)
     if (!message.empty() && f.hooks.chatMessage)
         f.hooks.chatMessage(message, 1.0f, 0.2f, 0.2f);
     if (f.hooks.playSound)
-        f.hooks.playSound(52, f.e.position);
+        f.hooks.playSound(soundRefused, f.e.position);
 }
 
 // A ground item hovered: the Use button says whether it can be picked up,

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 #include "world/work_signal.h"
 
@@ -21,7 +23,6 @@ namespace zarn {
 namespace {
 
 constexpr int32_t petSlot = 10;
-constexpr int32_t actionFlightToPoint = 156;
 
 float unitRandom() { return float(zarn::rand()) / 32767.0f; }
 
@@ -74,7 +75,7 @@ void Game::showCombatTexts()
             pet.type = 20;
             pet.subtype = uint8_t(attacker->entity.race);
             me.equipment[petSlot] = pet;
-            me.action = 0;
+            me.action = actionIdle;
             player->petId = attacker->id;
             player->removeItems(me.itemInUse, 1);
             me.itemInUse = Item{};
@@ -129,7 +130,7 @@ void Game::showGainTexts(int64_t experienceBefore, int32_t levelBefore)
             gainText(u"+" + decimalText(int64_t(coins) - coinsBefore) + u" PLATINUM", {0.8f, 0.9f, 0.9f, 1}, near()));
     if (me.level > levelBefore) {
         floatingTexts.push_back(gainText(u"LEVEL UP!", {1, 0.9f, 0.5f, 1}, near(), {5, -150}));
-        playSoundAtCamera(29);
+        playSoundAtCamera(soundLevelUp);
         addChatMessage(u"You reached level " + decimalText(me.level) + u"!\n", 1.0f, 220 / 255.0f,
                                  128 / 255.0f);
     }

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 
 #include "core/math/position_units.h"
@@ -91,16 +93,16 @@ void applyBlockedHit(Creature& player, const HitEvent& hit)
     me.velocity = {hit.impulse[0], hit.impulse[1], hit.impulse[2]};
     const float power = player.weaponPower();
     float cost = power != 0.0f ? hit.damage / power : 0.0f;
-    if (me.action == 72 || me.action == 73 || me.action == 130)
+    if (me.action == 72 || me.action == 73 || me.action == actionRecovering)
         cost = 0.0f;
-    else if (me.action == 95)
+    else if (me.action == actionCyclone)
         cost *= 0.5f;
     std::printf("mana cost %g\n", double(cost));
     std::fflush(stdout);
     const float gain = std::max(0.0f, (1.0f - cost) * 0.5f) * player.manaGeneration();
     if (player.isBlocking()) {
         me.mana += gain;
-        if (me.action != 95)
+        if (me.action != actionCyclone)
             player.charge() += gain;
     }
     me.mana = std::min(me.mana, 1.0f);
@@ -220,7 +222,7 @@ void announceFeats(Game& game, const WorldUpdate& out, const Creature& player)
         text.size = 30;
         game.floatingTexts.push_back(text);
         game.addChatMessage(Game::featText() + u"\n", 200 / 255.0f, 100 / 255.0f, 1.0f);
-        game.playSoundAtCamera(31);
+        game.playSoundAtCamera(soundMissionComplete);
     }
 }
 
@@ -240,7 +242,7 @@ void takeHit(Creature& player, const HitEvent& hit, WorldUpdate& out, std::vecto
         t.health = 0;
         SoundEvent fell;
         fell.position = t.position;
-        fell.soundId = 27;
+        fell.soundId = soundDestroy;
         fell.pitch = 1.0f;
         fell.volume = 1.0f;
         fell.emitterId = player.id;
@@ -435,7 +437,7 @@ void tellOfReceivedItem(Game& game, const Item& item)
 void showOffReceivedItem(Game& game, Creature& player, const Item& item)
 {
     EntityData& me = player.entity;
-    if (me.action != 0 && me.actionTime <= float(player.actionDuration()))
+    if (me.action != actionIdle && me.actionTime <= float(player.actionDuration()))
         return;
     const bool boat = item.type == typeSpecial && item.subtype == 2;
     if (boat && !(me.physicsFlags & 2)) {
@@ -444,11 +446,11 @@ void showOffReceivedItem(Game& game, Creature& player, const Item& item)
         return;
     }
     if (boat)
-        me.action = 121;
+        me.action = actionSailing;
     else if (item.type == typeSpecial && item.subtype == 1)
-        me.action = 120;
+        me.action = actionGliding;
     else
-        me.action = 124;
+        me.action = actionShowItem;
     me.itemInUse = item;
     me.actionTime = 0;
     game.successTimer = 60000;

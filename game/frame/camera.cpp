@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/frame/frame_rules.h"
 #include "game/game.h"
 
@@ -69,14 +70,14 @@ void Game::updateCamera(double dt)
     pose.action = me.action;
     pose.bodySize = {player->bodySize()[0], player->bodySize()[1], player->bodySize()[2]};
     pose.creationScreenShown = isShown(interface.characterCreationRoot);
-    if (me.action == 118) {
+    if (me.action == actionRiding) {
         const Creature* mount = world->getCreature(player->petId);
         if (mount && mount->entity.health > 0) {
             pose.mountBodyHeight = mount->bodySize()[2];
             pose.mountSeatHeight = mountSeatOffset(mount->entity.race).z;
         } else {
-            me.action = 0;
-            pose.action = 0;
+            me.action = actionIdle;
+            pose.action = actionIdle;
         }
     }
     const float sink = player->stepOffset;
@@ -90,10 +91,10 @@ void Game::updateCamera(double dt)
     });
 
     switch (me.action) {
-    case 156: cameraFocus = me.position; break;
-    case 157: cameraFocus = {me.position.x, me.position.y, me.position.z + fixedOne}; break;
-    case 152: smoothTowardsPosition(cameraFocus, target, dt, 0.25f); break;
-    case 121: {
+    case actionFlightToPoint: cameraFocus = me.position; break;
+    case actionMenuPose: cameraFocus = {me.position.x, me.position.y, me.position.z + fixedOne}; break;
+    case actionWhistleFlight: smoothTowardsPosition(cameraFocus, target, dt, 0.25f); break;
+    case actionSailing: {
         const double weight = smoothingFactorDouble(dt, 0.05f);
         moveByWeight(cameraFocus.x, target.x, weight);
         moveByWeight(cameraFocus.y, target.y, weight);
@@ -122,7 +123,7 @@ void Game::updateCamera(double dt)
 
     // A wall between the camera and the player brings the camera in to the
     // nearest free length of eight rays from round the focus.
-    if (me.action != 156) {
+    if (me.action != actionFlightToPoint) {
         bool blocked = false;
         forEachCorner(cameraPosition, [&](const WorldPosition& corner) {
             blocked = !world->hasLineOfSight(corner, me.position, 200.0f);

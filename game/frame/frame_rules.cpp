@@ -1,5 +1,7 @@
 #include "game/frame/frame_rules.h"
 
+#include "core/rules/action_ids.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,15 +97,15 @@ quoral::Vector3f cameraForward(double pitch, double roll, double yaw)
 float focusRaise(const FocusPose& pose)
 {
     float raise = 0;
-    if (pose.action == 87 || pose.action == 88)
+    if (pose.action == actionSit || pose.action == actionSleep)
         raise = pose.bodySize.x * 0.5f;
-    else if (pose.creationScreenShown && pose.action != 120)
+    else if (pose.creationScreenShown && pose.action != actionGliding)
         raise = 0;
     else
         raise = pose.bodySize.z * 0.5f + 0.5f;
-    if (pose.action == 118 && pose.mountBodyHeight)
+    if (pose.action == actionRiding && pose.mountBodyHeight)
         raise += 0.75f * *pose.mountBodyHeight + pose.mountSeatHeight;
-    if (pose.action == 121)
+    if (pose.action == actionSailing)
         raise += 2.0f;
     return raise;
 }

@@ -1,3 +1,6 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "game/frame/frame_rules.h"
 #include "game/game.h"
 
@@ -28,8 +31,6 @@ namespace zarn {
 
 namespace {
 
-constexpr int32_t actionFlightToPoint = 156;
-constexpr int32_t actionMenuPose = 157;
 
 template <typename Call, typename... Arguments>
 void callHook(const Call& hook, Arguments&&... arguments)
@@ -172,7 +173,7 @@ void Game::poseOnMenus(Creature* player, double dt, bool frontEnd)
         cameraTargetAngles[0] = 110;
         cameraTargetDistance = 12;
     } else if (me.action == actionMenuPose) {
-        me.action = 0;
+        me.action = actionIdle;
     }
     if (frontEnd || me.action == actionFlightToPoint)
         setFlagBits(me, 0x1, isLampTime(world->worldState.timeOfDay));
@@ -191,7 +192,7 @@ void Game::clearHoverAndZoomMap(Creature* player)
     crosshairOnCreature = false;
     callHook(frameHooks.refreshSkillSlots, *this);
     if (me.health <= 0)
-        me.action = 0;
+        me.action = actionIdle;
 
     mapZoom = steppedMapZoom(mapZoom, pressed(ButtonZoomIn), pressed(ButtonZoomOut), mapZoomLevels);
     frameMemory.previousActions[ButtonZoomIn] = actionStates[ButtonZoomIn];
@@ -215,7 +216,7 @@ void Game::stepWorld(Creature* player, double dt, bool frontEnd)
     if (me.action == actionFlightToPoint && me.actionTime > 500) {
         if (std::floor(me.actionTime / 500.0) != std::floor((me.actionTime + dt) / 500.0)) {
             const float r1 = float(zarn::rand()) / 32767.0f, r2 = float(zarn::rand()) / 32767.0f;
-            playSoundAt(120, me.position, 0.5f + r1 * 0.5f, 1.0f + r2 * 2.0f);
+            playSoundAt(soundWind, me.position, 0.5f + r1 * 0.5f, 1.0f + r2 * 2.0f);
         }
     }
 
@@ -251,7 +252,7 @@ void Game::tellClearedPlace(Creature* player, int32_t regionX, int32_t regionY)
     const Land land(world, me.currentLand[0], me.currentLand[1]);
     const int32_t kind = land.missionKind(regionX, regionY);
     const std::string description =
-        clearedPlaceDescription(kind, player->stateFlags(), player->findStatusEffect(34) != nullptr);
+        clearedPlaceDescription(kind, player->stateFlags(), player->findStatusEffect(effectManaPumps) != nullptr);
     if (!description.empty()) {
         SpeechScript script;
         script.pushWord("new_page");
@@ -423,9 +424,9 @@ void Game::drawWorldFrame(double dt, bool frontEnd)
         a.hoveredGroundItem = hoveredGroundItem;
         a.mapAnchor = mapPlacement;
         a.mapScale = options.mapScale * mapScale;
-        a.flags = (interface.worldMapOpen ? 2 : 0) | (keyStates[17] ? 16 : 0) |
-                  (hudModelsHidden(frontEnd) ? 32 : 0) | (isShown(interface.startMenuRoot) ? 64 : 0) |
-                  (isShown(interface.characterCreationRoot) ? 128 : 0);
+        a.flags = (interface.worldMapOpen ? gfx::frameMapFullSize : 0) | (keyStates[ButtonInventory] ? gfx::frameInventoryKeyHeld : 0) |
+                  (hudModelsHidden(frontEnd) ? gfx::frameNoHud : 0) | (isShown(interface.startMenuRoot) ? gfx::frameTitle : 0) |
+                  (isShown(interface.characterCreationRoot) ? gfx::frameOwnFigure : 0);
         renderer->drawFrame(a);
     }
 }

@@ -1,3 +1,4 @@
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 
 #include "core/records/creature.h"
@@ -18,10 +19,6 @@ namespace zarn {
 
 // Named, not anonymous: the folder's sources share translation units.
 namespace crafting_work {
-
-constexpr int32_t soundCannotCarry = 52;
-constexpr int32_t soundCraft = 92;
-constexpr int32_t soundCraftBonus = 93;
 
 const char16_t* const cannotCarryText = u"You can't carry more of these items.\n";
 
@@ -155,7 +152,7 @@ void Game::craftItem()
     }
     if (!target && !player->canCarryMore(made)) {
         addChatMessage(cannotCarryText, 1.0f, 0.2f, 0.2f);
-        playSoundAt(soundCannotCarry, player->entity.position, 1.0f, 1.0f);
+        playSoundAt(soundRefused, player->entity.position, 1.0f, 1.0f);
         return;
     }
     for (const ItemStack& ingredient : craftingRecipe.ingredients) {

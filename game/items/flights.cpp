@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 
 #include "core/records/creature.h"
@@ -10,10 +12,6 @@ namespace zarn {
 
 // Named, not anonymous: the folder's sources share translation units.
 namespace flight_purchase {
-
-constexpr uint8_t actionFlightToPoint = 156;
-constexpr int32_t soundTooDear = 52;
-constexpr int32_t soundPaid = 61;
 
 } // namespace flight_purchase
 
@@ -66,13 +64,13 @@ void Game::flyOrBuyFlight()
     const int32_t price = world->flightPrice(place.x, place.y);
     if (player->inventory.money < price) {
         addChatMessage(u"Not enough money.\n", 1.0f, 0.2f, 0.2f);
-        playSoundAtCamera(soundTooDear);
+        playSoundAtCamera(soundRefused);
         return;
     }
     player->inventory.money -= price;
     if (player->player)
         player->player->travelDestinations.insert({place.x, place.y});
-    playSoundAtCamera(soundPaid);
+    playSoundAtCamera(soundCoins);
 }
 
 } // namespace zarn

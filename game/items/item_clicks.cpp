@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/items/item_lists.h"
 
 #include "core/math/position_units.h"
@@ -26,14 +28,6 @@ namespace zarn {
 namespace {
 
 constexpr int32_t keyShift = 16;
-constexpr int32_t soundRefused = 52;
-constexpr int32_t soundUnusable = 53;
-constexpr int32_t soundBought = 60;
-constexpr int32_t soundSold = 61;
-constexpr int32_t soundIdentified = 49;
-constexpr int32_t soundEquip = 91;
-constexpr uint8_t actionPortCity = 117;
-constexpr uint8_t actionEatPetFood = 86;
 
 const char16_t* const notEnoughMoney = u"Not enough money.\n";
 const char16_t* const cannotCarry = u"You can't carry more of these items.\n";
@@ -191,7 +185,7 @@ struct ItemClick {
     void sellOne(const Item& item)
     {
         inventory.money += sellPrice(item);
-        soundAtPlayer(soundSold, 0.75f);
+        soundAtPlayer(soundCoins, 0.75f);
         game.buyBackList.push_back({1, item});
         if (game.buyBackList.size() > 10)
             game.buyBackList.erase(game.buyBackList.begin());
@@ -320,7 +314,7 @@ void Game::clickWornOrTradeItem(ItemClick& click)
             click.inventory.add(worn, 1, -1);
             worn.clear();
             click.scrollUpdate();
-            playSoundAtCamera(soundEquip);
+            playSoundAtCamera(soundMenuDropItem);
             refreshCraftingLists();
         }
     } else if (hoveredTradeItem() && vendor) {
@@ -361,7 +355,7 @@ void Game::buyBack(int32_t row, ItemClick& click)
         if (sold.count <= 0)
             buyBackList.erase(buyBackList.begin() + entry);
     }
-    click.soundAtPlayer(soundBought, 1.0f);
+    click.soundAtPlayer(soundDrop, 1.0f);
     refreshTradeLists();
     click.scrollUpdate();
 }
@@ -380,7 +374,7 @@ void Game::buyFromVendor(ItemClick& click)
         inventory.money -= price;
         if (click.record)
             click.record->vendorPurchases()[tradePartnerId].push_back(item);
-        click.soundAtPlayer(soundBought, 1.0f);
+        click.soundAtPlayer(soundDrop, 1.0f);
         click.scrollUpdate();
         refreshTradeLists();
         showGiftMessages(item, 1, player);
@@ -420,7 +414,7 @@ void Game::clickInventoryStack(int32_t button, ItemClick& click)
     } else if (!player->canUseItem(item)) {
         playSoundAtCamera(soundUnusable);
     } else if (item.type == 21) {
-        if (e.action == 0 || !(e.actionTime < float(player->actionDuration()))) {
+        if (e.action == actionIdle || !(e.actionTime < float(player->actionDuration()))) {
             e.itemInUse = item;
             e.action = actionEatPetFood;
             e.actionTime = 0;
@@ -457,7 +451,7 @@ void Game::wearStack(int32_t button, ItemClick& click)
             inventory.add(into, 1, -1);
         into = item;
         click.scrollUpdate();
-        playSoundAtCamera(soundEquip);
+        playSoundAtCamera(soundMenuDropItem);
         if (item.type == 3)
             refreshCraftingLists();
     }
@@ -502,7 +496,7 @@ void Game::mouseButtonUp(int32_t button)
                 screen->updateScrollLimits();
                 screen->placeScrollButton();
             }
-            playSoundAtCamera(soundIdentified);
+            playSoundAtCamera(soundDisenchant);
             showGiftMessages(fresh, 1, player);
         } else if (enchant->isOverGoodbyeButton()) {
             screens.enchant.visible = false;

@@ -3,7 +3,9 @@
 #include "core/random/crt_random.h"
 #include "core/random/position_hash.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 #include "game/play/vendor_occupations.h"
 #include "interface/screens/inventory/formula_details_widget.h"
@@ -386,7 +388,7 @@ void Game::useItem(ItemStack* stack)
             e.itemInUse = item;
             const int32_t s = item.subtype;
             const bool drink = item.type == 28 || s == 1 || s == 2 || s == 3 || s == 12;
-            e.action = uint8_t(drink ? 84 : 85);
+            e.action = uint8_t(drink ? actionDrink : actionEat);
             e.actionTime = 0;
             e.actionValue = 0;
             takeOne();
@@ -396,7 +398,7 @@ void Game::useItem(ItemStack* stack)
     if (item.type != 24)
         return;
     if (item.cellX != e.currentLand[0] || item.cellY != e.currentLand[1]) {
-        playSoundAtCamera(52);
+        playSoundAtCamera(soundRefused);
         return;
     }
     e.itemInUse = item;
@@ -407,7 +409,7 @@ void Game::useItem(ItemStack* stack)
         if (!off)
             e.actionTime = 0;
     } else {
-        e.action = 137;
+        e.action = actionUseTool;
         e.actionTime = 0;
     }
 }

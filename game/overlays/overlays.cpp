@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 #include "game/overlays/item_tooltip.h"
 #include "game/overlays/name_tags.h"
@@ -23,10 +25,6 @@ namespace zarn {
 
 // Named, not anonymous: the folder's sources share translation units.
 namespace game_overlays {
-
-constexpr uint8_t actionRiding = 118;
-constexpr uint8_t actionSailing = 121;
-constexpr uint8_t actionUseItem = 124;
 
 quoral::Vector3f blocksOf(const WorldPosition& p)
 {
@@ -223,8 +221,8 @@ void applyPageStart(Game& game, const SpeechPage page, bool givenFirst)
                                                  item.rarity, 133};
                 game.speech.runCodedScript(codes, zarn::rand() % 10000, told, u"");
             }
-            if (me->entity.action == 0 || me->entity.actionTime >= float(me->actionDuration())) {
-                me->entity.action = actionUseItem;
+            if (me->entity.action == actionIdle || me->entity.actionTime >= float(me->actionDuration())) {
+                me->entity.action = actionShowItem;
                 me->entity.actionTime = 0;
                 me->entity.itemInUse = page.giveItem;
             }
@@ -252,7 +250,7 @@ void applyPageStart(Game& game, const SpeechPage page, bool givenFirst)
                                           0.8f, 0.5f);
             game.addChatMessage(u" lore increased to " + wideText(std::to_string(10 * read.size())) + u"%.\n",
                                           0.6f, 1.0f, 1.0f);
-            game.playSoundAtCamera(32);
+            game.playSoundAtCamera(soundMissionProgress);
         }
         for (const SpeechCell& place : page.markedPlaces) {
             if (me->isPlaceKnown(place.first, place.second))
@@ -260,7 +258,7 @@ void applyPageStart(Game& game, const SpeechPage page, bool givenFirst)
             record->revealedPlaces.insert(place);
             record->visitedPlaces.insert(place);
             record->revealTimers[place] = 180000.0f;
-            game.playSoundAtCamera(32);
+            game.playSoundAtCamera(soundMissionProgress);
         }
     }
 }
@@ -447,7 +445,7 @@ void advanceEmotes(Game& game, float dt)
             continue;
         }
         if (it->second == 0)
-            game.playSoundAt(60, creature->entity.position, 1.0f, 1.0f);
+            game.playSoundAt(soundDrop, creature->entity.position, 1.0f, 1.0f);
         it->second += dt;
         if (creature->drawer)
             creature->drawer->emoteTime = int32_t(it->second);
@@ -477,8 +475,8 @@ void stepDialogueBox(Game& game, float dt)
         if (ui.speechWidget)
             static_cast<quoral::Widget*>(ui.speechWidget)->node->setVisible(true);
         switch (box.step(dt, game.actionStates[0] != 0, game.actionStates[11] != 0)) {
-        case DialogueBox::Turn::next: game.playSoundAtCamera(123); break;
-        case DialogueBox::Turn::last: game.playSoundAtCamera(122); break;
+        case DialogueBox::Turn::next: game.playSoundAtCamera(soundSpeechNext); break;
+        case DialogueBox::Turn::last: game.playSoundAtCamera(soundSpeechEnd); break;
         case DialogueBox::Turn::none: break;
         }
     }

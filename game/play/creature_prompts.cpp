@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 
 #include "core/math/position_units.h"
@@ -95,7 +96,7 @@ bool promptCreatureUse(UsePrompt& p, const CreatureInReach& r)
     const EntityData& ce = c.entity;
     const bool inReach = r.inReach, near = r.near;
     const uint32_t flags = ce.appearance.flags;
-    if ((ce.kind == 1 || ce.kind == 4) && raceCategory(ce.race) == 4 && actionOver(p.player) && ce.action == 1 &&
+    if ((ce.kind == 1 || ce.kind == 4) && raceCategory(ce.race) == 4 && actionOver(p.player) && ce.action == actionAttend &&
         inReach) {
         r.toCreature(p, u"Pet");
         if (p.press) {
@@ -159,7 +160,7 @@ bool promptCreature(UsePrompt& p, Creature& c)
     const double nearRadius = double(c.bodySize()[0]) * 0.5 + 5.0;
     r.near = r.d2 < nearRadius * nearRadius;
     const uint32_t flags = ce.appearance.flags;
-    if (((flags & 0x4000) || (ce.kind == 1 && ce.action == 130) ||
+    if (((flags & 0x4000) || (ce.kind == 1 && ce.action == actionRecovering) ||
          (c.id == player->petId && !isRidableRace(ce.race))) &&
         r.d2 < 25.0) {
         r.toCreature(p, u"Pick up");

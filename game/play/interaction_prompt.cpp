@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 
 #include "core/random/crt_random.h"
@@ -26,12 +28,12 @@ bool promptClimb(UsePrompt& p)
     if (me.action == actionClimbing) {
         p.prompt(u"Fall");
         if (press)
-            me.action = 0;
+            me.action = actionIdle;
     } else {
         const Vec3f& move = me.acceleration;
         const float moveSquared = move[0] * move[0] + move[1] * move[1] + move[2] * move[2];
-        if (actionOver(*player) && player->dodgeTimer() == 0 && me.action != 118 && me.action != 120 &&
-            me.action != 121 && moveSquared > 0.1f && (me.physicsFlags & 4) && !(me.physicsFlags & 1) &&
+        if (actionOver(*player) && player->dodgeTimer() == 0 && me.action != actionRiding && me.action != actionGliding &&
+            me.action != actionSailing && moveSquared > 0.1f && (me.physicsFlags & 4) && !(me.physicsFlags & 1) &&
             player->stamina > 0) {
             p.prompt(u"Climb");
             if (press)
@@ -50,14 +52,14 @@ void finishMapMarking(UsePrompt& p)
     WorldMap* worldMap = game.worldMap;
     Creature* player = &p.player;
     EntityData& me = p.me;
-    if ((me.action == 150 || me.action == 151) && me.actionTime > float(player->actionFirstPhase())) {
-        const bool marking = me.action == 150;
-        me.action = 0;
+    if ((me.action == actionMarkOnMap || me.action == actionUnmarkOnMap) && me.actionTime > float(player->actionFirstPhase())) {
+        const bool marking = me.action == actionMarkOnMap;
+        me.action = actionIdle;
         if (worldMap) {
             if (marking) {
                 if (const Creature* target = world->getCreature(player->linkId())) {
                     worldMap->updateMarkerCreature(*target);
-                    game.playSoundAtCamera(48);
+                    game.playSoundAtCamera(soundPickup);
                     worldMap->selectedMarkerId = target->id;
                     const auto& markers = worldMap->markerCreatures;
                     game.mapMarkerIndex = int32_t(std::distance(markers.begin(), markers.find(target->id)));
@@ -66,7 +68,7 @@ void finishMapMarking(UsePrompt& p)
                 const auto found = worldMap->markerCreatures.find(player->linkId());
                 if (found != worldMap->markerCreatures.end()) {
                     worldMap->removeMarkerCreature(*found->second);
-                    game.playSoundAtCamera(60);
+                    game.playSoundAtCamera(soundDrop);
                 }
                 const auto& markers = worldMap->markerCreatures;
                 worldMap->selectedMarkerId = 0;
@@ -203,7 +205,7 @@ void Game::openTreasureChest(Creature& player, const CellPair& cell, const Item&
                      (((item.type >= 3 && item.type <= 9) || item.type == 26) && item.rarity > 2);
     script.pushText(the ? "you_received_the_item" : "you_received_an_item");
     speech.runScript(script, zarn::rand() % 10000, overlays.dialogue.pages, u"");
-    if (me.action == 0 || me.actionTime >= float(player.actionDuration())) {
+    if (me.action == actionIdle || me.actionTime >= float(player.actionDuration())) {
         me.action = actionShowItem;
         me.actionTime = 0;
         me.itemInUse = item;

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "game/game.h"
 
 #include "core/random/position_hash.h"
@@ -13,9 +15,6 @@
 namespace zarn {
 
 namespace {
-
-constexpr int32_t actionFlightToPoint = 156;
-constexpr uint8_t spiritWorldEffect = 19;
 
 // Where the player stands: its land and biome, the region and the place
 // that counts there, and the 16-block cell's kind.
@@ -110,7 +109,7 @@ void Game::updateLandPanel()
             }
         }
     }
-    if (player->findStatusEffect(spiritWorldEffect))
+    if (player->findStatusEffect(effectSpiritSight))
         play.locationLine = speech.generateTagged(u"SpiritWorld", u"default", u"");
     if (quoral::Node* line = interface.largeInfoText)
         line->setAllTexts(play.landNameLine);
@@ -138,7 +137,7 @@ void Game::chooseMusic(double dt)
         s.darkLands = sample.darkLandsWeight(PlaceKind::Village, 1.0f);
     }
     s.regionHash = positionHash(w.regionX, w.regionY);
-    s.spiritWorld = player->findStatusEffect(spiritWorldEffect) != nullptr;
+    s.spiritWorld = player->findStatusEffect(effectSpiritSight) != nullptr;
     s.bossFight = inBossFight(*world, *player);
     successTimer = std::max(successTimer - int32_t(dt), 0);
     s.successRunning = successTimer > 0;

@@ -1,3 +1,4 @@
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 
 #include "core/records/creature.h"
@@ -71,7 +72,7 @@ void promptPricedObject(UsePrompt& p, ZoneObject& o)
         if (p.press) {
             if (o.kind != 9)
                 player->removeItems(o.item, n);
-            p.game.playSoundAtCamera(62);
+            p.game.playSoundAtCamera(soundDropItem);
             queueObjectRequest(p, o.item);
         }
     } else {

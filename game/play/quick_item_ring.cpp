@@ -1,3 +1,4 @@
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 
 #include "core/math/smoothing.h"
@@ -89,12 +90,12 @@ void Game::stepRing(double dt)
         if (left && play.ringLeftTimer <= 0) {
             --quickItemIndex;
             play.ringLeftTimer = 200;
-            playSoundAtCamera(88);
+            playSoundAtCamera(soundMenuSelect);
         }
         if (right && play.ringRightTimer <= 0) {
             ++quickItemIndex;
             play.ringRightTimer = 200;
-            playSoundAtCamera(88);
+            playSoundAtCamera(soundMenuSelect);
         }
     }
     play.ringLeftTimer = std::max(play.ringLeftTimer - int32_t(dt), 0);

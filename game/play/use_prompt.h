@@ -4,6 +4,7 @@
 // prompt's own files include this.
 
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 
 #include <array>
@@ -16,15 +17,9 @@ struct ZoneObject;
 // Named, not anonymous: the folder's sources share translation units.
 namespace use_prompt {
 
-constexpr int32_t actionClimbing = 122;
-constexpr int32_t actionCarrying = 128;
-constexpr int32_t actionThrowing = 129;
-constexpr int32_t actionShowItem = 124;
-constexpr int32_t actionPetting = 162;
-
 inline bool actionOver(const Creature& c)
 {
-    return c.entity.action == 0 || c.entity.actionTime >= float(c.actionDuration());
+    return c.entity.action == actionIdle || c.entity.actionTime >= float(c.actionDuration());
 }
 
 // One frame of the prompt: the Use button's press, and whether a prompt

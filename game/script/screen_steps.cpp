@@ -2,6 +2,7 @@
 
 #include "core/math/position_units.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 #include "game/input/input_driver.h"
 #include "game/script/place_search.h"
@@ -20,8 +21,6 @@ namespace zarn {
 
 // Named, not anonymous: the folder's sources share translation units.
 namespace screen_steps {
-
-constexpr uint8_t actionFlightToPoint = 156;
 
 std::string narrow(const std::u16string& text)
 {

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 #include "world/work_signal.h"
 
@@ -30,8 +31,6 @@ namespace zarn {
 namespace {
 
 using ZoneList = std::vector<std::pair<int32_t, int32_t>>;
-
-constexpr uint8_t actionFlightToPoint = 156;
 
 void sleepFor(uint32_t ms)
 {

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "interface/hud/hud_frame.h"
 #include "interface/interface.h"
 
@@ -322,7 +323,7 @@ void updateCastBar(Interface& ui, const HudFrame& frame, const Creature& player)
     const bool casting =
         std::find(std::begin(castingActions), std::end(castingActions), action) != std::end(castingActions) &&
         e.actionTime <= first;
-    const bool secondPhase = (action == 95 || action == 140) && e.actionTime >= first && e.actionTime < first + second;
+    const bool secondPhase = (action == actionCyclone || action == actionAssassinate) && e.actionTime >= first && e.actionTime < first + second;
     const bool visible = casting || e.stealth > 0 || e.blockPower < 1 || secondPhase;
     ui.castBar->setVisible(visible);
     if (!visible)
@@ -332,7 +333,7 @@ void updateCastBar(Interface& ui, const HudFrame& frame, const Creature& player)
     if (!player.dealsMagicDamage() && e.stealth > 0) {
         label = u"Stealth";
         f = e.stealth;
-    } else if (action == 140) {
+    } else if (action == actionAssassinate) {
         label = u"Assassinate";
         f = std::max((e.actionTime - first) / second, 0.0f);
     } else if (player.isBlocking() || e.blockPower < 1) {

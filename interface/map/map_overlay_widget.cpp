@@ -3,6 +3,7 @@
 #include "core/math/floor_divide.h"
 #include "core/math/position_units.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
 #include "game/game.h"
 #include "interface/interface.h"
@@ -24,8 +25,6 @@ namespace zarn {
 
 namespace {
 
-constexpr uint8_t actionFlightToPoint = 156;
-constexpr uint8_t actionGone = 157;
 constexpr int32_t artifactMission = 14;
 constexpr int32_t loreCellsToReveal = 10;
 constexpr float newPlaceMs = 18000;
@@ -219,7 +218,7 @@ public:
             if (!projectFixed(at, m))
                 continue;
             const Creature* live = v.world->getCreature(copy->id);
-            if (!live || live->entity.action == actionGone)
+            if (!live || live->entity.action == actionMenuPose)
                 continue;
             m.scale = std::clamp(64.0f / float(d) * k / 2.5f, 0.66f, 1.0f);
             m.label = u"\n";

@@ -1,6 +1,8 @@
 #include "interface/menus/menu_widgets.h"
 
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "game/game.h"
 #include "interface/menus/menu_calls.h"
 #include "quoral/core/engine.h"
@@ -178,7 +180,7 @@ namespace help_rows {
 
 bool isChargeAction(int32_t action)
 {
-    return action == 9 || action == 25 || action == 26 || action == 28 || action == 60 || action == 64;
+    return action == actionBlock || action == actionChargedShot || action == actionSalvo || action == actionChargedBoomerang || action == actionCrush || action == actionSwirl;
 }
 
 struct ClassRow {
@@ -230,7 +232,7 @@ std::vector<HelpText> helpTexts(const HelpSubject& s, const std::function<std::u
     // Row 0: the attack.
     add(0, 0, s.attackKey, key);
     add(180, 0, skillName(s.attackAction), name);
-    if (s.attackAction == 108 && !s.ninjutsu)
+    if (s.attackAction == actionShuriken && !s.ninjutsu)
         add(320, 0, stamina25, stamina);
 
     // Row 20: the special attack. While the attack itself charges, the key
@@ -319,7 +321,7 @@ HelpSubject HelpWidget::subject() const
     s.classId = player->entity.classId;
     s.specialization = player->entity.specialization;
     s.ninjutsu = std::any_of(player->statusEffects.begin(), player->statusEffects.end(),
-                             [](const StatusEffect& e) { return e.type == 13; });
+                             [](const StatusEffect& e) { return e.type == effectNinjutsu; });
     return s;
 }
 

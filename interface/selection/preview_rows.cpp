@@ -3,6 +3,7 @@
 #include "core/math/angles.h"
 #include "core/math/smoothing.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "game/game.h"
 #include "interface/interface.h"
 #include "quoral/core/engine.h"
@@ -183,7 +184,7 @@ void poseCharacterPreview(Creature& character, double dt, bool hovered)
     e.stunTimer = 0;
     e.actionVariant = 0;
     e.physicsFlags = 0;
-    e.action = 0;
+    e.action = actionIdle;
     character.walkPhase += float(dt) * 0.0075f;
     float& turn = e.rotation[2];
     if (hovered) {

@@ -5,6 +5,7 @@
 #include "core/math/position_units.h"
 #include "core/random/position_hash.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
 #include "game/game.h"
 #include "quoral/core/engine.h"
@@ -26,8 +27,6 @@
 namespace zarn {
 
 namespace {
-
-constexpr uint8_t actionFlightToPoint = 156;
 
 std::u16string number(int64_t n)
 {

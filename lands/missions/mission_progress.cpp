@@ -4,6 +4,8 @@
 
 #include "core/math/floor_divide.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "lands/land.h"
 #include "world/surroundings/blocks_apart.h"
 #include "world/world.h"
@@ -15,15 +17,12 @@
 namespace zarn {
 namespace {
 
-constexpr uint8_t flyingToFlightPoint = 156;
 constexpr float missionReach = 20.0f; // blocks
 constexpr uint32_t populationFlag = 0x2000;
 constexpr uint16_t markedTarget = 0x100;
 constexpr uint16_t witchDefeatedFlag = 0x8000;
 constexpr uint16_t portalDestroyedFlag = 0x800;
 constexpr uint16_t allTowersClearedFlag = 0x4000;
-constexpr uint8_t circleEffect = 33;
-constexpr uint8_t pumpEffect = 34;
 constexpr float effectLength = 60000.0f; // ms
 constexpr float effectRefresh = 1000.0f; // ms left below which it is given again
 constexpr int32_t emptiedZoneReach = 3;  // zones on each side of the player's
@@ -45,7 +44,7 @@ void setFlag(uint16_t& flags, uint16_t flag, bool on)
 void Land::updateMissionProgress(World& w)
 {
     Creature* me = w.localPlayer;
-    if (!me || !me->player || me->entity.action == flyingToFlightPoint)
+    if (!me || !me->player || me->entity.action == actionFlightToPoint)
         return;
     PlayerRecord& record = *me->player;
     EntityData& e = me->entity;
@@ -159,8 +158,8 @@ void Land::updateMissionProgress(World& w)
         effect.sourceId = me->id;
         w.applyStatusEffect(*me, effect, true);
     };
-    showCount(circleEffect, clearedCircles);
-    showCount(pumpEffect, pumps - clearedPumps);
+    showCount(effectCirclesOfPower, clearedCircles);
+    showCount(effectManaPumps, pumps - clearedPumps);
 }
 
 } // namespace zarn

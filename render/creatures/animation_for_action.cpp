@@ -1,6 +1,7 @@
 #include "render/creatures/animation_for_action.h"
 
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "render/creatures/animation_table.h"
 
 namespace zarn {
@@ -59,9 +60,9 @@ int32_t animationForAction(const Creature& creature) {
     if (entity.timerB != 0.0f)
         return kExhaustedAnimation;
     switch (entity.action) {
-    case 50: return aimingAnimation(entity);
+    case actionIntercept: return aimingAnimation(entity);
     case 103: return entity.equipment[kSlotLeftHand].type != 0 ? 36 : 50;
-    case 137: return ridingAnimation(entity.itemInUse);
+    case actionUseTool: return ridingAnimation(entity.itemInUse);
     default: return animationForActionId(entity.action);
     }
 }

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "render/creatures/animation_pose_rules.h"
 #include "render/creatures/animation_pose_steps.h"
 #include "render/creatures/creature_drawer.h"
@@ -27,7 +28,7 @@ constexpr PoseCondition twoHanded = [](C c) { return c.twoHanded; };
 constexpr PoseCondition oneHanded = [](C c) { return !c.twoHanded; };
 constexpr PoseCondition shield = [](C c) { return leftItem(c).subtype == 13; };
 constexpr PoseCondition noShield = [](C c) { return leftItem(c).subtype != 13; };
-constexpr PoseCondition action50 = [](C c) { return c.creature.entity.action == 50; };
+constexpr PoseCondition action50 = [](C c) { return c.creature.entity.action == actionIntercept; };
 constexpr PoseCondition specialist = [](C c) { return c.creature.entity.specialization == 1; };
 constexpr PoseCondition specialistWarrior = [](C c) {
     return c.creature.entity.classId == 1 && c.creature.entity.specialization == 1;

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "render/creatures/animation_pose_rules.h"
 #include "render/creatures/animation_pose_steps.h"
 #include "render/creatures/creature_drawer.h"
@@ -50,7 +51,7 @@ constexpr PoseCondition moving = [](C c) {
 };
 constexpr PoseCondition twoLegged = [](C c) { return !fourLegged(c); };
 constexpr PoseCondition onFours = [](C c) { return fourLegged(c); };
-constexpr PoseCondition notRiding = [](C c) { return entityOf(c).action != 118; };
+constexpr PoseCondition notRiding = [](C c) { return entityOf(c).action != actionRiding; };
 constexpr PoseCondition recoiling = [](C c) { return c.t < float(c.firstPhase + c.secondPhase); };
 constexpr PoseCondition doneAlternating = [](C c) { return c.t >= float(c.firstPhase + c.secondPhase + 400); };
 // The hands swap every 500 ms from 100 ms before the end of the wind-up,

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "render/creatures/creature_pose.h"
 
 #include "core/records/creature.h"
@@ -34,7 +35,7 @@ struct PoseState {
     int32_t animation;
     float animationTime;
     bool onGround() const { return (entity.physicsFlags & 1u) != 0; }
-    bool climbingWall() const { return entity.action == 122 && (entity.physicsFlags & 4u) != 0; }
+    bool climbingWall() const { return entity.action == actionClimbing && (entity.physicsFlags & 4u) != 0; }
     bool fourLegged() const { return (entity.appearance.flags & kPoseFourLegged) != 0; }
     bool stillInAir() const { return (entity.appearance.flags & kPoseStillInAir) != 0 && !onGround(); }
     bool flag(uint16_t bit) const { return (entity.actionVariant & bit) != 0; }
@@ -55,9 +56,9 @@ void poseLegSwing(const PoseState& s, const Creature& creature, CreaturePose& po
     const EntityData& entity = s.entity;
     const int32_t action = entity.action;
     float e = s.gait.walkAmplitude * 0.7f * kPosePi * s.walkCos();
-    if (action == 80 || (action == 122 && s.onGround()))
+    if (action == actionSneak || (action == actionClimbing && s.onGround()))
         e *= 0.5f;
-    if (isOneOf(action, {118, 119, 121}))
+    if (isOneOf(action, {actionRiding, actionSeatedOnLink, actionSailing}))
         e *= 0.1f;
     const Vec3f& v = entity.velocity;
     const float speedSquared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
@@ -66,7 +67,7 @@ void poseLegSwing(const PoseState& s, const Creature& creature, CreaturePose& po
         inputSquared(s.gait.movementInput) > 0.1f) {
         pose.running = true;
         e *= 1.25f;
-    } else if (action == 50 || action == 82) {
+    } else if (action == actionIntercept || action == actionDashKick) {
         pose.running = true;
         e *= 1.25f;
     }
@@ -75,7 +76,7 @@ void poseLegSwing(const PoseState& s, const Creature& creature, CreaturePose& po
     if (s.fourLegged())
         e *= 0.6f;
     pose.legSwingRaw = e;
-    if (entity.equipment[kSlotRightHand].subtype == 5 && action != 0)
+    if (entity.equipment[kSlotRightHand].subtype == 5 && action != actionIdle)
         e *= 0.25f;
     if ((s.animation == 52 || s.animation == 53) &&
         entity.actionTime < static_cast<float>(healDuration(entity.itemInUse)))
@@ -84,9 +85,9 @@ void poseLegSwing(const PoseState& s, const Creature& creature, CreaturePose& po
         e *= 0.1f;
     if (((s.animation >= 90 && s.animation <= 96) || s.animation == 98) && s.animationTime < 5000.0f)
         e *= 0.1f;
-    if (isOneOf(action, {9, 23, 29, 37, 64}) || isOneOf(s.animation, {2, 3, 38, 49, 50}))
+    if (isOneOf(action, {actionBlock, actionShot, actionManaChannel, 37, actionSwirl}) || isOneOf(s.animation, {2, 3, 38, 49, 50}))
         e *= 0.5f;
-    if (action == 120)
+    if (action == actionGliding)
         e = 0.0f;
     pose.legSwing = e;
     if (creature.isGliding())
@@ -122,7 +123,7 @@ void poseLegs(const PoseState& s, CreaturePose& pose) {
     pose.footYaw = 0.0f;
     pose.leftFootLift = s.stillInAir() ? 0.0f : 4.0f * a * c;
     pose.rightFootLift = s.stillInAir() ? 0.0f : 4.0f * a * (1.0f - c);
-    if (isOneOf(s.animation, {62, 63, 64, 53}) || s.entity.action == 156 || s.entity.action == 157) {
+    if (isOneOf(s.animation, {62, 63, 64, 53}) || s.entity.action == actionFlightToPoint || s.entity.action == actionMenuPose) {
         pose.footYaw = 10.0f;
         pose.leftLegAngle = pose.rightLegAngle = 40.0f;
     } else if (s.animation == 86) {
@@ -185,7 +186,7 @@ void poseProne(const PoseState& s, const Creature& creature, CreaturePose& pose)
     pose.headPitchTarget = 70.0f;
     pose.rootOffsetTarget.z = (entity.appearance.scale[1] - entity.appearance.scale[2]) / 2.0f;
     pose.leftLegAngle = pose.rightLegAngle = -20.0f;
-    if (entity.action != 0 && entity.actionTime < static_cast<float>(creature.actionDuration())) {
+    if (entity.action != actionIdle && entity.actionTime < static_cast<float>(creature.actionDuration())) {
         pose.leftHandOffsetTarget.y -= 5.0f;
         pose.leftHandOffsetTarget.z += 6.0f;
         pose.rightHandOffsetTarget.y -= 5.0f;

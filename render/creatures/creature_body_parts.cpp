@@ -1,6 +1,7 @@
 #include "render/creatures/creature_body_parts.h"
 
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/creatures/creature_frame.h"
@@ -294,7 +295,7 @@ void drawLeftHand(const Parts& p) {
 bool showsRockFist(const Parts& p) {
     const EntityData& e = p.entity;
     return e.action == 147 ||
-           (e.action == 148 && e.actionTime < static_cast<float>(p.d.creature.actionDuration()));
+           (e.action == actionRockFist && e.actionTime < static_cast<float>(p.d.creature.actionDuration()));
 }
 
 void drawRightHand(const Parts& p) {
@@ -352,7 +353,7 @@ void drawFeet(const Parts& p) {
     const float s = p.look.partScales[kScaleFoot];
     const float lookPitch = p.look.partAngles[kAngleFoot];
     const float raise = 3.0f * std::fabs(pose.legSwingRaw);
-    const bool crawling = p.entity.action == 80;
+    const bool crawling = p.entity.action == actionSneak;
     const float bootShine = shine(p.entity.equipment[kSlotBoots]);
 
     Matrix& l = drawer.leftFootMatrix;

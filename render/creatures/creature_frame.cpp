@@ -3,6 +3,7 @@
 #include "core/math/float_to_int.h"
 #include "core/math/position_units.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/creatures/creature_pose.h"
 #include "render/creatures/creature_roll.h"
@@ -80,7 +81,7 @@ quoral::Matrix creatureRootMatrix(const Creature& creature, const CreatureDrawer
 
 float creatureBob(const Creature& creature, const CreaturePose& pose) {
     const float bob = 4.0f * std::fabs(pose.legSwingRaw);
-    return creature.entity.action == 80 ? bob * 4.0f : bob;
+    return creature.entity.action == actionSneak ? bob * 4.0f : bob;
 }
 
 quoral::Matrix creatureBodyMatrix(const Creature& creature, const CreatureDrawer& drawer, const quoral::Matrix& root,
@@ -96,7 +97,7 @@ quoral::Matrix creatureUpperBodyMatrix(const Creature& creature, const CreatureD
     const EntityData& entity = creature.entity;
     quoral::Matrix m = root;
     translateUpByBob(m, drawer, bob);
-    const bool climbingWall = entity.action == 122 && (entity.physicsFlags & 4u) != 0;
+    const bool climbingWall = entity.action == actionClimbing && (entity.physicsFlags & 4u) != 0;
     const int32_t animation = drawer.animation;
     if (!climbingWall && animation != 2 && animation != 3 && animation != 38)
         m.rotateX(2.0f * display.lookPitch);

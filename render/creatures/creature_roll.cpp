@@ -1,6 +1,7 @@
 #include "render/creatures/creature_roll.h"
 
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "render/creatures/creature_pose.h"
 
 #include <cmath>
@@ -16,7 +17,7 @@ constexpr float kRollTimerStart = 600.0f;
 bool rollSuppressed(const Creature& creature) {
     const EntityData& e = creature.entity;
     return e.classId == 4 && e.specialization == 1 && e.actionTime < static_cast<float>(creature.actionDuration()) &&
-           (e.action == 6 || e.action == 18 || e.action == 21);
+           (e.action == actionPerforate || e.action == actionAmbush || e.action == actionKick);
 }
 
 quoral::Vector3f crossWithUp(float x, float y) { return quoral::Vector3f(y, -x, 0.0f); }
@@ -29,7 +30,7 @@ CreatureRoll creatureRoll(const Creature& creature, const CreatureGait& gait) {
     if (e.timerA == 0.0f || rollSuppressed(creature))
         return roll;
     roll.rolling = true;
-    if (e.action == 108 || e.action == 160)
+    if (e.action == actionShuriken || e.action == actionThrowPoisonVial)
         roll.angle = -360.0f * e.actionTime / static_cast<float>(creature.actionDuration());
     else
         roll.angle = -360.0f * (1.0f - e.timerA / kRollTimerStart);
@@ -50,7 +51,7 @@ CreatureRoll creatureRoll(const Creature& creature, const CreatureGait& gait) {
 void raiseHandsForRoll(const Creature& creature, const CreatureRoll& roll, CreaturePose& pose) {
     const Vec3f& size = creature.entity.appearance.scale;
     const float raise = 5.0f * size[2] / size[0];
-    const bool raises[] = {roll.rolling && creature.entity.action != 108, creature.entity.action == 120};
+    const bool raises[] = {roll.rolling && creature.entity.action != actionShuriken, creature.entity.action == actionGliding};
     for (bool raised : raises) {
         if (!raised)
             continue;

@@ -1,6 +1,7 @@
 #include "render/creatures/held_items.h"
 
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
 #include "render/creatures/creature_body_parts.h"
 #include "render/creatures/creature_drawer.h"
@@ -114,7 +115,7 @@ void drawRides(const Held& h) {
         m.translateBy(at);
         return m;
     };
-    if (action == 120) {
+    if (action == actionGliding) {
         if (Sprite* glider = h.itemInUse()) {
             Matrix m = base(8.0f);
             m.rotateX(-drawer.rootTurn.x);
@@ -122,7 +123,7 @@ void drawRides(const Held& h) {
             centre(m, *glider);
             h.add(glider, m, 0.0f, 0.0f);
         }
-    } else if (action == 121) {
+    } else if (action == actionSailing) {
         if (Sprite* boat = h.itemInUse()) {
             Matrix m = base(-9.0f);
             m.rotateX(-drawer.bodyTurn.x);
@@ -132,7 +133,7 @@ void drawRides(const Held& h) {
             m.translate(-0.5f * sx(*boat), -0.5f * sy(*boat), 0.0f);
             h.add(boat, m, 0.0f, 0.0f);
         }
-    } else if (action == 156 || action == 157) {
+    } else if (action == actionFlightToPoint || action == actionMenuPose) {
         if (Sprite* eagle = h.d.models.getSprite(kEagleSlot)) {
             Matrix m = base(-10.5f);
             m.rotateX(-drawer.bodyTurn.x);
@@ -208,7 +209,7 @@ void drawFoodInUse(const Held& h) {
     const int action = h.entity.action;
     const float handScale = h.look.partScales[kScaleHand];
     Matrix m = h.d.drawer.upperBodyMatrix;
-    if ((action == 84 || action == 85) && h.entity.actionTime < float(healDuration(h.entity.itemInUse))) {
+    if ((action == actionDrink || action == actionEat) && h.entity.actionTime < float(healDuration(h.entity.itemInUse))) {
         Sprite* food = h.itemInUse();
         if (!food)
             return;
@@ -218,7 +219,7 @@ void drawFoodInUse(const Held& h) {
         m.scale(s, s, s);
         centre(m, *food);
         h.add(food, m, 0.0f, h.flash);
-    } else if (action == 86) {
+    } else if (action == actionEatPetFood) {
         Sprite* shown = h.itemInUse();
         if (!shown)
             return;
@@ -390,7 +391,7 @@ void drawBodyProps(const BodyPartDraw& draw) {
 
 void drawParachute(const BodyPartDraw& draw, const quoral::Vector3f& headPoint) {
     using namespace held_parts;
-    if (draw.creature.entity.action != 138)
+    if (draw.creature.entity.action != actionDescending)
         return;
     Sprite* chute = draw.models.getSprite(kParachuteSlot);
     if (!chute)

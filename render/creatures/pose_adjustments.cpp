@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/creatures/creature_pose.h"
 
@@ -11,7 +13,6 @@ namespace zarn {
 namespace {
 
 constexpr uint32_t kAdjustFourLegged = 0x1;
-constexpr int kShrunkEffect = 14;
 
 bool adjustIsOneOf(int32_t value, std::initializer_list<int32_t> values) {
     return std::find(values.begin(), values.end(), value) != values.end();
@@ -40,16 +41,16 @@ void adjustStunned(const EntityData& entity, CreaturePose& pose) {
 // Leaning forward into a sprint, less into a walk.
 void adjustMovementLean(const EntityData& entity, const CreatureGait& gait, CreaturePose& pose) {
     if ((entity.appearance.flags & kAdjustFourLegged) != 0 ||
-        adjustIsOneOf(entity.action, {118, 119, 121, 128, 156, 157}))
+        adjustIsOneOf(entity.action, {actionRiding, actionSeatedOnLink, actionSailing, actionCarrying, actionFlightToPoint, actionMenuPose}))
         return;
     if (pose.running) {
         pose.rootTurnTarget.x -= 25.0f;
         pose.headPitchTarget += 10.0f;
-        if (adjustIsOneOf(entity.action, {81, 82, 146})) {
+        if (adjustIsOneOf(entity.action, {actionSprint, actionDashKick, actionFlameRush})) {
             pose.rootTurnTarget.x -= 20.0f;
             addToBothHands(pose, -5.0f, 0.0f);
         }
-        if (entity.action == 82)
+        if (entity.action == actionDashKick)
             pose.bodyTurnTarget.z = 30.0f;
         return;
     }
@@ -87,7 +88,7 @@ void adjustObjectStates(const Creature& creature, CreaturePose& pose) {
 void adjustPose(const Creature& creature, const CreatureGait& gait, CreatureDrawer& drawer,
                 CreaturePose& pose) {
     const EntityData& entity = creature.entity;
-    if (entity.action == 82) {
+    if (entity.action == actionDashKick) {
         pose.rightLegAngle = 30.0f;
         pose.kick = true;
     }
@@ -97,7 +98,7 @@ void adjustPose(const Creature& creature, const CreatureGait& gait, CreatureDraw
     pose.leftUpperArmPoint = V::scaled(0.5f, V::sum(pose.leftUpperArmPoint, pose.leftHandPosition));
     pose.rightUpperArmPoint = V::scaled(0.5f, V::sum(pose.rightUpperArmPoint, pose.rightHandPosition));
     adjustStunned(entity, pose);
-    if (entity.action == 122 && (entity.physicsFlags & 4u) != 0) {
+    if (entity.action == actionClimbing && (entity.physicsFlags & 4u) != 0) {
         pose.leftHandOffsetTarget.z += 7.0f;
         pose.rightHandOffsetTarget.z += 7.0f;
         pose.leftHandTurnTarget.x += 90.0f;
@@ -110,9 +111,9 @@ void adjustPose(const Creature& creature, const CreatureGait& gait, CreatureDraw
     }
     adjustMovementLean(entity, gait, pose);
     adjustObjectStates(creature, pose);
-    if (creature.findStatusEffect(kShrunkEffect) != nullptr)
+    if (creature.findStatusEffect(effectMired) != nullptr)
         pose.rootOffsetTarget.z -= 0.25f * entity.appearance.scale[2];
-    if (entity.action == 122 && (entity.physicsFlags & 5u) == 1u) { // crawling on the ground
+    if (entity.action == actionClimbing && (entity.physicsFlags & 5u) == 1u) { // crawling on the ground
         pose.bodyTurnTarget.x = -30.0f;
         pose.leftHandOffsetTarget.y = 2.0f;
         pose.rightHandOffsetTarget.y = 2.0f;

@@ -3,6 +3,7 @@
 #include "core/random/position_hash.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/status_effect_types.h"
 #include "platform/clock/millisecond_clock.h"
 #include "render/frame/daylight.h"
 #include "render/frame/sky_colours.h"
@@ -26,7 +27,6 @@ constexpr int32_t unitBoxSlot = 2630;
 constexpr int32_t titleSlot = 3121;
 constexpr int32_t compassSlot = 3502;
 constexpr int32_t coinSlot = 2785;
-constexpr int statusEffectBlur = 19;
 constexpr uint8_t itemQuest = 22;
 constexpr uint8_t itemTool = 24;
 
@@ -40,7 +40,7 @@ SkyConditions skyConditionsOf(const zarn::World& world, const zarn::WorldPositio
     c.blockAtPosition = world.getBlockAt(camera.x, camera.y, camera.z);
     c.onLongFlight = longFlight;
     if (const zarn::Creature* player = world.localPlayer)
-        if (const zarn::StatusEffect* blur = player->findStatusEffect(statusEffectBlur)) {
+        if (const zarn::StatusEffect* blur = player->findStatusEffect(zarn::effectSpiritSight)) {
             c.hasStatusEffect19 = true;
             c.statusEffect19RemainingMs = zarn::truncateToInt32(blur->time);
         }

@@ -21,6 +21,7 @@ namespace gfx {
 // Bits of FrameArguments::flags that the frame reads; the game sets others
 // that mean nothing here.
 inline constexpr int32_t frameMapFullSize = 0x02; // the map overlay full size, with picking
+inline constexpr int32_t frameInventoryKeyHeld = 0x10; // set by the game, read by nothing here
 inline constexpr int32_t frameNoHud = 0x20;       // no map overlay and no HUD models
 inline constexpr int32_t frameTitle = 0x40;       // the title model
 // The local player is left out of the world: a screen of the front end shows

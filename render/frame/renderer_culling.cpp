@@ -1,6 +1,8 @@
 #include "core/math/floor_divide.h"
 #include "core/math/position_units.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "render/frame/culling.h"
 #include "render/renderer/renderer.h"
 #include "world/world.h"
@@ -18,9 +20,6 @@ CameraView cameraOf(const Renderer& r)
     c.planes = r.frustumPlanes;
     return c;
 }
-
-constexpr uint8_t actionFlying = 156;
-constexpr int statusEffectBlur = 19;
 
 } // namespace
 
@@ -58,8 +57,8 @@ void Renderer::updateViewDistance(float elapsed)
             caveTint = quoral::Vector4f(tint.x / 255.0f, tint.y / 255.0f, tint.z / 255.0f, 0.0f);
             tinted = tint.x != 0 || tint.y != 0 || tint.z != 0;
         }
-        blurred = player->findStatusEffect(statusEffectBlur) != nullptr;
-        flying = player->entity.action == actionFlying && player->entity.actionTime > 1000.0f;
+        blurred = player->findStatusEffect(zarn::effectSpiritSight) != nullptr;
+        flying = player->entity.action == zarn::actionFlightToPoint && player->entity.actionTime > 1000.0f;
     }
     viewDistance = nextViewDistance(viewDistance, target, elapsed, flying, tinted || blurred);
 }

@@ -1,6 +1,8 @@
 #include "core/math/matrix.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/status_effect_types.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/lights/point_lights.h"
 #include "render/renderer/renderer.h"
@@ -75,7 +77,7 @@ void addBodyLights(const zarn::Creature& c, const CreaturePoints& at, const Ligh
         add(at.hand, c.currentLightRadius(), 1.2f, 1.0f, 0.5f);
     if (c.stateFlags() & lampLit)
         add(at.hand, c.currentLightRadius(), 0.8f, 0.7f, 0.4f);
-    if (c.findStatusEffect(9))
+    if (c.findStatusEffect(zarn::effectFreeSpell))
         add(at.hand, 16.0f, 0.6f, 0.4f, 0.0f);
     if (race == 185)
         add(at.hand, 32.0f, 0.6f, 0.4f, 0.0f);
@@ -89,7 +91,7 @@ void addBodyLights(const zarn::Creature& c, const CreaturePoints& at, const Ligh
         add(at.feet, 16.0f, 0.0f, 0.8f, 0.3f);
     if (race == 270 && lit)
         add(at.feet, 20.0f, 0.0f, 0.8f, 0.3f);
-    if ((flags & 0x100000) || c.findStatusEffect(19))
+    if ((flags & 0x100000) || c.findStatusEffect(zarn::effectSpiritSight))
         add(at.feet, 16.0f, 0.05f, 0.2f, 0.3f);
     if (flags & 0x4000000)
         add(at.feet, 16.0f, 0.25f, 0.1f, 0.1f);
@@ -129,19 +131,19 @@ void addSpellLights(const Renderer& r, const zarn::Creature& c, const CreaturePo
     const float p = e.actionTime;
     const float duration = float(c.actionDuration());
     const int32_t action = e.action;
-    const bool channelled = isAnyOf(action, {29, 37, 104, 105, 106, 107}) && p < duration;
+    const bool channelled = isAnyOf(action, {zarn::actionManaChannel, 37, zarn::actionFireBeam, zarn::actionFireRay, zarn::actionWaterRay, zarn::actionWaterBeam}) && p < duration;
     const bool windingUp =
-        isAnyOf(action, {38, 39, 44, 45, 47, 96, 97, 98, 101}) && p < float(c.actionFirstPhase());
+        isAnyOf(action, {zarn::actionFireball, zarn::actionMonsterFirebolt, zarn::actionWaterball, zarn::actionMonsterWaterbolt, zarn::actionFireMissiles, 96, zarn::actionFireExplosion, zarn::actionLavaPuddle, zarn::actionSummon}) && p < float(c.actionFirstPhase());
     if ((channelled || windingUp) && duration > 0.0f) {
         const float k = 1.0f + 0.1f * std::cos(2.0f * scenePi * p / duration);
         add(movedBy(at.feet, turnedBy(c.displayRotation[2], {0, 1, 0})), 20.0f, 0.3f * k, 0.2f * k, 0.1f * k);
     }
-    if (isAnyOf(action, {31, 32, 33, 34, 134, 135}) && p < duration) {
+    if (isAnyOf(action, {zarn::actionFireSwirl, zarn::actionFireVortex, zarn::actionWaterSwirl, zarn::actionWaterVortex, zarn::actionHealingStream, zarn::actionHealingStreamAttack}) && p < duration) {
         const quoral::Vector3f aim(c.aimVector()[0], c.aimVector()[1], c.aimVector()[2]);
         if (!r.isSphereVisible(movedBy(e.position, aim), 4.0f, r.objectDistance))
             return;
         zarn::WorldPosition from = lowered(e.position, c.stepOffset);
-        if (action != 135)
+        if (action != zarn::actionHealingStreamAttack)
             from = movedBy(from, aim);
         const float k = 1.0f + 0.1f * std::cos(0.01f * p);
         add(from, 20.0f, 0.3f * k, 0.2f * k, 0.1f * k);

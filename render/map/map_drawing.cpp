@@ -1,5 +1,6 @@
 #include "core/math/floor_divide.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "quoral/core/engine.h"
 #include "render/map/world_map.h"
 #include "render/models/sprite.h"
@@ -20,8 +21,6 @@ namespace {
 
 constexpr int32_t unitBoxSlot = 2630;
 constexpr int32_t graveStoneSlot = 3559;
-constexpr uint8_t actionHidden = 157;
-constexpr uint8_t actionFlightToPoint = 156;
 constexpr uint16_t belongsToPlace = 0x100;
 constexpr uint8_t insidePlaceStructure = 0x20;
 
@@ -246,7 +245,7 @@ std::vector<MapMarker> gatherMarkers(WorldMap& map, const MapFrame& f)
     std::vector<MapMarker> markers;
     for (const auto& owned : map.world->creatures) {
         const Creature& creature = *owned;
-        if (creature.entity.action == actionHidden)
+        if (creature.entity.action == actionMenuPose)
             continue;
         const bool isPlayer = creature.entity.kind == creature_kind::kPlayer;
         const bool uncleared = (creature.entity.actionVariant & belongsToPlace) && player &&

@@ -2,6 +2,7 @@
 
 #include "core/math/float_to_int.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "render/creatures/world_draw_points.h"
 #include "render/renderer/renderer.h"
 #include "world/world.h"
@@ -94,7 +95,7 @@ void castingSwirl(Renderer& r, const zarn::Creature& c)
     const float size = 0.4f * p / d;
     r.swirlBursts.push_back(
         {lowered(target, radius / 2.0f), colours.start, colours.end, timeOf(p), radius, size, twist, count});
-    if (action == 32 || action == 34)
+    if (action == zarn::actionFireVortex || action == zarn::actionWaterVortex)
         r.swirlBursts.push_back({lowered(target, radius), colours.start, colours.end, timeOf(p), 2.0f * radius, size,
                                  twist / 2.0f, 2 * count});
 }
@@ -103,10 +104,10 @@ void risingRing(Renderer& r, const zarn::Creature& c)
 {
     const int action = c.entity.action;
     const float p = c.entity.actionTime;
-    if ((action != 134 && action != 135) || !(p < float(c.actionDuration())))
+    if ((action != zarn::actionHealingStream && action != zarn::actionHealingStreamAttack) || !(p < float(c.actionDuration())))
         return;
     WorldPosition centre = c.displayPosition;
-    if (action == 134)
+    if (action == zarn::actionHealingStream)
         centre = plus(centre, vectorOf(c.aimVector()));
     centre = lowered(centre, 2.5f);
     const EffectColours colours = spellColours(c);
@@ -120,7 +121,7 @@ Vector4f beamColour(const zarn::Creature& c, float t)
     const float k = std::cos(0.03f * t);
     const Vector4f fire(1, 0.3f * k + 0.7f, 0.4f, 1);
     const Vector4f life(0.3f * cs + 0.3f, 1, 0.3f * cs + 0.4f, 1);
-    if (c.entity.action == 29) {
+    if (c.entity.action == zarn::actionManaChannel) {
         switch (c.entity.byteB) {
         case 4: return fire;
         case 5: return life;
@@ -139,20 +140,20 @@ void beam(Renderer& r, const zarn::Creature& c, const zarn::WorldDrawPoints& poi
     const int action = c.entity.action;
     const float p = c.entity.actionTime;
     const bool channelled = action >= 104 && action <= 107;
-    if (action != 29 && !(channelled && p < float(c.actionDuration())))
+    if (action != zarn::actionManaChannel && !(channelled && p < float(c.actionDuration())))
         return;
     if (!(p >= float(c.actionFirstPhase())) || c.entity.stunTimer > 0.0f ||
         !r.isSphereVisible(c.entity.position, 200.0f, r.objectDistance))
         return;
     const Vector3f d = unitOrZero(c.aimVector());
     const WorldPosition s = c.bodyCentre();
-    const float limit = action == 29 ? vectorOf(c.aimVector()).length() : 100.0f;
+    const float limit = action == zarn::actionManaChannel ? vectorOf(c.aimVector()).length() : 100.0f;
     const float h = r.world->castRay(s, {d.x, d.y, d.z}, limit, true);
     const WorldPosition end = plus(s, Vector3f::scaled(h, d));
     const WorldPosition origin = startsAtHead(c, points) ? points.head() : points.rightHand();
     const WorldPosition reach = zarn::fixedPositionDifference(end, origin);
     r.beams.push_back({origin, zarn::fixedToVector(reach), beamColour(c, r.world->elapsedMs),
-                       action == 105 || action == 106 ? 0.25f : 0.1f});
+                       action == zarn::actionFireRay || action == zarn::actionWaterRay ? 0.25f : 0.1f});
 }
 
 void channelStream(Renderer& r, const zarn::Creature& c, const zarn::WorldDrawPoints& points)
@@ -160,10 +161,10 @@ void channelStream(Renderer& r, const zarn::Creature& c, const zarn::WorldDrawPo
     const int action = c.entity.action;
     const float p = c.entity.actionTime;
     const float first = float(c.actionFirstPhase());
-    if ((action != 38 && action != 39 && action != 44 && action != 45) || !(p < first))
+    if ((action != zarn::actionFireball && action != zarn::actionMonsterFirebolt && action != zarn::actionWaterball && action != zarn::actionMonsterWaterbolt) || !(p < first))
         return;
     float f = p / first;
-    if (action == 39)
+    if (action == zarn::actionMonsterFirebolt)
         f = f * 0.5f;
     WorldPosition origin = c.bodyCentre();
     if (startsAtHead(c, points))
@@ -223,7 +224,7 @@ void statusEffects(Renderer& r, const zarn::Creature& c)
 void coneStream(Renderer& r, const zarn::Creature& c)
 {
     const float p = c.entity.actionTime;
-    if (c.entity.action != 136 || !(p < float(c.actionDuration())))
+    if (c.entity.action != zarn::actionFireBreath || !(p < float(c.actionDuration())))
         return;
     ParticleStream s;
     s.origin = c.displayPosition;
@@ -265,7 +266,7 @@ void raceGlows(Renderer& r, const zarn::Creature& c)
 
 void breathStream(Renderer& r, const zarn::Creature& c)
 {
-    if (c.entity.action != 25 && c.entity.action != 26)
+    if (c.entity.action != zarn::actionChargedShot && c.entity.action != zarn::actionSalvo)
         return;
     const Vector3f ahead = facing(c);
     const float charge = c.entity.chargeValue;
@@ -288,7 +289,7 @@ void breathStream(Renderer& r, const zarn::Creature& c)
 void pillar(Renderer& r, const zarn::Creature& c)
 {
     const float p = c.entity.actionTime;
-    if ((c.entity.action != 96 && c.entity.action != 97) || !(p < float(c.actionDuration())))
+    if ((c.entity.action != 96 && c.entity.action != zarn::actionFireExplosion) || !(p < float(c.actionDuration())))
         return;
     float f = p / float(c.actionFirstPhase());
     if (f > 1.0f)

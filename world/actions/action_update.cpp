@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ void World::updateCreatureAction(Creature& creature, float dt)
     case ActionHandler::returnHome: updateReturnHome(*this, creature, dt); break;
     case ActionHandler::lifeEnds: updateLifeEnds(*this, creature, dt); break;
     case ActionHandler::carrying:
-        if (creature.entity.action == 128)
+        if (creature.entity.action == actionCarrying)
             updateCarrying(*this, creature, dt);
         else
             updateThrow(*this, creature, dt);

@@ -1,3 +1,4 @@
+#include "core/rules/sound_slots.h"
 #include "world/world.h"
 
 #include "core/random/crt_random.h"
@@ -5,8 +6,6 @@
 
 namespace zarn {
 namespace {
-
-constexpr int32_t soundCrash = 26;
 
 int32_t cornerBlock(int64_t centre, float offset)
 {

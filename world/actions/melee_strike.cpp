@@ -9,7 +9,10 @@
 #include "core/math/matrix.h"
 #include "core/math/position_units.h"
 #include "core/random/crt_random.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/creature_stats.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
 #include "world/actions/weapon_charge.h"
@@ -57,7 +60,7 @@ using namespace action_sounds;
 
 bool isRepeating(int32_t action)
 {
-    return isOneOf(action, {6, 12, 31, 32, 33, 34, 73, 95, 100, 139, 158, 159});
+    return isOneOf(action, {actionPerforate, actionWhirl, actionFireSwirl, actionFireVortex, actionWaterSwirl, actionWaterVortex, 73, actionCyclone, 100, 139, actionBloomlingWhirl, 159});
 }
 
 // Window start of a repeating strike at time t, by its period.
@@ -66,14 +69,6 @@ int32_t periodStart(int32_t p1, int32_t g, float t)
     const int32_t k = truncateToInt32(t - static_cast<float>(p1)) / g;
     return p1 + k * g;
 }
-
-constexpr int32_t soundSwingSlow = 17;
-constexpr int32_t soundSlamGround = 12;
-constexpr int32_t soundSmashJump = 14;
-constexpr int32_t soundWaterSplashHit = 45;
-constexpr int32_t soundSwirl = 51;
-constexpr int32_t soundExplosion = 84;
-constexpr int32_t soundPunch = 85;
 
 // One creature's strike in one step.
 class MeleeStep {
@@ -99,13 +94,13 @@ public:
         breakBlocks();
         if (!world_.simulatesActionsOf(c_))
             return;
-        if (e_.classId == 4 && e_.specialization == 1 && isOneOf(action_, {6, 18, 21}) && t_ == 0.0f)
+        if (e_.classId == 4 && e_.specialization == 1 && isOneOf(action_, {actionPerforate, actionAmbush, actionKick}) && t_ == 0.0f)
             c_.dodgeTimer() = 600.0f * e_.mana * e_.mana;
-        if (isOneOf(action_, {95, 159}) && t_ < static_cast<float>(c_.actionDuration()))
+        if (isOneOf(action_, {actionCyclone, 159}) && t_ < static_cast<float>(c_.actionDuration()))
             e_.rotation[2] = approachAngle(e_.rotation[2], e_.rotation[2] + dt_ * 0.72f, 1.0f);
         actionSounds();
         swingSound();
-        if (isOneOf(action_, {58, 59, 61, 75}) && passed(t_, dt_, phaseMiddle()))
+        if (isOneOf(action_, {actionTwoHandedStrike, actionTwoHandedStrikeThird, 61, 75}) && passed(t_, dt_, phaseMiddle()))
             sound(soundSlamGround, 1.0f + randomUpTo(0.25f), c_.id);
         if (t_ <= p1f()) {
             c_.strikeStartCharge() = e_.weaponCharge;
@@ -126,7 +121,7 @@ public:
         if (t_ == 0.0f)
             c_.stamina = std::max(c_.stamina - c_.staminaCost(action_), 0.0f);
         drawPower();
-        const bool strong = c_.actionPower() > 0.0f || isOneOf(action_, {12, 95, 159});
+        const bool strong = c_.actionPower() > 0.0f || isOneOf(action_, {actionWhirl, actionCyclone, 159});
         if (e0_ < t_ && t_ <= f0_)
             strike(strong);
     }
@@ -149,7 +144,7 @@ private:
             at.x = fixedAddFloat(at.x, ahead.x);
             at.y = fixedAddFloat(at.y, ahead.y);
         }
-        if (action_ == 70 || action_ == 76)
+        if (action_ == actionHeadButt || action_ == 76)
             at.z = fixedSubtractFloat(at.z, (h_ - w_) * 0.5f);
         return at;
     }
@@ -174,7 +169,7 @@ private:
 
     void periodSound()
     {
-        if (!isRepeating(action_) || action_ == 6 || action_ == 139 || !world_.simulatesActionsOf(c_))
+        if (!isRepeating(action_) || action_ == actionPerforate || action_ == 139 || !world_.simulatesActionsOf(c_))
             return;
         if (t_ < p1f() || t_ >= p1f() + p2f())
             return;
@@ -203,7 +198,7 @@ private:
 
     void actionSounds()
     {
-        if (isOneOf(action_, {96, 97, 31, 32, 33, 34})) {
+        if (isOneOf(action_, {96, actionFireExplosion, actionFireSwirl, actionFireVortex, actionWaterSwirl, actionWaterVortex})) {
             if (t_ < p1f() && everyPeriod(t_, dt_, 200))
                 sound(soundChannel, 1.0f + randomUpTo(0.25f), 0);
             if (!passed(t_, dt_, p1f()))
@@ -233,7 +228,7 @@ private:
         }
         if (t_ == 0.0f && action_ != 100 && c_.wieldsTwoHandedWeapon())
             sound(soundSwingSlow, 1.0f + randomUpTo(0.1f), 0);
-        if (action_ == 158 && reached(t_, dt_, 100.0f))
+        if (action_ == actionBloomlingWhirl && reached(t_, dt_, 100.0f))
             e_.velocity[2] += 8.0f;
     }
 
@@ -243,15 +238,15 @@ private:
             return;
         const float p = 0.9f + randomUpTo(0.2f);
         switch (action_) {
-        case 11: sound(soundShieldSwing, p, c_.id); return;
-        case 12: sound(soundSwirl, p, c_.id); return;
-        case 158:
+        case actionShieldStrike: sound(soundShieldSwing, p, c_.id); return;
+        case actionWhirl: sound(soundSwirl, p, c_.id); return;
+        case actionBloomlingWhirl:
         case 159: sound(soundSwirl, 2.0f * p, c_.id); return;
         case 55: sound(soundSmashJump, p, c_.id); return;
         default: break;
         }
         float pitch = 1.5f * p;
-        if (c_.wieldsTwoHandedWeapon() || isOneOf(action_, {69, 70, 103, 148}))
+        if (c_.wieldsTwoHandedWeapon() || isOneOf(action_, {actionBite, actionHeadButt, 103, actionRockFist}))
             pitch *= 0.5f;
         sound(soundSwing, pitch, c_.id);
     }
@@ -272,7 +267,7 @@ private:
     void drawPower()
     {
         float& power = c_.actionPower();
-        if (action_ == 32 || action_ == 34) {
+        if (action_ == actionFireVortex || action_ == actionWaterVortex) {
             if (reached(t_, dt_, p1f())) {
                 power = 0.1f;
                 e_.mana -= c_.manaCost(action_);
@@ -284,14 +279,14 @@ private:
             if (cost > 0.0f) {
                 power = cost;
                 e_.mana -= cost;
-            } else if (isOneOf(action_, {6, 18, 21})) {
+            } else if (isOneOf(action_, {actionPerforate, actionAmbush, actionKick})) {
                 power = e_.mana;
                 e_.mana = 0.0f;
-                if (c_.findStatusEffect(11)) {
+                if (c_.findStatusEffect(effectSpecialisationBonus)) {
                     useUpEffect(11);
                     c_.sureCritical() = 1;
                 }
-            } else if (isOneOf(action_, {22, 55, 96, 97, 148})) {
+            } else if (isOneOf(action_, {actionRangerKick, actionSmash, 96, actionFireExplosion, actionRockFist})) {
                 power = 1.0f;
             }
         }
@@ -299,7 +294,7 @@ private:
             power = c_.charge();
             e_.mana -= c_.charge();
             c_.strikeHitFlag() = 0;
-            if (action_ == 6 || action_ == 12)
+            if (action_ == actionPerforate || action_ == actionWhirl)
                 power *= 0.5f;
             c_.charge() = 0.0f;
             e_.mana = std::max(e_.mana, 0.0f);
@@ -308,8 +303,8 @@ private:
 
     void strike(bool strong)
     {
-        const float b = isOneOf(action_, {12, 61, 63}) ? 0.0f : 1.0f;
-        if (action_ == 32 && t_ >= p1f())
+        const float b = isOneOf(action_, {actionWhirl, 61, 63}) ? 0.0f : 1.0f;
+        if (action_ == actionFireVortex && t_ >= p1f())
             useUpEffect(9);
         bool landedThisStep = false;
         const bool spell = action_ >= 31 && action_ <= 34;
@@ -363,19 +358,19 @@ private:
             dx /= length;
             dy /= length;
         }
-        const int32_t damageType = (action_ == 31 || action_ == 32) ? 1 : (action_ == 33 || action_ == 34) ? 2 : 0;
+        const int32_t damageType = (action_ == actionFireSwirl || action_ == actionFireVortex) ? 1 : (action_ == actionWaterSwirl || action_ == actionWaterVortex) ? 2 : 0;
         const bool critical = c_.sureCritical() != 0 || randomChance(c_.criticalChance(&target, damageType != 0));
         float k = c_.actionKnockback(action_);
         const float power = c_.actionPower();
         float damage = 0.0f;
-        if (isOneOf(action_, {96, 97, 31, 32, 33, 34}))
+        if (isOneOf(action_, {96, actionFireExplosion, actionFireSwirl, actionFireVortex, actionWaterSwirl, actionWaterVortex}))
             damage = c_.actionDamageFactor(action_) * c_.spellPower(false) * (1.25f - randomUpTo(0.5f));
         else
             damage = c_.actionDamageFactor(action_) * c_.attackPower(false) * (power * power * 5.0f + b)
                 * (1.25f - randomUpTo(0.5f));
-        if (action_ == 22) {
-            k = skillCurveE(c_.skillLevel(22));
-            damage *= skillCurveD(c_.skillLevel(22));
+        if (action_ == actionRangerKick) {
+            k = skillCurveE(c_.skillLevel(actionRangerKick));
+            damage *= skillCurveD(c_.skillLevel(actionRangerKick));
         }
         if (critical)
             damage *= 2.0f;
@@ -393,7 +388,7 @@ private:
 
     void afterLanding(bool strong, bool countsForCharge, bool& landedThisStep)
     {
-        if (action_ == 31 && c_.rollWeaponChance(0.25f) && e_.specialization == 0)
+        if (action_ == actionFireSwirl && c_.rollWeaponChance(0.25f) && e_.specialization == 0)
             giveSelf(9, 30000.0f, soundUpgrade);
         if (e_.classId == 1
             && c_.rollWeaponChance(std::min(static_cast<float>(c_.actionDuration()) * 0.01f, 1.0f) * 0.1f))
@@ -404,7 +399,7 @@ private:
             e_.stealth = std::min(e_.stealth + c_.actionPower(), 1.0f);
         if ((!world_.replica || &c_ == world_.localPlayer) && !landedThisStep && !strong) {
             float g = (1.0f - 2.0f * randomUpTo(1.0f)) * 0.05f + 0.1f;
-            if (action_ == 59)
+            if (action_ == actionTwoHandedStrikeThird)
                 g *= 2.0f;
             g = g * static_cast<float>(c_.actionDuration()) / 500.0f;
             if (rand() % 8 == 0)
@@ -425,7 +420,7 @@ private:
 
     void healAlly(Creature& target)
     {
-        if (!(action_ == 33 || action_ == 34) || !newPeriod_ || c_.isHostileTo(target)
+        if (!(action_ == actionWaterSwirl || action_ == actionWaterVortex) || !newPeriod_ || c_.isHostileTo(target)
             || target.entity.kind == creature_kind::kObject || e_.specialization != 1)
             return;
         HitRecord heal = healthRecord(c_.id, target, c_.spellPower(false) * (randomUpTo(0.5f) - 1.25f) * 0.1f);
@@ -483,7 +478,7 @@ MeleeReach meleeReach(int32_t action, float w)
     const ReachRow* row = &otherActions;
     for (const ReachRow& r : reachRows) {
         if (std::find(r.ids.begin(), r.ids.end(), static_cast<uint8_t>(action)) != r.ids.end()
-            && action != 0) {
+            && action != actionIdle) {
             row = &r;
             break;
         }
@@ -502,11 +497,11 @@ int32_t strikePeriod(int32_t action, int32_t p2)
     int32_t g = 250;
     if (action == 100)
         g = 1000;
-    else if (isOneOf(action, {6, 12, 158}))
+    else if (isOneOf(action, {actionPerforate, actionWhirl, actionBloomlingWhirl}))
         g = p2 / 3;
-    else if (action == 31 || action == 33)
+    else if (action == actionFireSwirl || action == actionWaterSwirl)
         g = p2 / 6;
-    else if (action == 32 || action == 34)
+    else if (action == actionFireVortex || action == actionWaterVortex)
         g = p2 / 12;
     // A second phase too short to divide still strikes once per millisecond
     // rather than dividing by zero.
@@ -527,12 +522,12 @@ HitWindow hitWindow(int32_t action, int32_t p1, int32_t p2, float t)
     }
     w.start = std::max(p1 + p2 / 2 - 100, p1);
     w.end = std::min(p1 + p2 / 2, p1 + p2 - 1);
-    if (action == 69 || action == 70) {
+    if (action == actionBite || action == actionHeadButt) {
         w.start = p1 + p2 / 3;
     } else if (action == 103) {
         w.start = p1 + p2 / 5;
         w.end = p1 + p2;
-    } else if (action == 148) {
+    } else if (action == actionRockFist) {
         w.start = p1;
         w.end = p1 + p2;
     }

@@ -5,7 +5,10 @@
 #include <initializer_list>
 
 #include "core/random/crt_random.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/creature_stats.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
 #include "world/actions/weapon_charge.h"
@@ -18,12 +21,6 @@ namespace {
 using action_marks::everyPeriod;
 using action_marks::reached;
 
-constexpr int32_t soundShot = 22;
-constexpr int32_t soundBreathHit = 42;
-constexpr int32_t soundBeam = 43;
-constexpr int32_t soundCharging = 58;
-constexpr uint8_t effectFreeSpell = 9;
-constexpr uint8_t effectEmpoweredShot = 10;
 constexpr int32_t classHeavyArcher = 149;
 constexpr float rayLength = 200.0f;
 
@@ -127,7 +124,7 @@ void updateShot(World& world, Creature& creature, float dt)
         creature.charge() = 0.0f;
     }
     const float power = creature.actionPower();
-    const bool boomerang = s.action == 27;
+    const bool boomerang = s.action == actionBoomerangThrow;
     const bool release = reached(s.t, dt, s.p1) || (boomerang && power > 0.0f && reached(s.t, dt, s.p1 + 300.0f));
     if (!release)
         return;
@@ -142,12 +139,12 @@ void updateShot(World& world, Creature& creature, float dt)
     if (cost > 0.0f)
         p.push = cost;
     p.trail = p.push;
-    p.strong = power > 0.0f || s.action == 24 ? 1 : 0;
+    p.strong = power > 0.0f || s.action == actionStrongShot ? 1 : 0;
     if (p.strong)
         s.useUpEffect(effectEmpoweredShot);
-    if (s.action == 108) {
+    if (s.action == actionShuriken) {
         p.kind = projectile_kind::shuriken;
-    } else if (s.action == 160) {
+    } else if (s.action == actionThrowPoisonVial) {
         p.kind = projectile_kind::poisonVial;
         p.damageType = projectile_damage::poison;
         p.drawSize = 1.0f;
@@ -164,19 +161,19 @@ void updateShot(World& world, Creature& creature, float dt)
         p.kind = e.classId == classHeavyArcher ? projectile_kind::heavyArrow : projectile_kind::arrow;
     }
     const float m = boomerang ? 1.0f : 5.0f;
-    const float b = s.action == 24 ? 0.0f : power > 0.0f ? 0.1f : 1.0f;
+    const float b = s.action == actionStrongShot ? 0.0f : power > 0.0f ? 0.1f : 1.0f;
     p.damage = s.variance() * (power * power * m + b) * creature.actionDamageFactor(s.action)
                * creature.attackPower(false);
     s.release(p);
-    if (s.action == 23 || s.action == 24) {
+    if (s.action == actionShot || s.action == actionStrongShot) {
         if (p.strong)
-            s.sound(soundShot, 1.0f + randomUpTo(0.5f), creature.id);
+            s.sound(soundSalvo, 1.0f + randomUpTo(0.5f), creature.id);
         else
             s.sound(soundSwing, 2.0f + randomUpTo(0.5f), creature.id);
-    } else if (boomerang || s.action == 160) {
+    } else if (boomerang || s.action == actionThrowPoisonVial) {
         s.sound(soundSwing, 0.7f + randomUpTo(0.51f), creature.id);
     } else {
-        s.sound(soundShot, 1.0f + randomUpTo(0.5f), creature.id);
+        s.sound(soundSalvo, 1.0f + randomUpTo(0.5f), creature.id);
     }
 }
 
@@ -195,7 +192,7 @@ void updateRapidShots(World& world, Creature& creature, float dt)
     if (!(s.p1 <= s.t && s.t < s.p1 + s.p2) || !everyPeriod(s.t, dt, period) || !s.aimed)
         return;
     const float power = creature.actionPower();
-    s.sound(soundShot, 1.0f + randomUpTo(0.5f), creature.id);
+    s.sound(soundSalvo, 1.0f + randomUpTo(0.5f), creature.id);
     Projectile p;
     p.ownerId = creature.id;
     for (int i = 0; i < 3; ++i)
@@ -214,7 +211,7 @@ void updateCharging(World& world, Creature& creature, float dt)
 {
     Step s(world, creature, dt);
     if (world.simulatesActionsOf(creature) && everyPeriod(s.t, dt, 200))
-        s.sound(soundCharging, 1.0f + creature.charge() * 0.5f, creature.id);
+        s.sound(soundCharge, 1.0f + creature.charge() * 0.5f, creature.id);
 }
 
 void updateSpellProjectile(World& world, Creature& creature, float dt)
@@ -226,7 +223,7 @@ void updateSpellProjectile(World& world, Creature& creature, float dt)
     if (t <= s.p1 - 200.0f && everyPeriod(t, dt, 200))
         s.sound(soundChannel, 1.0f + randomUpTo(0.25f), creature.id);
     float mark = s.p1;
-    if (isOneOf(s.action, {46, 47, 48})) {
+    if (isOneOf(s.action, {46, actionFireMissiles, 48})) {
         const float third = s.p2 / 3.0f;
         if (third > 0.0f)
             mark = s.p1 + std::max(0.0f, std::floor((t + dt - s.p1) / third) * third);
@@ -253,9 +250,9 @@ void updateSpellProjectile(World& world, Creature& creature, float dt)
     p.push = charge;
     p.kind = projectile_kind::bolt;
     const float spellDamage = creature.actionDamageFactor(s.action) * creature.spellPower(false) * s.variance();
-    if (s.action == 123 || s.action == 47) {
+    if (s.action == actionLiftLump || s.action == actionFireMissiles) {
         p.damage = creature.actionDamageFactor(s.action) * creature.attackPower(false) * s.variance() * 5.0f;
-        if (s.action == 123) {
+        if (s.action == actionLiftLump) {
             p.kind = projectile_kind::heavyBolt;
             p.drawSize = 4.0f;
             p.push = 1.0f;
@@ -275,14 +272,14 @@ void updateSpellProjectile(World& world, Creature& creature, float dt)
         if (isOneOf(s.action, {46, 48})) {
             p.drawSize += 0.5f;
             p.push = 0.25f;
-        } else if (isOneOf(s.action, {38, 44})) {
+        } else if (isOneOf(s.action, {actionFireball, actionWaterball})) {
             p.drawSize += 1.0f;
             p.push = 1.0f;
         }
     }
     if (s.e.classId == 3 || s.e.classId == 152)
         p.damageType = s.e.specialization == 1 ? projectile_damage::healing : projectile_damage::fire;
-    p.strong = isOneOf(s.action, {38, 44, 46, 48}) ? 1 : 0;
+    p.strong = isOneOf(s.action, {actionFireball, actionWaterball, 46, 48}) ? 1 : 0;
 
     world.projectiles.push_back(p);
     if (charge > 0.0f) {
@@ -293,9 +290,9 @@ void updateSpellProjectile(World& world, Creature& creature, float dt)
         s.useUpEffect(effectFreeSpell);
     world.worldUpdate.projectiles.push_back(p);
     if (p.damageType == projectile_damage::healing)
-        s.sound(soundWaterSplash, isOneOf(s.action, {42, 43, 45}) ? 1.25f : 1.0f, 0, 0.9f);
+        s.sound(soundWaterSplash, isOneOf(s.action, {actionWaterboltFollowUp, actionWaterbolt, actionMonsterWaterbolt}) ? 1.25f : 1.0f, 0, 0.9f);
     else
-        s.sound(soundFireball, isOneOf(s.action, {39, 40, 41}) ? 2.0f : 1.0f, 0, 0.9f);
+        s.sound(soundFireball, isOneOf(s.action, {actionMonsterFirebolt, actionFireboltFollowUp, actionFirebolt}) ? 2.0f : 1.0f, 0, 0.9f);
 }
 
 void updatePuddle(World& world, Creature& creature, float dt)
@@ -306,7 +303,7 @@ void updatePuddle(World& world, Creature& creature, float dt)
     if (!world.simulatesActionsOf(creature) || !reached(s.t, dt, s.p1))
         return;
     s.sound(soundFireball, 1.0f + randomUpTo(0.25f), 0);
-    const uint8_t type = s.action == 98 ? projectile_damage::fire : projectile_damage::healing;
+    const uint8_t type = s.action == actionLavaPuddle ? projectile_damage::fire : projectile_damage::healing;
     s.release(s.area(s.e.position, type, 8.0f,
                      2.0f * creature.actionDamageFactor(s.action) * creature.spellPower(false)));
 }
@@ -329,7 +326,7 @@ void updateRay(World& world, Creature& creature, float dt)
         return;
     Step s(world, creature, dt);
     const float t = s.t;
-    const bool repeating = s.action == 105 || s.action == 106;
+    const bool repeating = s.action == actionFireRay || s.action == actionWaterRay;
     const bool atStart = reached(t, dt, s.p1);
     if (atStart && repeating) {
         s.e.mana -= creature.manaCost(s.action);
@@ -344,7 +341,7 @@ void updateRay(World& world, Creature& creature, float dt)
     if (repeating)
         s.channelSound();
     else if (atStart)
-        s.sound(soundBeam, 1.0f + randomUpTo(0.1f), 0);
+        s.sound(soundMagic, 1.0f + randomUpTo(0.1f), 0);
     const bool again = repeating && t + dt > s.p1 && everyPeriod(t, dt, 200, s.p1);
     if (!atStart && !again)
         return;
@@ -386,7 +383,7 @@ void updateRay(World& world, Creature& creature, float dt)
                 continue;
             const bool landed = world.resolveHit(target, &creature, damage, critical, repeating,
                                                  repeating ? 0.1f : 0.0f, Vec3f{}, damageType, 0, true);
-            if (landed && s.action == 104 && creature.rollWeaponChance(0.25f)) {
+            if (landed && s.action == actionFireBeam && creature.rollWeaponChance(0.25f)) {
                 StatusEffect free;
                 free.type = effectFreeSpell;
                 free.time = 30000.0f;
@@ -450,7 +447,7 @@ void updateFireBreath(World& world, Creature& creature, float dt)
             const float dz = blocks(target.entity.position.z - point.z);
             if (dx * dx + dy * dy + dz * dz >= r * r)
                 continue;
-            s.sound(soundBreathHit, 1.0f, 0);
+            s.sound(soundFireHit, 1.0f, 0);
             const float damage = s.variance() * creature.actionDamageFactor(s.action)
                                  * creature.spellPower(false) * s.t / end;
             const bool critical = randomChance(creature.criticalChance(&target, true));

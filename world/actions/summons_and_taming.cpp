@@ -1,3 +1,6 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "world/actions/support_skills.h"
 
 #include "core/random/crt_random.h"
@@ -16,10 +19,8 @@ constexpr uint32_t flagSummoned = 0x800;
 constexpr int32_t defaultSummonRace = 37;
 constexpr int maxSummons = 3;
 constexpr uint8_t petFoodType = 21;
-constexpr uint8_t effectTaming = 7;
 constexpr float tamingStep = 0.2f;
 constexpr float tamingMemoryMs = 5000.0f;
-constexpr int32_t soundTaming = 47;
 
 int countSummons(const World& world, int64_t summonerId)
 {
@@ -89,7 +90,7 @@ void updateSummoning(World& world, Creature& c, float dt)
     e.position = c.entity.position;
     summoned->homePosition() = c.entity.position;
     e.faction = c.entity.faction;
-    summoned->aiFlags = c.entity.action == 101 ? 176 : 4096;
+    summoned->aiFlags = c.entity.action == actionSummon ? 176 : 4096;
     summoned->carrierId() = c.id;
     world.addCreature(std::move(summoned));
 }
@@ -105,7 +106,7 @@ void updateBeingTamed(World& world, Creature& c, float dt)
     if (food.type != petFoodType || food.subtype != c.entity.race)
         return;
     const int64_t tamerId = tamer->id;
-    queueSound(world.worldUpdate, c.entity.position, soundTaming, 0.9f + randomUpTo(0.2f), 0);
+    queueSound(world.worldUpdate, c.entity.position, soundDrink, 0.9f + randomUpTo(0.2f), 0);
     float progress = lastTamingProgress(c) + tamingStep;
     countLandedStrike(c);
     if (progress >= 1.0f) {

@@ -5,6 +5,9 @@
 
 #include "core/math/float_to_int.h"
 #include "core/random/crt_random.h"
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/actions/action_sounds.h"
 #include "world/actions/action_table.h"
@@ -21,11 +24,6 @@ using action_marks::passed;
 using action_marks::reached;
 using namespace action_sounds;
 
-constexpr int32_t soundDash = 14;
-constexpr int32_t soundScream = 46;
-constexpr int32_t soundCharge = 58;
-constexpr int32_t soundManaShield = 95;
-constexpr uint8_t effectBell = 19;
 constexpr uint8_t waterType = 2;
 
 struct Phases {
@@ -74,7 +72,7 @@ void updateDash(World& world, Creature& c)
     if (c.entity.actionTime != 0.0f)
         return;
     spendStamina(c);
-    sound(world, c, soundDash, 1.0f + randomUpTo(0.25f), c.id);
+    sound(world, c, soundSmashJump, 1.0f + randomUpTo(0.25f), c.id);
 }
 
 void updateRetreat(Creature& c)
@@ -100,7 +98,7 @@ void updateSelfBuff(World& world, Creature& c)
         return;
     const int32_t action = c.entity.action;
     world.applySkillEffect(c, action);
-    const int32_t id = action == 112 ? soundUpgrade : action == 113 ? soundBulwark : soundManaShield;
+    const int32_t id = action == actionSwiftness ? soundUpgrade : action == actionBulwark ? soundBulwark : soundManaShield;
     sound(world, c, id, 1.0f, 0);
 }
 
@@ -110,11 +108,11 @@ void updateHostRequest(Creature& c, float dt)
     const Phases s(c);
     const int32_t action = c.entity.action;
     uint8_t kind = 0;
-    if (action == 143 && s.t == 0.0f && (c.entity.appearance.flags & 0x800) == 0)
+    if (action == actionShadowClone && s.t == 0.0f && (c.entity.appearance.flags & 0x800) == 0)
         kind = Interaction::shadowClones;
-    else if (action == 144 && s.t < s.p1 && everyPeriod(s.t, dt, c.actionFirstPhase() / 8))
+    else if (action == actionWaterBubbles && s.t < s.p1 && everyPeriod(s.t, dt, c.actionFirstPhase() / 8))
         kind = Interaction::waterBubble;
-    else if (action == 149 && reached(s.t, dt, s.p1))
+    else if (action == actionHeroicShout && reached(s.t, dt, s.p1))
         kind = Interaction::heroicShout;
     if (kind == 0)
         return;
@@ -190,7 +188,7 @@ void updateTeleport(World& world, Creature& c, float dt)
     const WorldPosition goal{fixedAddFloat(e.position.x, a[0] * reach), fixedAddFloat(e.position.y, a[1] * reach),
                              fixedAddFloat(e.position.z, a[2] * reach)};
     const Vec3f& size = c.bodySize();
-    const bool passKey = c.findStatusEffect(effectBell) != nullptr;
+    const bool passKey = c.findStatusEffect(effectSpiritSight) != nullptr;
     bool found = false;
     WorldPosition best{};
     float bestDistance = 400.0f; // the spot must lie within 20 blocks
@@ -285,7 +283,7 @@ void updateHealingStream(World& world, Creature& c, float dt)
         return;
     c.entity.mana -= cost;
     WorldPosition centre = c.entity.position;
-    if (c.entity.action == 134) {
+    if (c.entity.action == actionHealingStream) {
         const Vec3f& aim = c.aimVector();
         centre = {fixedAddFloat(centre.x, aim[0]), fixedAddFloat(centre.y, aim[1]), fixedAddFloat(centre.z, aim[2])};
     }

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/ai/creature_ai.h"
 
 #include "core/random/crt_random.h"
@@ -84,7 +86,7 @@ void CreatureAI::update(int32_t elapsedMs)
             state.position = c.entity.position;
             state.size = c.bodySize();
             state.stateFlags = c.stateFlags();
-            state.hasEffect19 = c.findStatusEffect(19) != nullptr;
+            state.hasEffect19 = c.findStatusEffect(effectSpiritSight) != nullptr;
             current = &state;
             think(c, elapsedMs);
             current = nullptr;
@@ -137,9 +139,9 @@ void CreatureAI::applyMovement(Creature& c, CreatureAIState& state)
 {
     c.entity.acceleration = state.movement;
     if (state.gapAhead)
-        c.entity.action = 122;
-    else if (c.entity.action == 122)
-        c.entity.action = 0;
+        c.entity.action = actionClimbing;
+    else if (c.entity.action == actionClimbing)
+        c.entity.action = actionIdle;
     if (state.targetObject.index == -1 && state.targetObject.zoneX == -1 && state.targetObject.zoneY == -1)
         return;
     const ZoneObject* object = world.getZoneObject(state.targetObject);
@@ -173,7 +175,7 @@ void CreatureAI::think(Creature& c, int32_t elapsedMs)
         const Creature* carrier = c.carrierId() != 0 ? world.getCreature(c.carrierId()) : nullptr;
         if (carrier && carrier->entity.health > 0.0f && !(carrier->entity.stunTimer > 0.0f)
             && (carrier->entity.race == 262 || carrier->entity.race == 263 || carrier->entity.race == 270)) {
-            e.action = 119;
+            e.action = actionSeatedOnLink;
             c.linkId() = carrier->id;
             return;
         }
@@ -205,7 +207,7 @@ void CreatureAI::think(Creature& c, int32_t elapsedMs)
 
     const bool lampHours = world.worldState.timeOfDay < lampOffBeforeMs
                            || world.worldState.timeOfDay >= lampOnFromMs;
-    if (e.action != 88 && lampHours && raceCategory(e.race) == kHumanoidCategory)
+    if (e.action != actionSleep && lampHours && raceCategory(e.race) == kHumanoidCategory)
         c.stateFlags() = static_cast<uint16_t>(c.stateFlags() | ai_state_flag::kLampLit);
     else
         c.stateFlags() = static_cast<uint16_t>(c.stateFlags() & ~ai_state_flag::kLampLit);
@@ -294,16 +296,16 @@ bool CreatureAI::turnToPlayer(Creature& c)
     }
     if (!nearest)
         return false;
-    if (e.action == 87 || e.action == 88)
+    if (e.action == actionSit || e.action == actionSleep)
         return false;
     const EntityData& pe = nearest->entity;
-    if (pe.action == 140 && pe.actionTime < static_cast<float>(nearest->actionDuration())
+    if (pe.action == actionAssassinate && pe.actionTime < static_cast<float>(nearest->actionDuration())
         && nearest->linkId() == c.id)
         return false;
     if (e.actionTime > static_cast<float>(c.actionDuration())) {
         int action = 1;
-        if (e.kind == creature_kind::kCharacter && e.action != 161 && e.action != 1 && zarn::rand() % 3 == 0)
-            action = 161;
+        if (e.kind == creature_kind::kCharacter && e.action != actionGreet && e.action != actionAttend && zarn::rand() % 3 == 0)
+            action = actionGreet;
         e.action = static_cast<uint8_t>(action);
         e.actionTime = 0.0f;
         c.aimVector() = blocksBetween(e.position, pe.position);
@@ -314,7 +316,7 @@ bool CreatureAI::turnToPlayer(Creature& c)
             state->speed = 0.0f;
         }
     }
-    if (e.action == 161)
+    if (e.action == actionGreet)
         c.aimVector() = blocksBetween(e.position, pe.position);
     return true;
 }

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/ai/creature_ai.h"
 
 #include "core/random/crt_random.h"
@@ -45,7 +47,7 @@ bool onGroundOrInWater(const Creature& c) { return (c.entity.physicsFlags & 0x3)
 
 bool offersBait(const Creature& l, const Creature& c)
 {
-    return l.entity.action == 86 && l.entity.itemInUse.type == 21 && l.entity.itemInUse.subtype == c.entity.race;
+    return l.entity.action == actionEatPetFood && l.entity.itemInUse.type == 21 && l.entity.itemInUse.subtype == c.entity.race;
 }
 
 bool alive(const Creature* c) { return c && c->entity.health > 0.0f; }
@@ -56,7 +58,7 @@ bool drinkPotion(Creature& c)
         for (ItemStack& stack : bag) {
             if (stack.count == 0 || stack.item.type != 1 || stack.item.subtype != 1)
                 continue;
-            start(c, 84);
+            start(c, actionDrink);
             c.entity.itemInUse = stack.item;
             if (--stack.count <= 0) {
                 stack.count = 0;
@@ -114,7 +116,7 @@ void specialMove(Creature& c, bool melee)
         int meleeRelease;
         int rangedRelease;
     };
-    static constexpr Charged charged[] = {{26, 56, 56}, {25, 23, 23}, {28, 27, 27}};
+    static constexpr Charged charged[] = {{actionSalvo, actionRapidShots, actionRapidShots}, {actionChargedShot, actionShot, actionShot}, {actionChargedBoomerang, actionBoomerangThrow, actionBoomerangThrow}};
     if (!melee) {
         for (const Charged& m : charged)
             if (s == m.charging) {
@@ -128,16 +130,16 @@ void specialMove(Creature& c, bool melee)
         return;
     }
     switch (s) {
-    case 6: start(c, 6); return;
-    case 9:
-        if (a != 9)
-            start(c, 9);
+    case actionPerforate: start(c, actionPerforate); return;
+    case actionBlock:
+        if (a != actionBlock)
+            start(c, actionBlock);
         else if (charge >= mana)
-            start(c, 116);
+            start(c, actionBlockRelease);
         return;
-    case 60:
-        if (a != 60)
-            start(c, 60);
+    case actionCrush:
+        if (a != actionCrush)
+            start(c, actionCrush);
         else if (charge >= mana) {
             if (c.entity.specialization == 1)
                 start(c, 62);
@@ -146,24 +148,24 @@ void specialMove(Creature& c, bool melee)
         }
         return;
     case 65:
-    case 64:
+    case actionSwirl:
         if (a != s)
             start(c, s);
         else if (charge >= mana)
-            release(c, s == 65 ? 17 : 12);
+            release(c, s == 65 ? 17 : actionWhirl);
         return;
-    case 26:
-    case 25:
+    case actionSalvo:
+    case actionChargedShot:
         if (a != s)
             start(c, s);
         else if (charge >= mana)
-            release(c, s == 26 ? 56 : 23);
+            release(c, s == actionSalvo ? actionRapidShots : actionShot);
         return;
-    case 28:
-        if (a != 28)
-            start(c, 27);
+    case actionChargedBoomerang:
+        if (a != actionChargedBoomerang)
+            start(c, actionBoomerangThrow);
         else if (charge >= mana)
-            release(c, 27);
+            release(c, actionBoomerangThrow);
         return;
     default: c.startSpecialAttack(false); return;
     }
@@ -175,12 +177,12 @@ void raceAttack(Creature& c, const Creature& t, Vec3f& o)
     const auto& models = c.entity.appearance.partModels;
     std::vector<int> choices;
     if (race == 116) {
-        choices = {70, 75, 74};
+        choices = {actionHeadButt, 75, actionScream};
     } else if (race == 118) {
-        choices = {8, 7, 21, models[0] == 2873 ? 105 : 95};
+        choices = {actionPunchFollowUp, actionPunch, actionKick, models[0] == 2873 ? actionFireRay : actionCyclone};
     } else {
         const int a = c.entity.action;
-        choices.push_back(models[0] >= 2866 && models[0] <= 2868 ? 70 : 69);
+        choices.push_back(models[0] >= 2866 && models[0] <= 2868 ? actionHeadButt : actionBite);
         if (models[5] == 2870 || models[5] == 2871)
             choices.push_back(71);
         choices.push_back(models[2] == 2862 || models[2] == 2863 ? 76 : 75);
@@ -194,13 +196,13 @@ void raceAttack(Creature& c, const Creature& t, Vec3f& o)
             choices.push_back(72);
         if (models[4] == 2853 && a != 72 && a != 73 && drawIsOdd())
             choices.push_back(73);
-        if (a != 74)
+        if (a != actionScream)
             choices.push_back(74);
     }
     if (choices.empty())
         return;
     start(c, choices[static_cast<size_t>(zarn::rand()) % choices.size()]);
-    if (race == 118 && c.entity.action == 105)
+    if (race == 118 && c.entity.action == actionFireRay)
         o = blocksBetween(c.bodyCentre(), t.entity.position);
 }
 
@@ -225,18 +227,18 @@ bool CreatureAI::fight(Creature& c, CreatureAIState& state, int32_t elapsedMs)
         return false;
     c.stateFlags() = static_cast<uint16_t>(c.stateFlags() & ~kFreeFlight);
 
-    if (!isOneOf(e.action, {80, 86, 87, 88, 89, 122, 138}) && e.actionTime > 10000.0f)
-        e.action = 0;
+    if (!isOneOf(e.action, {actionSneak, actionEatPetFood, actionSit, actionSleep, 89, actionClimbing, actionDescending}) && e.actionTime > 10000.0f)
+        e.action = actionIdle;
     if (c.dodgeTimer() != 0.0f)
         return true;
-    if ((e.action == 84 && e.actionTime < 3000.0f) || (e.action == 85 && e.actionTime < 5000.0f))
+    if ((e.action == actionDrink && e.actionTime < 3000.0f) || (e.action == actionEat && e.actionTime < 5000.0f))
         return true;
-    if (e.action == 130) {
+    if (e.action == actionRecovering) {
         if (!isDone(c)) {
             e.acceleration = {0.0f, 0.0f, 0.0f};
             return true;
         }
-        e.action = 0;
+        e.action = actionIdle;
     }
     if (e.health < 0.25f * c.maxHitPoints() && isDone(c) && drinkPotion(c))
         return true;
@@ -262,7 +264,7 @@ bool CreatureAI::fight(Creature& c, CreatureAIState& state, int32_t elapsedMs)
     if (e.kind == creature_kind::kPeaceful) {
         if (const Creature* carrier = world.getCreature(c.carrierId())) {
             t = nullptr;
-            if (carrier->entity.action == 118)
+            if (carrier->entity.action == actionRiding)
                 return false;
             float best = 0.0f;
             for (const auto& [id, hits] : carrier->mapD) {
@@ -277,7 +279,7 @@ bool CreatureAI::fight(Creature& c, CreatureAIState& state, int32_t elapsedMs)
 
     if (!t && e.health < 0.5f * c.maxHitPoints() && e.kind == creature_kind::kCharacter
         && !(e.appearance.flags & 0x800)) {
-        start(c, 85);
+        start(c, actionEat);
         e.itemInUse.type = 1;
         e.itemInUse.subtype = 4;
         e.acceleration = {0.0f, 0.0f, 0.0f};
@@ -285,7 +287,7 @@ bool CreatureAI::fight(Creature& c, CreatureAIState& state, int32_t elapsedMs)
     }
 
     state.skillCooldown = std::max(0, state.skillCooldown - elapsedMs);
-    const bool effect8 = c.findStatusEffect(8) != nullptr;
+    const bool effect8 = c.findStatusEffect(effectJustTamed) != nullptr;
 
     if (!t && (e.kind != creature_kind::kPeaceful || c.carrierId() == 0) && state.giveUpCooldown <= 0) {
         for (const auto& entry : world.creatures) {
@@ -315,7 +317,7 @@ bool CreatureAI::fight(Creature& c, CreatureAIState& state, int32_t elapsedMs)
         c.stateFlags() = static_cast<uint16_t>(c.stateFlags() | kFreeFlight);
 
     const int runAfter = c.actionRecoveryPhase() / 2 + c.actionFirstPhase() + c.actionSecondPhase();
-    if (t && (e.action == 0 || e.actionTime > static_cast<float>(runAfter)))
+    if (t && (e.action == actionIdle || e.actionTime > static_cast<float>(runAfter)))
         c.stateFlags() = static_cast<uint16_t>(c.stateFlags() | ai_state_flag::kRunning);
     else
         c.stateFlags() = static_cast<uint16_t>(c.stateFlags() & ~ai_state_flag::kRunning);
@@ -337,12 +339,12 @@ bool CreatureAI::engage(Creature& c, CreatureAIState& state, Creature& t, float 
     const float r = lengthSquared(o);
     const float w0 = 2.0f * c.bodySize()[0] + t.bodySize()[0];
 
-    if (e.action == 87 || e.action == 88) {
-        e.action = 0;
+    if (e.action == actionSit || e.action == actionSleep) {
+        e.action = actionIdle;
         e.actionTime = static_cast<float>(c.actionDuration());
     }
     const bool clear = world.isLineClear(e.position, t.entity.position, true, 200.0f);
-    if (t.entity.action == 140 && !isDone(t)) {
+    if (t.entity.action == actionAssassinate && !isDone(t)) {
         c.threat[t.id] = 0.0f;
         return false;
     }
@@ -356,11 +358,11 @@ bool CreatureAI::engage(Creature& c, CreatureAIState& state, Creature& t, float 
         w = 0.0f;
     }
     if (c.attacksAtRange() && u
-        && !(isOneOf(e.action, {95, 96, 98}) && e.actionTime < static_cast<float>(c.actionFirstPhase())))
+        && !(isOneOf(e.action, {actionCyclone, 96, actionLavaPuddle}) && e.actionTime < static_cast<float>(c.actionFirstPhase())))
         w = 50.0f;
-    if (isOneOf(e.action, {105, 29, 47, 123}) && !isDone(c))
+    if (isOneOf(e.action, {actionFireRay, actionManaChannel, actionFireMissiles, actionLiftLump}) && !isDone(c))
         w = 50.0f;
-    if (e.action == 136)
+    if (e.action == actionFireBreath)
         w = 4.0f;
     if (e.action == 73)
         w = t.bodySize()[0] + c.bodySize()[0];
@@ -373,24 +375,24 @@ bool CreatureAI::engage(Creature& c, CreatureAIState& state, Creature& t, float 
         w = std::max(w0, k * k * w);
     }
 
-    int k = 0;
+    int k = actionIdle;
     if (state.skillCooldown == 0 && !c.specialActions.empty()) {
         k = c.specialActions[static_cast<size_t>(zarn::rand()) % c.specialActions.size()];
         if (drawIsOdd()) {
-            k = 0;
+            k = actionIdle;
             state.skillCooldown = 10000;
-        } else if (isOneOf(k, {69, 70, 100, 103})) {
+        } else if (isOneOf(k, {actionBite, actionHeadButt, 100, 103})) {
             w = 20.0f;
-        } else if (k == 128 && (e.physicsFlags & 0x2)) {
-            k = 0;
-        } else if (k == 95 || k == 98) {
+        } else if (k == actionCarrying && (e.physicsFlags & 0x2)) {
+            k = actionIdle;
+        } else if (k == actionCyclone || k == actionLavaPuddle) {
             w = w0;
         }
     }
     if (!u)
         w = 1.0f;
 
-    const bool inRange = e.action == 55 || (r <= w * w && u && (e.physicsFlags & 0x3));
+    const bool inRange = e.action == actionSmash || (r <= w * w && u && (e.physicsFlags & 0x3));
     if (!inRange) {
         state.chaseTimer += static_cast<int32_t>(elapsed);
         if (state.chaseTimer <= 15000 || e.race == kWraith) {
@@ -411,29 +413,29 @@ bool CreatureAI::engage(Creature& c, CreatureAIState& state, Creature& t, float 
     state.speed = 0.0f;
     state.movement = {0.0f, 0.0f, 0.0f};
 
-    if (!c.findStatusEffect(8) && !(e.appearance.flags & (0x200 | 0x40000)) && offersBait(t, c)
+    if (!c.findStatusEffect(effectJustTamed) && !(e.appearance.flags & (0x200 | 0x40000)) && offersBait(t, c)
         && e.kind != creature_kind::kPeaceful && (c.carrierId() == 0 || (e.appearance.flags & 0x800))
         && r <= w * w) {
         tame(c, t);
         return true;
     }
     if (!u) {
-        if (e.action == 105 || e.action == 29)
-            e.action = 0;
+        if (e.action == actionFireRay || e.action == actionManaChannel)
+            e.action = actionIdle;
         return true;
     }
 
     if (rides) {
-        start(c, 118);
-    } else if (e.action == 55) {
+        start(c, actionRiding);
+    } else if (e.action == actionSmash) {
         if (isDone(c) && onGroundOrInWater(c))
-            e.action = 0;
-    } else if (k != 0) {
+            e.action = actionIdle;
+    } else if (k != actionIdle) {
         std::printf("SUPER SKILL %d\n", k);
         if (k != 130 || (e.physicsFlags & 0x1)) {
             state.skillCooldown = 10000;
             start(c, k);
-            if (k == 55)
+            if (k == actionSmash)
                 leapAt(c, o);
         }
     } else if (c.stateFlags() & kFreeFlight) {
@@ -455,15 +457,15 @@ void CreatureAI::tame(Creature& c, Creature& t)
     c.baitGiverId = t.id;
     if (!isDone(c))
         return;
-    if (e.action != 126)
+    if (e.action != actionBeingTamed)
         e.weaponCharge = 0;
     if (e.weaponCharge < 5) {
-        start(c, 126);
+        start(c, actionBeingTamed);
         return;
     }
     const StatusEffect* last = nullptr;
     for (const StatusEffect& s : c.statusEffects)
-        if (s.type == 7)
+        if (s.type == effectTaming)
             last = &s;
     if (last) {
         StatusEffect again = *last;
@@ -472,7 +474,7 @@ void CreatureAI::tame(Creature& c, Creature& t)
         world.applyStatusEffect(c, again, true);
     }
     StatusEffect tamed;
-    tamed.type = 8;
+    tamed.type = effectJustTamed;
     tamed.value = 0.0f;
     tamed.time = 20000.0f;
     tamed.sourceId = t.id;
@@ -494,7 +496,7 @@ void CreatureAI::castSpell(Creature& c, const Creature& t, Vec3f& o, float r, fl
         else
             o = blocksBetween(e.position, c.aimPoint);
     }
-    if (e.action == 29 && r > 25.0f) {
+    if (e.action == actionManaChannel && r > 25.0f) {
         o[0] += 1.5f * std::cos(0.005f * e.actionTime);
         o[1] += 1.5f * std::sin(0.005f * e.actionTime);
     }
@@ -517,7 +519,7 @@ void CreatureAI::closeFight(Creature& c, const Creature& t, const Vec3f& o, floa
                     leapAttack(c, o);
             }
         } else if (e.race == 101 && r < 3600.0f && isDone(c)) {
-            start(c, 38);
+            start(c, actionFireball);
         }
         return;
     }
@@ -532,9 +534,9 @@ void CreatureAI::closeFight(Creature& c, const Creature& t, const Vec3f& o, floa
         const float reach = 3.0f * (t.bodySize()[0] + c.bodySize()[0]);
         if (r >= reach * reach)
             return;
-        if (mayDodge(c, {9, 60, 64, 65}))
+        if (mayDodge(c, {actionBlock, actionCrush, actionSwirl, 65}))
             dodge(c, t);
-        else if (e.mana < 0.8f && !isOneOf(e.action, {9, 25, 26, 28, 60, 64}))
+        else if (e.mana < 0.8f && !isOneOf(e.action, {actionBlock, actionChargedShot, actionSalvo, actionChargedBoomerang, actionCrush, actionSwirl}))
             c.startAttack(false);
         else if (c.dodgeTimer() == 0.0f && isDone(c))
             specialMove(c, true);
@@ -542,9 +544,9 @@ void CreatureAI::closeFight(Creature& c, const Creature& t, const Vec3f& o, floa
     }
     if (r >= 3600.0f)
         return;
-    if (mayDodge(c, {25, 26, 28}))
+    if (mayDodge(c, {actionChargedShot, actionSalvo, actionChargedBoomerang}))
         dodge(c, t);
-    else if (e.mana < 0.8f && !isOneOf(e.action, {25, 26, 28}))
+    else if (e.mana < 0.8f && !isOneOf(e.action, {actionChargedShot, actionSalvo, actionChargedBoomerang}))
         c.startAttack(false);
     else if (c.dodgeTimer() == 0.0f && isDone(c))
         specialMove(c, false);

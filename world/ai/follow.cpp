@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/ai/creature_ai.h"
 
 #include "core/random/crt_random.h"
@@ -31,7 +33,7 @@ void stop(CreatureAIState& state)
 // A follower left far behind lands on its leader as the leader teleports.
 void catchUp(Creature& c, const Creature& f)
 {
-    if (f.entity.action == 155 && f.entity.actionTime < 500.0f
+    if (f.entity.action == actionCallPet && f.entity.actionTime < 500.0f
         && lengthSquared(blocksBetween(c.entity.position, f.entity.position)) > 10000.0f)
         c.entity.position = f.entity.position;
 }
@@ -51,11 +53,11 @@ bool CreatureAI::followLeader(Creature& c, CreatureAIState& state, const Creatur
 {
     catchUp(c, f);
     regenerate(c, elapsedMs);
-    if (f.entity.action == 80)
-        c.entity.action = 80;
-    else if (c.entity.action == 80)
-        c.entity.action = 0;
-    if (const StatusEffect* guard = f.findStatusEffect(3); guard && !c.findStatusEffect(3))
+    if (f.entity.action == actionSneak)
+        c.entity.action = actionSneak;
+    else if (c.entity.action == actionSneak)
+        c.entity.action = actionIdle;
+    if (const StatusEffect* guard = f.findStatusEffect(effectCamouflage); guard && !c.findStatusEffect(effectCamouflage))
         world.applyStatusEffect(c, *guard, true);
 
     WorldPosition side{};
@@ -118,7 +120,7 @@ bool CreatureAI::mirrorLeader(Creature& c, CreatureAIState& state, int32_t elaps
         state.movement = e.acceleration = {0.0f, 0.0f, 0.0f};
         return false;
     }
-    if (e.kind == creature_kind::kPeaceful && d2 > 10000.0f && (fe.physicsFlags & 0x3) && e.action != 121) {
+    if (e.kind == creature_kind::kPeaceful && d2 > 10000.0f && (fe.physicsFlags & 0x3) && e.action != actionSailing) {
         e.position = fe.position;
         return false;
     }
@@ -135,7 +137,7 @@ bool CreatureAI::supportLeader(Creature& c, CreatureAIState& state, int32_t elap
         return false;
     EntityData& e = c.entity;
     const auto casting = [&] {
-        return e.action == 29 && !(e.actionTime > static_cast<float>(c.actionDuration()));
+        return e.action == actionManaChannel && !(e.actionTime > static_cast<float>(c.actionDuration()));
     };
     const bool clear = world.isLineClear(e.position, f->entity.position, true, 200.0f);
     const float reach = clear ? 30.0f : 1.0f;
@@ -153,20 +155,20 @@ bool CreatureAI::supportLeader(Creature& c, CreatureAIState& state, int32_t elap
         requestPathToCreature(state, *f, reach, false, false);
         return casting();
     }
-    if (e.action != 29 && e.actionTime >= static_cast<float>(c.actionDuration())) {
-        e.action = 29;
+    if (e.action != actionManaChannel && e.actionTime >= static_cast<float>(c.actionDuration())) {
+        e.action = actionManaChannel;
         e.actionTime = 0.0f;
         c.linkId() = f->id;
     }
-    if (e.action != 29)
+    if (e.action != actionManaChannel)
         return false;
     c.aimVector() = toLeader;
-    const StatusEffect* strength = f->findStatusEffect(32);
+    const StatusEffect* strength = f->findStatusEffect(effectGroupBonus);
     if (strength && strength->sourceId == c.id && strength->time > 500.0f)
         return casting();
     const float before = f->maxHitPoints();
     StatusEffect effect;
-    effect.type = 32;
+    effect.type = effectGroupBonus;
     effect.value = 1.1f;
     effect.time = 3000.0f;
     effect.sourceId = c.id;
@@ -187,10 +189,10 @@ bool CreatureAI::supportLeader(Creature& c, CreatureAIState& state, int32_t elap
 bool CreatureAI::attachToHostile(Creature& c, CreatureAIState&)
 {
     EntityData& e = c.entity;
-    e.action = 0;
+    e.action = actionIdle;
     const Creature* linked = world.getCreature(c.linkId());
     if (linked && linked->entity.health > 0.0f) {
-        e.action = 145;
+        e.action = actionHoldingOn;
         return true;
     }
     float best = 25.0f;
@@ -204,7 +206,7 @@ bool CreatureAI::attachToHostile(Creature& c, CreatureAIState&)
             continue;
         best = d2;
         c.linkId() = h.id;
-        e.action = 145;
+        e.action = actionHoldingOn;
         const float r1 = spread();
         const float r2 = spread();
         const float r3 = spread();

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/ai/creature_ai.h"
 
 #include "core/math/position_units.h"
@@ -152,7 +153,7 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
     const double h = homeDistanceSquared(e.position, c.homePosition());
     if (h > 1024.0 || ((c.aiFlags & ai_flag::kStayHome) && h > 16.0)) {
         searchPathTo(c, state, c.homePosition());
-        if (e.action == 0) {
+        if (e.action == actionIdle) {
             if (e.classId == 159 && inWater(c))
                 takeVehicle(c, 121, 2);
             else if (e.classId == 160 && !inWater(c))
@@ -165,7 +166,7 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
         return true;
     if (c.aiFlags & ai_flag::kStayHome) {
         state.movement = {0.0f, 0.0f, 0.0f};
-        e.action = 88;
+        e.action = actionSleep;
         c.stateFlags() = static_cast<uint16_t>(c.stateFlags() & ai_state_flag::kLampLit);
         return true;
     }
@@ -177,17 +178,17 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
     case 0:
         state.movement = {0.0f, 0.0f, 0.0f};
         state.idleTimer = zarn::rand() % 2000 + 1000;
-        e.action = 0;
+        e.action = actionIdle;
         break;
     case ai_flag::kIdleStand:
         state.movement = {0.0f, 0.0f, 0.0f};
         state.idleTimer = fiveToThirteenSeconds();
-        e.action = 0;
+        e.action = actionIdle;
         break;
     case ai_flag::kIdleSit:
         state.movement = {0.0f, 0.0f, 0.0f};
         state.idleTimer = fiveToThirteenSeconds();
-        e.action = 87;
+        e.action = actionSit;
         break;
     case ai_flag::kIdleRoam: {
         const int r1 = zarn::rand();
@@ -195,19 +196,19 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
         state.movement = {(2.0f * static_cast<float>(r2) / 32767.0f - 1.0f) * 10.0f,
                           (2.0f * static_cast<float>(r1) / 32767.0f - 1.0f) * 10.0f, 0.0f};
         state.idleTimer = zarn::rand() % 5000 + 3000;
-        e.action = 0;
+        e.action = actionIdle;
         break;
     }
     case ai_flag::kUseSeats:
         c.stateFlags() = static_cast<uint16_t>(c.stateFlags() & ~ai_state_flag::kRunning);
-        e.action = 0;
+        e.action = actionIdle;
         state.idleTimer = fiveToThirteenSeconds();
         takeSeat(c, state, seats);
         break;
     case ai_flag::kIdleAction130:
         state.movement = {0.0f, 0.0f, 0.0f};
         state.idleTimer = fiveToThirteenSeconds();
-        e.action = 130;
+        e.action = actionRecovering;
         e.actionTime = 0.0f;
         break;
     default: {
@@ -219,13 +220,13 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
         if (!zone)
             break;
         state.idleTimer = zarn::rand() % 10000 + 20000;
-        e.action = 0;
+        e.action = actionIdle;
         searchPathTo(c, state, zone->takeAnySpawnPosition(cx, cy));
         break;
     }
     }
 
-    if (e.action == 0) {
+    if (e.action == actionIdle) {
         if (e.classId == 159 && inWater(c)) {
             takeVehicle(c, 121, 2);
         } else if (e.classId == 160 && onGround(c)) {
@@ -233,7 +234,7 @@ bool CreatureAI::wander(Creature& c, CreatureAIState& state, int32_t elapsedMs)
             e.velocity[2] = 20.0f;
         }
     }
-    if (e.action == 120)
+    if (e.action == actionGliding)
         c.stateFlags() = static_cast<uint16_t>(c.stateFlags() | ai_state_flag::kRunning);
     return true;
 }

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -56,8 +58,8 @@ void World::applyHit(const HitRecord& hit)
 
     if (hit.damage > 0.0f) {
         t.stealth = std::max(t.stealth - 0.25f, 0.0f);
-        if (t.action == 88) { // woken
-            t.action = 0;
+        if (t.action == actionSleep) { // woken
+            t.action = actionIdle;
             t.stunTimer = 3000.0f;
         }
     }
@@ -108,7 +110,7 @@ void World::applyHit(const HitRecord& hit)
     if (hit.damage > 0.0f) {
         if (hit.kind == hit_kind::absorbed) {
             for (StatusEffect& e : target->statusEffects) {
-                if (e.type != 6)
+                if (e.type != effectManaShield)
                     continue;
                 e.value -= hit.damage;
                 if (e.value <= 0.0f) {

@@ -1,5 +1,6 @@
 #include "world/combat/class_path_bonus.h"
 
+#include "core/rules/status_effect_types.h"
 #include "world/combat/combat_events.h"
 
 #include <algorithm>
@@ -13,7 +14,7 @@ void grantSpecialisationBonus(Creature& creature, WorldUpdate& update)
         return;
     entity.mana = std::min(entity.mana + 0.25f, 1.0f);
     StatusEffect effect;
-    effect.type = 11;
+    effect.type = effectSpecialisationBonus;
     effect.value = 0.0f;
     effect.time = 30000.0f;
     effect.sourceId = 0;

@@ -1,3 +1,4 @@
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include "world/combat/received_values.h"
@@ -23,7 +24,6 @@ constexpr float strongestPush = 100.0f; // blocks per second
 // 10 to 30 s, a lucky shot or a class's bonus 30 s, the bell 60 s.
 constexpr float longestEffectMs = 600000.0f;
 // The effect types the game gives run from 1 to 34.
-constexpr uint8_t lastEffectType = 34;
 
 bool isFinite(float v) { return std::isfinite(v); }
 
@@ -64,7 +64,7 @@ bool withinReach(const Creature& sender, const Creature& subject)
 
 // Effects that decide a creature's life or its largest health: a client may
 // give them only to what is its own.
-bool onlyOnOwnCreatures(uint8_t type) { return type == 15 || type == 22 || type == 32; }
+bool onlyOnOwnCreatures(uint8_t type) { return type == effectCloneLife || type == effectHealthFactor || type == effectGroupBonus; }
 
 } // namespace
 
@@ -111,7 +111,7 @@ float World::hitDamageCeiling(const Creature& attacker, const Creature& target) 
     // stones against demons and the target's own weaknesses.
     float vulnerability = 1.0f;
     for (const StatusEffect& e : target.statusEffects)
-        if (e.type == 1 && std::isfinite(e.value))
+        if (e.type == effectBulwark && std::isfinite(e.value))
             vulnerability *= std::max(e.value, 1.0f);
     const float most = std::max(attack, spell) * 6.0f * 1.25f * 2.0f
         * (1.0f + std::max(attacker.voidStoneCount(), 0.0f)) * vulnerability;
@@ -128,7 +128,7 @@ bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId
         return false;
     if (!speaksFor(*this, *sender, event.creatureId) || !isFinite(event.value) || !isFinite(event.time))
         return false;
-    if (event.type == 0 || event.type > lastEffectType)
+    if (event.type == 0 || event.type > lastStatusEffectType)
         return false;
     event.time = std::min(event.time, longestEffectMs);
     // A drained mana shield names its bearer as its source.

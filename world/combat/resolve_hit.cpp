@@ -1,3 +1,6 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -15,8 +18,6 @@ namespace zarn {
 namespace {
 
 constexpr int32_t soundEvade = 24; // also the block's
-constexpr int32_t soundStun = 23;
-constexpr int32_t soundShield = 94;
 constexpr uint16_t stateEvading = 0x80;
 constexpr uint32_t physicsStuck = 0x20;
 constexpr uint32_t physicsOnGround = 0x1;
@@ -132,7 +133,7 @@ void block(World& world, Creature& target, Creature* attacker, float base, const
     float cost = base / target.weaponPower();
     if (hasAction(target, {72, 73, 130}))
         cost = 0.0f;
-    if (t.action == 95)
+    if (t.action == actionCyclone)
         cost *= 0.5f;
     std::printf("mana cost %g\n", static_cast<double>(cost));
     std::fflush(stdout);
@@ -140,7 +141,7 @@ void block(World& world, Creature& target, Creature* attacker, float base, const
         const float gain = target.manaGeneration() * std::max(0.0f, (1.0f - cost) * 0.5f);
         if (guarding) {
             t.mana += gain;
-            if (t.action != 95)
+            if (t.action != actionCyclone)
                 t.chargeValue += gain;
         }
         t.mana = std::min(t.mana, 1.0f);
@@ -159,7 +160,7 @@ void absorbByShield(World& world, Creature& target, Creature* attacker, float ba
 {
     const HitRecord absorbed = outcome(attacker, target, base, halved(push), hit_kind::absorbed);
     world.worldUpdate.hits.push_back(absorbed);
-    queueSound(world.worldUpdate, target.entity.position, soundShield, 1.0f + randomUpTo(0.3f));
+    queueSound(world.worldUpdate, target.entity.position, soundAbsorb, 1.0f + randomUpTo(0.3f));
     if (!world.replica)
         world.applyHit(absorbed);
 }
@@ -221,17 +222,17 @@ void soundOfImpact(World& world, const Creature& target, const Creature& attacke
 {
     const EntityData& a = attacker.entity;
     const WorldPosition& at = target.entity.position;
-    if (damageType == 0 && attackerAction != 29) {
+    if (damageType == 0 && attackerAction != actionManaChannel) {
         int32_t subtype = weapons.empty() ? -1 : weapons.front().subtype;
-        if (a.action == 69)
+        if (a.action == actionBite)
             subtype = 17;
         float pitch = 0.9f + randomUpTo(0.2f);
         if (subtype == 0 || subtype == 1)
             pitch += 0.1f;
         int32_t id = impactSound(subtype, critical);
-        if (a.action == 55)
+        if (a.action == actionSmash)
             id = 11;
-        else if (a.action == 11)
+        else if (a.action == actionShieldStrike)
             id = 5;
         queueSound(world.worldUpdate, at, id, pitch);
     } else if (damageType == 2) {
@@ -258,7 +259,7 @@ void tryStun(World& world, HitRecord& hit, Creature& target, const Creature& att
 {
     const EntityData& t = target.entity;
     float chance = stunChance;
-    if (hasAction(attacker, {13, 59, 69, 70, 103}))
+    if (hasAction(attacker, {13, actionTwoHandedStrikeThird, actionBite, actionHeadButt, 103}))
         chance = 1.0f;
     if (target.isGreaterBoss())
         chance *= 0.15f;
@@ -266,15 +267,15 @@ void tryStun(World& world, HitRecord& hit, Creature& target, const Creature& att
         chance *= 0.1f;
     if (hasAction(attacker, {100, 75}))
         chance = 1.0f;
-    if (t.action == 88)
+    if (t.action == actionSleep)
         chance = 1.0f;
     chance *= 0.9f;
-    if (target.findStatusEffect(1))
+    if (target.findStatusEffect(effectBulwark))
         chance = 0.0f;
     if (randomChance(chance)) {
         hit.stunTime = target.impactStunTime();
         hit.impulse[2] = 10.0f;
-        queueSound(world.worldUpdate, t.position, soundStun, 1.0f);
+        queueSound(world.worldUpdate, t.position, soundHeavyHit, 1.0f);
     }
 }
 
@@ -287,9 +288,9 @@ BlowEnd meetBlow(World& world, Creature& target, Creature& attacker, const Blow&
     const EntityData& a = attacker.entity;
     if (hasAction(attacker, {100, 75}) && !isOnGround(target))
         return BlowEnd::missed;
-    if (a.action == 29)
+    if (a.action == actionManaChannel)
         sprayDust(world, t.position);
-    if (blow.attackerAction != 140 && evades(target)) {
+    if (blow.attackerAction != actionAssassinate && evades(target)) {
         queueSound(world.worldUpdate, t.position, soundEvade, 1.0f + randomUpTo(0.3f));
         record(world, outcome(&attacker, target, blow.base, blow.push, hit_kind::evaded));
         return BlowEnd::missed;
@@ -318,11 +319,11 @@ BlowEnd meetBlow(World& world, Creature& target, Creature& attacker, const Blow&
         burstSpirits(world, target, weapons, blow.push, charge, blow.strong);
     if (blow.strong && charge > 0.0f && !weapons.empty())
         applySpiritUpgrades(world, target, attacker, weapons, charge, damage);
-    if (attacker.findStatusEffect(2)) {
+    if (attacker.findStatusEffect(effectWarFrenzy)) {
         world.worldUpdate.hits.push_back(healthRecord(attacker.id, attacker, -0.5f * damage));
         attacker.entity.health = std::min(attacker.entity.health + 0.5f * damage, attacker.maxHitPoints());
     }
-    if (a.action == 29)
+    if (a.action == actionManaChannel)
         target.hitFlash() = std::max(target.hitFlash(), 0.3f);
     else if (blow.blockable)
         target.hitFlash() = 1.0f;
@@ -359,7 +360,7 @@ bool World::resolveHit(Creature& target, Creature* attacker, float damage, bool 
     HitRecord hit = outcome(attacker, target, damage * effectProduct(target, 1), push, hit_kind::normal);
     hit.critical = critical ? 1 : 0;
     hit.strong = strong ? 1 : 0;
-    if (attacker && attackerAction == 18)
+    if (attacker && attackerAction == actionAmbush)
         wound(*this, target, *attacker, base);
     if (critical && t.kind != creature_kind::kSmallCreature) {
         const int32_t cry = painCrySound(t.race);
@@ -368,9 +369,9 @@ bool World::resolveHit(Creature& target, Creature* attacker, float damage, bool 
     }
     if (attacker && t.stunTimer < -3000.0f && t.kind != creature_kind::kSmallCreature)
         tryStun(*this, hit, target, *attacker, stunChance);
-    if (attackerAction == 148)
+    if (attackerAction == actionRockFist)
         hit.impulse[2] += 18.0f / t.appearance.scale[0];
-    hit.channel = attacker && attacker->entity.action == 29 ? 1 : 0;
+    hit.channel = attacker && attacker->entity.action == actionManaChannel ? 1 : 0;
     record(*this, hit);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "core/math/position_units.h"
 #include "core/records/creature.h"
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 namespace zarn {
 
 namespace {
-
-constexpr uint8_t actionFlightToPoint = 156;
 
 // Horizontal distance in blocks, in double precision from fixed point.
 double horizontalBlocks(int64_t ax, int64_t ay, int64_t bx, int64_t by)

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -162,15 +164,15 @@ void World::updateConditions(Creature& creature, float dt)
 
     e.stunTimer -= dt;
     if (e.stunTimer > 0.0f) {
-        e.action = 0;
+        e.action = actionIdle;
         e.actionTime = 0.0f;
     }
 
     const bool alive = e.health > 0.0f;
-    const bool waiting = simulatedHere && alive && e.action != 0 && e.actionTime < 0.0f;
+    const bool waiting = simulatedHere && alive && e.action != actionIdle && e.actionTime < 0.0f;
     if (simulatedHere && alive && !waiting) {
         e.actionTime += dt;
-        if (e.action == 55) { // the smash drives down through its strike
+        if (e.action == actionSmash) { // the smash drives down through its strike
             const float first = static_cast<float>(creature.actionFirstPhase());
             const float second = static_cast<float>(creature.actionSecondPhase());
             const float t = e.actionTime;
@@ -178,7 +180,7 @@ void World::updateConditions(Creature& creature, float dt)
                 e.acceleration[2] = -60.0f;
         }
     }
-    if (!waiting && e.action == 0) {
+    if (!waiting && e.action == actionIdle) {
         for (int64_t id : creature.evadeSet) {
             Creature* evader = creature.hitSet.count(id) ? nullptr : getCreature(id);
             if (!evader)
@@ -192,8 +194,8 @@ void World::updateConditions(Creature& creature, float dt)
         creature.hitSet.clear();
     }
 
-    if (e.action == 128 && !isAlive(getCreature(e.linkedCreatureId)))
-        e.action = 0; // what it carried is gone
+    if (e.action == actionCarrying && !isAlive(getCreature(e.linkedCreatureId)))
+        e.action = actionIdle; // what it carried is gone
 
     updateCreatureResources(creature, dt);
 
@@ -209,7 +211,7 @@ void World::updateConditions(Creature& creature, float dt)
 void World::keepSeatedCreatures(Creature& creature)
 {
     EntityData& e = creature.entity;
-    if (e.action == 119) {
+    if (e.action == actionSeatedOnLink) {
         const Creature* link = getCreature(e.focusCreatureId);
         if (isAlive(link) && link->entity.stunTimer <= 0.0f) {
             const quoral::Vector3f seat = seatOn(*link, creature);
@@ -220,10 +222,10 @@ void World::keepSeatedCreatures(Creature& creature)
             e.acceleration = {};
             e.velocity = {};
         } else {
-            e.action = 0;
+            e.action = actionIdle;
         }
     }
-    if (e.action == 145) {
+    if (e.action == actionHoldingOn) {
         Creature* link = getCreature(e.focusCreatureId);
         if (isAlive(link)) {
             const Vec3f& aim = creature.aimVector();
@@ -232,12 +234,12 @@ void World::keepSeatedCreatures(Creature& creature)
             link->entity.timerC = std::max(link->entity.timerC, 100.0f);
         }
     }
-    if (e.action == 140) {
+    if (e.action == actionAssassinate) {
         const Creature* link = e.focusCreatureId != 0 ? getCreature(e.focusCreatureId) : nullptr;
         if (e.actionTime >= static_cast<float>(creature.actionDuration()) || !isAlive(link)) {
             std::printf("FOCUS %lld\n", static_cast<long long>(e.focusCreatureId));
             std::fflush(stdout);
-            e.action = 0;
+            e.action = actionIdle;
             if (isAlive(link))
                 e.position = link->entity.position;
         } else {
@@ -260,7 +262,7 @@ void World::keepSeatedCreatures(Creature& creature)
     }
     if (e.kind == creature_kind::kPeaceful) {
         const Creature* rider = getCreature(e.linkedCreatureId);
-        if (rider && rider->entity.action == 118) {
+        if (rider && rider->entity.action == actionRiding) {
             const float dz = 0.5f * bodyHeight(creature) - 0.5f * bodyHeight(*rider) + 0.01f;
             creature.displayPosition = offsetBy(rider->displayPosition, 0.0f, 0.0f, dz);
             creature.displayRotation = rider->displayRotation;
@@ -285,21 +287,21 @@ void World::updateCreatureResources(Creature& creature, float dt)
     const bool onGround = (e.physicsFlags & physicsOnGround) != 0;
     const int action = e.action;
 
-    if (action == 146) {
+    if (action == actionFlameRush) {
         e.mana = std::max(e.mana - 0.0002f * dt, 0.0f);
     } else if (!creature.dealsMagicDamage()) {
-        if (!hasAction(creature, {9, 25, 26, 28, 60, 64, 65}))
+        if (!hasAction(creature, {actionBlock, actionChargedShot, actionSalvo, actionChargedBoomerang, actionCrush, actionSwirl, 65}))
             e.mana -= 0.00005f * dt;
     } else {
-        const bool channelling = hasAction(creature, {32, 34, 35, 38, 44, 46, 48, 105, 106, 134, 135, 136})
+        const bool channelling = hasAction(creature, {actionFireVortex, actionWaterVortex, actionHealingChannel, actionFireball, actionWaterball, 46, 48, actionFireRay, actionWaterRay, actionHealingStream, actionHealingStreamAttack, actionFireBreath})
             && e.actionTime < static_cast<float>(creature.actionDuration());
-        if (action != 29 && !channelling)
+        if (action != actionManaChannel && !channelling)
             e.mana += creature.manaGeneration() * dt * 0.0001f;
     }
     e.mana = std::clamp(e.mana, 0.0f, 1.0f);
 
     if (e.kind != creature_kind::kSmallCreature) {
-        if (!creature.isBlocking() || action == 95 || action == 159)
+        if (!creature.isBlocking() || action == actionCyclone || action == 159)
             e.blockPower += dt / 2000.0f;
         e.blockPower = std::min(e.blockPower, 1.0f);
     }
@@ -307,35 +309,35 @@ void World::updateCreatureResources(Creature& creature, float dt)
     if (!isZero(e.velocity)) {
         e.actionVariant &= static_cast<uint16_t>(~stateStill);
         if (e.action >= 87 && e.action <= 90)
-            e.action = 0;
+            e.action = actionIdle;
     }
 
-    if (&creature == localPlayer && e.action == 122 && !creature.hasRegionItem(18)
+    if (&creature == localPlayer && e.action == actionClimbing && !creature.hasRegionItem(18)
         && !(e.physicsFlags & physicsClimbable) && !isZero(e.velocity) && (e.physicsFlags & physicsAtWall)
         && !onGround) {
         creature.stamina -= 0.00025f * dt;
         if (creature.stamina <= 0.0f) {
             creature.stamina = 0.0f;
-            e.action = 0;
+            e.action = actionIdle;
             e.timerB = 800.0f;
         }
     }
-    if (e.action == 138 && onGround)
-        e.action = 0;
+    if (e.action == actionDescending && onGround)
+        e.action = actionIdle;
 
-    const bool sneaking = e.action == 80
+    const bool sneaking = e.action == actionSneak
         || (e.classId == 4 && e.specialization == 0 && e.timerA > 0.0f)
         || (e.classId == 2 && e.specialization == 0
-            && (hasAction(creature, {25, 26, 28}) || e.timerA > 0.0f) && creature.skillLevel(80) > 0);
+            && (hasAction(creature, {actionChargedShot, actionSalvo, actionChargedBoomerang}) || e.timerA > 0.0f) && creature.skillLevel(actionSneak) > 0);
     if (sneaking) {
         if (e.physicsFlags & physicsInWater) {
-            if (e.action == 80)
-                e.action = 0;
+            if (e.action == actionSneak)
+                e.action = actionIdle;
         } else {
             const float x = 2.0f * worldState.timeOfDay / dayLength - 1.0f;
             const float light = static_cast<float>(getLightAt(e.position.x, e.position.y, e.position.z, 0));
             const float brightness = (light / 255.0f) * ((1.0f - x * x) * (1.0f - x * x));
-            float rate = skillCurveG(creature.skillLevel(80)) - 0.75f * brightness;
+            float rate = skillCurveG(creature.skillLevel(actionSneak)) - 0.75f * brightness;
             if (!(e.timerA > 0.0f))
                 rate -= 0.05f * length(e.acceleration);
             e.stealth += rate * dt * 0.0005f;
@@ -345,7 +347,7 @@ void World::updateCreatureResources(Creature& creature, float dt)
     } else {
         e.stealth -= 0.0005f * dt;
     }
-    if (creature.findStatusEffect(3))
+    if (creature.findStatusEffect(effectCamouflage))
         e.stealth = 1.0f;
     e.stealth = std::clamp(e.stealth, 0.0f, 1.0f);
 
@@ -353,20 +355,20 @@ void World::updateCreatureResources(Creature& creature, float dt)
 
     float& stamina = creature.stamina;
     const bool underWater = (e.physicsFlags & physicsInWater) && !(e.physicsFlags & physicsAtSurface);
-    if (e.action == 120 && !onGround) {
+    if (e.action == actionGliding && !onGround) {
         if (e.actionVariant & stateRunning)
             stamina -= 0.0001625f * dt;
         else if (stamina > 0.001f)
             stamina += 0.0001f * dt * std::clamp(-0.1f * e.acceleration[2], 0.0f, 1.0f);
-    } else if (e.action == 122) {
+    } else if (e.action == actionClimbing) {
         // climbing spends it above
-    } else if (e.action == 81 && e.velocity[0] * e.velocity[0] + e.velocity[1] * e.velocity[1]
+    } else if (e.action == actionSprint && e.velocity[0] * e.velocity[0] + e.velocity[1] * e.velocity[1]
                                          + e.velocity[2] * e.velocity[2] > 0.01f) {
         stamina -= 0.00025f * dt;
-    } else if (e.action == 95) {
+    } else if (e.action == actionCyclone) {
         stamina -= 0.00025f * dt;
         if (stamina <= 0.0f)
-            e.action = 0;
+            e.action = actionIdle;
     } else if (&creature == localPlayer && underWater) {
         stamina -= creature.divingSkill() * dt * 0.001f;
         if (stamina <= 0.0f && e.health > 0.0f && crossesPeriod(elapsedMs - dt, elapsedMs, 500.0)) {

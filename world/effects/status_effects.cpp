@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -16,17 +18,14 @@ struct SkillEffect {
     bool replaceInEvent;
 };
 
-constexpr int32_t manaShieldAction = 115;
-constexpr int32_t bulwarkAction = 113;
-
 constexpr SkillEffect skillEffects[] = {
-    {113, 1, 0.5f, 10000.0f, true},  // Bulwark
-    {115, 6, 4.0f, 30000.0f, true},  // Mana shield
-    {146, 16, 2.0f, 10000.0f, true}, // Flame rush
-    {112, 12, 2.0f, 10000.0f, true}, // Swiftness
-    {109, 3, 0.0f, 20000.0f, false}, // Camouflage (its type always replaces)
-    {141, 13, 0.0f, 20000.0f, true}, // Ninjutsu
-    {114, 2, 0.0f, 10000.0f, true},  // War frenzy
+    {actionBulwark, effectBulwark, 0.5f, 10000.0f, true},
+    {actionManaShield, effectManaShield, 4.0f, 30000.0f, true},
+    {actionFlameRush, effectFlameRush, 2.0f, 10000.0f, true},
+    {actionSwiftness, effectSwiftness, 2.0f, 10000.0f, true},
+    {actionCamouflage, effectCamouflage, 0.0f, 20000.0f, false}, // its type always replaces
+    {actionNinjutsu, effectNinjutsu, 0.0f, 20000.0f, true},
+    {actionWarFrenzy, effectWarFrenzy, 0.0f, 10000.0f, true},
 };
 
 bool expiresByValue(uint8_t type) { return type == 30 || type == 31; }
@@ -46,10 +45,10 @@ int32_t World::applySkillEffect(Creature& creature, int32_t action)
             continue;
         StatusEffect effect;
         effect.type = skill.type;
-        effect.value = action == manaShieldAction ? skill.value * creature.spellPower(false) : skill.value;
+        effect.value = action == actionManaShield ? skill.value * creature.spellPower(false) : skill.value;
         effect.time = skill.time;
         effect.sourceId = creature.id;
-        if (action == bulwarkAction && creature.entity.stunTimer > 0.0f)
+        if (action == actionBulwark && creature.entity.stunTimer > 0.0f)
             creature.entity.stunTimer = 0.0f;
         creature.addStatusEffect(effect, true);
         worldUpdate.statusEffects.push_back(
@@ -82,11 +81,11 @@ void World::updateGroupBonus(Creature& creature)
     if (players < 2)
         return;
     const float bonus = 1.0f + 0.5f * static_cast<float>(players - 1);
-    const StatusEffect* current = creature.findStatusEffect(32);
+    const StatusEffect* current = creature.findStatusEffect(effectGroupBonus);
     if (current && current->value == bonus)
         return;
     StatusEffect effect;
-    effect.type = 32;
+    effect.type = effectGroupBonus;
     effect.value = bonus;
     effect.time = 10000.0f;
     effect.sourceId = creature.id;
@@ -103,7 +102,7 @@ void World::stepStatusEffects(Creature& creature, float dt)
         e.time -= dt;
         const bool over = expiresByValue(e.type) ? e.value < 0.00001f : e.time <= 0.0f;
         if (over) {
-            if (e.type == 15)
+            if (e.type == effectCloneLife)
                 creature.entity.health = 0.0f; // a summoned copy's life ends
             it = list.erase(it);
             continue;

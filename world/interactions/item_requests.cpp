@@ -1,3 +1,4 @@
+#include "core/rules/sound_slots.h"
 #include "world/interactions/interaction_handlers.h"
 
 #include "world/interactions/request_helpers.h"
@@ -12,10 +13,6 @@ constexpr int32_t bombRace = 144;
 constexpr uint32_t bombLook = 0x14000;
 constexpr int32_t harpGateRace = 246;
 constexpr uint32_t portcullisKind = 16;
-constexpr int32_t soundGate = 112;
-constexpr int32_t soundPickUp = 48;
-constexpr int32_t soundIngredient = 45;
-constexpr int32_t soundDrop = 60;
 constexpr uint8_t groundKeepsItem = 0x2;
 
 bool isIngredient37(const Item& item) { return item.type == 11 && item.subtype == 37; }
@@ -54,7 +51,7 @@ void useTool(World& world, Creature& user, const Interaction& request)
         if (gate.entity.race == harpGateRace && gate.progress() == 0
             && squaredBlocksApart(gate.entity.position, at) <= 400.0f) {
             gate.progress() = 1;
-            queueSound(world.worldUpdate, at, soundGate, 1.0f);
+            queueSound(world.worldUpdate, at, soundHarp2, 1.0f);
         }
     }
     const int64_t reach = 20 * fixedOne;
@@ -71,7 +68,7 @@ void useTool(World& world, Creature& user, const Interaction& request)
                     continue;
                 world.setObjectOpen(object, false);
                 world.markObjectsChanged(*zone);
-                queueSound(world.worldUpdate, at, soundGate, 1.0f);
+                queueSound(world.worldUpdate, at, soundHarp2, 1.0f);
             }
         }
     }
@@ -87,9 +84,9 @@ void pickUp(World& world, Creature& user, const Interaction& request)
         return;
     const float pitch = 1.0f + static_cast<float>(rand()) * 0.1f / 32767.0f;
     if (isIngredient37(ground.item))
-        queueSound(world.worldUpdate, user.entity.position, soundIngredient, pitch * 2.0f);
+        queueSound(world.worldUpdate, user.entity.position, soundWaterSplashHit, pitch * 2.0f);
     else
-        queueSound(world.worldUpdate, user.entity.position, soundPickUp, pitch);
+        queueSound(world.worldUpdate, user.entity.position, soundPickup, pitch);
     ItemPickup record;
     record.creatureId = user.id;
     record.item = ground.item;

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "world/interactions/interaction_handlers.h"
 
 #include "world/interactions/request_helpers.h"
@@ -7,11 +9,9 @@
 namespace zarn::interactions {
 namespace {
 
-constexpr uint8_t sneakingAction = 80;
 constexpr float sixPm = 64800000.0f;
 constexpr float sixAm = 21600000.0f;
 constexpr float sevenAm = 25200000.0f;
-constexpr int32_t soundRest = 31;
 
 bool isSeat(uint32_t kind)
 {
@@ -34,13 +34,13 @@ bool opensByHand(uint32_t kind)
 bool mayTakeSeat(const Creature& user)
 {
     const EntityData& e = user.entity;
-    return e.action == 0 || e.action == 87 || e.action == 88 || e.action == 118
+    return e.action == actionIdle || e.action == actionSit || e.action == actionSleep || e.action == actionRiding
         || e.actionTime > static_cast<float>(user.actionDuration());
 }
 
 void restAtInn(World& world, Creature& user)
 {
-    queueSound(world.worldUpdate, user.entity.position, soundRest, 1.0f);
+    queueSound(world.worldUpdate, user.entity.position, soundMissionComplete, 1.0f);
     world.worldUpdate.sounds.back().volume = 0.75f;
     world.worldUpdate.newDays.push_back(0);
     world.worldState.dayCount += 1;
@@ -74,8 +74,8 @@ bool isInnOpen(const World& world)
 
 void useObject(World& world, Creature& user, const Interaction& request)
 {
-    if (user.entity.action == sneakingAction) {
-        user.entity.action = 0;
+    if (user.entity.action == actionSneak) {
+        user.entity.action = actionIdle;
         user.entity.stealth = 0.0f;
     }
     const Creature* host = world.getCreature(request.targetCreatureId);
@@ -91,7 +91,7 @@ void useObject(World& world, Creature& user, const Interaction& request)
     if (isSeat(object.kind) && object.objectValue == 0 && mayTakeSeat(user)) {
         object.objectValue = static_cast<uint64_t>(user.id);
         world.markObjectsChanged(zone);
-        user.entity.action = 0;
+        user.entity.action = actionIdle;
         user.entity.acceleration = {};
         return;
     }

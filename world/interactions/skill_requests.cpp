@@ -1,3 +1,6 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "world/interactions/interaction_handlers.h"
 
 #include <vector>
@@ -11,15 +14,9 @@ namespace zarn::interactions {
 namespace {
 
 constexpr uint32_t flagSummoned = 0x800;
-constexpr int32_t shadowCloneSkill = 143;
 constexpr int32_t cloneAiFlags = 1152;
-constexpr uint8_t effectCloneLife = 15;
 constexpr int32_t bubbleRace = 285;
 constexpr int32_t bubbleAiFlags = 512;
-constexpr int32_t soundBubble = 48;
-constexpr int32_t soundShout = 107;
-constexpr uint8_t effectEncouraged = 17;
-constexpr uint8_t effectTaunted = 18;
 constexpr float shoutReachSquared = 2500.0f;
 // A caster keeps at most this many creatures bound to it when it calls
 // another clone.
@@ -49,10 +46,10 @@ void shadowClone(World& world, Creature& user)
     e.kind = user.entity.kind == creature_kind::kPlayer ? creature_kind::kCompanion : creature_kind::kHostile;
     clone->aiFlags = cloneAiFlags;
     e.appearance.flags |= flagSummoned;
-    e.action = 0;
+    e.action = actionIdle;
     clone->carrierId() = user.id;
     e.level = user.entity.level;
-    const int level = user.skillLevel(shadowCloneSkill);
+    const int level = user.skillLevel(actionShadowClone);
     world.applyStatusEffect(
         *clone, statusEffect(effectCloneLife, skillCurveD(level), static_cast<float>(skillCurveF(level))), true);
     world.addCreature(std::move(clone));
@@ -79,7 +76,7 @@ void waterBubble(World& world, Creature& user)
     e.health = 1.0f;
     e.mana = 1.0f;
     bubble->aiFlags = bubbleAiFlags;
-    queueSound(world.worldUpdate, e.position, soundBubble, static_cast<float>(rand()) * 0.1f / 32767.0f + 0.8f);
+    queueSound(world.worldUpdate, e.position, soundPickup, static_cast<float>(rand()) * 0.1f / 32767.0f + 0.8f);
     world.addCreature(std::move(bubble));
 }
 
@@ -88,7 +85,7 @@ void waterBubble(World& world, Creature& user)
 void heroicShout(World& world, Creature& user)
 {
     const WorldPosition& at = user.entity.position;
-    queueSound(world.worldUpdate, at, soundShout, 1.0f);
+    queueSound(world.worldUpdate, at, soundHeroicShout, 1.0f);
     std::vector<Creature*> taunted;
     for (const auto& held : world.creatures) {
         Creature& c = *held;

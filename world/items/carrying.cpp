@@ -2,6 +2,8 @@
 #include <numbers>
 
 #include "core/random/crt_random.h"
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "world/actions/action_marks.h"
 #include "world/combat/combat_events.h"
 #include "world/items/item_action_support.h"
@@ -13,12 +15,9 @@ namespace {
 
 using action_marks::everyPeriod;
 using action_marks::passed;
-using item_actions::recoveringAction;
-using item_actions::soundPickUp;
 
 constexpr uint8_t sproutingAction = 153;
 constexpr int32_t sproutRace = 302;
-constexpr int32_t soundSwing = 15;
 constexpr float throwSpeed = 10.0f;  // blocks per second, ahead
 constexpr float throwLift = 5.0f;    // and upward
 constexpr float longestThrow = 2000.0f; // ms
@@ -32,17 +31,17 @@ void updateCarrying(World& world, Creature& creature, float dt)
     EntityData& e = creature.entity;
     if (creature.carrierId() == creature.id) {
         creature.carrierId() = 0;
-        e.action = 0;
+        e.action = actionIdle;
     }
     if (!passed(e.actionTime, dt, 50.0f))
         return;
     if (!world.replica) {
         Creature* carried = world.getCreature(creature.linkId());
-        if (carried && carried->entity.action == recoveringAction)
-            carried->entity.action = 0;
+        if (carried && carried->entity.action == actionRecovering)
+            carried->entity.action = actionIdle;
     }
     if (world.simulatesActionsOf(creature))
-        queueSound(world.worldUpdate, e.position, soundPickUp, 1.0f + randomUpTo(0.1f), creature.id);
+        queueSound(world.worldUpdate, e.position, soundPickup, 1.0f + randomUpTo(0.1f), creature.id);
 }
 
 void updateThrow(World& world, Creature& creature, float dt)
@@ -51,10 +50,10 @@ void updateThrow(World& world, Creature& creature, float dt)
     const float t = e.actionTime;
     if (creature.linkId() == creature.id) {
         creature.linkId() = 0;
-        e.action = 0;
+        e.action = actionIdle;
     }
     if (t > longestThrow)
-        e.action = 0;
+        e.action = actionIdle;
     if (!passed(t, dt, 50.0f))
         return;
     if (world.simulatesActionsOf(creature))
@@ -80,7 +79,7 @@ void updateDigging(World& world, Creature& creature, float dt)
         const Vec3f& body = creature.bodySize();
         const WorldPosition at = item_actions::aheadOf(creature, {0.0f, body[1] * 0.6f, 0.1f - body[2] * 0.5f});
         item_actions::queueBurst(world.worldUpdate, at, 5.0f, item_actions::earthColour, 0.2f, 5, 0, 3.0f);
-        queueSound(world.worldUpdate, e.position, soundPickUp, 0.5f + randomUpTo(0.1f));
+        queueSound(world.worldUpdate, e.position, soundPickup, 0.5f + randomUpTo(0.1f));
     }
     if (t > 1800.0f) {
         Creature* sprout = world.getCreature(creature.carrierId());

@@ -1,7 +1,10 @@
 #include <algorithm>
 
 #include "core/random/crt_random.h"
+#include "core/rules/action_ids.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "world/actions/action_marks.h"
 #include "world/combat/combat_events.h"
 #include "world/items/item_action_support.h"
@@ -13,15 +16,12 @@ namespace {
 
 using action_marks::everyPeriod;
 using action_marks::passed;
-using item_actions::recoveringAction;
-using item_actions::soundPickUp;
 using action_marks::reached;
 using item_actions::earthColour;
 using item_actions::queueBurst;
 
 constexpr uint8_t foodType = 1;
 constexpr uint8_t potionType = 28;
-constexpr int32_t soundDrink = 47;
 constexpr float potionTime = 600000.0f; // ms
 
 struct PotionEffect {
@@ -33,18 +33,17 @@ struct PotionEffect {
 constexpr PotionEffect potionEffects[] = {
     {22, 1.2f}, {23, 1.2f}, {24, 1.2f}, {25, 1.2f}, {26, 0.0f}, {27, 0.0f}, {28, 0.0f},
 };
-constexpr uint8_t effectCancelledByPotion5 = 29;
 
 // Food heals in pulses over its heal duration (recovering over the action's
 // length): the whole of the maximum health for a player, half for others.
 void heal(World& world, Creature& creature, float t, float dt)
 {
     EntityData& e = creature.entity;
-    const float duration = e.action == recoveringAction ? static_cast<float>(creature.actionDuration())
+    const float duration = e.action == actionRecovering ? static_cast<float>(creature.actionDuration())
                                                         : static_cast<float>(healDuration(e.itemInUse));
-    if (e.action == recoveringAction && passed(t, dt, 50.0f)) {
+    if (e.action == actionRecovering && passed(t, dt, 50.0f)) {
         queueBurst(world.worldUpdate, e.position, 5.0f, earthColour, 0.4f, 15, 0, 3.0f);
-        queueSound(world.worldUpdate, e.position, soundPickUp, 0.8f + randomUpTo(0.1f));
+        queueSound(world.worldUpdate, e.position, soundPickup, 0.8f + randomUpTo(0.1f));
     }
     if (!(t < duration) || !everyPeriod(t, dt, 200))
         return;
@@ -65,7 +64,7 @@ void drinkPotion(World& world, Creature& creature)
     const int32_t subtype = creature.entity.itemInUse.subtype;
     const PotionEffect& kind = subtype >= 1 && subtype <= 6 ? potionEffects[subtype] : potionEffects[0];
     if (subtype == 5)
-        world.cancelStatusEffect(creature, effectCancelledByPotion5);
+        world.cancelStatusEffect(creature, effectChilled);
     StatusEffect effect;
     effect.type = kind.type;
     effect.value = kind.value;
@@ -82,7 +81,7 @@ void updateConsumeItem(World& world, Creature& creature, float dt)
         return;
     const EntityData& e = creature.entity;
     const float t = e.actionTime;
-    if (e.itemInUse.type == foodType || e.action == recoveringAction) {
+    if (e.itemInUse.type == foodType || e.action == actionRecovering) {
         heal(world, creature, t, dt);
         return;
     }

@@ -3,6 +3,8 @@
 
 #include "core/math/position_units.h"
 #include "core/math/smoothing.h"
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "world/combat/combat_events.h"
 #include "world/items/item_action_support.h"
 #include "world/items/item_actions.h"
@@ -13,9 +15,7 @@ namespace zarn {
 namespace {
 
 using item_actions::toolType;
-constexpr uint8_t glidingAction = 120;
 constexpr int32_t hangGlider = 1;
-constexpr int32_t soundEagle = 121;
 constexpr float whistleFlightDelay = 2000.0f; // ms on the ground before taking off
 constexpr float whistleFlightTime = 20000.0f; // ms along the curve
 constexpr float cruiseAbove = 200.0f;         // blocks over the landscape
@@ -78,7 +78,7 @@ Vec3f horizontalCourse(const WorldPosition& from, const WorldPosition& to, float
 void landFromFlight(World& world, Creature& player, const WorldPosition& start, const WorldPosition& end)
 {
     EntityData& e = player.entity;
-    e.action = 0;
+    e.action = actionIdle;
     e.position.x = end.x;
     e.position.y = end.y;
     const ItemStack* glider = nullptr;
@@ -96,7 +96,7 @@ void landFromFlight(World& world, Creature& player, const WorldPosition& start, 
         e.itemInUse.type = toolType;
         e.itemInUse.subtype = hangGlider;
     }
-    e.action = glidingAction;
+    e.action = actionGliding;
     e.actionTime = 0.0f;
 
     Projectile eagle;
@@ -129,7 +129,7 @@ void updateWhistleFlight(World& world, Creature& creature, float dt)
     const WorldPosition& start = creature.flightStart();
     const WorldPosition& target = creature.travelTarget;
     if (squaredBlocksApart(e.position, target) < 64.0f) {
-        e.action = 0;
+        e.action = actionIdle;
         return;
     }
     const float u = (t - whistleFlightDelay) / whistleFlightTime;

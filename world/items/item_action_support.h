@@ -34,9 +34,7 @@ inline void queueBurst(WorldUpdate& update, const WorldPosition& at, float rise,
     update.particleBursts.push_back(burst);
 }
 
-inline constexpr uint8_t recoveringAction = 130;
 inline constexpr uint8_t toolType = 24;
-inline constexpr int32_t soundPickUp = 48;
 
 // Earth thrown up by eating and by digging.
 inline constexpr float earthColour[4] = {0.6f, 0.5f, 0.3f, 1.0f};

@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "core/random/crt_random.h"
+#include "core/rules/sound_slots.h"
 #include "world/actions/action_marks.h"
 #include "world/combat/combat_events.h"
 #include "world/items/item_action_support.h"
@@ -31,10 +32,6 @@ constexpr CellKind whistlePlace = 60;
 constexpr uint8_t flightToPlace = 152;
 constexpr float reach = 8.0f; // blocks from the player to an object it plays to
 constexpr float playTime = 5000.0f; // ms
-constexpr int32_t soundFluteAnswer = 110;
-constexpr int32_t soundWhistleAnswer = 115;
-constexpr int32_t soundBellAnswer = 117;
-constexpr int32_t soundDrop = 60;
 constexpr uint8_t bellCalm = 19; // status effect of the bell
 constexpr float bellCalmTime = 60000.0f;
 
@@ -91,7 +88,7 @@ void blowWhistle(World& world, Creature& player)
                     player.flightStart() = player.entity.position;
                 }
             }
-            queueSound(world.worldUpdate, player.entity.position, soundWhistleAnswer, 1.0f);
+            queueSound(world.worldUpdate, player.entity.position, soundWhistle2, 1.0f);
             return;
         }
     });
@@ -112,7 +109,7 @@ void playFlute(World& world, Creature& player)
                 for (ItemStack& stack : bag)
                     if (stack.count > 0 && stack.item.type == toolType && stack.item.subtype == flute)
                         stack.item.modifier += 1;
-            queueSound(world.worldUpdate, player.entity.position, soundFluteAnswer, 1.0f);
+            queueSound(world.worldUpdate, player.entity.position, soundFlute2, 1.0f);
         }
     });
 }
@@ -132,7 +129,7 @@ void turnKey(World& world, Creature& player)
 
 void ringBell(World& world, Creature& player)
 {
-    queueSound(world.worldUpdate, player.entity.position, soundBellAnswer, 1.0f);
+    queueSound(world.worldUpdate, player.entity.position, soundBell2, 1.0f);
     StatusEffect calm;
     calm.type = bellCalm;
     calm.time = bellCalmTime;

@@ -1,3 +1,6 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -116,13 +119,13 @@ bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
 {
     EntityData& e = creature.entity;
     const Vec3f size = movementBox(creature);
-    const bool keyPass = creature.findStatusEffect(19) != nullptr;
+    const bool keyPass = creature.findStatusEffect(effectSpiritSight) != nullptr;
     const bool insideCover = (e.physicsFlags & physics::insideCovered) != 0;
     const bool freeFlight = (creature.stateFlags() & state::freeFlight) != 0;
     const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     const int n = static_cast<int>(length * 1.5f + 1.0f);
     const Vec3f sub{d[0] / static_cast<float>(n), d[1] / static_cast<float>(n), d[2] / static_cast<float>(n)};
-    bool mayStepUp = e.action != 87 && e.action != 88 && e.action != 122
+    bool mayStepUp = e.action != actionSit && e.action != actionSleep && e.action != actionClimbing
         && !(creature.stateFlags() & (state::heldInPlace | state::seated));
     const bool ignoresGates = keyPass || (e.appearance.flags & 0x100000);
 
@@ -193,7 +196,7 @@ bool World::moveThroughBlocks(Creature& creature, const Vec3f& d)
                     const int64_t newFeet = fixedAdd(fixedFromInt(fixedCoordinateToBlock(feet)), stepLift);
                     const float rise = static_cast<float>(fixedToDouble(newFeet - feet));
                     e.position.z = fixedAdd(newFeet, half);
-                    const bool dashing = e.action == 148 && e.actionTime < static_cast<float>(creature.actionDuration());
+                    const bool dashing = e.action == actionRockFist && e.actionTime < static_cast<float>(creature.actionDuration());
                     if (!dashing)
                         creature.stepOffset = std::min(creature.stepOffset + rise, 1.0f);
                     continue;
@@ -212,7 +215,7 @@ void World::land(Creature& creature)
     if ((!replica || isLocal) && e.velocity[2] < -2.0f) {
         SoundEvent landing;
         landing.position = e.position;
-        landing.soundId = 35;
+        landing.soundId = soundStep;
         landing.pitch = 1.0f + static_cast<float>(zarn::rand()) * 0.2f / 32767.0f;
         landing.volume = 0.5f;
         landing.emitterId = e.kind == creature_kind::kPlayer ? creature.id : 0;
@@ -231,7 +234,7 @@ void World::land(Creature& creature)
     e.stunTimer = std::max(e.stunTimer, static_cast<float>(creature.impactStunTime()));
     SoundEvent thud;
     thud.position = e.position;
-    thud.soundId = 23;
+    thud.soundId = soundHeavyHit;
     worldUpdate.sounds.push_back(thud);
     HitRecord fall;
     fall.targetId = creature.id;

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -41,12 +43,12 @@ bool keepsMomentumOnGround(const Creature& c)
     const auto p1 = static_cast<float>(c.actionFirstPhase());
     const auto p2 = static_cast<float>(c.actionSecondPhase());
     switch (e.action) {
-    case 50:
-    case 82:
+    case actionIntercept:
+    case actionDashKick:
         return true;
-    case 55:
+    case actionSmash:
         return t < p1 + p2;
-    case 7: case 8: case 11: case 18: case 19: case 20: case 21:
+    case actionPunch: case actionPunchFollowUp: case actionShieldStrike: case actionAmbush: case actionDaggerFollowUp: case actionDaggerStrike: case actionKick:
         return t < p1;
     default:
         return false;
@@ -97,7 +99,7 @@ void floatUp(Creature& creature, const Vec3f& size, int32_t waterTop, float dt)
     EntityData& e = creature.entity;
     const float centre = blocksOf(e.position.z);
     const float s = (static_cast<float>(waterTop) - centre) / (size[2] / 2.0f);
-    const bool floatsHigh = e.action == 121 || ((e.kind == 7 || e.kind == 8) && !(e.appearance.flags & 0x10100));
+    const bool floatsHigh = e.action == actionSailing || ((e.kind == 7 || e.kind == 8) && !(e.appearance.flags & 0x10100));
     float f = 0.0f;
     if (s > 0.0f)
         f = floatsHigh ? 1.0f + 1.5f * s : (s < 1.0f ? 1.0f + s : 1.0f);
@@ -191,7 +193,7 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
 {
     EntityData& e = creature.entity;
     const Vec3f size = movementBox(creature);
-    const bool keyPass = creature.findStatusEffect(19) != nullptr;
+    const bool keyPass = creature.findStatusEffect(effectSpiritSight) != nullptr;
     uint32_t flags = 0;
     const Vec3f& in = e.acceleration;
     const float inputLength = std::sqrt(in[0] * in[0] + in[1] * in[1] + in[2] * in[2]);
@@ -211,7 +213,7 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
     if (!inWater && groundContact(*this, r, feet, keyPass, flags))
         wet = true;
     groundKinds(*this, r, feet, flags);
-    if (e.action == 83)
+    if (e.action == actionFloat)
         flags &= ~(physics::onLava | physics::onSwamp);
     if (wet && e.kind == creature_kind::kPeaceful) {
         if (Creature* owner = getCreature(creature.carrierId()); owner != nullptr)
@@ -219,9 +221,9 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
     }
 
     // Stepping down: keep a walker on the ground it walks down.
-    const bool mayStep = e.action != 87 && e.action != 88 && e.action != 122
+    const bool mayStep = e.action != actionSit && e.action != actionSleep && e.action != actionClimbing
         && !(creature.stateFlags() & (state::heldInPlace | state::seated));
-    const bool dashing = e.action == 148 && e.actionTime < static_cast<float>(creature.actionDuration());
+    const bool dashing = e.action == actionRockFist && e.actionTime < static_cast<float>(creature.actionDuration());
     if (wasOnGround && !obstacleBlocked && mayStep && (d[0] != 0.0f || d[1] != 0.0f)
         && !(flags & (physics::onGround | physics::inWater)) && !(d[2] > 0.0f) && !dashing)
         stepDown(*this, creature, r, feet, flags);
@@ -231,15 +233,15 @@ void World::updateContacts(Creature& creature, const WorldPosition& start, const
     const float rate = pushing ? 0.0025f : 0.005f;
     const bool onGround = (flags & physics::onGround) != 0;
     const Item& used = e.itemInUse;
-    if (e.action == 121 && inWater && used.type == 24 && used.subtype == 2)
+    if (e.action == actionSailing && inWater && used.type == 24 && used.subtype == 2)
         sailBoat(e, inputLength, rate, dt);
     if (creature.knockBackTimer() == 0.0f) {
         if (onGround && !keepsMomentumOnGround(creature))
             easeToZero(e.velocity, smoothingFactor(dt, rate));
-        if (onGround || e.action == 120 || e.action == 128)
+        if (onGround || e.action == actionGliding || e.action == actionCarrying)
             easeToZero(e.pushVelocity, smoothingFactor(dt, 0.005f));
     }
-    if (inWater && e.action != 121)
+    if (inWater && e.action != actionSailing)
         easeToZero(e.pushVelocity, smoothingFactor(dt, 0.005f));
     easeToZero(e.pushVelocity, smoothingFactor(dt, 0.00001f));
 
@@ -323,7 +325,7 @@ void World::resolveCreatureCollision(Creature& creature)
     if (e.health < 0.0f || (creature.stateFlags() & (state::heldInPlace | state::seated)))
         return;
     Vec3f size = creature.bodySize();
-    if (e.action == 87 || e.action == 88)
+    if (e.action == actionSit || e.action == actionSleep)
         size = {0.8f, 0.8f, size[2]};
     const BlockRange r = boxBlocks(e.position, size);
     for (int32_t x = r.lo[0]; x <= r.hi[0]; ++x) {
@@ -332,7 +334,7 @@ void World::resolveCreatureCollision(Creature& creature)
                 return;
         }
     }
-    const bool keyPass = creature.findStatusEffect(19) != nullptr;
+    const bool keyPass = creature.findStatusEffect(effectSpiritSight) != nullptr;
     const bool countCovered = !(e.physicsFlags & physics::insideCovered);
     if (!boxHitsBlocks(e.position, size, keyPass, countCovered))
         return;

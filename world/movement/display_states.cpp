@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ Seat seatOn(const Creature& holder, const Creature& occupant)
     const float top = h / 2.0f + 0.03f;
     const float floor = 0.03f - h / 2.0f;
     const int32_t race = holder.entity.race;
-    if (holder.entity.action != 131)
+    if (holder.entity.action != actionHoldingOccupant)
         return {top + oh / 4.0f, 88, false, false, false, false};
     if (holder.isCage() || race == 273)
         return {floor + oh / 2.0f, 87};
@@ -113,14 +114,14 @@ void World::updateDisplayStates(float dt)
         Creature& c = *entry;
         EntityData& e = c.entity;
         updateAttachedCreature(c, dt);
-        if (e.action == 145 && c.linkId() != 0) {
+        if (e.action == actionHoldingOn && c.linkId() != 0) {
             if (const Creature* anchor = getCreature(c.linkId()); isAlive(anchor)) {
                 const Vec3f& aim = c.aimVector();
                 e.position = offsetBy(anchor->entity.position, aim[0], aim[1], aim[2]);
                 c.displayPosition = offsetBy(anchor->displayPosition, aim[0], aim[1], aim[2]);
             }
         }
-        if (e.action == 140)
+        if (e.action == actionAssassinate)
             keepAssassin(c);
         if (e.kind == creature_kind::kPeaceful)
             keepRiddenPet(c);
@@ -135,7 +136,7 @@ void World::keepAssassin(Creature& c)
     if (!(e.actionTime < static_cast<float>(c.actionDuration())) || !isAlive(victim)) {
         std::printf("FOCUS %lld\n", static_cast<long long>(c.linkId()));
         std::fflush(stdout);
-        e.action = 0;
+        e.action = actionIdle;
         if (isAlive(victim))
             e.position = victim->entity.position;
         return;
@@ -161,7 +162,7 @@ void World::keepAssassin(Creature& c)
 void World::keepRiddenPet(Creature& pet)
 {
     const Creature* owner = getCreature(pet.carrierId());
-    if (owner == nullptr || owner->entity.action != 118)
+    if (owner == nullptr || owner->entity.action != actionRiding)
         return;
     EntityData& e = pet.entity;
     const float dz = pet.bodySize()[2] / 2.0f - owner->bodySize()[2] / 2.0f + 0.01f;
@@ -179,18 +180,18 @@ void World::keepRiddenPet(Creature& pet)
 void World::updateAttachedCreature(Creature& c, float dt)
 {
     EntityData& e = c.entity;
-    if (e.action == 128) {
+    if (e.action == actionCarrying) {
         Creature* g = getCreature(c.carrierId());
         if (!isAlive(g)) {
             c.linkId() = 0;
-            e.action = 0;
+            e.action = actionIdle;
         } else if (!g->canBePickedUp() && !(g->entity.kind == creature_kind::kPeaceful && c.petId == g->id)) {
             c.linkId() = 0;
-            e.action = 0;
+            e.action = actionIdle;
         } else {
             EntityData& ge = g->entity;
             g->stateFlags() |= state::passesWalls;
-            ge.action = 0;
+            ge.action = actionIdle;
             const float dz = c.bodySize()[2] / 2.0f + g->bodySize()[2] / 4.0f;
             ge.position = raisedBy(e.position, dz);
             g->displayPosition = raisedBy(c.displayPosition, dz);
@@ -204,14 +205,14 @@ void World::updateAttachedCreature(Creature& c, float dt)
         }
     }
     const bool mat = e.race == 187 || e.race == 188;
-    if (!mat && e.action != 131)
+    if (!mat && e.action != actionHoldingOccupant)
         return;
     Creature* o = getCreature(c.linkId());
     if (o == nullptr)
         return;
     EntityData& oe = o->entity;
     const Vec3f& wish = oe.acceleration;
-    if (e.action != 131 && wish[0] * wish[0] + wish[1] * wish[1] + wish[2] * wish[2] >= 0.001f) {
+    if (e.action != actionHoldingOccupant && wish[0] * wish[0] + wish[1] * wish[1] + wish[2] * wish[2] >= 0.001f) {
         c.linkId() = 0;
         return;
     }

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 
 #include <cmath>
@@ -27,7 +28,7 @@ bool beforeActionEnd(const Creature& c) { return c.entity.actionTime < static_ca
 bool staysPut(const Creature& c)
 {
     return (c.entity.appearance.flags & unpushedLook) || (c.stateFlags() & state::freeFlight)
-        || inAction(c, {87, 88, 89, 119, 130, 145}) || (inAction(c, {140, 148}) && beforeActionEnd(c));
+        || inAction(c, {actionSit, actionSleep, 89, actionSeatedOnLink, 130, actionHoldingOn}) || (inAction(c, {actionAssassinate, actionRockFist}) && beforeActionEnd(c));
 }
 
 bool pushes(const Creature& self, const Creature& o)
@@ -36,13 +37,13 @@ bool pushes(const Creature& self, const Creature& o)
     const EntityData& e = o.entity;
     if (&o == &self || !(e.health > 0.0f) || (e.appearance.flags & appearance_flag::kObstacle)
         || (o.stateFlags() & state::freeFlight) || (e.appearance.flags & unpushedLook)
-        || inAction(o, {119, 140}))
+        || inAction(o, {actionSeatedOnLink, actionAssassinate}))
         return false;
     if (e.race == 285 && s.race != 285)
         return false;
-    if (inAction(self, {128, 129}) && o.id == self.carrierId())
+    if (inAction(self, {actionCarrying, actionThrowing}) && o.id == self.carrierId())
         return false;
-    if (e.action == 131 && o.linkId() == self.id)
+    if (e.action == actionHoldingOccupant && o.linkId() == self.id)
         return false;
     if (s.kind == 8 || (s.kind == 7 && s.race != 285))
         return isWorldObject(o);

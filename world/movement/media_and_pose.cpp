@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -81,24 +83,24 @@ void World::updateMediaAndPose(Creature& creature, float dt, uint32_t flagsBefor
     const uint32_t p = e.physicsFlags;
     const bool inWater = (p & physics::inWater) != 0;
     const bool onGround = (p & physics::onGround) != 0;
-    const bool climbing = e.action == 122 && (p & physics::atWall);
+    const bool climbing = e.action == actionClimbing && (p & physics::atWall);
 
     applyMedium(creature, dt, flagsBefore);
 
     // Over the top of a climbed wall.
-    if (&creature == localPlayer && e.action == 122 && (flagsBefore & physics::atWall) && !(p & physics::atWall)) {
+    if (&creature == localPlayer && e.action == actionClimbing && (flagsBefore & physics::atWall) && !(p & physics::atWall)) {
         const float ix = e.acceleration[0], iy = e.acceleration[1];
         if ((ix != 0.0f || iy != 0.0f) && ix * wallBefore[0] + iy * wallBefore[1] <= 0.0f)
             e.velocity = {wallBefore[0] * -2.0f, wallBefore[1] * -2.0f, wallBefore[2] * -2.0f};
     }
 
     // A ground slam throws up what it hits, and holds the pose.
-    if (isOneOf(e.action, {148, 70})) {
+    if (isOneOf(e.action, {actionRockFist, actionHeadButt})) {
         const auto p1 = static_cast<float>(creature.actionFirstPhase());
         const auto p2 = static_cast<float>(creature.actionSecondPhase());
         const float t = e.actionTime;
         if (p1 <= t && t < p1 + p2) {
-            if (e.action == 148)
+            if (e.action == actionRockFist)
                 creature.walkWeight = creature.walkPhase = 0.0f;
             throwDebris(creature, dt);
             return;
@@ -121,7 +123,7 @@ void World::updateMediaAndPose(Creature& creature, float dt, uint32_t flagsBefor
 
     // Sinking into lava and swamp, recovering from steps.
     const float sunk = (p & (physics::onLava | physics::onSwamp)) ? 0.75f : 0.0f;
-    if (e.action == 148 && e.actionTime < static_cast<float>(creature.actionDuration()))
+    if (e.action == actionRockFist && e.actionTime < static_cast<float>(creature.actionDuration()))
         creature.stepOffset = sunk;
     else
         easeToward(creature.stepOffset, sunk, dt, creature.stepOffset < 0.0f ? 0.01f : 0.02f);
@@ -139,7 +141,7 @@ void World::applyMedium(Creature& creature, float dt, uint32_t flagsBefore)
     const bool falling = e.velocity[2] < -3.0f;
     float& pitch = e.rotation[0];
     if (p & physics::inWater) {
-        if (e.action == 121) {
+        if (e.action == actionSailing) {
             easeToward(pitch, boatTilt(creature), dt, 0.003f);
         } else {
             const float f = smoothingFactor(dt, 0.005f);
@@ -159,7 +161,7 @@ void World::applyMedium(Creature& creature, float dt, uint32_t flagsBefore)
             constexpr float lava[4] = {1.0f, 0.3f, 0.0f, 1.0f};
             splashInto(worldUpdate, e.position, lava, 1, {42, 0.9f, 0}, true);
         }
-        if (isLocal && e.health > 0.0f && creature.findStatusEffect(26) == nullptr
+        if (isLocal && e.health > 0.0f && creature.findStatusEffect(effectLavaProtection) == nullptr
             && crossesPeriod(static_cast<double>(elapsedMs) - dt, elapsedMs, 200.0)) {
             const float damage = creature.maxHitPoints() * 0.1f;
             e.health = std::max(e.health - damage, 0.0f);
@@ -173,9 +175,9 @@ void World::applyMedium(Creature& creature, float dt, uint32_t flagsBefore)
             constexpr float mud[4] = {0.5f, 0.4f, 0.3f, 1.0f};
             splashInto(worldUpdate, e.position, mud, 0, {34, 0.6f, 0}, true);
         }
-        if (isLocal && creature.findStatusEffect(28) == nullptr && creature.findStatusEffect(4) == nullptr) {
+        if (isLocal && creature.findStatusEffect(effectSwampProtection) == nullptr && creature.findStatusEffect(effectWound) == nullptr) {
             StatusEffect poison;
-            poison.type = 4;
+            poison.type = effectWound;
             poison.value = creature.maxHitPoints() * 0.01f;
             poison.time = 3000.0f;
             applyStatusEffect(creature, poison, true);
@@ -202,9 +204,9 @@ float World::boatTilt(const Creature& creature) const
 // Cold water chills the local player, renewed before it runs out.
 void World::chillInColdWater(Creature& creature)
 {
-    if (creature.findStatusEffect(27) != nullptr)
+    if (creature.findStatusEffect(effectColdProtection) != nullptr)
         return;
-    if (const StatusEffect* chill = creature.findStatusEffect(29); chill != nullptr && chill->time > 9800.0f)
+    if (const StatusEffect* chill = creature.findStatusEffect(effectChilled); chill != nullptr && chill->time > 9800.0f)
         return;
     const auto x = fixedTruncatedToBlock(creature.entity.position.x);
     const auto y = fixedTruncatedToBlock(creature.entity.position.y);
@@ -215,7 +217,7 @@ void World::chillInColdWater(Creature& creature)
     if (!(biomes.temperature(place.kind, place.weight) < 0.2f))
         return;
     StatusEffect chill;
-    chill.type = 29;
+    chill.type = effectChilled;
     chill.value = 0.75f;
     chill.time = 10000.0f;
     creature.addStatusEffect(chill, true);
@@ -281,22 +283,22 @@ void World::updateWalkCycle(Creature& creature, float dt)
     const float k = std::sqrt(0.8f / creature.bodySize()[0]);
     const bool inWater = (p & physics::inWater) != 0;
     const bool onGround = (p & physics::onGround) != 0;
-    const bool climbing = a == 122 && (p & physics::atWall);
+    const bool climbing = a == actionClimbing && (p & physics::atWall);
 
-    if (a == 121 && (p & physics::atWaterSurface) && s > 4.0f) {
+    if (a == actionSailing && (p & physics::atWaterSurface) && s > 4.0f) {
         if (crossesPeriod(t, static_cast<double>(t) + dt, 100.0))
             splashBehind(creature);
         return;
     }
-    if (a == 83 || a == 82 || (a == 125 && t < 5000.0f) || (isOneOf(a, {97, 134, 135, 144}) && t < duration))
+    if (a == actionFloat || a == actionDashKick || (a == 125 && t < 5000.0f) || (isOneOf(a, {actionFireExplosion, actionHealingStream, actionHealingStreamAttack, actionWaterBubbles}) && t < duration))
         return;
-    if (a == 152 && t > 2000.0f) {
+    if (a == actionWhistleFlight && t > 2000.0f) {
         creature.walkPhase += 10.0f * dts;
         creature.walkWeight += dts;
         return;
     }
     const bool canMove = onGround || (e.appearance.flags & 0x2) || climbing || inWater;
-    const bool moving = canMove && v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 0.5f && !isOneOf(a, {121, 156, 157});
+    const bool moving = canMove && v[0] * v[0] + v[1] * v[1] + v[2] * v[2] > 0.5f && !isOneOf(a, {actionSailing, actionFlightToPoint, actionMenuPose});
     if (!moving) {
         if (!(onGround || inWater || climbing)) {
             creature.walkPhase = 0.0f;
@@ -310,10 +312,10 @@ void World::updateWalkCycle(Creature& creature, float dt)
         creature.walkWeight += 0.2f * dts;
     } else if (onGround) {
         float stride = 1.5f * k * s * dts;
-        if (a == 80)
+        if (a == actionSneak)
             stride *= 2.0f;
-        else if (a == 50 || (a == 55 && t < duration)
-                 || (isOneOf(a, {7, 8, 11, 18, 19, 20, 21}) && t < static_cast<float>(creature.actionFirstPhase())))
+        else if (a == actionIntercept || (a == actionSmash && t < duration)
+                 || (isOneOf(a, {actionPunch, actionPunchFollowUp, actionShieldStrike, actionAmbush, actionDaggerFollowUp, actionDaggerStrike, actionKick}) && t < static_cast<float>(creature.actionFirstPhase())))
             stride *= 0.1f;
         creature.walkPhase += stride;
         creature.walkWeight += dts;
@@ -339,7 +341,7 @@ void World::updateFacing(Creature& creature, float dt, bool facingLocked)
 {
     EntityData& e = creature.entity;
     float& yaw = e.rotation[2];
-    if (e.action == 122 && (e.physicsFlags & physics::atWall)) {
+    if (e.action == actionClimbing && (e.physicsFlags & physics::atWall)) {
         easeToward(e.lean, 45.0f, dt, 0.005f);
         turnYawToward(yaw, yawOfDirection(-creature.wallNormal[0], -creature.wallNormal[1]), dt, 0.005f);
         return;

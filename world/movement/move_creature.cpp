@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -31,11 +33,11 @@ float lengthOf(const Vec3f& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[
 bool actingAction(const Creature& c)
 {
     const int a = c.entity.action;
-    if (a == 0
-        || isOneOf(a, {12, 80, 81, 82, 84, 85, 86, 87, 88, 89, 90, 95, 118, 120, 121, 124, 125, 128, 129, 138,
-                       142, 146, 152, 156, 157, 159, 162, 163}))
+    if (a == actionIdle
+        || isOneOf(a, {actionWhirl, actionSneak, actionSprint, actionDashKick, actionDrink, actionEat, actionEatPetFood, actionSit, actionSleep, 89, 90, actionCyclone, actionRiding, actionGliding, actionSailing, actionShowItem, 125, actionCarrying, actionThrowing, actionDescending,
+                       actionQuicksandTrap, actionFlameRush, actionWhistleFlight, actionFlightToPoint, actionMenuPose, 159, actionPetting, 163}))
         return false;
-    return !(a == 161 && c.entity.kind == creature_kind::kPlayer);
+    return !(a == actionGreet && c.entity.kind == creature_kind::kPlayer);
 }
 
 // Whether the creature is busy with an action, which stops running.
@@ -46,15 +48,15 @@ void updateActingFlag(Creature& c)
     flags &= static_cast<uint16_t>(~state::acting);
     if (actingAction(c)
         && (e.actionTime < static_cast<float>(c.actionDuration() + 200)
-            || isOneOf(e.action, {9, 25, 26, 28, 29, 37, 60, 64, 65, 147}))) {
-        const bool quiet = isOneOf(e.action, {35, 96, 97, 98, 101, 117, 133, 135, 136, 137, 140, 143, 144, 149, 155})
+            || isOneOf(e.action, {actionBlock, actionChargedShot, actionSalvo, actionChargedBoomerang, actionManaChannel, 37, actionCrush, actionSwirl, 65, 147}))) {
+        const bool quiet = isOneOf(e.action, {actionHealingChannel, 96, actionFireExplosion, actionLavaPuddle, actionSummon, actionPortCity, actionLifeEnds, actionHealingStreamAttack, actionFireBreath, actionUseTool, actionAssassinate, actionShadowClone, actionWaterBubbles, actionHeroicShout, actionCallPet})
             || (flags & (state::heldInPlace | state::passesWalls | state::seated));
         if (!quiet)
             flags |= state::acting;
         flags &= static_cast<uint16_t>(~state::running);
     }
-    if (e.action == 133 && (e.acceleration[0] != 0.0f || e.acceleration[1] != 0.0f || e.acceleration[2] != 0.0f))
-        e.action = 0;
+    if (e.action == actionLifeEnds && (e.acceleration[0] != 0.0f || e.acceleration[1] != 0.0f || e.acceleration[2] != 0.0f))
+        e.action = actionIdle;
 }
 
 // The gravity factor of creatures that fall slower than others;
@@ -64,15 +66,15 @@ float gravityFactor(const Creature& c, const Creature* carried)
     const EntityData& e = c.entity;
     const bool flies = (e.appearance.flags & 0x2) != 0;
     const bool withinDuration = e.actionTime < static_cast<float>(c.actionDuration());
-    if (e.action == 128 && carried && (carried->entity.appearance.flags & 0x2) && !stunned(c))
+    if (e.action == actionCarrying && carried && (carried->entity.appearance.flags & 0x2) && !stunned(c))
         return 0.5f;
-    if ((flies && !stunned(c)) || e.action == 83 || (isOneOf(e.action, {134, 135}) && withinDuration))
+    if ((flies && !stunned(c)) || e.action == actionFloat || (isOneOf(e.action, {actionHealingStream, actionHealingStreamAttack}) && withinDuration))
         return 0.1f;
     if (e.action == 159 && e.velocity[2] < 0.0f && withinDuration)
         return 0.5f;
-    if (e.action == 138 && !stunned(c))
+    if (e.action == actionDescending && !stunned(c))
         return 0.035f;
-    if (e.action == 120)
+    if (e.action == actionGliding)
         return 1.0f - 0.75f * std::clamp(c.glideTime * 0.003f - 0.5f, 0.0f, 1.0f);
     return 0.0f;
 }
@@ -122,10 +124,10 @@ void dodgeEndsActions(Creature& creature)
     EntityData& e = creature.entity;
     const float t = e.actionTime;
     const bool keepsSkill = e.classId == 4 && e.specialization == 1;
-    const bool keeps = (isOneOf(e.action, {52, 81, 108}) && t <= static_cast<float>(creature.actionDuration()))
-        || (keepsSkill && isOneOf(e.action, {6, 18, 21}));
+    const bool keeps = (isOneOf(e.action, {actionRetreat, actionSprint, actionShuriken}) && t <= static_cast<float>(creature.actionDuration()))
+        || (keepsSkill && isOneOf(e.action, {actionPerforate, actionAmbush, actionKick}));
     if (!keeps)
-        e.action = 0;
+        e.action = actionIdle;
     if (!keepsSkill)
         e.chargeValue = 0.0f;
 }
@@ -180,7 +182,7 @@ void World::moveCreature(Creature& creature, float dt)
     keepApart(creature, d, dt);
     const bool freeFlight = (creature.stateFlags() & state::freeFlight) != 0;
     if ((!replica || &creature == localPlayer) && !(e.appearance.flags & 0x10000)
-        && !(creature.stateFlags() & state::passesWalls) && e.action != 152 && !freeFlight)
+        && !(creature.stateFlags() & state::passesWalls) && e.action != actionWhistleFlight && !freeFlight)
         resolveCreatureCollision(creature);
     const WorldPosition start = e.position;
     const bool obstacleBlocked = moveThroughBlocks(creature, d);
@@ -205,12 +207,12 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
         updateActingFlag(creature);
 
     // What the controls or the AI ask for, as this step's push.
-    if (e.action == 121 && onGround)
+    if (e.action == actionSailing && onGround)
         e.acceleration = {0.0f, 0.0f, 0.0f};
     Vec3f inc{0.0f, 0.0f, 0.0f};
     if (!stunned(creature))
         inc = {e.acceleration[0] * dts, e.acceleration[1] * dts, e.acceleration[2] * dts};
-    if (!freeFlight && e.action != 120 && e.action != 122 && (p & physics::atWaterSurface) && inc[2] > 0.0f)
+    if (!freeFlight && e.action != actionGliding && e.action != actionClimbing && (p & physics::atWaterSurface) && inc[2] > 0.0f)
         inc[2] = 0.0f;
 
     // The speed: the creature's own, the ground's, a mount's, a glide's and boosts.
@@ -220,19 +222,19 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
         creature.currentLightRadius() = creature.lightRadius();
     }
     u *= creature.groundSpeedFactor();
-    if (isLocal && e.action == 118) {
+    if (isLocal && e.action == actionRiding) {
         const Creature* mount = getCreature(creature.petId);
         if (inWater)
-            e.action = 0;
+            e.action = actionIdle;
         else if (mount && mount->entity.health > 0.0f && isRidableRace(mount->entity.race))
             u *= 1.5f;
     }
-    if (e.action == 120 && !onGround)
+    if (e.action == actionGliding && !onGround)
         u *= glideSpeedFactor(creature, dt);
-    if (e.action == 80 && inWater)
-        e.action = 0;
+    if (e.action == actionSneak && inWater)
+        e.action = actionIdle;
     u = boostedSpeed(creature, u);
-    if (creature.findStatusEffect(16) != nullptr || (e.action == 146 && e.mana > 0.0f))
+    if (creature.findStatusEffect(effectFlameRush) != nullptr || (e.action == actionFlameRush && e.mana > 0.0f))
         leaveFlameTrail(creature);
 
     // Action speeds and dashes.
@@ -244,18 +246,18 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
 
     // The speed limit.
     const float limit = speedLimit(creature, u);
-    if (isOneOf(e.action, {58, 75}) && e.actionTime >= static_cast<float>(creature.actionFirstPhase())
+    if (isOneOf(e.action, {actionTwoHandedStrike, 75}) && e.actionTime >= static_cast<float>(creature.actionFirstPhase())
         && e.actionTime < static_cast<float>(creature.actionDuration()))
         facingLocked = true;
-    if (e.action == 122)
+    if (e.action == actionClimbing)
         e.pushVelocity = {0.0f, 0.0f, 0.0f};
 
     // Charge and glide time.
     addCharge(creature, dt);
-    creature.glideTime = e.action == 120 && !onGround ? creature.glideTime + dt : 0.0f;
+    creature.glideTime = e.action == actionGliding && !onGround ? creature.glideTime + dt : 0.0f;
 
     // Velocity under the limit.
-    const bool climbing = e.action == 122 && (p & physics::atWall);
+    const bool climbing = e.action == actionClimbing && (p & physics::atWall);
     for (int k = 0; k < 3; ++k)
         e.velocity[k] += inc[k];
     limitVelocity(e.velocity, limit, climbing);
@@ -268,8 +270,8 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
         if (e.velocity[2] > -10.0f)
             creature.fallStartHeight = heightInBlocks(creature);
     } else if (!(creature.stateFlags() & (state::heldInPlace | state::passesWalls | state::seated))
-               && !isOneOf(e.action, {152, 156, 157}) && !freeFlight) {
-        const Creature* carried = e.action == 128 ? getCreature(creature.carrierId()) : nullptr;
+               && !isOneOf(e.action, {actionWhistleFlight, actionFlightToPoint, actionMenuPose}) && !freeFlight) {
+        const Creature* carried = e.action == actionCarrying ? getCreature(creature.carrierId()) : nullptr;
         const float f = gravityFactor(creature, carried);
         if (f != 0.0f) {
             e.velocity[2] -= gravity * f * dts;
@@ -282,14 +284,14 @@ Vec3f World::advanceVelocity(Creature& creature, float dt, bool& facingLocked)
     }
 
     // The glider: water ends it, walls and a hard roll crash it, the wind carries it.
-    if (isLocal && e.action == 120) {
+    if (isLocal && e.action == actionGliding) {
         if (inWater) {
-            e.action = 0;
+            e.action = actionIdle;
         } else {
             const bool crashes = onGround ? std::fabs(e.rotation[1]) > 40.0f : gliderHitsWall(creature);
             if (crashes) {
                 e.stunTimer = static_cast<float>(creature.impactStunTime());
-                e.action = 0;
+                e.action = actionIdle;
                 queueSound(worldUpdate, e.position, 23, 1.0f);
             }
             if (!onGround) {
@@ -319,26 +321,26 @@ float World::applyActionMotion(Creature& creature, float u, float dts, Vec3f& in
     const Vec3f facing = facingDirection(e.rotation[2]);
     const Vec3f right = rightDirection(e.rotation[2]);
 
-    if (a == 50 || (a == 55 && t < p1 + p2) || (a == 52 && t < 500.0f))
+    if (a == actionIntercept || (a == actionSmash && t < p1 + p2) || (a == actionRetreat && t < 500.0f))
         u = 40.0f;
-    if (a == 82) {
+    if (a == actionDashKick) {
         if (t < 500.0f)
             u = 40.0f;
         else
-            e.action = 0;
+            e.action = actionIdle;
     }
-    const bool lungeAction = a == 50
-        || ((isOneOf(a, {2, 3, 4, 5, 6, 7, 8, 59, 63, 66, 67, 68}) || (a >= 10 && a <= 21)) && t < 200.0f);
+    const bool lungeAction = a == actionIntercept
+        || ((isOneOf(a, {actionStrike, actionStrikeFollowUp, 4, 5, actionPerforate, actionPunch, actionPunchFollowUp, actionTwoHandedStrikeThird, 63, 66, 67, actionTwoHandedStrikeSecond}) || (a >= 10 && a <= 21)) && t < 200.0f);
     if (lungeAction && (&creature == localPlayer || !replica))
         lunge(creature, 2.0f * u, facing, inc);
-    if (a == 85) {
+    if (a == actionEat) {
         if (t < static_cast<float>(healDuration(e.itemInUse)))
             u = 0.0f;
         else
-            e.action = 0;
+            e.action = actionIdle;
     }
-    const bool slam = isOneOf(a, {69, 70, 103, 148});
-    if (isOneOf(a, {69, 70, 103}) && t <= p1)
+    const bool slam = isOneOf(a, {actionBite, actionHeadButt, 103, actionRockFist});
+    if (isOneOf(a, {actionBite, actionHeadButt, 103}) && t <= p1)
         u = 0.0f;
     if (slam && p1 < t && t < p1 + static_cast<float>((3 * p2i) / 4)) {
         inc[0] = facing[0] * 20.0f;
@@ -346,7 +348,7 @@ float World::applyActionMotion(Creature& creature, float u, float dts, Vec3f& in
         u = 50.0f;
         facingLocked = true;
     }
-    if (a == 95 || (a == 159 && t < duration))
+    if (a == actionCyclone || (a == 159 && t < duration))
         facingLocked = true;
     const bool dashWindow = p1 < t && t < p1 + p2;
     if (dashWindow && (a == 77 || a == 78 || a == 79)) {
@@ -413,7 +415,7 @@ void World::lunge(Creature& creature, float reachSpeed, const Vec3f& facing, Vec
             break;
         }
     }
-    if (e.action == 50 && (foeInReach || e.actionTime > 500.0f))
+    if (e.action == actionIntercept && (foeInReach || e.actionTime > 500.0f))
         endIntercept(creature);
     if (!foeInReach && e.actionTime <= 500.0f) {
         inc[0] += facing[0] * reachSpeed;
@@ -432,12 +434,12 @@ void World::endIntercept(Creature& creature)
     creature.sureCritical() = 0;
     const Item& second = e.equipment[kSlotRightHand];
     if (second.type != 3) {
-        e.action = 0;
+        e.action = actionIdle;
         return;
     }
     e.action = static_cast<uint8_t>(second.subtype == 5 ? 6 : (second.subtype == 3 ? 18 : 21));
     e.actionTime = static_cast<float>(creature.actionFirstPhase() + 1);
-    if (const StatusEffect* opening = creature.findStatusEffect(11); opening != nullptr) {
+    if (const StatusEffect* opening = creature.findStatusEffect(effectSpecialisationBonus); opening != nullptr) {
         StatusEffect spent;
         spent.type = 11;
         spent.sourceId = opening->sourceId;

@@ -1,5 +1,8 @@
 #include "world/movement/movement_speed.h"
 
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -23,7 +26,7 @@ bool isAnyBoss(const Creature& c) { return c.isBoss() != 0 || c.isGreaterBoss() 
 Vec3f movementBox(const Creature& creature)
 {
     const Vec3f& s = creature.bodySize();
-    if ((creature.stateFlags() & state::seated) && creature.entity.action == 87)
+    if ((creature.stateFlags() & state::seated) && creature.entity.action == actionSit)
         return {0.8f, 0.8f, s[2]};
     return s;
 }
@@ -31,12 +34,12 @@ Vec3f movementBox(const Creature& creature)
 float baseSpeed(const Creature& creature)
 {
     const EntityData& e = creature.entity;
-    float u = e.action == 81 && creature.stamina > 0.0f ? 7.8f : 6.0f;
+    float u = e.action == actionSprint && creature.stamina > 0.0f ? 7.8f : 6.0f;
     if (e.action == 159 && withinDuration(creature))
         u = 9.0f;
     if (isAnyBoss(creature))
         u = 8.0f;
-    if (e.action == 154 && withinDuration(creature))
+    if (e.action == actionDigging && withinDuration(creature))
         u = 0.1f;
     return u;
 }
@@ -46,7 +49,7 @@ float speedFactor(const Creature& creature)
     const EntityData& e = creature.entity;
     const uint32_t p = e.physicsFlags;
     float f = 1.0f;
-    if (e.action == 121 && (p & physics::inWater)) {
+    if (e.action == actionSailing && (p & physics::inWater)) {
         f = creature.sailingSpeed();
     } else if (p & physics::inWater) {
         if (!isAnyBoss(creature))
@@ -73,15 +76,15 @@ float boostedSpeed(const Creature& creature, float u)
     const EntityData& e = creature.entity;
     const bool airborne = !(e.physicsFlags & physics::onGround);
     if (creature.stateFlags() & state::running) {
-        const bool exempt = e.action == 80
-            || (e.action == 122 && (e.physicsFlags & (physics::onGround | physics::atWall)))
-            || (e.action == 120 && airborne);
+        const bool exempt = e.action == actionSneak
+            || (e.action == actionClimbing && (e.physicsFlags & (physics::onGround | physics::atWall)))
+            || (e.action == actionGliding && airborne);
         if (!exempt)
-            u *= e.action == 83 ? 1.5f : 2.0f;
+            u *= e.action == actionFloat ? 1.5f : 2.0f;
     }
-    if (hasEffect(creature, 12))
+    if (hasEffect(creature, effectSwiftness))
         u *= 2.0f;
-    if (hasEffect(creature, 16) || (e.action == 146 && e.mana > 0.0f))
+    if (hasEffect(creature, effectFlameRush) || (e.action == actionFlameRush && e.mana > 0.0f))
         u *= 1.3f;
     return u;
 }
@@ -90,19 +93,19 @@ float speedLimit(const Creature& creature, float u)
 {
     const EntityData& e = creature.entity;
     float l = e.kind == 5 ? 30.0f : u;
-    if (actionIsOneOf(creature, {58, 75}) && e.actionTime >= static_cast<float>(creature.actionFirstPhase())
+    if (actionIsOneOf(creature, {actionTwoHandedStrike, 75}) && e.actionTime >= static_cast<float>(creature.actionFirstPhase())
         && withinDuration(creature))
         l = 0.1f;
     if (creature.slowTimer() != 0.0f)
         l *= 0.5f;
-    if (hasEffect(creature, 29))
+    if (hasEffect(creature, effectChilled))
         l *= 0.5f;
-    if (hasEffect(creature, 14))
+    if (hasEffect(creature, effectMired))
         l *= 0.1f;
     if (creature.hasteTimer() != 0.0f)
         l *= 1.5f;
     const bool dodging = creature.dodgeTimer() != 0.0f;
-    const bool retreating = e.action == 52 && e.actionTime <= 1000.0f;
+    const bool retreating = e.action == actionRetreat && e.actionTime <= 1000.0f;
     if ((creature.stateFlags() & state::acting) && !dodging && !retreating) {
         const float vx = e.velocity[0], vy = e.velocity[1];
         const float ax = creature.aimVector()[0], ay = creature.aimVector()[1];
@@ -115,7 +118,7 @@ float speedLimit(const Creature& creature, float u)
     }
     if (creature.stateFlags() & state::freeFlight)
         l = 10.0f;
-    if (e.action == 122)
+    if (e.action == actionClimbing)
         l *= 0.5f;
     return l;
 }
@@ -125,7 +128,7 @@ void addCharge(Creature& creature, float dt)
     EntityData& e = creature.entity;
     if (e.action == 37) {
         e.chargeValue += creature.haste() * dt * 0.0005f;
-    } else if (actionIsOneOf(creature, {9, 25, 26, 28, 60, 64, 65, 147})
+    } else if (actionIsOneOf(creature, {actionBlock, actionChargedShot, actionSalvo, actionChargedBoomerang, actionCrush, actionSwirl, 65, 147})
                && e.actionTime >= static_cast<float>(creature.actionFirstPhase())) {
         float i = creature.haste() * dt * 0.00075f;
         if (e.classId == 2 && e.specialization == 0) {
@@ -133,9 +136,9 @@ void addCharge(Creature& creature, float dt)
             const float filled = limit > 0.0f ? static_cast<float>(e.weaponCharge) / limit : 0.0f;
             i *= std::min(filled, 4.0f) + 1.0f;
         }
-        if (const StatusEffect* channel = creature.findStatusEffect(10); channel != nullptr)
+        if (const StatusEffect* channel = creature.findStatusEffect(effectEmpoweredShot); channel != nullptr)
             i = e.mana;
-        else if (hasEffect(creature, 2))
+        else if (hasEffect(creature, effectWarFrenzy))
             i *= 10.0f;
         if (e.action == 147) {
             const float drawn = std::min(creature.stamina, i);

@@ -1,3 +1,5 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <cstdio>
@@ -12,11 +14,8 @@ namespace {
 constexpr uint8_t petKind = creature_kind::kPeaceful;
 constexpr int32_t petAiFlags = 128;
 // A pet made by taming carries it and outlives its owner's empty pet slot.
-constexpr uint8_t effectTamed = 7;
-constexpr uint8_t effectBell = 19;
 constexpr uint32_t flagSummoned = 0x800;
 constexpr float longGlideMs = 3000.0f;
-constexpr uint8_t actionSailing = 121;
 
 bool isPlayer(const Creature& c) { return c.entity.kind == creature_kind::kPlayer; }
 
@@ -27,7 +26,7 @@ bool carriesPetItem(const Creature& c) { return c.entity.equipment[kSlotPet].typ
 bool blocksNewPet(const Creature& c)
 {
     switch (c.entity.action) {
-    case 120: case 121: case 152: case 156: case 157: return true;
+    case actionGliding: case actionSailing: case actionWhistleFlight: case actionFlightToPoint: case actionMenuPose: return true;
     default: return false;
     }
 }
@@ -66,7 +65,7 @@ void World::updatePets()
                 Creature* pet = getCreature(c.petId);
                 if (!pet) {
                     c.petId = 0;
-                } else if (!pet->findStatusEffect(effectTamed)) {
+                } else if (!pet->findStatusEffect(effectTaming)) {
                     c.petId = 0;
                     pet->entity.health = 0.0f;
                 }
@@ -105,8 +104,8 @@ void World::updatePets()
                         bindPet(c.id, *pet);
                     }
                 }
-                const StatusEffect* bell = c.findStatusEffect(effectBell);
-                if (bell && !pet->findStatusEffect(effectBell))
+                const StatusEffect* bell = c.findStatusEffect(effectSpiritSight);
+                if (bell && !pet->findStatusEffect(effectSpiritSight))
                     applyStatusEffect(*pet, *bell, true);
                 keepHealthShare(*pet, [&] { pet->entity.level = c.entity.level; });
             }

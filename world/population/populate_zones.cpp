@@ -9,6 +9,7 @@
 #include "core/math/floor_divide.h"
 #include "core/math/position_units.h"
 #include "core/random/crt_random.h"
+#include "core/rules/action_ids.h"
 #include "world/population/zone_window_sum.h"
 #include "world/projectiles/projectile.h"
 #include "world/world.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr float populationReach = 256.0f; // blocks
 constexpr int32_t killWindow = 8;         // zones on each side summed for required kills
-constexpr uint8_t descendingAction = 138;
 constexpr uint8_t arenaMasterClass = 161;
 constexpr uint16_t witchDefeatedFlag = 0x8000; // the player's land has its kind-19 place cleared
 constexpr uint16_t portalDestroyedFlag = 0x800; // … its kind-20 place
@@ -113,7 +113,7 @@ void World::populateZones()
         for (const auto& [id, stored] : zone->creatures) {
             const ZoneCreature& record = *stored;
             if (getCreature(id)) {
-                if (record.initialAction == descendingAction)
+                if (record.initialAction == actionDescending)
                     maySendAirship = false;
                 continue;
             }
@@ -143,7 +143,7 @@ void World::populateZones()
                 continue;
 
             std::unique_ptr<Creature> c = spawnStoredCreature(record);
-            if (c->entity.action == descendingAction) {
+            if (c->entity.action == actionDescending) {
                 c->entity.position.z = fixedAdd(c->entity.position.z,
                                                 int64_t{zarn::rand() % 50 + 80} * fixedOne);
                 if (maySendAirship) {

@@ -1,3 +1,6 @@
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -18,14 +21,6 @@ namespace {
 namespace kind = projectile_kind;
 namespace damage = projectile_damage;
 
-constexpr int32_t soundSwing = 15;
-constexpr int32_t soundArrowHit = 20;
-constexpr int32_t soundFireHit = 42;
-constexpr int32_t soundWaterSplashHit = 45;
-constexpr int32_t soundPickup = 48;
-constexpr int32_t soundUpgrade = 50;
-constexpr int32_t soundExplosion = 84;
-constexpr int32_t soundMagic = 34;
 // A fire area's burst has no sound of its own; it takes the fire hit's.
 constexpr int32_t soundFireArea = soundFireHit;
 
@@ -246,14 +241,14 @@ private:
     {
         StatusEffect effect;
         if (p_.damageType == damage::poison) {
-            if (!c.findStatusEffect(4)) {
-                effect.type = 4;
+            if (!c.findStatusEffect(effectWound)) {
+                effect.type = effectWound;
                 effect.value = p_.damage;
                 effect.time = 4000.0f;
                 giveAreaEffect(c, effect);
             }
         } else {
-            effect.type = 14;
+            effect.type = effectMired;
             effect.time = 200.0f;
             giveAreaEffect(c, effect);
         }
@@ -462,7 +457,7 @@ private:
             queueSound(world_.worldUpdate, at, soundExplosion, 1.0f + randomUpTo(0.4f));
         } else if (p_.kind == kind::poisonVial) {
             bursts.push_back(burstAt(at, 10.0f, 0.3f, 0.8f, 0.2f, 0.3f, 20, 2));
-            queueSound(world_.worldUpdate, at, soundMagic, 1.5f + randomUpTo(0.4f));
+            queueSound(world_.worldUpdate, at, soundSplash, 1.5f + randomUpTo(0.4f));
         } else if (p_.kind == kind::bolt) {
             if (p_.damageType == damage::fire)
                 bursts.push_back(burstAt(at, 10.0f, 1.0f, 1.0f, 0.0f, 0.2f, 8, 1));

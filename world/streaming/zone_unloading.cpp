@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 #include "world/work_signal.h"
 
@@ -39,7 +40,7 @@ bool World::unloadFarthestZone(int32_t r)
         py = fixedToZone(localPlayer->entity.position.y);
         // The game streams zones around a flight's destination while the
         // player flies to a flight point: those are the ones it must keep.
-        if (localPlayer->entity.action == 156) {
+        if (localPlayer->entity.action == actionFlightToPoint) {
             px = fixedToZone(fixedFromInt(localPlayer->entity.cellMark[0]));
             py = fixedToZone(fixedFromInt(localPlayer->entity.cellMark[1]));
         }

@@ -6,6 +6,7 @@
 
 #include "core/math/smoothing.h"
 #include "core/random/crt_random.h"
+#include "core/rules/sound_slots.h"
 #include "world/surroundings/blocks_apart.h"
 #include "world/surroundings/object_hold_flags.h"
 #include "world/world.h"
@@ -199,7 +200,7 @@ void World::updateGroundItems(Zone& zone, float dt)
                     && g.ownerKey == localPlayer->accountId()) {
                     SoundEvent mine;
                     mine.position = g.position;
-                    mine.soundId = 93;
+                    mine.soundId = soundCraftBonus;
                     worldUpdate.sounds.push_back(mine);
                 }
             }

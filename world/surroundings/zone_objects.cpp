@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "core/random/crt_random.h"
+#include "core/rules/action_ids.h"
+#include "core/rules/sound_slots.h"
 #include "world/population/zone_window_sum.h"
 #include "world/surroundings/blocks_apart.h"
 #include "world/surroundings/object_hold_flags.h"
@@ -36,7 +38,7 @@ bool staysOnObject(const ZoneObject& object, const Creature* user)
     if (isRestingKind(object.kind))
         return object.openState != 0;
     const EntityData& e = user->entity;
-    const bool actionFree = e.action == 0 || e.action == 118
+    const bool actionFree = e.action == actionIdle || e.action == actionRiding
         || e.actionTime > static_cast<float>(user->actionDuration());
     return !(e.stunTimer > 0.0f) && actionFree && (e.actionVariant & passesWalls) == 0;
 }
@@ -48,7 +50,7 @@ void setUser(ZoneObject& object, int64_t id) { object.objectValue = static_cast<
 void getUp(Creature& user)
 {
     user.entity.actionVariant &= static_cast<uint16_t>(~(heldInPlace | seated));
-    user.entity.action = 0;
+    user.entity.action = actionIdle;
 }
 
 } // namespace
@@ -189,7 +191,7 @@ void World::keepObjectUser(Zone& zone, ZoneObject& object)
     if (!isRestingKind(kind) && !replica) {
         const bool moving = e.acceleration[0] != 0.0f || e.acceleration[1] != 0.0f
             || e.acceleration[2] != 0.0f;
-        const bool sitting = e.action == 87 || e.action == 88 || e.action == 89;
+        const bool sitting = e.action == actionSit || e.action == actionSleep || e.action == 89;
         if (squaredBlocksApart(e.position, object.position) > 16.0f || moving || !sitting) {
             getUp(*user);
             setUser(object, 0);
@@ -297,7 +299,7 @@ void World::updateTrap(Zone& zone, ZoneObject& trap, float dt, const std::vector
         if (trap.kind != 17) {
             SoundEvent cry;
             cry.position = victim->entity.position;
-            cry.soundId = 1;
+            cry.soundId = soundBlade;
             cry.pitch = 1.0f + randomUpTo(0.3f);
             worldUpdate.sounds.push_back(cry);
         }

@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -30,14 +31,11 @@ constexpr int32_t bell = 8;
 constexpr int32_t gateKey = 13;
 
 // Travel actions that end once their tool is gone.
-constexpr uint8_t ridingAction = 118;
-constexpr uint8_t glidingAction = 120;
-constexpr uint8_t sailingAction = 121;
 
 // Actions during which the player's surroundings are not followed (being
 // carried to a destination, and the two of a flight).
-bool skipsBookkeeping(uint8_t action) { return action == 152 || action == 156 || action == 157; }
-bool isFlight(uint8_t action) { return action == 156 || action == 157; }
+bool skipsBookkeeping(uint8_t action) { return action == actionWhistleFlight || action == actionFlightToPoint || action == actionMenuPose; }
+bool isFlight(uint8_t action) { return action == actionFlightToPoint || action == actionMenuPose; }
 
 // The block of a fixed coordinate, truncated toward zero as the place and
 // land look-ups take it.
@@ -137,22 +135,22 @@ void World::keepLocalPlayerRecords(float dt)
         revealDungeonAround(*this, record, bx, by);
 
     // Travel actions end with their tool.
-    if ((e.action == ridingAction && !me->hasRegionItem(reins))
-        || (e.action == glidingAction && (e.physicsFlags & onGround) && !me->hasRegionItem(hangGlider))
-        || (e.action == sailingAction && !me->hasRegionItem(boat)))
-        e.action = 0;
+    if ((e.action == actionRiding && !me->hasRegionItem(reins))
+        || (e.action == actionGliding && (e.physicsFlags & onGround) && !me->hasRegionItem(hangGlider))
+        || (e.action == actionSailing && !me->hasRegionItem(boat)))
+        e.action = actionIdle;
 
     // Tool hint.
     record.toolHint = Item{};
-    if (e.timerA == 0.0f && e.actionTime > static_cast<float>(me->actionDuration()) && e.action != 122) {
-        if (e.action == glidingAction)
+    if (e.timerA == 0.0f && e.actionTime > static_cast<float>(me->actionDuration()) && e.action != actionClimbing) {
+        if (e.action == actionGliding)
             record.toolHint = toolItem(hangGlider);
-        else if (e.action == sailingAction)
+        else if (e.action == actionSailing)
             record.toolHint = toolItem(boat);
         const bool standing = (e.physicsFlags & (onGround | inWater)) != 0;
         auto near = [&](uint32_t kind, bool openOnly) { return isObjectNearLocalPlayer(kind, openOnly); };
         auto owns = [&](int32_t subtype) { return me->hasRegionItem(subtype); };
-        const bool actionDone = e.action == 0
+        const bool actionDone = e.action == actionIdle
             || !(e.actionTime < static_cast<float>(me->actionDuration()));
         const std::pair<int32_t, bool> hints[] = {
             {whistle, owns(whistle) && near(1, false) && standing},
@@ -161,7 +159,7 @@ void World::keepLocalPlayerRecords(float dt)
             {bell, owns(bell) && (near(2, false) || near(15, false)) && standing},
             {harp, owns(harp) && near(16, true) && standing},
             {boat, owns(boat) && (e.physicsFlags & inWater) && !(e.physicsFlags & atWall) && !inStructure},
-            {hangGlider, owns(hangGlider) && !standing && e.action != 83 && actionDone && !inStructure},
+            {hangGlider, owns(hangGlider) && !standing && e.action != actionFloat && actionDone && !inStructure},
         };
         for (const auto& [subtype, holds] : hints) {
             if (holds) {

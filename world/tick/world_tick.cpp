@@ -1,3 +1,4 @@
+#include "core/rules/action_ids.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace {
 
 constexpr float dayLength = 86400000.0f;
 constexpr float nineOClock = 32400000.0f;
-constexpr uint8_t sleepingAction = 88;
 constexpr uint16_t touchedThisStep = 0x10; // state flag cleared every step
 // Non-player creatures farther than this from every player go.
 constexpr double keepDistance = 320.0;
@@ -75,7 +75,7 @@ void World::advanceTime(float dt)
     bool sleeper = false;
     for (auto& creature : creatures) {
         EntityData& e = creature->entity;
-        if (e.kind != creature_kind::kPlayer || e.action != sleepingAction || e.health <= 0.0f)
+        if (e.kind != creature_kind::kPlayer || e.action != actionSleep || e.health <= 0.0f)
             continue;
         sleeper = true;
         if (creature.get() == localPlayer) {

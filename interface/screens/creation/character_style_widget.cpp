@@ -3,6 +3,7 @@
 #include "core/math/float_to_int.h"
 #include "core/records/appearance.h"
 #include "core/records/creature.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 #include "interface/screens/screen_buttons.h"
 #include "quoral/core/engine.h"
@@ -203,7 +204,7 @@ void CharacterStyleWidget::applyToPreview()
 void CharacterStyleWidget::playChoiceSound()
 {
     if (game)
-        game->playSoundAtCamera(88);
+        game->playSoundAtCamera(soundMenuSelect);
 }
 
 void CharacterStyleWidget::previousRace()

@@ -5,6 +5,7 @@
 #include "core/records/creature.h"
 #include "core/records/entity_data.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 #include "interface/interface.h"
 #include "quoral/core/engine.h"
@@ -263,7 +264,7 @@ void VoxelWidget::toggleMaterial()
 {
     selectedMaterial = selectedMaterial == hoveredMaterial ? -1 : hoveredMaterial;
     if (game)
-        game->playSoundAtCamera(88);
+        game->playSoundAtCamera(soundMenuSelect);
 }
 
 void VoxelWidget::setSelectedSlot(int32_t slot)
@@ -277,7 +278,7 @@ void VoxelWidget::selectHoveredSlot()
 {
     setSelectedSlot(hoveredSlot);
     if (game)
-        game->playSoundAtCamera(88);
+        game->playSoundAtCamera(soundMenuSelect);
 }
 
 void VoxelWidget::clickVoxel()

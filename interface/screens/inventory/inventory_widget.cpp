@@ -3,6 +3,7 @@
 #include "core/math/float_to_int.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
+#include "core/rules/sound_slots.h"
 #include "game/game.h"
 #include "interface/interface.h"
 #include "interface/screens/inventory/screen_nodes.h"
@@ -92,9 +93,6 @@ std::u16string priceText(int32_t price)
 }
 
 namespace {
-
-constexpr int32_t soundSelect = 88;
-constexpr int32_t soundTab = 89;
 
 const char16_t* const inventoryTitles[] = {u"Equipment", u"Specials", u"Items", u"Ingredients", u"Pets",
                                            u"Artifacts"};
@@ -232,7 +230,7 @@ void InventoryWidget::afterTabChange()
         selectedCell = {currentTab, scrollOffsets[size_t(currentTab)] * std::max(columnCount(), 0)};
     updateSelectionFrame(false);
     placeScrollButton();
-    playSound(soundTab);
+    playSound(soundMenuTab);
     if (game)
         game->onInventoryTabChanged(this);
 }
@@ -302,7 +300,7 @@ void InventoryWidget::scrollDown()
     if (offset >= scrollPositions - 1)
         return;
     ++offset;
-    playSound(soundTab);
+    playSound(soundMenuTab);
     updateSelectionFrame(false);
     placeScrollButton();
 }
@@ -318,7 +316,7 @@ void InventoryWidget::scrollUp()
     if (offset <= 0)
         return;
     --offset;
-    playSound(soundTab);
+    playSound(soundMenuTab);
     updateSelectionFrame(false);
     placeScrollButton();
 }
@@ -347,7 +345,7 @@ void InventoryWidget::updateSelectionFrame(bool takeHovered)
         if (hoveredCell.second < 0)
             return;
         selectedCell = hoveredCell;
-        playSound(soundSelect);
+        playSound(soundMenuSelect);
     }
     placeSelectionFrame();
 }
@@ -421,7 +419,7 @@ void InventoryWidget::collectBiomeCells()
 
 void InventoryWidget::nextBiomeCell()
 {
-    playSound(soundTab);
+    playSound(soundMenuTab);
     const auto at = std::find(biomeCells.begin(), biomeCells.end(), shownBiomeCell);
     if (at != biomeCells.end())
         shownBiomeCell = biomeCells[size_t(at - biomeCells.begin() + 1) % biomeCells.size()];
@@ -433,7 +431,7 @@ void InventoryWidget::nextBiomeCell()
 
 void InventoryWidget::previousBiomeCell()
 {
-    playSound(soundTab);
+    playSound(soundMenuTab);
     const auto at = std::find(biomeCells.begin(), biomeCells.end(), shownBiomeCell);
     if (at != biomeCells.end()) {
         const size_t n = biomeCells.size();
