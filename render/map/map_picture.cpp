@@ -272,7 +272,7 @@ bool MapPicture::begin(const Renderer& renderer)
     const gpu::Viewport& v = context_.viewport();
     if (v.x != 0 || v.y != 0 || v.width != float(target->width()) || v.height != float(target->height()))
         return false;
-    if (!fits(target->width(), target->height(), target->flipped()))
+    if (!fits(target->width(), target->height(), target->flipped()) || !programUsable())
         return false;
     kept_ = sceneOf(renderer);
     float nearest = 1e30f;
@@ -295,6 +295,19 @@ bool MapPicture::begin(const Renderer& renderer)
     valid_ = false;
     ++redraws_;
     return true;
+}
+
+// A picture that could not be laid would leave the small map out: without
+// the quad's programs the map is drawn as it always was.
+bool MapPicture::programUsable()
+{
+    if (!programChecked_) {
+        context_.setVertexShader(vertexShader_);
+        context_.setPixelShader(pixelShader_);
+        programUsable_ = context_.programUsable();
+        programChecked_ = true;
+    }
+    return programUsable_;
 }
 
 void MapPicture::end()

@@ -96,6 +96,7 @@ private:
     Scene sceneOf(const Renderer& renderer) const;
     bool fits(int32_t width, int32_t height, bool flipped);
     void release();
+    bool programUsable();
     // The pixels (left, top, right, bottom) the scene's models can cover.
     std::array<int32_t, 4> coveredPixels(const Scene& scene, const std::vector<Entry>& entries) const;
     // Whether every marker lies nearer than all of the kept picture.
@@ -115,6 +116,7 @@ private:
     platform::gpu::Buffer* corners_ = nullptr;     // four vertices the quad's program does not read
     platform::gpu::Buffer* rectangle_ = nullptr;   // the quad's corners, device coordinates
     bool flipped_ = false;
+    bool programChecked_ = false, programUsable_ = false;
 
     Scene kept_;
     bool valid_ = false;
