@@ -14,7 +14,7 @@
 # ROUNDS (default 3) alternated rounds; SCALE (default 1, fractions allowed)
 # times the run lengths: 30, 45, 90 and 240 s at the four distances, long
 # enough for both games to make and load the land of their view on two
-# loaded cores. Only the frames after the triangles drawn stopped growing
+# loaded cores. Only the frames after the triangles drawn stopped changing
 # (within 1 %) count, the first such stretch left out when there are more.
 #
 # Settings (environment):
@@ -119,8 +119,13 @@ def column(name):
     values = lines.get(name, [])
     return values[:n] + [0.0] * (n - len(values))
 triangles, cpu, views = column("frame-triangles"), column("hundred-frames-main-cpu"), column("view-distance")
-most = max(triangles, default=0.0)
-kept = [i for i in range(n) if triangles[i] >= 0.99 * most]
+# The last stretch whose triangles stayed within 1 % of the last hundred's:
+# loading adds triangles, and the small map's picture, once kept, takes its
+# own out again.
+first = n - 1
+while first > 0 and abs(triangles[first - 1] - triangles[-1]) <= 0.01 * triangles[-1]:
+    first -= 1
+kept = list(range(max(first, 0), n))
 kept = kept[1:] if len(kept) > 1 else kept
 if not kept:
     print("- - - -")

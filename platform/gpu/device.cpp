@@ -81,9 +81,9 @@ Texture2D* Device::createMultisampledTexture2D(int width, int height, int sample
     return new Texture2D(*this, width, height, supportedSamples(samples), nullptr);
 }
 
-RenderTarget* Device::createRenderTarget(Texture2D* texture)
+RenderTarget* Device::createRenderTarget(Texture2D* texture, bool flipped)
 {
-    return texture ? new RenderTarget(*this, texture, true) : nullptr;
+    return texture ? new RenderTarget(*this, texture, flipped) : nullptr;
 }
 
 RenderTarget* Device::createBackBufferTarget(Texture2D* texture)

@@ -32,7 +32,8 @@ public:
     Buffer* createBuffer(const BufferDesc& desc, const void* initialData);
     Texture2D* createTexture2D(int width, int height, const void* rgba);
     Texture2D* createMultisampledTexture2D(int width, int height, int samples);
-    RenderTarget* createRenderTarget(Texture2D* texture);
+    // Unflipped, it is drawn as the back buffer is: a copy of a frame's pixels.
+    RenderTarget* createRenderTarget(Texture2D* texture, bool flipped = true);
     DepthStencil* createDepthStencil(int width, int height, int samples);
     InputLayout* createInputLayout(const InputElement* elements, int count);
     Shader* createVertexShader(std::string glsl);

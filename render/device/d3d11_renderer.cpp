@@ -5,6 +5,7 @@
 #include "render/device/effect_textures.h"
 #include "render/device/library_engine.h"
 #include "render/device/voxel_vertex.h"
+#include "render/models/sprite.h"
 
 #include <iterator>
 
@@ -161,7 +162,8 @@ void D3D11Renderer::setRenderMode(int32_t mode)
     renderMode = mode;
     gpu::RasterizerState* const rasterizers[] = {rasterizerFront, rasterizerBack, rasterizerNone};
     gpu::DepthStencilState* const depths[] = {depthTestWrite, depthOff};
-    gpu::BlendState* const blends[] = {blendAlpha, blendOpaque, blendNoColour};
+    gpu::BlendState* const alpha = mapPicture && mapPicture->drawing() ? mapPicture->translucentBlend() : blendAlpha;
+    gpu::BlendState* const blends[] = {alpha, blendOpaque, blendNoColour};
     context.setRasterizerState(rasterizers[int(m.raster)]);
     context.setDepthStencilState(depths[int(m.depth)]);
     context.setBlendState(blends[int(m.blend)]);
@@ -233,6 +235,46 @@ void D3D11Renderer::setAmbientColor(const quoral::Vector4f& colour) { shaderSet.
 void D3D11Renderer::setPointLights(const quoral::Vector4f positions[16], const quoral::Vector4f colours[16])
 {
     shaderSet.setPointLights(positions, colours);
+}
+
+bool D3D11Renderer::layKeptMapPicture()
+{
+    if (!keepMapPicture)
+        return false;
+    if (!mapPicture)
+        mapPicture = std::make_unique<MapPicture>(device, context);
+    if (mapPicture->shows(*this)) {
+        mapPicture->lay();
+        setRenderMode(renderMode); // the states and programs the quad replaced
+        if (mapPicture->markersApart())
+            MapPicture::takeMarkers(mapList, mapMarkers);
+        drawMapMarkers();
+        return true;
+    }
+    if (mapPicture->begin(*this)) {
+        setRenderMode(renderMode); // translucent surfaces blend as the picture needs
+        if (mapPicture->markersApart())
+            MapPicture::takeMarkers(mapList, mapMarkers);
+    }
+    return false;
+}
+
+void D3D11Renderer::finishMapPicture()
+{
+    if (!mapPicture || !mapPicture->drawing())
+        return;
+    mapPicture->end();
+    setRenderMode(renderMode);
+    drawMapMarkers();
+}
+
+// Over the laid picture, when they were left out of it; the frame's depth
+// was cleared before the map, so they hide only each other, as they did
+// drawn in front of the whole map.
+void D3D11Renderer::drawMapMarkers()
+{
+    if (mapPicture->markersApart())
+        drawDrawList(mapMarkers, passFacingMapEye);
 }
 
 void D3D11Renderer::clearDepth()

@@ -2,8 +2,10 @@
 
 #include "render/device/d3d11_shader.h"
 #include "render/device/voxel_vertex.h"
+#include "render/map/map_picture.h"
 #include "render/renderer/renderer.h"
 
+#include <memory>
 #include <span>
 
 namespace platform::gpu {
@@ -68,6 +70,8 @@ public:
     void setAmbientColor(const quoral::Vector4f& colour) override;
     void setPointLights(const quoral::Vector4f positions[16], const quoral::Vector4f colours[16]) override;
     void clearDepth() override;
+    bool layKeptMapPicture() override;
+    void finishMapPicture() override;
 
     static constexpr uint32_t dynamicVertexBytes = 7168; // 256 effect vertices
     static constexpr uint32_t dynamicIndexBytes = 1024;  // 256 32-bit indices
@@ -92,9 +96,12 @@ public:
     platform::gpu::Texture2D* discTexture = nullptr;
     platform::gpu::Texture2D* ringTexture = nullptr;
     int32_t renderMode = -1; // the last one set, -1 before the first
+    std::unique_ptr<MapPicture> mapPicture; // the small map's, made at its first frame
+    DrawList mapMarkers; // the small map's markers and route, when drawn over its picture
 
 private:
     void useEffectState(bool textured);
+    void drawMapMarkers();
     void createStates();
     void createBuffers();
     void createTextures();

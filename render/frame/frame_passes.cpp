@@ -33,11 +33,15 @@ void Renderer::drawMapOverlay(const zarn::WorldPosition& centre, int32_t zoomPow
     setFogDistance(20000.0f);
     setViewMatrix(worldMap->viewMatrix);
     setProjectionMatrix(worldMap->projectionMatrix);
+    if (compact && layKeptMapPicture())
+        return;
     // Every mode these lists are drawn in culls back faces: the faces
     // turned away from the map's eye, the tiles' undersides among them, are
     // left out before they cost the rasterizer anything.
     drawDrawList(mapList, passFacingMapEye);
     drawTranslucentList(mapList, passFacingMapEye);
+    if (compact)
+        finishMapPicture();
 }
 
 // At the base matrix's origin, in full colour, with nothing ridden.

@@ -119,6 +119,11 @@ public:
     virtual void endFrame() {}
     // Forgets the depth drawn so far: what is drawn next lies over it.
     virtual void clearDepth() {}
+    // The small map's kept picture laid over the frame when it shows what
+    // the map list would draw (true: the list is not drawn); otherwise the
+    // list may be drawn into the picture, and finishMapPicture lays it.
+    virtual bool layKeptMapPicture() { return false; }
+    virtual void finishMapPicture() {}
 
     // ---- The frame (render/frame/frame.cpp) --------------------------------
 
@@ -260,6 +265,9 @@ public:
     // Off only to compare pictures: the terrain and water passes then draw
     // what the solid ground in front of it hides.
     bool leaveOutHidden = true;
+    // Off only to compare pictures: the small map is then drawn afresh each
+    // frame rather than kept as a picture.
+    bool keepMapPicture = true;
     // This frame's nearest solid ground, walls and roofs, for the terrain,
     // water and model passes.
     OcclusionBuffer occlusion;
