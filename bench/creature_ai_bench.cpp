@@ -21,7 +21,7 @@ using zarn::Creature;
 using zarn::CreatureAIState;
 using zarn::World;
 
-constexpr double unitsPerBlock = 65536.0;
+constexpr double unitsPerBlock = double(zarn::fixedOne);
 constexpr int zoneSpan = 5;
 
 // Ground-height spread of a zoneSpan × zoneSpan area with the given corner

@@ -51,8 +51,8 @@ struct HostedGame {
             ids.push_back(host->connections.at(friends[i])->creatureId);
             EntityData state;
             state.kind = creature_kind::kPlayer;
-            state.position = {int64_t{(i % 5) * 60 - 120} * 65536, int64_t{(i / 5) * 80 - 40} * 65536,
-                              int64_t{80} * 65536};
+            state.position = {fixedFromInt((i % 5) * 60 - 120), fixedFromInt((i / 5) * 80 - 40),
+                              fixedFromInt(80)};
             states.push_back(state);
             send(i, creatureUpdateMessage(ids[i], state, state, true));
         }

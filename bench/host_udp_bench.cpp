@@ -67,8 +67,8 @@ struct UdpHostedGame : LoopbackPeers {
             EntityData state;
             state.kind = creature_kind::kPlayer;
             const int k = i - 1;
-            state.position = {int64_t{(k % 5) * 60 - 120} * 65536, int64_t{(k / 5) * 80 - 40} * 65536,
-                              int64_t{80} * 65536};
+            state.position = {fixedFromInt((k % 5) * 60 - 120), fixedFromInt((k / 5) * 80 - 40),
+                              fixedFromInt(80)};
             states.push_back(state);
             send(i, creatureUpdateMessage(ids.back(), state, state, true));
         }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/math/position_units.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/device/d3d11_renderer.h"
 #include "render/frame/offscreen_world_view.h"
@@ -45,7 +46,7 @@ struct LivingVillage {
         driver->betweenFrames = [](zarn::World& world) { world.creatureAI->update(int32_t(frameMs)); };
         for (int i = 0; i < 250; ++i)
             driver->advance(frameMs);
-        view->meshAround({int64_t{village.x} * 65536, int64_t{village.y} * 65536, 0}, 3);
+        view->meshAround({zarn::fixedFromInt(village.x), zarn::fixedFromInt(village.y), 0}, 3);
         aimAtTheCrowd(w, eyeLevel ? 12.0 : 35.0, eyeLevel ? -10.0 : -40.0);
     }
 
@@ -56,22 +57,22 @@ struct LivingVillage {
         std::lock_guard lock(w.mainMutex());
         double x = 0, y = 0, z = 0;
         int n = 0;
-        const zarn::WorldPosition centre{int64_t{village.x} * 65536, int64_t{village.y} * 65536, 0};
+        const zarn::WorldPosition centre{zarn::fixedFromInt(village.x), zarn::fixedFromInt(village.y), 0};
         for (const auto& c : w.creatures)
             if (c->entity.kind != zarn::creature_kind::kPlayer
                 && !zarn::fixedIsFartherThan2D(c->entity.position, centre, 64.0f)) {
-                x += double(c->entity.position.x) / 65536.0;
-                y += double(c->entity.position.y) / 65536.0;
-                z += double(c->entity.position.z) / 65536.0;
+                x += zarn::fixedToDouble(c->entity.position.x);
+                y += zarn::fixedToDouble(c->entity.position.y);
+                z += zarn::fixedToDouble(c->entity.position.z);
                 ++n;
             }
         if (n == 0)
             return;
         crowd = n;
         const double yaw = 120.0 * M_PI / 180.0, pitch = pitchDegrees * M_PI / 180.0;
-        camera.position = {int64_t((x / n - back * std::cos(pitch) * std::cos(yaw)) * 65536.0),
-                           int64_t((y / n - back * std::cos(pitch) * std::sin(yaw)) * 65536.0),
-                           int64_t((z / n - back * std::sin(pitch)) * 65536.0)};
+        camera.position = {zarn::fixedFromDouble(x / n - back * std::cos(pitch) * std::cos(yaw)),
+                           zarn::fixedFromDouble(y / n - back * std::cos(pitch) * std::sin(yaw)),
+                           zarn::fixedFromDouble(z / n - back * std::sin(pitch))};
         camera.yaw = 120;
         camera.pitch = float(pitchDegrees);
     }

@@ -19,7 +19,7 @@ namespace {
 using zarn::Creature;
 using zarn::World;
 
-constexpr double unitsPerBlock = 65536.0;
+constexpr double unitsPerBlock = double(zarn::fixedOne);
 constexpr double startX = 2.5, startY = 30.5;
 
 World& terrain()

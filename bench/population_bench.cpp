@@ -18,7 +18,7 @@
 namespace zarn {
 namespace {
 
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = zarn::fixedOne;
 
 // A player at the centre of 9 × 9 hand-made zones holding `records` stored
 // creatures spread evenly, all within reach and alive (the steady state a

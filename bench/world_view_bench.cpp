@@ -19,7 +19,7 @@ gfx::ViewCamera cameraOver(zarn::World& world)
 {
     gfx::ViewCamera camera;
     const float ground = world.terrainHeight(0, 0, 0);
-    camera.position = {0, 0, int64_t((std::max(ground, 0.0f) + 24.0f) * 65536.0f)};
+    camera.position = {0, 0, zarn::fixedFromFloat(std::max(ground, 0.0f) + 24.0f)};
     camera.yaw = 30;
     camera.pitch = -15;
     return camera;
@@ -110,7 +110,7 @@ void BM_VillageFrame(benchmark::State& state)
     gfx::ViewCamera camera;
     const float ground = std::max(village.view->world().terrainHeight(village.centre.x, village.centre.y, 0), 0.0f);
     camera.position = {village.centre.x * 65536, village.centre.y * 65536,
-                       int64_t((ground + (above ? 40.0f : 1.7f)) * 65536.0f)};
+                       zarn::fixedFromFloat(ground + (above ? 40.0f : 1.7f))};
     camera.yaw = 30;
     camera.pitch = above ? -45.0f : -2.0f;
     camera.zoneRadius = std::max(distance * 30 / 100, 3);

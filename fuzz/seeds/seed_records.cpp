@@ -10,7 +10,7 @@
 namespace fuzz {
 namespace {
 
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = zarn::fixedOne;
 
 zarn::ZoneObject objectAt(uint32_t kind, int64_t bx, int64_t by, int64_t bz, float scale)
 {

@@ -21,8 +21,8 @@ constexpr float night = 23.0f * 3600000.0f;
 
 zarn::WorldPosition blocksAt(double x, double y, double z)
 {
-    return {static_cast<int64_t>(x * 65536.0), static_cast<int64_t>(y * 65536.0),
-            static_cast<int64_t>(z * 65536.0)};
+    return {zarn::fixedFromDouble(x), zarn::fixedFromDouble(y),
+            zarn::fixedFromDouble(z)};
 }
 
 zarn::Creature* add(zarn::World& w, int64_t id, uint8_t kind, double x, double y)

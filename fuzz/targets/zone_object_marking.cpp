@@ -7,7 +7,7 @@ namespace {
 
 using zarn::ZoneObject;
 
-constexpr int64_t unit = 65536;
+constexpr int64_t unit = zarn::fixedOne;
 constexpr size_t headerSize = 3;
 constexpr size_t maxObjects = 4;
 

@@ -157,7 +157,7 @@ gfx::ViewCamera villageCamera(gfx::OffscreenWorldView& view, const Options& o)
     view.prepare(123, {centre.x * 65536, centre.y * 65536, 0}, radius);
     gfx::ViewCamera camera;
     const float ground = std::max(view.world().terrainHeight(centre.x, centre.y, 0), 0.0f);
-    camera.position = {centre.x * 65536, centre.y * 65536, int64_t((ground + (o.above ? 40.0f : 1.7f)) * 65536.0f)};
+    camera.position = {centre.x * 65536, centre.y * 65536, zarn::fixedFromFloat(ground + (o.above ? 40.0f : 1.7f))};
     camera.yaw = 30;
     camera.pitch = o.above ? -45.0f : -2.0f;
     camera.zoneRadius = radius;

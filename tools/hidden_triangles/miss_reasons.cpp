@@ -1,5 +1,6 @@
 #include "miss_reasons.h"
 
+#include "core/math/position_units.h"
 #include "render/frame/culling.h"
 #include "render/renderer/renderer.h"
 #include "render/zones/chunk.h"
@@ -27,8 +28,8 @@ bool groupBox(const gfx::Renderer& r, const SlabOf& where, uint64_t firstTriangl
         for (int b = 0; b < across * across; ++b) {
             const uint64_t n = uint64_t(slab.faceBlockTriangles[face][b]);
             if (firstTriangle >= at && firstTriangle < at + n) {
-                const float o[3] = {float(int64_t{where.zone->zoneX} * 64 * 65536 + r.originOffsetX) / 65536.0f,
-                                    float(int64_t{where.zone->zoneY} * 64 * 65536 + r.originOffsetY) / 65536.0f,
+                const float o[3] = {zarn::fixedToFloat(int64_t{where.zone->zoneX} * 64 * 65536 + r.originOffsetX),
+                                    zarn::fixedToFloat(int64_t{where.zone->zoneY} * 64 * 65536 + r.originOffsetY),
                                     float(slab.baseHeight)};
                 box.lo[0] = o[0] + float(columns * gfx::ChunkBuffer::groupX(b)) - 0.5f;
                 box.lo[1] = o[1] + float(columns * gfx::ChunkBuffer::groupY(b)) - 0.5f;

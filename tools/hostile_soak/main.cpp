@@ -41,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int tickMs = 32;
 constexpr size_t honest = 1;
 constexpr size_t hostile = 2;
-constexpr int64_t block = 65536;
+constexpr int64_t block = zarn::fixedOne;
 
 struct Options {
     int seconds = 300;

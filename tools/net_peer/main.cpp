@@ -29,7 +29,7 @@ namespace {
 using namespace zarn;
 
 constexpr int64_t monsterId = 500;
-constexpr int64_t blocks = 65536;
+constexpr int64_t blocks = zarn::fixedOne;
 
 void say(const std::string& line)
 {

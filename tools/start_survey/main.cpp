@@ -2,6 +2,7 @@
 // it has to go from there to the nearest village houses and camps; with
 // --creatures, also who stands round the start once its zones are made. A
 // scripted play of the real game picks its world with it.
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "game/play/vendor_occupations.h"
 #include "game/script/place_search.h"
@@ -44,8 +45,8 @@ void printWaterNear(const zarn::World& world, const zarn::WorldPosition& at, int
 {
     if (const auto water =
             zarn::nearestWaterColumn(world, int32_t(at.x >> 16), int32_t(at.y >> 16), int32_t(at.z >> 16), radius, 64))
-        std::printf("%s %+.0f %+.0f", what, water->first - double(at.x) / 65536.0,
-                    water->second - double(at.y) / 65536.0);
+        std::printf("%s %+.0f %+.0f", what, water->first - zarn::fixedToDouble(at.x),
+                    water->second - zarn::fixedToDouble(at.y));
 }
 
 // The items lying on the ground within 96 blocks of the start, by type and
@@ -58,14 +59,14 @@ void printGroundIngredients(const zarn::World& world, const zarn::WorldPosition&
         double distance = 1e9, dx = 0, dy = 0;
     };
     std::map<std::pair<int32_t, int32_t>, Found> found;
-    const double px = double(at.x) / 65536.0, py = double(at.y) / 65536.0;
+    const double px = zarn::fixedToDouble(at.x), py = zarn::fixedToDouble(at.y);
     const auto zx = int32_t(std::floor(px / 64.0)), zy = int32_t(std::floor(py / 64.0));
     for (int32_t x = zx - 2; x <= zx + 2; ++x)
         for (int32_t y = zy - 2; y <= zy + 2; ++y)
             if (const zarn::Zone* zone = world.findZone(x, y))
                 for (const zarn::GroundItem& ground : zone->groundItems) {
-                    const double dx = double(ground.position.x) / 65536.0 - px;
-                    const double dy = double(ground.position.y) / 65536.0 - py;
+                    const double dx = zarn::fixedToDouble(ground.position.x) - px;
+                    const double dy = zarn::fixedToDouble(ground.position.y) - py;
                     const double d = std::hypot(dx, dy);
                     if (d > 96.0 || !world.isGroundItemAvailable(ground))
                         continue;
@@ -134,7 +135,7 @@ void printCampFoes(zarn::HeadlessWorld& headless, zarn::World& world, zarn::Grid
     std::printf("\n  camp foes");
     for (zarn::Creature* c : headless.nonPlayers())
         if (c->isHostileTo(*visitor) &&
-            std::hypot(double(c->entity.position.x) / 65536.0 - cx, double(c->entity.position.y) / 65536.0 - cy) <= 64.0)
+            std::hypot(zarn::fixedToDouble(c->entity.position.x) - cx, zarn::fixedToDouble(c->entity.position.y) - cy) <= 64.0)
             std::printf(" %d:%d", int(c->entity.race), int(c->entity.level));
 }
 
@@ -165,9 +166,9 @@ std::vector<zarn::WorldPosition> surveyStartCreatures(zarn::HeadlessWorld& headl
             open += clear;
             std::printf("\n  [%s %d at %+.0f %+.0f %+.0f%s]", vendor ? "vendor" : "character",
                         int(c->entity.classId),
-                        double(c->entity.position.x - player->entity.position.x) / 65536.0,
-                        double(c->entity.position.y - player->entity.position.y) / 65536.0,
-                        double(c->entity.position.z - player->entity.position.z) / 65536.0,
+                        zarn::fixedToDouble(c->entity.position.x - player->entity.position.x),
+                        zarn::fixedToDouble(c->entity.position.y - player->entity.position.y),
+                        zarn::fixedToDouble(c->entity.position.z - player->entity.position.z),
                         clear ? " in sight" : "");
             if (c->entity.classId == zarn::vendor_occupation::kGeneral)
                 generalVendors.push_back(c->entity.position);
@@ -175,9 +176,9 @@ std::vector<zarn::WorldPosition> surveyStartCreatures(zarn::HeadlessWorld& headl
         if (c->isHostileTo(*player)) {
             ++hostile;
             std::printf("\n  [hostile race %d at %+.0f %+.0f %+.0f%s]", int(c->entity.race),
-                        double(c->entity.position.x - player->entity.position.x) / 65536.0,
-                        double(c->entity.position.y - player->entity.position.y) / 65536.0,
-                        double(c->entity.position.z - player->entity.position.z) / 65536.0,
+                        zarn::fixedToDouble(c->entity.position.x - player->entity.position.x),
+                        zarn::fixedToDouble(c->entity.position.y - player->entity.position.y),
+                        zarn::fixedToDouble(c->entity.position.z - player->entity.position.z),
                         clear ? " in sight" : "");
         }
     }
@@ -201,15 +202,15 @@ void printVendorsWater(zarn::HeadlessWorld& headless, zarn::World& world, const 
             if (c->entity.classId == zarn::vendor_occupation::kGeneral &&
                 std::find(generalVendors.begin(), generalVendors.end(), c->entity.position) ==
                     generalVendors.end() &&
-                std::hypot(double(c->entity.position.x) / 65536.0 - (village->x * 16.0 + 8.0),
-                           double(c->entity.position.y) / 65536.0 - (village->y * 16.0 + 8.0)) <= 96.0)
+                std::hypot(zarn::fixedToDouble(c->entity.position.x) - (village->x * 16.0 + 8.0),
+                           zarn::fixedToDouble(c->entity.position.y) - (village->y * 16.0 + 8.0)) <= 96.0)
                 generalVendors.push_back(c->entity.position);
     }
     // What a general goods vendor sells is crafted in water: the
     // water nearest each, once a visitor has the land round it made,
     // tells whether a play can do both.
     for (const zarn::WorldPosition& at : generalVendors) {
-        headless.addPlayer(double(at.x) / 65536.0, double(at.y) / 65536.0);
+        headless.addPlayer(zarn::fixedToDouble(at.x), zarn::fixedToDouble(at.y));
         headless.advance(16.0f);
         std::lock_guard lock(world.mainMutex());
         std::printf("\n  general goods at %lld %lld %lld", (long long)(at.x >> 16), (long long)(at.y >> 16),

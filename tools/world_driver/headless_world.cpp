@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "core/math/position_units.h"
 #include "core/records/field.h"
 #include "world/world_zones.h"
 #include "world/zone.h"
@@ -60,7 +61,7 @@ Creature* HeadlessWorld::addPlayer(double x, double y)
     Creature* player = owned.get();
     player->entity.kind = creature_kind::kPlayer;
     player->player = std::make_unique<PlayerRecord>();
-    player->entity.position = {static_cast<int64_t>(x * 65536.0), static_cast<int64_t>(y * 65536.0), 0};
+    player->entity.position = {fixedFromDouble(x), fixedFromDouble(y), 0};
     {
         std::lock_guard lock(world_.mainMutex());
         world_.addCreature(std::move(owned));
@@ -84,7 +85,7 @@ void HeadlessWorld::placeOnGround(Creature& creature, double x, double y)
             --z;
     }
     EntityData& e = creature.entity;
-    e.position = {static_cast<int64_t>(x * 65536.0), static_cast<int64_t>(y * 65536.0),
+    e.position = {fixedFromDouble(x), fixedFromDouble(y),
                   int64_t{z} * fixedOne};
     e.velocity = {0.0f, 0.0f, 0.0f};
     creature.displayPosition = e.position;
@@ -147,8 +148,8 @@ void HeadlessWorld::walk(Creature& player, double x, double y, float speed, floa
     double px = 0.0, py = 0.0;
     {
         std::lock_guard lock(world_.mainMutex());
-        px = static_cast<double>(player.entity.position.x) / 65536.0;
-        py = static_cast<double>(player.entity.position.y) / 65536.0;
+        px = fixedToDouble(player.entity.position.x);
+        py = fixedToDouble(player.entity.position.y);
     }
     const double length = std::hypot(x - px, y - py);
     const double stride = static_cast<double>(speed) * frameMs / 1000.0;
@@ -157,8 +158,8 @@ void HeadlessWorld::walk(Creature& player, double x, double y, float speed, floa
         const double t = std::min(1.0, static_cast<double>(i) * stride / length);
         {
             std::lock_guard lock(world_.mainMutex());
-            player.entity.position.x = static_cast<int64_t>((px + (x - px) * t) * 65536.0);
-            player.entity.position.y = static_cast<int64_t>((py + (y - py) * t) * 65536.0);
+            player.entity.position.x = fixedFromDouble(px + (x - px) * t);
+            player.entity.position.y = fixedFromDouble(py + (y - py) * t);
         }
         streamZones();
         {

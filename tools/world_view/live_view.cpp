@@ -1,5 +1,6 @@
 #include "live_view.h"
 
+#include "core/math/position_units.h"
 #include "render/creatures/creature_drawer.h"
 #include "render/device/d3d11_renderer.h"
 #include "render/frame/cloud_pass.h"
@@ -90,8 +91,8 @@ const zarn::Creature* nearestCreature(zarn::World& world, const zarn::WorldPosit
     for (const auto& c : world.creatures) {
         if (c.get() == world.localPlayer || c->entity.health <= 0 || c->entity.kind == zarn::creature_kind::kObject)
             continue;
-        const double dx = double(c->entity.position.x - p.x) / 65536.0;
-        const double dy = double(c->entity.position.y - p.y) / 65536.0;
+        const double dx = zarn::fixedToDouble(c->entity.position.x - p.x);
+        const double dy = zarn::fixedToDouble(c->entity.position.y - p.y);
         const double d = dx * dx + dy * dy;
         const auto& gear = c->entity.equipment;
         const bool hands = c->entity.appearance.partModels[zarn::kModelHand] >= 0;
@@ -122,8 +123,8 @@ void printLookedAt(std::ostream& out, const zarn::Creature& c)
     const auto& gear = c.entity.equipment;
     const zarn::CreatureDrawer* d = c.drawer;
     out << "looking at creature " << c.id << " of race " << c.entity.race << " at ("
-        << double(c.entity.position.x) / 65536.0 << ", " << double(c.entity.position.y) / 65536.0 << ", "
-        << double(c.entity.position.z) / 65536.0 << "), right hand " << int(gear[zarn::kSlotRightHand].type)
+        << zarn::fixedToDouble(c.entity.position.x) << ", " << zarn::fixedToDouble(c.entity.position.y) << ", "
+        << zarn::fixedToDouble(c.entity.position.z) << "), right hand " << int(gear[zarn::kSlotRightHand].type)
         << "/" << gear[zarn::kSlotRightHand].subtype << (d && d->rightItemModel ? " shown" : " not shown")
         << ", left hand " << int(gear[zarn::kSlotLeftHand].type) << "/" << gear[zarn::kSlotLeftHand].subtype
         << (d && d->leftItemModel ? " shown" : " not shown") << std::endl;
@@ -239,8 +240,8 @@ int runWorldView(const ViewOptions& o, std::ostream& out, std::ostream& errors)
             return 1;
     }
     out << framePath(o.out, 0, o.frames) << (o.frames > 1 ? " and on" : "") << ": seed " << o.seed
-        << ", camera (" << double(camera.position.x) / 65536.0 << ", " << double(camera.position.y) / 65536.0
-        << ", " << double(camera.position.z) / 65536.0 << "), yaw " << o.yaw << ", pitch " << o.pitch
+        << ", camera (" << zarn::fixedToDouble(camera.position.x) << ", " << zarn::fixedToDouble(camera.position.y)
+        << ", " << zarn::fixedToDouble(camera.position.z) << "), yaw " << o.yaw << ", pitch " << o.pitch
         << ", hour " << o.hour << ", " << (2 * o.radius + 1) << " x " << (2 * o.radius + 1) << " zones, "
         << double(steps) * kFrameMs / 1000.0 << " s of world time run, first picture in " << firstPicture
         << " s, " << o.frames << (o.frames == 1 ? " picture" : " pictures") << " in all" << std::endl;
