@@ -251,7 +251,7 @@ bool D3D11Renderer::layKeptMapPicture()
         drawMapMarkers();
         return true;
     }
-    if (mapPicture->begin(*this)) {
+    if (mapPicture->begin()) {
         setRenderMode(renderMode); // translucent surfaces blend as the picture needs
         if (mapPicture->markersApart())
             MapPicture::takeMarkers(mapList, mapMarkers);
@@ -268,13 +268,22 @@ void D3D11Renderer::finishMapPicture()
     drawMapMarkers();
 }
 
-// Over the laid picture, when they were left out of it; the frame's depth
-// was cleared before the map, so they hide only each other, as they did
-// drawn in front of the whole map.
+// Over the laid picture, when they were left out of it: from their own kept
+// layer, or drawn into it, or straight over the frame while they keep
+// changing. The frame's depth was cleared before the map and their layer's
+// is cleared too, so they hide only each other, as they did drawn in front
+// of the whole map.
 void D3D11Renderer::drawMapMarkers()
 {
-    if (mapPicture->markersApart())
-        drawDrawList(mapMarkers, passFacingMapEye);
+    if (!mapPicture->markersApart())
+        return;
+    const bool laid = mapPicture->layKeptMarkers();
+    setRenderMode(renderMode); // the quad's states, or the layer's check of its programs
+    if (laid)
+        return;
+    drawDrawList(mapMarkers, passFacingMapEye);
+    mapPicture->endMarkers();
+    setRenderMode(renderMode);
 }
 
 void D3D11Renderer::clearDepth()

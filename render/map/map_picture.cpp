@@ -16,41 +16,6 @@ namespace gpu = platform::gpu;
 
 namespace {
 
-// The quad over the covered pixels, from the device corners (left, bottom,
-// right, top) in its constants; no vertex input.
-const char* const pictureVertex = R"(#version 450 core
-layout(std140, binding = 0) uniform Rectangle { vec4 corners; };
-void main()
-{
-    int i = gl_VertexID;
-    gl_Position = vec4((i == 1 || i == 2) ? corners.z : corners.x, i >= 2 ? corners.w : corners.y, 0.0, 1.0);
-}
-)";
-
-// Each pixel copied from the same pixel of the picture: the picture is drawn
-// as the frame's target is, the same size and the same way up.
-const char* const picturePixel = R"(#version 450 core
-layout(binding = 0) uniform sampler2D picture;
-layout(location = 0) out vec4 target;
-void main()
-{
-    target = texelFetch(picture, ivec2(gl_FragCoord.xy), 0);
-}
-)";
-
-const uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
-
-gpu::BlendDesc pictureBlend(gpu::Blend colourSource, gpu::Blend colourDest)
-{
-    gpu::BlendDesc d;
-    d.enable = true;
-    d.src = colourSource;
-    d.dest = colourDest;
-    d.srcAlpha = gpu::Blend::One;
-    d.destAlpha = gpu::Blend::InvSrcAlpha;
-    return d;
-}
-
 bool sameInstance(const DrawInstance& a, const DrawInstance& b)
 {
     return std::equal(std::begin(a.matrix.m), std::end(a.matrix.m), std::begin(b.matrix.m)) &&
@@ -117,7 +82,9 @@ quoral::Matrix projectionViewOf(const MapPicture::Scene& scene)
     return m;
 }
 
-bool sameScene(const MapPicture::Scene& a, const MapPicture::Scene& b)
+// All that reaches both the map's pixels and the markers' but the
+// instances themselves.
+bool sameView(const MapPicture::Scene& a, const MapPicture::Scene& b)
 {
     if (a.width != b.width || a.height != b.height || a.flipped != b.flipped || a.facesLeftOut != b.facesLeftOut ||
         a.placeFromWindow != b.placeFromWindow || !(a.cameraAngles == b.cameraAngles) ||
@@ -127,7 +94,15 @@ bool sameScene(const MapPicture::Scene& a, const MapPicture::Scene& b)
     for (size_t i = 0; i < a.sky.size(); ++i)
         if (!nearColour(a.sky[i], b.sky[i]))
             return false;
-    return sameEntries(a.entries, b.entries);
+    return true;
+}
+
+// The scene less the map's own instances: what the markers' layer shows.
+MapPicture::Scene markersOf(const MapPicture::Scene& scene)
+{
+    MapPicture::Scene s = scene;
+    s.entries.clear();
+    return s;
 }
 
 template <class Groups>
@@ -148,46 +123,25 @@ void addEntries(std::vector<MapPicture::Entry>& out, const Entries& entries, int
 
 } // namespace
 
-MapPicture::MapPicture(gpu::Device& device, gpu::Context& context) : device_(device), context_(context)
+MapPicture::MapPicture(gpu::Device& device, gpu::Context& context)
+    : context_(context), picture_(device, context), markers_(device, context)
 {
-    vertexShader_ = device_.createVertexShader(pictureVertex);
-    pixelShader_ = device_.createPixelShader(picturePixel);
     // Translucent surfaces blend their colour as over the frame; the
     // coverage they add is kept, so that the picture carries premultiplied
     // colour with the share of the world still showing through.
-    over_ = device_.createBlendState(pictureBlend(gpu::Blend::SrcAlpha, gpu::Blend::InvSrcAlpha));
-    laying_ = device_.createBlendState(pictureBlend(gpu::Blend::One, gpu::Blend::InvSrcAlpha));
-    gpu::RasterizerDesc raster;
-    raster.cull = gpu::CullMode::None;
-    bothSides_ = device_.createRasterizerState(raster);
-    gpu::DepthStencilDesc noDepth;
-    noDepth.depthEnable = false;
-    noDepth.depthWrite = false;
-    noDepth_ = device_.createDepthStencilState(noDepth);
-    const uint8_t unread[32] = {};
-    corners_ = device_.createBuffer({sizeof unread, gpu::Usage::Default, gpu::BindFlag::VertexBuffer}, unread);
-    const float none[4] = {};
-    rectangle_ = device_.createBuffer({sizeof none, gpu::Usage::Default, gpu::BindFlag::ConstantBuffer}, none);
+    gpu::BlendDesc over;
+    over.enable = true;
+    over.src = gpu::Blend::SrcAlpha;
+    over.dest = gpu::Blend::InvSrcAlpha;
+    over.srcAlpha = gpu::Blend::One;
+    over.destAlpha = gpu::Blend::InvSrcAlpha;
+    over_ = device.createBlendState(over);
 }
 
 MapPicture::~MapPicture()
 {
-    release();
-    for (gpu::Resource* r : std::initializer_list<gpu::Resource*>{vertexShader_, pixelShader_, over_, laying_,
-                                                                  bothSides_, noDepth_, corners_, rectangle_})
-        if (r)
-            r->release();
-}
-
-void MapPicture::release()
-{
-    for (gpu::Resource* r : std::initializer_list<gpu::Resource*>{target_, texture_, depth_})
-        if (r)
-            r->release();
-    target_ = nullptr;
-    texture_ = nullptr;
-    depth_ = nullptr;
-    valid_ = false;
+    if (over_)
+        over_->release();
 }
 
 MapPicture::Scene MapPicture::sceneOf(const Renderer& renderer) const
@@ -214,14 +168,14 @@ MapPicture::Scene MapPicture::sceneOf(const Renderer& renderer) const
     return s;
 }
 
-bool MapPicture::shows(const Renderer& renderer) const
+bool MapPicture::shows(const Renderer& renderer)
 {
-    if (!valid_ || drawing_ || !context_.renderTarget())
+    now_ = sceneOf(renderer);
+    if (!valid_ || drawing() || !context_.renderTarget())
         return false;
-    const Scene now = sceneOf(renderer);
-    if (!sameScene(kept_, now))
+    if (!sameView(kept_, now_) || !sameEntries(kept_.entries, now_.entries))
         return false;
-    return markersApart_ ? markersInFront(now) : sameEntries(kept_.markers, now.markers);
+    return markersApart_ ? markersInFront(now_) : sameEntries(kept_.markers, now_.markers);
 }
 
 bool MapPicture::markersInFront(const Scene& scene) const
@@ -252,94 +206,49 @@ void MapPicture::takeMarkers(DrawList& from, DrawList& to)
     }
 }
 
-bool MapPicture::fits(int32_t width, int32_t height, bool flipped)
+// Draws what shows() last looked at.
+bool MapPicture::begin()
 {
-    if (texture_ && texture_->width() == width && texture_->height() == height && flipped_ == flipped)
-        return true;
-    release();
-    texture_ = device_.createTexture2D(width, height, nullptr);
-    target_ = device_.createRenderTarget(texture_, flipped);
-    depth_ = device_.createDepthStencil(width, height, 1);
-    flipped_ = flipped;
-    return texture_ && target_ && depth_;
-}
-
-bool MapPicture::begin(const Renderer& renderer)
-{
-    gpu::RenderTarget* target = context_.renderTarget();
-    if (drawing_ || !target || target->texture()->samples() > 1)
-        return false;
-    const gpu::Viewport& v = context_.viewport();
-    if (v.x != 0 || v.y != 0 || v.width != float(target->width()) || v.height != float(target->height()))
-        return false;
-    if (!fits(target->width(), target->height(), target->flipped()) || !programUsable())
-        return false;
-    kept_ = sceneOf(renderer);
-    float nearest = 1e30f;
-    markersApart_ = eachCorner(projectionViewOf(kept_), kept_.entries,
-                               [&](const float* c) { nearest = std::min(nearest, c[2] / c[3]); });
-    nearestDepth_ = nearest;
-    markersApart_ = markersApart_ && markersInFront(kept_);
-    std::vector<Entry> drawn = kept_.entries;
-    if (!markersApart_)
-        drawn.insert(drawn.end(), kept_.markers.begin(), kept_.markers.end());
-    covered_ = coveredPixels(kept_, drawn);
-    frameTarget_ = target;
-    frameDepth_ = context_.depthStencil();
-    context_.setPixelShaderResource(0, nullptr);
-    context_.setRenderTarget(target_, depth_);
-    const float nothing[4] = {0, 0, 0, 0};
-    context_.clearRenderTarget(target_, nothing);
-    context_.clearDepth(depth_, 1.0f);
-    drawing_ = true;
     valid_ = false;
-    ++redraws_;
+    if (drawing())
+        return false;
+    float nearest = 1e30f;
+    bool apart = eachCorner(projectionViewOf(now_), now_.entries,
+                            [&](const float* c) { nearest = std::min(nearest, c[2] / c[3]); });
+    nearestDepth_ = nearest;
+    apart = apart && markersInFront(now_);
+    std::vector<Entry> drawn = now_.entries;
+    if (!apart)
+        drawn.insert(drawn.end(), now_.markers.begin(), now_.markers.end());
+    if (!picture_.begin(coveredPixels(now_, drawn)))
+        return false;
+    kept_ = now_;
+    markersApart_ = apart;
     return true;
-}
-
-// A picture that could not be laid would leave the small map out: without
-// the quad's programs the map is drawn as it always was.
-bool MapPicture::programUsable()
-{
-    if (!programChecked_) {
-        context_.setVertexShader(vertexShader_);
-        context_.setPixelShader(pixelShader_);
-        programUsable_ = context_.programUsable();
-        programChecked_ = true;
-    }
-    return programUsable_;
 }
 
 void MapPicture::end()
 {
-    if (!drawing_)
+    if (!drawing())
         return;
-    context_.setRenderTarget(frameTarget_, frameDepth_);
-    drawing_ = false;
+    picture_.end();
     valid_ = true;
-    lay();
 }
 
-void MapPicture::lay()
+bool MapPicture::layKeptMarkers()
 {
-    const auto [left, top, right, bottom] = covered_;
-    if (left >= right || top >= bottom || !kept_.width || !kept_.height)
-        return;
-    const float w = float(kept_.width), h = float(kept_.height);
-    const float corners[4] = {2.0f * float(left) / w - 1.0f, 1.0f - 2.0f * float(bottom) / h,
-                              2.0f * float(right) / w - 1.0f, 1.0f - 2.0f * float(top) / h};
-    context_.updateSubresource(rectangle_, corners);
-    context_.setVertexShader(vertexShader_);
-    context_.setPixelShader(pixelShader_);
-    context_.setVertexConstantBuffer(0, rectangle_);
-    context_.setPixelShaderResource(0, texture_);
-    context_.setVertexBuffer(corners_, 8, 0);
-    context_.setRasterizerState(bothSides_);
-    context_.setDepthStencilState(noDepth_);
-    context_.setBlendState(laying_);
-    context_.drawIndexedFrom(quadIndices, 6, gpu::Format::R16Uint, 0);
-    // Not left bound while the picture is drawn into again.
-    context_.setPixelShaderResource(0, nullptr);
+    Scene now = markersOf(now_);
+    const bool changed = !sameView(lastMarkers_, now) || !sameEntries(lastMarkers_.markers, now.markers);
+    const bool straight = changed && markersChanged_;
+    const bool kept = markersKept_ && !changed;
+    markersChanged_ = changed;
+    lastMarkers_ = std::move(now);
+    if (kept) {
+        markers_.lay();
+        return true;
+    }
+    markersKept_ = !straight && markers_.begin(coveredPixels(lastMarkers_, lastMarkers_.markers));
+    return false;
 }
 
 std::array<int32_t, 4> MapPicture::coveredPixels(const Scene& scene, const std::vector<Entry>& entries) const

@@ -3,6 +3,7 @@
 #include "core/math/matrix.h"
 #include "core/math/vector.h"
 #include "render/draw_lists/draw_list.h"
+#include "render/map/kept_layer.h"
 
 #include <array>
 #include <cstdint>
@@ -10,36 +11,36 @@
 
 namespace platform::gpu {
 class BlendState;
-class Buffer;
 class Context;
-class DepthStencil;
-class DepthStencilState;
 class Device;
-class RasterizerState;
-class RenderTarget;
-class Shader;
-class Texture2D;
 } // namespace platform::gpu
 
 namespace gfx {
 
 class Renderer;
 
-// The small map kept as a picture: drawn into a texture of the frame's own
+// The small map kept as a picture: drawn into a layer of the frame's own
 // size and format while what it shows changes, and laid over the world from
-// that texture while it does not. Its tiles are most of the triangles of a
-// short view's frame, and a standing player's map does not change.
+// it while it does not. Its tiles are most of the triangles of a short
+// view's frame, and a standing player's map does not change.
 //
-// The markers and the route, which move and pulse while the land stands
-// still, are drawn over the picture each frame when they lie in front of all
-// of it (their depth offsets put them there but for the steepest land);
-// otherwise they are part of the picture.
+// The markers and the route lie in front of all of the land but for the
+// steepest (their depth offsets put them there); when they do, they are left
+// out of the map's picture and kept in a layer of their own, laid over it,
+// since the outlines of the heads and hair are tens of thousands of
+// triangles of their own. Their layer is drawn again when one of them moves
+// or pulses; when they changed in the frame before too (a pulsing grave, a
+// creature walking), they are drawn straight over the map's picture, which
+// costs what the new layer would without the laying. When they lie behind
+// some of the land they are part of the map's picture.
 //
-// The picture holds the map with premultiplied alpha over nothing, so that
-// laying it over the world gives back what drawing the map there gives: the
-// same bytes where the map is opaque or absent, and within two steps of 255
-// where a translucent surface (a tile fading in) lies over the world itself,
-// which the picture rounds once more. Render thread only.
+// The map's picture holds premultiplied alpha over nothing, so that laying
+// it over the world gives back what drawing the map there gives: the same
+// bytes where the map is opaque or absent, and within two steps of 255 where
+// a translucent surface (a tile fading in) lies over the world itself, which
+// the picture rounds once more. The markers are opaque and hide only each
+// other (the frame's depth is cleared before the map): their layer gives
+// back the very bytes drawing them gives. Render thread only.
 class MapPicture {
 public:
     MapPicture(platform::gpu::Device& device, platform::gpu::Context& context);
@@ -49,9 +50,9 @@ public:
 
     // Whether the kept picture shows what the renderer's map list, its
     // matrices and its colours would draw into the bound target now.
-    bool shows(const Renderer& renderer) const;
+    bool shows(const Renderer& renderer);
     // Draws the kept picture over the bound target.
-    void lay();
+    void lay() { picture_.lay(); }
     // Whether the markers and the route are left out of the picture, to be
     // drawn over it (takeMarkers then moves them out of the map's list).
     bool markersApart() const { return markersApart_; }
@@ -59,16 +60,25 @@ public:
     // Binds the picture's own target, cleared, for the map's lists, and
     // remembers what they draw; false (nothing changed) when the bound target
     // cannot be matched, as a multisampled one cannot.
-    bool begin(const Renderer& renderer);
+    bool begin();
     // Binds the frame's target again and lays the new picture over it.
     void end();
-    bool drawing() const { return drawing_; }
+    bool drawing() const { return picture_.drawing(); }
     // The blending of translucent surfaces while drawing: their colour as
     // the frame blends it, their coverage added to what lies beneath.
     platform::gpu::BlendState* translucentBlend() const { return over_; }
 
-    // Times the picture was drawn anew.
-    uint64_t redraws() const { return redraws_; }
+    // The markers left apart, after the map's picture was laid: lays their
+    // kept layer when it shows what they would draw now (true); otherwise
+    // binds their layer's target for them, unless they changed in the frame
+    // before too, when they are to be drawn straight over the frame.
+    bool layKeptMarkers();
+    // After the markers were drawn: their layer, when it was bound, laid.
+    void endMarkers() { markers_.end(); }
+
+    // Times the map's picture and the markers' layer were drawn anew.
+    uint64_t redraws() const { return picture_.redraws(); }
+    uint64_t markerRedraws() const { return markers_.redraws(); }
 
     // What one instance of the map list drew with.
     struct Entry {
@@ -94,39 +104,27 @@ public:
 
 private:
     Scene sceneOf(const Renderer& renderer) const;
-    bool fits(int32_t width, int32_t height, bool flipped);
-    void release();
-    bool programUsable();
     // The pixels (left, top, right, bottom) the scene's models can cover.
     std::array<int32_t, 4> coveredPixels(const Scene& scene, const std::vector<Entry>& entries) const;
     // Whether every marker lies nearer than all of the kept picture.
     bool markersInFront(const Scene& scene) const;
 
-    platform::gpu::Device& device_;
     platform::gpu::Context& context_;
-    platform::gpu::Texture2D* texture_ = nullptr;
-    platform::gpu::RenderTarget* target_ = nullptr;
-    platform::gpu::DepthStencil* depth_ = nullptr;
-    platform::gpu::Shader* vertexShader_ = nullptr;
-    platform::gpu::Shader* pixelShader_ = nullptr;
-    platform::gpu::BlendState* over_ = nullptr;    // drawing translucent surfaces into the picture
-    platform::gpu::BlendState* laying_ = nullptr;  // the picture over the frame
-    platform::gpu::RasterizerState* bothSides_ = nullptr;
-    platform::gpu::DepthStencilState* noDepth_ = nullptr;
-    platform::gpu::Buffer* corners_ = nullptr;     // four vertices the quad's program does not read
-    platform::gpu::Buffer* rectangle_ = nullptr;   // the quad's corners, device coordinates
-    bool flipped_ = false;
-    bool programChecked_ = false, programUsable_ = false;
+    KeptLayer picture_;
+    KeptLayer markers_;
+    platform::gpu::BlendState* over_ = nullptr; // drawing translucent surfaces into the picture
 
-    Scene kept_;
+    Scene now_;  // what the map draws this frame
+    Scene kept_; // what the map's picture shows
     bool valid_ = false;
-    bool drawing_ = false;
     bool markersApart_ = false;
     float nearestDepth_ = 0; // of the picture's own models, device depth
-    std::array<int32_t, 4> covered_{};
-    platform::gpu::RenderTarget* frameTarget_ = nullptr;
-    platform::gpu::DepthStencil* frameDepth_ = nullptr;
-    uint64_t redraws_ = 0;
+    // The markers as drawn in the last frame (their entries and all but
+    // the map's own), whether their layer shows them, and whether they
+    // differed from the frame's before.
+    Scene lastMarkers_;
+    bool markersKept_ = false;
+    bool markersChanged_ = false;
 };
 
 } // namespace gfx

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -117,6 +118,22 @@ uint64_t mapRedraws(MinimapView& m)
     return picture ? picture->redraws() : 0;
 }
 
+uint64_t markerRedraws(MinimapView& m)
+{
+    const auto& picture = m.view->renderer().mapPicture;
+    return picture ? picture->markerRedraws() : 0;
+}
+
+// A grave on the map: a marker, as the players' are, pulsing with the
+// world's clock.
+void graveAt(MinimapView& m, int32_t x, int32_t y)
+{
+    zarn::PlayerRecord& record = *m.view->world().localPlayer->player;
+    record.deathMarkerTime = 1000;
+    const auto z = int64_t(m.view->world().terrainHeight(x, y, 0));
+    record.deathPlace = {int64_t(x) * 65536, int64_t(y) * 65536, z * 65536};
+}
+
 gfx::ViewCamera cameraAt(float yaw, float pitch)
 {
     gfx::ViewCamera camera;
@@ -126,51 +143,74 @@ gfx::ViewCamera cameraAt(float yaw, float pitch)
     return camera;
 }
 
-// The small map laid over the world from its kept picture, both the frame
-// that draws the picture and the frames that reuse it, gives the same bytes
-// as the map drawn afresh over the world; the reused frames ask none of the
-// map's triangles.
+// The small map laid over the world from its kept picture, and its markers
+// from their own kept layer over it, both in the frame that draws them and
+// in the frames that reuse them, give the same bytes as drawing them afresh
+// over the world; the reused frames ask none of their triangles. A marker
+// that moves is drawn into its layer again, one that keeps changing (a
+// pulsing grave) straight over the frame, and one that stopped is kept
+// again: the same bytes each time.
 TEST(MapOverlayPixels, SmallMapFromItsKeptPictureLooksAsDrawnAfresh)
 {
     MinimapView m;
     ASSERT_TRUE(m.view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     ASSERT_GT(m.map->tileCount(), 0u);
     gfx::D3D11Renderer& renderer = m.view->renderer();
-    // A grave on the map: a marker, as the players' are.
-    zarn::PlayerRecord& record = *m.view->world().localPlayer->player;
-    record.deathMarkerTime = 1000;
-    const auto graveAt = [&](int32_t x, int32_t y) {
-        const auto z = int64_t(m.view->world().terrainHeight(x, y, 0));
-        record.deathPlace = {int64_t(x) * 65536, int64_t(y) * 65536, z * 65536};
-    };
-    graveAt(100, 100);
+    float& clock = m.view->world().elapsedMs;
+    graveAt(m, 100, 100);
     for (const auto& [yaw, pitch] : {std::pair{30.0f, -15.0f}, {135.0f, -60.0f}, {-80.0f, -89.0f}}) {
         SCOPED_TRACE(testing::Message() << "yaw " << yaw << " pitch " << pitch);
-        renderer.keepMapPicture = false;
-        const auto [afresh, afreshTriangles] = m.draw(cameraAt(yaw, pitch));
-        renderer.keepMapPicture = true;
-        const uint64_t before = mapRedraws(m);
-        const auto [drawn, drawnTriangles] = m.draw(cameraAt(yaw, pitch));
-        const auto [kept, keptTriangles] = m.draw(cameraAt(yaw, pitch));
+        const gfx::ViewCamera camera = cameraAt(yaw, pitch);
+        // The frame as drawn afresh, without keeping anything.
+        const auto afreshFrame = [&] {
+            renderer.keepMapPicture = false;
+            auto frame = m.draw(camera);
+            renderer.keepMapPicture = true;
+            return frame;
+        };
+        const auto [afresh, afreshTriangles] = afreshFrame();
+        renderer.worldMap = nullptr;
+        const auto [mapless, maplessTriangles] = afreshFrame();
+        renderer.worldMap = m.map.get();
+        const uint64_t before = mapRedraws(m), markersBefore = markerRedraws(m);
+        const auto [drawn, drawnTriangles] = m.draw(camera);
+        const auto [kept, keptTriangles] = m.draw(camera);
         EXPECT_EQ(mapRedraws(m), before + 1) << "drawn once, then kept";
+        EXPECT_EQ(markerRedraws(m), markersBefore + 1) << "the markers drawn once, then kept";
         EXPECT_TRUE(drawn == afresh) << "the frame that draws the picture differs by up to "
                                      << largestDifference(drawn, afresh);
         EXPECT_TRUE(kept == afresh) << "the frame that reuses the picture differs by up to "
                                     << largestDifference(kept, afresh);
-        EXPECT_EQ(drawnTriangles, afreshTriangles + 2) << "the map's own, and the quad that lays it";
+        EXPECT_EQ(drawnTriangles, afreshTriangles + 4) << "the map's own and its markers', and the two quads";
+        EXPECT_EQ(keptTriangles, maplessTriangles + 4) << "the two quads alone, of " << afreshTriangles;
         EXPECT_LT(keptTriangles + 10000, afreshTriangles);
 
-        // The grave moved: drawn over the kept picture.
-        graveAt(-300, 200);
-        const auto [moved, movedTriangles] = m.draw(cameraAt(yaw, pitch));
-        renderer.keepMapPicture = false;
-        const auto [movedAfresh, movedAfreshTriangles] = m.draw(cameraAt(yaw, pitch));
-        renderer.keepMapPicture = true;
-        graveAt(100, 100);
-        EXPECT_EQ(mapRedraws(m), before + 1) << "the grave alone moved";
-        EXPECT_FALSE(movedAfresh == afresh) << "the grave shows";
-        EXPECT_TRUE(moved == movedAfresh) << "the moved marker over the kept picture differs by up to "
-                                          << largestDifference(moved, movedAfresh);
+        struct Step {
+            const char* what;
+            int32_t x, y;
+            float clock;
+            uint64_t markerRedraws;
+            bool shows; // the frame differs from the one before
+        };
+        std::vector<uint8_t> previous = afresh;
+        for (const Step& step : {Step{"the grave moved: its layer drawn again", -300, 200, 0, 1, true},
+                                 Step{"and pulses: drawn straight over the frame", -300, 200, 200, 0, true},
+                                 Step{"and back: still straight", 100, 100, 0, 0, true},
+                                 Step{"still: its layer drawn again", 100, 100, 0, 1, false},
+                                 Step{"kept", 100, 100, 0, 0, false}}) {
+            SCOPED_TRACE(step.what);
+            graveAt(m, step.x, step.y);
+            clock = step.clock;
+            const uint64_t markers = markerRedraws(m);
+            const auto [frame, triangles] = m.draw(camera);
+            EXPECT_EQ(markerRedraws(m), markers + step.markerRedraws);
+            const auto [frameAfresh, afreshFrameTriangles] = afreshFrame();
+            EXPECT_TRUE(frame == frameAfresh) << "the markers over the kept picture differ by up to "
+                                              << largestDifference(frame, frameAfresh);
+            EXPECT_EQ(step.shows, frameAfresh != previous) << "the grave shows as it is";
+            previous = frameAfresh;
+        }
+        EXPECT_EQ(mapRedraws(m), before + 1) << "the grave alone changed";
     }
 }
 
@@ -196,46 +236,60 @@ TEST(MapOverlayPixels, SmallMapFadingInFromItsKeptPictureIsWithinRounding)
 
 // The picture is drawn again when what the small map shows changes (a turn,
 // the map's centre, its zoom, a tile arriving or going) and kept while
-// nothing does; the open map is always drawn afresh.
+// nothing does; the markers' layer is drawn again when they change, unless
+// they changed in the frame before too, and kept while they do not; the open
+// map is always drawn afresh.
 TEST(MapOverlayPixels, SmallMapPictureIsDrawnAgainExactlyWhenItsViewChanges)
 {
     MinimapView m;
     ASSERT_TRUE(m.view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
-    uint64_t redraws = mapRedraws(m);
-    auto frameRedraws = [&](float yaw) {
-        m.view->drawFrame(cameraAt(yaw, -30), 43200000.0);
-        const uint64_t now = mapRedraws(m);
-        const uint64_t drawn = now - redraws;
-        redraws = now;
-        return drawn;
-    };
-    EXPECT_EQ(frameRedraws(30), 1u) << "the first frame";
-    EXPECT_EQ(frameRedraws(30), 0u) << "nothing changed";
-    EXPECT_EQ(frameRedraws(31), 1u) << "a turn";
-    EXPECT_EQ(frameRedraws(31), 0u);
-    m.centreShift = 1;
-    EXPECT_EQ(frameRedraws(31), 1u) << "the centre a block further";
-    EXPECT_EQ(frameRedraws(31), 0u);
-    m.zoom = 2;
-    EXPECT_EQ(frameRedraws(31), 1u) << "another zoom";
-    m.zoom = 3;
-    EXPECT_EQ(frameRedraws(31), 1u) << "back";
-
+    graveAt(m, 100, 100);
     std::shared_ptr<zarn::MapTile> taken;
-    for (auto& [key, tile] : m.map->tiles)
-        if (tile && key.level == 3 && key.x == 0 && key.y == 0)
-            taken = std::move(tile);
-    ASSERT_TRUE(taken) << "the centre's tile";
-    EXPECT_EQ(frameRedraws(31), 1u) << "a tile gone";
-    EXPECT_EQ(frameRedraws(31), 0u);
-    m.map->tiles[{0, 0, 3}] = std::move(taken);
-    EXPECT_EQ(frameRedraws(31), 1u) << "a tile arrived";
-    EXPECT_EQ(frameRedraws(31), 0u);
-
-    m.fullSize = true;
-    EXPECT_EQ(frameRedraws(32), 0u) << "the open map draws itself";
-    m.fullSize = false;
-    EXPECT_EQ(frameRedraws(32), 1u);
+    const auto takeTile = [&] {
+        for (auto& [key, tile] : m.map->tiles)
+            if (tile && key.level == 3 && key.x == 0 && key.y == 0)
+                taken = std::move(tile);
+        ASSERT_TRUE(taken) << "the centre's tile";
+    };
+    struct Step {
+        const char* what;
+        float yaw;
+        std::function<void()> change;
+        uint64_t map, markers; // drawn anew
+    };
+    const std::function<void()> nothing = [] {};
+    const Step steps[] = {
+        {"the first frame", 30, nothing, 1, 1},
+        {"nothing changed", 30, nothing, 0, 0},
+        {"a turn", 31, nothing, 1, 1},
+        {"nothing changed", 31, nothing, 0, 0},
+        {"the centre a block further", 31, [&] { m.centreShift = 1; }, 1, 1},
+        {"nothing changed", 31, nothing, 0, 0},
+        {"another zoom", 31, [&] { m.zoom = 2; }, 1, 1},
+        {"back: the markers changed twice running", 31, [&] { m.zoom = 3; }, 1, 0},
+        {"the markers as before", 31, nothing, 0, 1},
+        {"a tile gone", 31, takeTile, 1, 0},
+        {"nothing changed", 31, nothing, 0, 0},
+        {"a tile arrived", 31, [&] { m.map->tiles[{0, 0, 3}] = std::move(taken); }, 1, 0},
+        {"nothing changed", 31, nothing, 0, 0},
+        {"the grave pulses", 31, [&] { m.view->world().elapsedMs = 200; }, 0, 1},
+        {"pulses on", 31, [&] { m.view->world().elapsedMs = 400; }, 0, 0},
+        {"pulses on", 31, [&] { m.view->world().elapsedMs = 600; }, 0, 0},
+        {"still", 31, nothing, 0, 1},
+        {"nothing changed", 31, nothing, 0, 0},
+        {"the grave moved", 31, [&] { graveAt(m, -300, 200); }, 0, 1},
+        {"nothing changed", 31, nothing, 0, 0},
+        {"the open map draws itself", 32, [&] { m.fullSize = true; }, 0, 0},
+        {"the small map again", 32, [&] { m.fullSize = false; }, 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const uint64_t map = mapRedraws(m), markers = markerRedraws(m);
+        m.view->drawFrame(cameraAt(step.yaw, -30), 43200000.0);
+        EXPECT_EQ(mapRedraws(m) - map, step.map);
+        EXPECT_EQ(markerRedraws(m) - markers, step.markers);
+    }
 }
 
 } // namespace
