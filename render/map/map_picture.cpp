@@ -97,14 +97,6 @@ bool sameView(const MapPicture::Scene& a, const MapPicture::Scene& b)
     return true;
 }
 
-// The scene less the map's own instances: what the markers' layer shows.
-MapPicture::Scene markersOf(const MapPicture::Scene& scene)
-{
-    MapPicture::Scene s = scene;
-    s.entries.clear();
-    return s;
-}
-
 template <class Groups>
 void addGroups(MapPicture::Scene& scene, const Groups& groups, int32_t kind)
 {
@@ -237,7 +229,10 @@ void MapPicture::end()
 
 bool MapPicture::layKeptMarkers()
 {
-    Scene now = markersOf(now_);
+    // What the markers' layer would show: the frame's scene less the map's
+    // own instances, which are not looked at again this frame.
+    Scene now = std::move(now_);
+    now.entries.clear();
     const bool changed = !sameView(lastMarkers_, now) || !sameEntries(lastMarkers_.markers, now.markers);
     const bool straight = changed && markersChanged_;
     const bool kept = markersKept_ && !changed;

@@ -114,7 +114,7 @@ private:
     KeptLayer markers_;
     platform::gpu::BlendState* over_ = nullptr; // drawing translucent surfaces into the picture
 
-    Scene now_;  // what the map draws this frame
+    Scene now_;  // what the map draws this frame, until its markers are placed
     Scene kept_; // what the map's picture shows
     bool valid_ = false;
     bool markersApart_ = false;
