@@ -233,15 +233,17 @@ bool MapPicture::layKeptMarkers()
     // own instances, which are not looked at again this frame.
     Scene now = std::move(now_);
     now.entries.clear();
+    // Against what their layer shows while it is laid: colours easing by
+    // less than the tolerance each frame must not drift beyond it.
     const bool changed = !sameView(lastMarkers_, now) || !sameEntries(lastMarkers_.markers, now.markers);
-    const bool straight = changed && markersChanged_;
-    const bool kept = markersKept_ && !changed;
-    markersChanged_ = changed;
-    lastMarkers_ = std::move(now);
-    if (kept) {
+    if (markersKept_ && !changed) {
+        markersChanged_ = false;
         markers_.lay();
         return true;
     }
+    const bool straight = changed && markersChanged_;
+    markersChanged_ = changed;
+    lastMarkers_ = std::move(now);
     markersKept_ = !straight && markers_.begin(coveredPixels(lastMarkers_, lastMarkers_.markers));
     return false;
 }

@@ -30,8 +30,9 @@ class Renderer;
 // since the outlines of the heads and hair are tens of thousands of
 // triangles of their own. Their layer is drawn again when one of them moves
 // or pulses; when they changed in the frame before too (a pulsing grave, a
-// creature walking), they are drawn straight over the map's picture, which
-// costs what the new layer would without the laying. When they lie behind
+// creature walking), they are drawn straight over the map's picture, as
+// drawing them into a new layer would cost the same less its clearing and
+// laying, and be thrown away the next frame. When they lie behind
 // some of the land they are part of the map's picture.
 //
 // The map's picture holds premultiplied alpha over nothing, so that laying
@@ -57,9 +58,10 @@ public:
     // drawn over it (takeMarkers then moves them out of the map's list).
     bool markersApart() const { return markersApart_; }
     static void takeMarkers(DrawList& from, DrawList& to);
-    // Binds the picture's own target, cleared, for the map's lists, and
-    // remembers what they draw; false (nothing changed) when the bound target
-    // cannot be matched, as a multisampled one cannot.
+    // Binds the picture's own target, cleared, for the map's lists as
+    // shows() last saw them, and keeps what they draw; false (nothing
+    // bound) when the bound target cannot be matched, as a multisampled one
+    // cannot.
     bool begin();
     // Binds the frame's target again and lays the new picture over it.
     void end();
@@ -119,9 +121,10 @@ private:
     bool valid_ = false;
     bool markersApart_ = false;
     float nearestDepth_ = 0; // of the picture's own models, device depth
-    // The markers as drawn in the last frame (their entries and all but
-    // the map's own), whether their layer shows them, and whether they
-    // differed from the frame's before.
+    // The markers (their entries and all of the scene but the map's own):
+    // those their layer shows while it is laid, else the last frame's;
+    // whether their layer shows them, and whether they differed from the
+    // frame's before.
     Scene lastMarkers_;
     bool markersKept_ = false;
     bool markersChanged_ = false;

@@ -292,4 +292,24 @@ TEST(MapOverlayPixels, SmallMapPictureIsDrawnAgainExactlyWhenItsViewChanges)
     }
 }
 
+// The sky's colours ease by less than a picture minds in a frame: the map's
+// picture and the markers' layer are each drawn again once they drifted too
+// far from what they show, so both in the same frames.
+TEST(MapOverlayPixels, SmallMapMarkersFollowTheEasingSkyAsTheMapDoes)
+{
+    MinimapView m;
+    ASSERT_TRUE(m.view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+    graveAt(m, 100, 100);
+    uint64_t mapDrawn = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        const uint64_t map = mapRedraws(m), markers = markerRedraws(m);
+        m.view->drawFrame(cameraAt(30, -30), 25200000.0 + 2000.0 * frame); // early morning, 2 s a frame
+        EXPECT_EQ(markerRedraws(m) - markers, mapRedraws(m) - map);
+        mapDrawn += mapRedraws(m) - map;
+    }
+    EXPECT_GT(mapDrawn, 1u) << "the sky drifted beyond what the picture minds";
+    EXPECT_LT(mapDrawn, 8u) << "a frame's easing is within it";
+}
+
 } // namespace
