@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,9 @@ public:
     virtual void pushMask(RenderSurface* surface, const Vector2f& position, const Vector2f& size,
                           float scale, bool snap);
     virtual void popMask();
+    // How many draws the back end has handed to the GPU so far, for telling
+    // whether a stretch of drawing drew anything; none when it does not count.
+    virtual std::optional<uint64_t> drawsMade() const { return std::nullopt; }
 
     // One frame of the scene: the tree from the root, through the operations above.
     void render();

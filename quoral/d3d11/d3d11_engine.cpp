@@ -300,6 +300,8 @@ void D3D11Engine::popMask()
     projectionStack.pop_back();
 }
 
+std::optional<uint64_t> D3D11Engine::drawsMade() const { return context.stats().draws; }
+
 void D3D11Engine::BufferSink::upload(ConstantSlot slot, const void* data, size_t)
 {
     if (gpu::Buffer* buffer = engine.constantBuffers[static_cast<size_t>(slot)])

@@ -55,6 +55,7 @@ public:
     void pushMask(RenderSurface* surface, const Vector2f& position, const Vector2f& size,
                   float scale, bool snap) override;
     void popMask() override;
+    std::optional<uint64_t> drawsMade() const override;
 
     // Selects the blur pass's pixel program for the next draw (the next
     // bindPipeline selects the library's own again): one direction, the
