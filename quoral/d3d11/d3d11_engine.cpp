@@ -13,6 +13,7 @@
 #include "quoral/nodes/node.h"
 #include "render/device/library_engine.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace quoral {
@@ -194,6 +195,8 @@ void D3D11Engine::bindPipeline()
     }
     context.setRasterizerState(rasterizerState);
     context.setBlendState(blendState);
+    premultipliedBlending = false;
+    blurProgramSelected = false;
     context.setDepthStencilState(depthStencilState);
 }
 
@@ -222,9 +225,33 @@ void D3D11Engine::useBlurProgram(float radius, bool horizontal)
     context.updateSubresource(blurConstants, values);
     context.setPixelConstantBuffer(kBlurConstantSlot, blurConstants);
     context.setPixelShader(blurShader);
+    blurProgramSelected = true;
 }
 
-void D3D11Engine::usePremultipliedBlend() { context.setBlendState(premultipliedBlendState); }
+void D3D11Engine::usePremultipliedBlend()
+{
+    context.setBlendState(premultipliedBlendState);
+    premultipliedBlending = true;
+}
+
+bool D3D11Engine::blendLeavesTarget(const Vector4f& colour) const
+{
+    if (blurProgramSelected || colour.w != 0.0f)
+        return false;
+    if (!std::isfinite(colour.x) || !std::isfinite(colour.y) || !std::isfinite(colour.z))
+        return false;
+    // Straight: the source weighs its alpha, 0, and the target keeps all of
+    // itself, colour and alpha. Premultiplied: the source weighs 1, so only
+    // a colour of zeros adds nothing.
+    if (premultipliedBlending)
+        return colour.x == 0.0f && colour.y == 0.0f && colour.z == 0.0f;
+    return true;
+}
+
+bool D3D11Engine::quadChangesNothing(const Vector4f& colour) const
+{
+    return blendLeavesTarget(colour) && constants.textureParametersFinite();
+}
 
 void D3D11Engine::setQuadWorld(const Vector2f& position, const Vector2f& size)
 {
@@ -245,8 +272,11 @@ void D3D11Engine::drawCaret(const Vector2f& position, const Vector2f& size, cons
 {
     if (!quadVertices || !quadIndices || !caretVisible(clock))
         return;
-    setQuadWorld(position, size);
+    // Later quads draw with the texture switched as this one leaves it.
     constants.setBool(ConstantSlot::TextureEnabled, false);
+    if (quadChangesNothing(colour))
+        return;
+    setQuadWorld(position, size);
     constants.setBaseColor(colour);
     drawUnitQuad();
 }
@@ -256,8 +286,10 @@ void D3D11Engine::drawRectangle(const Vector2f& position, const Vector2f& size,
 {
     if (!quadVertices || !quadIndices)
         return;
-    setQuadWorld(position, size);
     constants.setBool(ConstantSlot::TextureEnabled, false);
+    if (quadChangesNothing(colour))
+        return;
+    setQuadWorld(position, size);
     constants.setBaseColor(colour);
     drawUnitQuad();
 }
@@ -266,7 +298,7 @@ void D3D11Engine::drawQuad(const Vector2f& position, const Vector2f& size,
                            const Vector2f& texCoordOffset, const Vector2f& texCoordScale,
                            const Vector4f& colour)
 {
-    if (!quadVertices || !quadIndices)
+    if (!quadVertices || !quadIndices || quadChangesNothing(colour))
         return;
     setQuadWorld(position, size);
     Matrix texture;

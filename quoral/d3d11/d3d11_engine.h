@@ -66,6 +66,14 @@ public:
     // colour is already multiplied by its alpha: what a surface holds.
     void usePremultipliedBlend();
 
+    // Whether a draw of the library's program with this base colour leaves
+    // every pixel of the target as it was under the blending now selected:
+    // alpha 0 blended as straight alpha, or all zero blended as
+    // premultiplied. The caller vouches that its vertex colours and texture
+    // adjustments are finite (a NaN or infinity times the zero is not zero).
+    // Never for the blur program, which does not read the colour.
+    bool blendLeavesTarget(const Vector4f& colour) const;
+
     platform::gpu::Device& gpuDevice() { return device; }
     platform::gpu::Context& gpuContext() { return context; }
     ShaderConstants& shaderConstants() { return constants; }
@@ -84,6 +92,8 @@ private:
     // Sets "World" to the world matrix moved to the position and scaled to the size.
     void setQuadWorld(const Vector2f& position, const Vector2f& size);
     void drawUnitQuad();
+    // The quads' white vertices under the texture adjustments last set.
+    bool quadChangesNothing(const Vector4f& colour) const;
     void releaseObjects();
 
     Matrix worldMatrix;
@@ -105,6 +115,9 @@ private:
     platform::gpu::BlendState* premultipliedBlendState = nullptr;
     platform::gpu::DepthStencilState* depthStencilState = nullptr;
     std::array<platform::gpu::Buffer*, kConstantSlots> constantBuffers{};
+    // What bindPipeline and the use functions last selected.
+    bool premultipliedBlending = false;
+    bool blurProgramSelected = false;
     BufferSink sink{*this};
     ShaderConstants constants{sink};
 };
