@@ -13,7 +13,9 @@
 #include "quoral/nodes/node.h"
 #include "render/device/library_engine.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace quoral {
@@ -64,6 +66,8 @@ void D3D11Engine::releaseObjects()
 {
     releaseObject(quadVertices);
     releaseObject(quadIndices);
+    releaseObject(runVertices);
+    runVertexCapacity = 0;
     releaseObject(vertexShader);
     releaseObject(pixelShader);
     releaseObject(blurShader);
@@ -307,6 +311,81 @@ void D3D11Engine::drawQuad(const Vector2f& position, const Vector2f& size,
     constants.setMatrix(ConstantSlot::Texture, texture);
     constants.setBaseColor(colour);
     drawUnitQuad();
+}
+
+namespace {
+
+bool wholePixel(float v) { return std::abs(v) < 4194304.0f && std::trunc(v) == v; }
+
+// A matrix that only moves by whole pixels in x and y: under it a whole
+// pixel position stays exact through the vertex program, however the
+// program sums its products.
+bool movesByWholePixels(const Matrix& m)
+{
+    const float* e = m.m;
+    for (int i : {8, 9, 10, 11, 14})
+        if (!std::isfinite(e[i]))
+            return false;
+    return e[0] == 1 && e[1] == 0 && e[2] == 0 && e[3] == 0 && e[4] == 0 && e[5] == 1 &&
+           e[6] == 0 && e[7] == 0 && e[15] == 1 && wholePixel(e[12]) && wholePixel(e[13]);
+}
+
+} // namespace
+
+bool D3D11Engine::drawQuads(Texture* texture, const std::vector<TexturedQuad>& quads)
+{
+    if (!texture || quads.empty() || !quadIndices || blurProgramSelected || premultipliedBlending ||
+        !movesByWholePixels(worldMatrix) ||
+        constants.intValue(ConstantSlot::Filter).value_or(1) != 0 ||
+        constants.intValue(ConstantSlot::WidgetDeformationEnabled).value_or(1) != 0)
+        return false;
+    for (const TexturedQuad& q : quads)
+        if (!wholePixel(q.position.x) || !wholePixel(q.position.y) || !wholePixel(q.size.x) ||
+            !wholePixel(q.size.y))
+            return false;
+    if (quads.size() > runVertexCapacity) {
+        releaseObject(runVertices);
+        runVertexCapacity = 0;
+        const size_t capacity = std::max<size_t>(64, quads.size() * 2);
+        if (capacity * 4 * 32 > UINT32_MAX)
+            return false;
+        runVertices = device.createBuffer(
+            {static_cast<uint32_t>(capacity * 4 * 32), gpu::Usage::Dynamic, gpu::BindFlag::VertexBuffer},
+            nullptr);
+        if (!runVertices)
+            return false;
+        runVertexCapacity = capacity;
+    }
+    auto* v = static_cast<float*>(context.mapDiscard(runVertices));
+    if (!v)
+        return false;
+    runIndices.clear();
+    // The corners in the unit quad's order, so each triangle is rasterised
+    // as drawQuad's; the texture coordinates as its texture matrix makes them.
+    static constexpr float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    uint32_t base = 0;
+    for (const TexturedQuad& q : quads) {
+        for (const auto& c : corners) {
+            const float values[8] = {q.position.x + q.size.x * c[0], q.position.y + q.size.y * c[1],
+                                     q.texCoordOffset.x + q.texCoordScale.x * c[0],
+                                     q.texCoordOffset.y + q.texCoordScale.y * c[1],
+                                     q.colour.x, q.colour.y, q.colour.z, q.colour.w};
+            std::copy(values, values + 8, v);
+            v += 8;
+        }
+        for (uint32_t i : {0u, 1u, 2u, 0u, 3u, 2u})
+            runIndices.push_back(base + i);
+        base += 4;
+    }
+    context.unmap(runVertices);
+    texture->bind(1);
+    constants.setMatrix(ConstantSlot::World, worldMatrix);
+    constants.setMatrix(ConstantSlot::Texture, Matrix{});
+    constants.setBaseColor(Vector4f(1, 1, 1, 1));
+    context.setVertexBuffer(runVertices, 32, 0);
+    context.drawIndexedFrom(runIndices.data(), static_cast<uint32_t>(runIndices.size()),
+                            gpu::Format::R32Uint, 0);
+    return true;
 }
 
 void D3D11Engine::pushMask(RenderSurface* surface, const Vector2f& position, const Vector2f& size,

@@ -62,6 +62,14 @@ bool ShaderConstants::textureParametersFinite() const
     return true;
 }
 
+std::optional<int32_t> ShaderConstants::intValue(ConstantSlot slot) const
+{
+    const auto& kept = ints[static_cast<size_t>(slot)].value();
+    if (!kept)
+        return std::nullopt;
+    return (*kept)[0];
+}
+
 void ShaderConstants::reset()
 {
     for (auto& f : floats)

@@ -89,6 +89,8 @@ public:
     // Whether the texture adjustments last set are all finite numbers
     // (false before any is set).
     bool textureParametersFinite() const;
+    // The switch or number last set in the slot, when one was.
+    std::optional<int32_t> intValue(ConstantSlot slot) const;
 
 private:
     void setWords(ConstantSlot slot, const std::array<float, 4>& value);

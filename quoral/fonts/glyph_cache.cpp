@@ -44,6 +44,30 @@ Glyph* GlyphCache::insert(GlyphTable* table, char16_t character, std::unique_ptr
     return stored;
 }
 
+GlyphAtlas* GlyphCache::atlas(const std::array<int32_t, 2>& size)
+{
+    auto it = atlases.find(size);
+    if (it != atlases.end())
+        return it->second.get();
+    if (atlases.size() >= limits.atlases || !engine->drawsQuadRuns())
+        return nullptr;
+    return (atlases[size] = std::make_unique<GlyphAtlas>(engine)).get();
+}
+
+void GlyphCache::placeInAtlas(GlyphAtlas* atlas, Glyph& glyph)
+{
+    const Texture* t = glyph.texture;
+    if (!atlas || !t || t->width <= 0 || t->height <= 0 ||
+        t->pixels.size() != size_t(t->width) * size_t(t->height) * 4)
+        return;
+    int32_t x = 0, y = 0;
+    if (atlas->place(t->pixels.data(), t->width, t->height, x, y)) {
+        glyph.atlas = atlas;
+        glyph.atlasX = x;
+        glyph.atlasY = y;
+    }
+}
+
 void GlyphCache::release(GlyphTable& table)
 {
     for (auto& [character, glyph] : table.glyphs)
@@ -93,7 +117,10 @@ void GlyphCache::clear(bool releaseTextures)
             release(*table);
         for (auto& [key, table] : transformedTables)
             release(*table);
+        for (auto& [key, atlas] : atlases)
+            atlas->release();
     }
+    atlases.clear();
     pixelTables.clear();
     transformedTables.clear();
     totalPixelBytes = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "quoral/fonts/glyph.h"
+#include "quoral/fonts/glyph_atlas.h"
 
 #include <array>
 #include <cstddef>
@@ -36,6 +37,7 @@ public:
     struct Limits {
         size_t tables = 48;
         size_t pixelBytes = size_t(32) << 20;
+        size_t atlases = 8;
     };
 
     explicit GlyphCache(Engine* engine) : engine(engine) {}
@@ -49,6 +51,12 @@ public:
 
     // Stores a new glyph of the table (which must not hold the character yet).
     Glyph* insert(GlyphTable* table, char16_t character, std::unique_ptr<Glyph> glyph);
+    // The atlas of a pixel size (width and height in 26.6), shared by its
+    // plain and outlined tables; null once the cache holds its limit of
+    // atlases, whose glyphs then draw from their own textures.
+    GlyphAtlas* atlas(const std::array<int32_t, 2>& size);
+    // Copies the glyph's bitmap into the atlas when it has room.
+    static void placeInAtlas(GlyphAtlas* atlas, Glyph& glyph);
 
     // Drops the tables used longest ago, never the two given, until the
     // cache is within its limits or only those two are left.
@@ -68,6 +76,7 @@ private:
     Engine* engine;
     std::map<PixelKey, std::unique_ptr<GlyphTable>> pixelTables;
     std::map<TransformedKey, std::unique_ptr<GlyphTable>> transformedTables;
+    std::map<std::array<int32_t, 2>, std::unique_ptr<GlyphAtlas>> atlases;
     size_t totalPixelBytes = 0;
     uint64_t clock = 0;
 };

@@ -241,7 +241,7 @@ TEST(D3D11Engine, DrawsThatCannotChangeAPixelAreLeftOut)
          },
          false},
         {"surface laid with a transparent tint",
-         [](EngineRig& rig, D3D11RenderSurface& surface) {
+         [](EngineRig&, D3D11RenderSurface& surface) {
              surface.color = Vector4f(1, 1, 1, 0);
              surface.draw(Vector2f(0, 0), Vector2f(-1, -1), Vector2f(0, 0), 1.0f);
          },
@@ -253,7 +253,7 @@ TEST(D3D11Engine, DrawsThatCannotChangeAPixelAreLeftOut)
          },
          true},
         {"blur program",
-         [](EngineRig& rig, D3D11RenderSurface& surface) {
+         [](EngineRig&, D3D11RenderSurface& surface) {
              surface.drawBlurPass(Vector2f(0, 0), Vector2f(16, 16), 1.0f, true, 1.0f);
          },
          true},

@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace quoral {
+
+class Engine;
+class Texture;
+
+// One texture that holds the bitmaps of a font size's glyphs, plain and
+// outlined alike, so that a text's quads can be drawn from it in one go and
+// in their own order. Every texel no glyph covers is transparent white, as a
+// glyph's own border is: a quad sampled into its neighbour's texels reads
+// what a glyph texture of its own would clamp to. Slots are filled shelf by
+// shelf and never given back; when no shelf has room a glyph keeps its own
+// texture alone.
+class GlyphAtlas {
+public:
+    static constexpr int32_t side = 512;
+
+    explicit GlyphAtlas(Engine* engine);
+    // The texture stays with the engine, which deletes it when it ends.
+    ~GlyphAtlas() = default;
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    // Copies the RGBA bitmap in and gives its top-left texel; false when it
+    // does not fit.
+    bool place(const uint8_t* rgba, int32_t width, int32_t height, int32_t& x, int32_t& y);
+    // The texture with every glyph placed so far, uploaded when it changed.
+    Texture* current();
+    // Gives the texture back to the engine.
+    void release();
+
+private:
+    Engine* engine;
+    Texture* texture = nullptr; // the engine's
+    std::vector<uint8_t> pixels;
+    bool changed = false;
+    int32_t shelfX = 0, shelfY = 0, shelfHeight = 0;
+};
+
+} // namespace quoral
