@@ -315,19 +315,17 @@ void D3D11Engine::drawQuad(const Vector2f& position, const Vector2f& size,
 
 namespace {
 
-bool wholePixel(float v) { return std::abs(v) < 4194304.0f && std::trunc(v) == v; }
-
-// A matrix that only moves by whole pixels in x and y: under it a whole
-// pixel position stays exact through the vertex program, however the
-// program sums its products.
-bool movesByWholePixels(const Matrix& m)
+// A matrix that moves and scales along the axes but neither turns, shears
+// nor projects: each coordinate of a quad's corner under it is then one
+// product (of 0 or 1, so exact) plus one sum, the same whatever order the
+// vertex program adds in, and can be worked out here.
+bool axisAligned(const Matrix& m)
 {
     const float* e = m.m;
-    for (int i : {8, 9, 10, 11, 14})
-        if (!std::isfinite(e[i]))
+    for (float f : m.m)
+        if (!std::isfinite(f))
             return false;
-    return e[0] == 1 && e[1] == 0 && e[2] == 0 && e[3] == 0 && e[4] == 0 && e[5] == 1 &&
-           e[6] == 0 && e[7] == 0 && e[15] == 1 && wholePixel(e[12]) && wholePixel(e[13]);
+    return e[1] == 0 && e[2] == 0 && e[3] == 0 && e[4] == 0 && e[6] == 0 && e[7] == 0 && e[15] == 1;
 }
 
 } // namespace
@@ -335,14 +333,9 @@ bool movesByWholePixels(const Matrix& m)
 bool D3D11Engine::drawQuads(Texture* texture, const std::vector<TexturedQuad>& quads)
 {
     if (!texture || quads.empty() || !quadIndices || blurProgramSelected || premultipliedBlending ||
-        !movesByWholePixels(worldMatrix) ||
-        constants.intValue(ConstantSlot::Filter).value_or(1) != 0 ||
+        !axisAligned(worldMatrix) || constants.intValue(ConstantSlot::Filter).value_or(1) != 0 ||
         constants.intValue(ConstantSlot::WidgetDeformationEnabled).value_or(1) != 0)
         return false;
-    for (const TexturedQuad& q : quads)
-        if (!wholePixel(q.position.x) || !wholePixel(q.position.y) || !wholePixel(q.size.x) ||
-            !wholePixel(q.size.y))
-            return false;
     if (quads.size() > runVertexCapacity) {
         releaseObject(runVertices);
         runVertexCapacity = 0;
@@ -361,12 +354,17 @@ bool D3D11Engine::drawQuads(Texture* texture, const std::vector<TexturedQuad>& q
         return false;
     runIndices.clear();
     // The corners in the unit quad's order, so each triangle is rasterised
-    // as drawQuad's; the texture coordinates as its texture matrix makes them.
+    // as drawQuad's: placed where drawQuad's world matrix puts the unit
+    // corner, and textured as its texture matrix makes the coordinates.
     static constexpr float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     uint32_t base = 0;
     for (const TexturedQuad& q : quads) {
+        Matrix world = worldMatrix;
+        world.translate(q.position.x, q.position.y, 0);
+        world.scale(q.size.x, q.size.y, 1);
+        const float* w = world.m;
         for (const auto& c : corners) {
-            const float values[8] = {q.position.x + q.size.x * c[0], q.position.y + q.size.y * c[1],
+            const float values[8] = {c[0] != 0 ? w[0] + w[12] : w[12], c[1] != 0 ? w[5] + w[13] : w[13],
                                      q.texCoordOffset.x + q.texCoordScale.x * c[0],
                                      q.texCoordOffset.y + q.texCoordScale.y * c[1],
                                      q.colour.x, q.colour.y, q.colour.z, q.colour.w};
@@ -379,7 +377,10 @@ bool D3D11Engine::drawQuads(Texture* texture, const std::vector<TexturedQuad>& q
     }
     context.unmap(runVertices);
     texture->bind(1);
-    constants.setMatrix(ConstantSlot::World, worldMatrix);
+    // The corners are placed already; only the depth stays the world's.
+    Matrix placed;
+    placed.m[14] = worldMatrix.m[14];
+    constants.setMatrix(ConstantSlot::World, placed);
     constants.setMatrix(ConstantSlot::Texture, Matrix{});
     constants.setBaseColor(Vector4f(1, 1, 1, 1));
     context.setVertexBuffer(runVertices, 32, 0);

@@ -52,10 +52,10 @@ public:
                        const Vector4f& colour) override;
     void drawQuad(const Vector2f& position, const Vector2f& size, const Vector2f& texCoordOffset,
                   const Vector2f& texCoordScale, const Vector4f& colour) override;
-    // One draw for all the quads, each vertex carrying its quad's colour and
-    // texture coordinates. Only where the pixels come out as drawQuad's: the
-    // world matrix moves by whole pixels and does not scale, the quads lie on
-    // whole pixels, and no mask or widget stretch applies.
+    // One draw for all the quads, each vertex carrying its quad's place,
+    // colour and texture coordinates. Only where the pixels come out as
+    // drawQuad's: the world matrix neither turns nor shears, and no mask or
+    // widget stretch applies.
     bool drawQuads(Texture* texture, const std::vector<TexturedQuad>& quads) override;
     bool drawsQuadRuns() const override { return true; }
     void pushMask(RenderSurface* surface, const Vector2f& position, const Vector2f& size,

@@ -279,8 +279,9 @@ TEST(D3D11Engine, DrawsThatCannotChangeAPixelAreLeftOut)
         rig.engine->prepareDraw(nullptr);
         c.draw(rig, surface);
         EXPECT_EQ(context.stats().draws - draws, c.drawn ? 1u : 0u);
-        if (!c.drawn)
+        if (!c.drawn) {
             EXPECT_EQ(context.readPixels(rig.gpu.swapChain->backBuffer()), before);
+        }
     }
 }
 

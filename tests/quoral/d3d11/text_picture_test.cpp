@@ -103,7 +103,8 @@ struct TextFrame {
 
 // The caption scene, then plain and outlined texts of several sizes and
 // colours over a coloured frame, twice (the second time from glyphs made
-// before), and one turned text, which is not drawn in pixels.
+// before), once more scaled, and one turned text, which is not drawn in
+// pixels.
 template <class Engine>
 TextFrame drawTexts()
 {
@@ -135,10 +136,13 @@ TextFrame drawTexts()
         {u"Healing Draught x5", 7, 100, 15, 0, {1, 0.9f, 0.3f, 0.7f}, {0, 0, 0, 1}},
         {u"Wrapped words\nover two lines", 150.5f, 130, 13, 1.5f, {0.3f, 0.6f, 1, 1}, {0.1f, 0, 0.2f, 0.5f}},
     };
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         for (const Text& t : texts) {
             Matrix m;
             m.translate(t.x, float(round) * 3, 0);
+            // An interface laid out for a larger screen, drawn smaller.
+            if (round == 2)
+                m.scale(0.75f, 0.6667f, 1);
             engine.setMatrix(m);
             engine.prepareDraw(nullptr);
             font->drawText(t.text, 0, t.y, t.size, t.outline, 0, 0, 0, t.fill, t.rim, t.fill, 0, true);
