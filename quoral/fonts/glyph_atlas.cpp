@@ -8,7 +8,8 @@
 
 namespace quoral {
 
-GlyphAtlas::GlyphAtlas(Engine* engine) : engine(engine), pixels(size_t(side) * size_t(side) * 4, 255)
+GlyphAtlas::GlyphAtlas(Engine* engine, int32_t side)
+    : engine(engine), sideTexels(side), pixels(size_t(side) * size_t(side) * 4, 255)
 {
     for (size_t p = 3; p < pixels.size(); p += 4)
         pixels[p] = 0;
@@ -24,6 +25,7 @@ void GlyphAtlas::release()
 
 bool GlyphAtlas::place(const uint8_t* rgba, int32_t width, int32_t height, int32_t& x, int32_t& y)
 {
+    const int32_t side = sideTexels;
     if (!rgba || width <= 0 || height <= 0 || width > side || height > side)
         return false;
     if (shelfX + width > side) {
@@ -50,7 +52,8 @@ Texture* GlyphAtlas::current()
         TextureFormat format;
         format.pixelFormat = 1;
         format.horizontalWrap = format.verticalWrap = 0;
-        texture = engine->createTexture(side, side, pixels.data(), format, u"glyph atlas", false);
+        texture = engine->createTexture(sideTexels, sideTexels, pixels.data(), format, u"glyph atlas",
+                                        false);
         changed = false;
     } else if (changed) {
         texture->upload(pixels.data());

@@ -16,9 +16,8 @@ class Texture;
 // texture alone.
 class GlyphAtlas {
 public:
-    static constexpr int32_t side = 512;
-
-    explicit GlyphAtlas(Engine* engine);
+    // A square of the side in texels.
+    GlyphAtlas(Engine* engine, int32_t side);
     // The texture stays with the engine, which deletes it when it ends.
     ~GlyphAtlas() = default;
     GlyphAtlas(const GlyphAtlas&) = delete;
@@ -31,9 +30,11 @@ public:
     Texture* current();
     // Gives the texture back to the engine.
     void release();
+    int32_t side() const { return sideTexels; }
 
 private:
     Engine* engine;
+    int32_t sideTexels;
     Texture* texture = nullptr; // the engine's
     std::vector<uint8_t> pixels;
     bool changed = false;

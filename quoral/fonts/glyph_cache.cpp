@@ -44,28 +44,36 @@ Glyph* GlyphCache::insert(GlyphTable* table, char16_t character, std::unique_ptr
     return stored;
 }
 
-GlyphAtlas* GlyphCache::atlas(const std::array<int32_t, 2>& size)
-{
-    auto it = atlases.find(size);
-    if (it != atlases.end())
-        return it->second.get();
-    if (atlases.size() >= limits.atlases || !engine->drawsQuadRuns())
-        return nullptr;
-    return (atlases[size] = std::make_unique<GlyphAtlas>(engine)).get();
-}
-
-void GlyphCache::placeInAtlas(GlyphAtlas* atlas, Glyph& glyph)
+void GlyphCache::placeInAtlas(const std::array<int32_t, 2>& size, Glyph& glyph)
 {
     const Texture* t = glyph.texture;
-    if (!atlas || !t || t->width <= 0 || t->height <= 0 ||
+    if (!t || t->width <= 0 || t->height <= 0 || !engine->drawsQuadRuns() ||
         t->pixels.size() != size_t(t->width) * size_t(t->height) * 4)
         return;
+    std::unique_ptr<GlyphAtlas>& atlas = atlases[size];
+    if (!atlas) {
+        // Room for a few hundred glyphs of the size, outlined ones included.
+        const int32_t height = size[1] / 64;
+        atlas = std::make_unique<GlyphAtlas>(engine, height <= 12 ? 256 : height <= 40 ? 512 : 1024);
+    }
     int32_t x = 0, y = 0;
     if (atlas->place(t->pixels.data(), t->width, t->height, x, y)) {
-        glyph.atlas = atlas;
+        glyph.atlas = atlas.get();
         glyph.atlasX = x;
         glyph.atlasY = y;
     }
+}
+
+void GlyphCache::dropUnusedAtlas(const std::array<int32_t, 2>& size)
+{
+    auto it = atlases.find(size);
+    if (it == atlases.end())
+        return;
+    for (const auto& [key, table] : pixelTables)
+        if (key[0] == size[0] && key[1] == size[1])
+            return;
+    it->second->release();
+    atlases.erase(it);
 }
 
 void GlyphCache::release(GlyphTable& table)
@@ -102,8 +110,10 @@ void GlyphCache::evict(const GlyphTable* keepA, const GlyphTable* keepB)
             release(*oldestTransformed->second);
             transformedTables.erase(oldestTransformed);
         } else if (oldestPixel != pixelTables.end()) {
+            const std::array<int32_t, 2> size{oldestPixel->first[0], oldestPixel->first[1]};
             release(*oldestPixel->second);
             pixelTables.erase(oldestPixel);
+            dropUnusedAtlas(size);
         } else {
             return;
         }

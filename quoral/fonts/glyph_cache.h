@@ -37,7 +37,6 @@ public:
     struct Limits {
         size_t tables = 48;
         size_t pixelBytes = size_t(32) << 20;
-        size_t atlases = 8;
     };
 
     explicit GlyphCache(Engine* engine) : engine(engine) {}
@@ -51,12 +50,11 @@ public:
 
     // Stores a new glyph of the table (which must not hold the character yet).
     Glyph* insert(GlyphTable* table, char16_t character, std::unique_ptr<Glyph> glyph);
-    // The atlas of a pixel size (width and height in 26.6), shared by its
-    // plain and outlined tables; null once the cache holds its limit of
-    // atlases, whose glyphs then draw from their own textures.
-    GlyphAtlas* atlas(const std::array<int32_t, 2>& size);
-    // Copies the glyph's bitmap into the atlas when it has room.
-    static void placeInAtlas(GlyphAtlas* atlas, Glyph& glyph);
+    // Copies a new glyph's bitmap into the atlas of its pixel size (width
+    // and height in 26.6), shared by the size's plain and outlined tables and
+    // made on first need, when it has room. An atlas goes with the last
+    // table of its size.
+    void placeInAtlas(const std::array<int32_t, 2>& size, Glyph& glyph);
 
     // Drops the tables used longest ago, never the two given, until the
     // cache is within its limits or only those two are left.
@@ -72,6 +70,8 @@ public:
 
 private:
     void release(GlyphTable& table);
+    // Drops the atlas of the size when no table of the size is left.
+    void dropUnusedAtlas(const std::array<int32_t, 2>& size);
 
     Engine* engine;
     std::map<PixelKey, std::unique_ptr<GlyphTable>> pixelTables;

@@ -130,7 +130,6 @@ void ScalableFont::close()
     // Glyph textures stay with the engine, which deletes them when it ends.
     cache.clear(false);
     fillGlyphs = outlineGlyphs = nullptr;
-    atlas = nullptr;
     sceneGlyphs.clear();
     if (sceneRoot) {
         engine->destroyNode(sceneRoot);
@@ -197,7 +196,7 @@ void ScalableFont::setPixelSize(float w, float h, float outline)
     FT_Set_Transform(face, nullptr, nullptr);
     glyphMatrix.setIdentity();
     pixelMode = true;
-    atlas = cache.atlas({int32_t(r64(w)), int32_t(r64(h))});
+    atlasSize = {int32_t(r64(w)), int32_t(r64(h))};
     fillGlyphs = cache.pixelTable({int32_t(r64(w)), int32_t(r64(h)), 0});
     outlineGlyphs = nullptr;
     if (outline > 0) {
@@ -219,7 +218,6 @@ void ScalableFont::setTransformedSize(float size, float outline, const Matrix& m
     if (!(size > 0) || !face)
         return;
     pixelMode = false;
-    atlas = nullptr;
     sizeX = sizeY = size;
     outlineWidth = outline * std::min(rowLength(m, 0), rowLength(m, 4));
     const FT_F26Dot6 s = r64(size);
@@ -267,7 +265,7 @@ const Glyph* ScalableFont::tableGlyph(GlyphTable* table, char16_t character, boo
     if (!made)
         return nullptr;
     if (pixelMode)
-        GlyphCache::placeInAtlas(atlas, *made);
+        cache.placeInAtlas(atlasSize, *made);
     const Glyph* stored = cache.insert(table, character, std::move(made));
     cache.evict(fillGlyphs, outlineGlyphs);
     return stored;

@@ -232,7 +232,7 @@ void ScalableFont::flushRun(std::vector<PendingGlyph>& run)
     std::vector<Engine::TexturedQuad> quads;
     if (texture) {
         quads.reserve(run.size());
-        const float side = float(GlyphAtlas::side);
+        const float side = float(from->side());
         for (const PendingGlyph& p : run) {
             const Glyph& g = *p.glyph;
             quads.push_back({quadPlace(g, p.pen), Vector2f(g.width, g.height),
