@@ -25,8 +25,25 @@ void GlyphAtlas::release()
 
 bool GlyphAtlas::place(const uint8_t* rgba, int32_t width, int32_t height, int32_t& x, int32_t& y)
 {
+    return rgba && width > 0 && placeRows(rgba, size_t(width) * 4, width, height, x, y);
+}
+
+bool GlyphAtlas::placeFrom(const GlyphAtlas& other, int32_t fromX, int32_t fromY, int32_t width,
+                           int32_t height, int32_t& x, int32_t& y)
+{
+    if (fromX < 0 || fromY < 0 || width <= 0 || height <= 0 || fromX + width > other.sideTexels ||
+        fromY + height > other.sideTexels)
+        return false;
+    const size_t stride = size_t(other.sideTexels) * 4;
+    return placeRows(&other.pixels[size_t(fromY) * stride + size_t(fromX) * 4], stride, width, height,
+                     x, y);
+}
+
+bool GlyphAtlas::placeRows(const uint8_t* first, size_t stride, int32_t width, int32_t height,
+                           int32_t& x, int32_t& y)
+{
     const int32_t side = sideTexels;
-    if (!rgba || width <= 0 || height <= 0 || width > side || height > side)
+    if (width <= 0 || height <= 0 || width > side || height > side)
         return false;
     if (shelfX + width > side) {
         shelfY += shelfHeight;
@@ -39,10 +56,11 @@ bool GlyphAtlas::place(const uint8_t* rgba, int32_t width, int32_t height, int32
     y = shelfY;
     for (int32_t row = 0; row < height; ++row)
         std::memcpy(&pixels[(size_t(y + row) * size_t(side) + size_t(x)) * 4],
-                    rgba + size_t(row) * size_t(width) * 4, size_t(width) * 4);
+                    first + size_t(row) * stride, size_t(width) * 4);
     shelfX += width;
     shelfHeight = std::max(shelfHeight, height);
     changed = true;
+    ++placed;
     return true;
 }
 

@@ -57,11 +57,49 @@ void GlyphCache::placeInAtlas(const std::array<int32_t, 2>& size, Glyph& glyph)
         atlas = std::make_unique<GlyphAtlas>(engine, height <= 12 ? 256 : height <= 40 ? 512 : 1024);
     }
     int32_t x = 0, y = 0;
-    if (atlas->place(t->pixels.data(), t->width, t->height, x, y)) {
+    bool placed = atlas->place(t->pixels.data(), t->width, t->height, x, y);
+    if (!placed) {
+        repack(size);
+        placed = atlas->place(t->pixels.data(), t->width, t->height, x, y);
+    }
+    if (placed) {
         glyph.atlas = atlas.get();
         glyph.atlasX = x;
         glyph.atlasY = y;
     }
+}
+
+void GlyphCache::repack(const std::array<int32_t, 2>& size)
+{
+    std::unique_ptr<GlyphAtlas>& atlas = atlases[size];
+    size_t live = 0;
+    for (auto& [key, table] : pixelTables)
+        if (key[0] == size[0] && key[1] == size[1])
+            for (auto& [character, glyph] : table->glyphs)
+                live += glyph->atlas == atlas.get();
+    // Less than a quarter to gain: a new atlas would soon be full again.
+    if (live * 4 > atlas->placedCount() * 3)
+        return;
+    auto fresh = std::make_unique<GlyphAtlas>(engine, atlas->side());
+    for (auto& [key, table] : pixelTables) {
+        if (key[0] != size[0] || key[1] != size[1])
+            continue;
+        for (auto& [character, glyph] : table->glyphs) {
+            if (glyph->atlas != atlas.get())
+                continue;
+            const Texture* t = glyph->texture;
+            int32_t x = 0, y = 0;
+            if (t && fresh->placeFrom(*atlas, glyph->atlasX, glyph->atlasY, t->width, t->height, x, y)) {
+                glyph->atlas = fresh.get();
+                glyph->atlasX = x;
+                glyph->atlasY = y;
+            } else {
+                glyph->atlas = nullptr;
+            }
+        }
+    }
+    atlas->release();
+    atlas = std::move(fresh);
 }
 
 void GlyphCache::dropUnusedAtlas(const std::array<int32_t, 2>& size)

@@ -72,6 +72,9 @@ private:
     void release(GlyphTable& table);
     // Drops the atlas of the size when no table of the size is left.
     void dropUnusedAtlas(const std::array<int32_t, 2>& size);
+    // A new atlas of the size holding only the glyphs still in its tables:
+    // tables dropped and made again leave slots nobody uses.
+    void repack(const std::array<int32_t, 2>& size);
 
     Engine* engine;
     std::map<PixelKey, std::unique_ptr<GlyphTable>> pixelTables;

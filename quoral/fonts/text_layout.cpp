@@ -227,8 +227,13 @@ void ScalableFont::flushRun(std::vector<PendingGlyph>& run)
 {
     if (run.empty())
         return;
+    // A glyph made during the text may have moved the others to a new
+    // atlas, or out of it.
     GlyphAtlas* from = run.front().glyph->atlas;
-    Texture* texture = run.size() > 1 ? from->current() : nullptr;
+    bool shared = from != nullptr && run.size() > 1;
+    for (const PendingGlyph& p : run)
+        shared = shared && p.glyph->atlas == from;
+    Texture* texture = shared ? from->current() : nullptr;
     std::vector<Engine::TexturedQuad> quads;
     if (texture) {
         quads.reserve(run.size());
