@@ -61,6 +61,7 @@ void Engine::drawQuad(const Vector2f&, const Vector2f&, const Vector2f&, const V
 void Engine::drawRectangle(const Vector2f&, const Vector2f&, const Vector4f&) {}
 void Engine::beginGlyphs() {}
 void Engine::endGlyphs() {}
+bool Engine::drawQuads(Texture*, const std::vector<TexturedQuad>&) { return false; }
 Drawing* Engine::createDrawing() { return new Drawing(); }
 RenderSurface* Engine::createRenderSurface() { return nullptr; }
 void Engine::getMatrix(Matrix&) {}

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -66,6 +67,20 @@ public:
                                const Vector4f& colour);
     virtual void beginGlyphs();
     virtual void endGlyphs();
+    // Quads of one texture drawn as drawQuad would draw each of them, in
+    // order, with the colour of each and the texture bound once. False when
+    // the back end cannot draw them so (nothing is drawn then).
+    struct TexturedQuad {
+        Vector2f position;
+        Vector2f size;
+        Vector2f texCoordOffset;
+        Vector2f texCoordScale;
+        Vector4f colour;
+    };
+    virtual bool drawQuads(Texture* texture, const std::vector<TexturedQuad>& quads);
+    // Whether drawQuads can draw at all, so that textures shared for it are
+    // worth making.
+    virtual bool drawsQuadRuns() const { return false; }
     virtual Drawing* createDrawing();
     virtual RenderSurface* createRenderSurface();
     virtual void getMatrix(Matrix& out);
@@ -82,6 +97,9 @@ public:
     virtual void pushMask(RenderSurface* surface, const Vector2f& position, const Vector2f& size,
                           float scale, bool snap);
     virtual void popMask();
+    // How many draws the back end has handed to the GPU so far, for telling
+    // whether a stretch of drawing drew anything; none when it does not count.
+    virtual std::optional<uint64_t> drawsMade() const { return std::nullopt; }
 
     // One frame of the scene: the tree from the root, through the operations above.
     void render();

@@ -31,6 +31,10 @@ public:
 
     // What the surface's texels are multiplied by when it is drawn.
     Vector4f color{1, 1, 1, 1};
+    // Set by the traversal when nothing was drawn into the surface since its
+    // last begin: it is then transparent throughout and laying it would
+    // change no pixel.
+    bool holdsNothing = false;
 };
 
 } // namespace quoral

@@ -12,6 +12,8 @@
 #include "quoral/textures/texture.h"
 #include "quoral/widgets/widget.h"
 
+#include <cmath>
+
 namespace quoral {
 
 namespace gpu = platform::gpu;
@@ -40,9 +42,12 @@ void D3D11Drawing::update()
         return;
     std::vector<float> vertices;
     vertices.reserve(positions.size() * 8);
+    coloursFinite = true;
     for (size_t i = 0; i < positions.size(); ++i) {
         Vector2f uv = i < texCoords.size() ? texCoords[i] : Vector2f(0, 0);
         Vector4f c = i < colors.size() ? colors[i] : Vector4f(1, 1, 1, 1);
+        coloursFinite = coloursFinite && std::isfinite(c.x) && std::isfinite(c.y) &&
+                        std::isfinite(c.z) && std::isfinite(c.w);
         for (float f : {positions[i].x, positions[i].y, uv.x, uv.y, c.x, c.y, c.z, c.w})
             vertices.push_back(f);
     }
@@ -121,6 +126,11 @@ void D3D11Drawing::draw(Node* node, const Vector4f& colour)
                1.0f / static_cast<float>(engine->viewport.w), 1.0f);
     mask.multiply(world);
     constants.setMatrix(ConstantSlot::Mask, mask);
+    // An invisible overlay (a button's cooldown at rest) would blend a whole
+    // quad for no pixel. The constants above still go up: the library's
+    // quads read some of them as the last drawing left them.
+    if (coloursFinite && constants.textureParametersFinite() && engine->blendLeavesTarget(base))
+        return;
     context.drawIndexed(static_cast<uint32_t>(indexCount), 0, 0);
 }
 

@@ -24,6 +24,9 @@ public:
     platform::gpu::Buffer* vertexBuffer = nullptr;
     platform::gpu::Buffer* indexBuffer = nullptr;
     int32_t indexCount = 0;
+    // Whether every vertex colour is a finite number, so that a zero alpha
+    // times it stays zero.
+    bool coloursFinite = true;
 
 private:
     void releaseBuffers();

@@ -13,6 +13,9 @@
 #include "quoral/nodes/node.h"
 #include "render/device/library_engine.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace quoral {
@@ -63,6 +66,8 @@ void D3D11Engine::releaseObjects()
 {
     releaseObject(quadVertices);
     releaseObject(quadIndices);
+    releaseObject(runVertices);
+    runVertexCapacity = 0;
     releaseObject(vertexShader);
     releaseObject(pixelShader);
     releaseObject(blurShader);
@@ -194,6 +199,8 @@ void D3D11Engine::bindPipeline()
     }
     context.setRasterizerState(rasterizerState);
     context.setBlendState(blendState);
+    premultipliedBlending = false;
+    blurProgramSelected = false;
     context.setDepthStencilState(depthStencilState);
 }
 
@@ -222,9 +229,33 @@ void D3D11Engine::useBlurProgram(float radius, bool horizontal)
     context.updateSubresource(blurConstants, values);
     context.setPixelConstantBuffer(kBlurConstantSlot, blurConstants);
     context.setPixelShader(blurShader);
+    blurProgramSelected = true;
 }
 
-void D3D11Engine::usePremultipliedBlend() { context.setBlendState(premultipliedBlendState); }
+void D3D11Engine::usePremultipliedBlend()
+{
+    context.setBlendState(premultipliedBlendState);
+    premultipliedBlending = true;
+}
+
+bool D3D11Engine::blendLeavesTarget(const Vector4f& colour) const
+{
+    if (blurProgramSelected || colour.w != 0.0f)
+        return false;
+    if (!std::isfinite(colour.x) || !std::isfinite(colour.y) || !std::isfinite(colour.z))
+        return false;
+    // Straight: the source weighs its alpha, 0, and the target keeps all of
+    // itself, colour and alpha. Premultiplied: the source weighs 1, so only
+    // a colour of zeros adds nothing.
+    if (premultipliedBlending)
+        return colour.x == 0.0f && colour.y == 0.0f && colour.z == 0.0f;
+    return true;
+}
+
+bool D3D11Engine::quadChangesNothing(const Vector4f& colour) const
+{
+    return blendLeavesTarget(colour) && constants.textureParametersFinite();
+}
 
 void D3D11Engine::setQuadWorld(const Vector2f& position, const Vector2f& size)
 {
@@ -245,8 +276,11 @@ void D3D11Engine::drawCaret(const Vector2f& position, const Vector2f& size, cons
 {
     if (!quadVertices || !quadIndices || !caretVisible(clock))
         return;
-    setQuadWorld(position, size);
+    // Later quads draw with the texture switched as this one leaves it.
     constants.setBool(ConstantSlot::TextureEnabled, false);
+    if (quadChangesNothing(colour))
+        return;
+    setQuadWorld(position, size);
     constants.setBaseColor(colour);
     drawUnitQuad();
 }
@@ -256,8 +290,10 @@ void D3D11Engine::drawRectangle(const Vector2f& position, const Vector2f& size,
 {
     if (!quadVertices || !quadIndices)
         return;
-    setQuadWorld(position, size);
     constants.setBool(ConstantSlot::TextureEnabled, false);
+    if (quadChangesNothing(colour))
+        return;
+    setQuadWorld(position, size);
     constants.setBaseColor(colour);
     drawUnitQuad();
 }
@@ -266,7 +302,7 @@ void D3D11Engine::drawQuad(const Vector2f& position, const Vector2f& size,
                            const Vector2f& texCoordOffset, const Vector2f& texCoordScale,
                            const Vector4f& colour)
 {
-    if (!quadVertices || !quadIndices)
+    if (!quadVertices || !quadIndices || quadChangesNothing(colour))
         return;
     setQuadWorld(position, size);
     Matrix texture;
@@ -275,6 +311,82 @@ void D3D11Engine::drawQuad(const Vector2f& position, const Vector2f& size,
     constants.setMatrix(ConstantSlot::Texture, texture);
     constants.setBaseColor(colour);
     drawUnitQuad();
+}
+
+namespace {
+
+// A matrix that moves and scales along the axes but neither turns, shears
+// nor projects: each coordinate of a quad's corner under it is then one
+// product (of 0 or 1, so exact) plus one sum, the same whatever order the
+// vertex program adds in, and can be worked out here.
+bool axisAligned(const Matrix& m)
+{
+    const float* e = m.m;
+    for (float f : m.m)
+        if (!std::isfinite(f))
+            return false;
+    return e[1] == 0 && e[2] == 0 && e[3] == 0 && e[4] == 0 && e[6] == 0 && e[7] == 0 && e[15] == 1;
+}
+
+} // namespace
+
+bool D3D11Engine::drawQuads(Texture* texture, const std::vector<TexturedQuad>& quads)
+{
+    if (!texture || quads.empty() || !quadIndices || blurProgramSelected || premultipliedBlending ||
+        !axisAligned(worldMatrix) || constants.intValue(ConstantSlot::Filter).value_or(1) != 0 ||
+        constants.intValue(ConstantSlot::WidgetDeformationEnabled).value_or(1) != 0)
+        return false;
+    if (quads.size() > runVertexCapacity) {
+        releaseObject(runVertices);
+        runVertexCapacity = 0;
+        const size_t capacity = std::max<size_t>(64, quads.size() * 2);
+        if (capacity * 4 * 32 > UINT32_MAX)
+            return false;
+        runVertices = device.createBuffer(
+            {static_cast<uint32_t>(capacity * 4 * 32), gpu::Usage::Dynamic, gpu::BindFlag::VertexBuffer},
+            nullptr);
+        if (!runVertices)
+            return false;
+        runVertexCapacity = capacity;
+    }
+    auto* v = static_cast<float*>(context.mapDiscard(runVertices));
+    if (!v)
+        return false;
+    runIndices.clear();
+    // The corners in the unit quad's order, so each triangle is rasterised
+    // as drawQuad's: placed where drawQuad's world matrix puts the unit
+    // corner, and textured as its texture matrix makes the coordinates.
+    static constexpr float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    uint32_t base = 0;
+    for (const TexturedQuad& q : quads) {
+        Matrix world = worldMatrix;
+        world.translate(q.position.x, q.position.y, 0);
+        world.scale(q.size.x, q.size.y, 1);
+        const float* w = world.m;
+        for (const auto& c : corners) {
+            const float values[8] = {c[0] != 0 ? w[0] + w[12] : w[12], c[1] != 0 ? w[5] + w[13] : w[13],
+                                     q.texCoordOffset.x + q.texCoordScale.x * c[0],
+                                     q.texCoordOffset.y + q.texCoordScale.y * c[1],
+                                     q.colour.x, q.colour.y, q.colour.z, q.colour.w};
+            std::copy(values, values + 8, v);
+            v += 8;
+        }
+        for (uint32_t i : {0u, 1u, 2u, 0u, 3u, 2u})
+            runIndices.push_back(base + i);
+        base += 4;
+    }
+    context.unmap(runVertices);
+    texture->bind(1);
+    // The corners are placed already; only the depth stays the world's.
+    Matrix placed;
+    placed.m[14] = worldMatrix.m[14];
+    constants.setMatrix(ConstantSlot::World, placed);
+    constants.setMatrix(ConstantSlot::Texture, Matrix{});
+    constants.setBaseColor(Vector4f(1, 1, 1, 1));
+    context.setVertexBuffer(runVertices, 32, 0);
+    context.drawIndexedFrom(runIndices.data(), static_cast<uint32_t>(runIndices.size()),
+                            gpu::Format::R32Uint, 0);
+    return true;
 }
 
 void D3D11Engine::pushMask(RenderSurface* surface, const Vector2f& position, const Vector2f& size,
@@ -299,6 +411,8 @@ void D3D11Engine::popMask()
     projectionMatrix = projectionStack.back();
     projectionStack.pop_back();
 }
+
+std::optional<uint64_t> D3D11Engine::drawsMade() const { return context.stats().draws; }
 
 void D3D11Engine::BufferSink::upload(ConstantSlot slot, const void* data, size_t)
 {

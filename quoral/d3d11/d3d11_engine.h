@@ -52,9 +52,16 @@ public:
                        const Vector4f& colour) override;
     void drawQuad(const Vector2f& position, const Vector2f& size, const Vector2f& texCoordOffset,
                   const Vector2f& texCoordScale, const Vector4f& colour) override;
+    // One draw for all the quads, each vertex carrying its quad's place,
+    // colour and texture coordinates. Only where the pixels come out as
+    // drawQuad's: the world matrix neither turns nor shears, and no mask or
+    // widget stretch applies.
+    bool drawQuads(Texture* texture, const std::vector<TexturedQuad>& quads) override;
+    bool drawsQuadRuns() const override { return true; }
     void pushMask(RenderSurface* surface, const Vector2f& position, const Vector2f& size,
                   float scale, bool snap) override;
     void popMask() override;
+    std::optional<uint64_t> drawsMade() const override;
 
     // Selects the blur pass's pixel program for the next draw (the next
     // bindPipeline selects the library's own again): one direction, the
@@ -64,6 +71,14 @@ public:
     // Selects, until the next bindPipeline, the blending of an image whose
     // colour is already multiplied by its alpha: what a surface holds.
     void usePremultipliedBlend();
+
+    // Whether a draw of the library's program with this base colour leaves
+    // every pixel of the target as it was under the blending now selected:
+    // alpha 0 blended as straight alpha, or all zero blended as
+    // premultiplied. The caller vouches that its vertex colours and texture
+    // adjustments are finite (a NaN or infinity times the zero is not zero).
+    // Never for the blur program, which does not read the colour.
+    bool blendLeavesTarget(const Vector4f& colour) const;
 
     platform::gpu::Device& gpuDevice() { return device; }
     platform::gpu::Context& gpuContext() { return context; }
@@ -83,6 +98,8 @@ private:
     // Sets "World" to the world matrix moved to the position and scaled to the size.
     void setQuadWorld(const Vector2f& position, const Vector2f& size);
     void drawUnitQuad();
+    // The quads' white vertices under the texture adjustments last set.
+    bool quadChangesNothing(const Vector4f& colour) const;
     void releaseObjects();
 
     Matrix worldMatrix;
@@ -94,6 +111,9 @@ private:
     LibraryShaders sources;
     platform::gpu::Buffer* quadVertices = nullptr;
     platform::gpu::Buffer* quadIndices = nullptr;
+    platform::gpu::Buffer* runVertices = nullptr; // dynamic, for drawQuads
+    size_t runVertexCapacity = 0;                 // in quads
+    std::vector<uint32_t> runIndices;
     platform::gpu::Shader* vertexShader = nullptr;
     platform::gpu::Shader* pixelShader = nullptr;
     platform::gpu::Shader* blurShader = nullptr;
@@ -104,6 +124,9 @@ private:
     platform::gpu::BlendState* premultipliedBlendState = nullptr;
     platform::gpu::DepthStencilState* depthStencilState = nullptr;
     std::array<platform::gpu::Buffer*, kConstantSlots> constantBuffers{};
+    // What bindPipeline and the use functions last selected.
+    bool premultipliedBlending = false;
+    bool blurProgramSelected = false;
     BufferSink sink{*this};
     ShaderConstants constants{sink};
 };

@@ -1,5 +1,7 @@
 #include "quoral/d3d11/shader_constants.h"
 
+#include <cmath>
+
 namespace quoral {
 
 size_t constantBufferSize(ConstantSlot slot)
@@ -47,6 +49,25 @@ void ShaderConstants::setTextureParameters(float opacity, float brightness, floa
                                            float saturation)
 {
     setWords(ConstantSlot::TextureParameters, {opacity, brightness, contrast, saturation});
+}
+
+bool ShaderConstants::textureParametersFinite() const
+{
+    const auto& kept = floats[static_cast<size_t>(ConstantSlot::TextureParameters)].value();
+    if (!kept)
+        return false;
+    for (float f : *kept)
+        if (!std::isfinite(f))
+            return false;
+    return true;
+}
+
+std::optional<int32_t> ShaderConstants::intValue(ConstantSlot slot) const
+{
+    const auto& kept = ints[static_cast<size_t>(slot)].value();
+    if (!kept)
+        return std::nullopt;
+    return (*kept)[0];
 }
 
 void ShaderConstants::reset()

@@ -56,6 +56,7 @@ public:
         return true;
     }
     void forget() { kept.reset(); }
+    const std::optional<std::array<T, N>>& value() const { return kept; }
 
 private:
     static bool differs(const std::array<T, N>& a, const std::array<T, N>& b)
@@ -85,6 +86,11 @@ public:
 
     // Forgets every kept value, so the next set of each uploads.
     void reset();
+    // Whether the texture adjustments last set are all finite numbers
+    // (false before any is set).
+    bool textureParametersFinite() const;
+    // The switch or number last set in the slot, when one was.
+    std::optional<int32_t> intValue(ConstantSlot slot) const;
 
 private:
     void setWords(ConstantSlot slot, const std::array<float, 4>& value);

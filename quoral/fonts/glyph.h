@@ -1,8 +1,11 @@
 #pragma once
 #include "core/math/vector.h"
 
+#include <cstdint>
+
 namespace quoral {
 
+class GlyphAtlas;
 class Node;
 class Texture;
 
@@ -20,6 +23,11 @@ struct Glyph {
     Node* node = nullptr;
     // FreeType glyphs: an engine texture with a one-pixel transparent border.
     Texture* texture = nullptr;
+    // Pixel-mode glyphs: the same bitmap in the size's atlas, when it had
+    // room, at this top-left texel.
+    GlyphAtlas* atlas = nullptr;
+    int32_t atlasX = 0;
+    int32_t atlasY = 0;
 };
 
 } // namespace quoral

@@ -44,6 +44,76 @@ Glyph* GlyphCache::insert(GlyphTable* table, char16_t character, std::unique_ptr
     return stored;
 }
 
+void GlyphCache::placeInAtlas(const std::array<int32_t, 2>& size, Glyph& glyph)
+{
+    const Texture* t = glyph.texture;
+    if (!t || t->width <= 0 || t->height <= 0 || !engine->drawsQuadRuns() ||
+        t->pixels.size() != size_t(t->width) * size_t(t->height) * 4)
+        return;
+    std::unique_ptr<GlyphAtlas>& atlas = atlases[size];
+    if (!atlas) {
+        // Room for a few hundred glyphs of the size, outlined ones included.
+        const int32_t height = size[1] / 64;
+        atlas = std::make_unique<GlyphAtlas>(engine, height <= 12 ? 256 : height <= 40 ? 512 : 1024);
+    }
+    int32_t x = 0, y = 0;
+    bool placed = atlas->place(t->pixels.data(), t->width, t->height, x, y);
+    if (!placed) {
+        repack(size);
+        placed = atlas->place(t->pixels.data(), t->width, t->height, x, y);
+    }
+    if (placed) {
+        glyph.atlas = atlas.get();
+        glyph.atlasX = x;
+        glyph.atlasY = y;
+    }
+}
+
+void GlyphCache::repack(const std::array<int32_t, 2>& size)
+{
+    std::unique_ptr<GlyphAtlas>& atlas = atlases[size];
+    size_t live = 0;
+    for (auto& [key, table] : pixelTables)
+        if (key[0] == size[0] && key[1] == size[1])
+            for (auto& [character, glyph] : table->glyphs)
+                live += glyph->atlas == atlas.get();
+    // Less than a quarter to gain: a new atlas would soon be full again.
+    if (live * 4 > atlas->placedCount() * 3)
+        return;
+    auto fresh = std::make_unique<GlyphAtlas>(engine, atlas->side());
+    for (auto& [key, table] : pixelTables) {
+        if (key[0] != size[0] || key[1] != size[1])
+            continue;
+        for (auto& [character, glyph] : table->glyphs) {
+            if (glyph->atlas != atlas.get())
+                continue;
+            const Texture* t = glyph->texture;
+            int32_t x = 0, y = 0;
+            if (t && fresh->placeFrom(*atlas, glyph->atlasX, glyph->atlasY, t->width, t->height, x, y)) {
+                glyph->atlas = fresh.get();
+                glyph->atlasX = x;
+                glyph->atlasY = y;
+            } else {
+                glyph->atlas = nullptr;
+            }
+        }
+    }
+    atlas->release();
+    atlas = std::move(fresh);
+}
+
+void GlyphCache::dropUnusedAtlas(const std::array<int32_t, 2>& size)
+{
+    auto it = atlases.find(size);
+    if (it == atlases.end())
+        return;
+    for (const auto& [key, table] : pixelTables)
+        if (key[0] == size[0] && key[1] == size[1])
+            return;
+    it->second->release();
+    atlases.erase(it);
+}
+
 void GlyphCache::release(GlyphTable& table)
 {
     for (auto& [character, glyph] : table.glyphs)
@@ -78,8 +148,10 @@ void GlyphCache::evict(const GlyphTable* keepA, const GlyphTable* keepB)
             release(*oldestTransformed->second);
             transformedTables.erase(oldestTransformed);
         } else if (oldestPixel != pixelTables.end()) {
+            const std::array<int32_t, 2> size{oldestPixel->first[0], oldestPixel->first[1]};
             release(*oldestPixel->second);
             pixelTables.erase(oldestPixel);
+            dropUnusedAtlas(size);
         } else {
             return;
         }
@@ -93,7 +165,10 @@ void GlyphCache::clear(bool releaseTextures)
             release(*table);
         for (auto& [key, table] : transformedTables)
             release(*table);
+        for (auto& [key, atlas] : atlases)
+            atlas->release();
     }
+    atlases.clear();
     pixelTables.clear();
     transformedTables.clear();
     totalPixelBytes = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "quoral/fonts/glyph.h"
+#include "quoral/fonts/glyph_atlas.h"
 
 #include <array>
 #include <cstddef>
@@ -49,6 +50,11 @@ public:
 
     // Stores a new glyph of the table (which must not hold the character yet).
     Glyph* insert(GlyphTable* table, char16_t character, std::unique_ptr<Glyph> glyph);
+    // Copies a new glyph's bitmap into the atlas of its pixel size (width
+    // and height in 26.6), shared by the size's plain and outlined tables and
+    // made on first need, when it has room. An atlas goes with the last
+    // table of its size.
+    void placeInAtlas(const std::array<int32_t, 2>& size, Glyph& glyph);
 
     // Drops the tables used longest ago, never the two given, until the
     // cache is within its limits or only those two are left.
@@ -64,10 +70,16 @@ public:
 
 private:
     void release(GlyphTable& table);
+    // Drops the atlas of the size when no table of the size is left.
+    void dropUnusedAtlas(const std::array<int32_t, 2>& size);
+    // A new atlas of the size holding only the glyphs still in its tables:
+    // tables dropped and made again leave slots nobody uses.
+    void repack(const std::array<int32_t, 2>& size);
 
     Engine* engine;
     std::map<PixelKey, std::unique_ptr<GlyphTable>> pixelTables;
     std::map<TransformedKey, std::unique_ptr<GlyphTable>> transformedTables;
+    std::map<std::array<int32_t, 2>, std::unique_ptr<GlyphAtlas>> atlases;
     size_t totalPixelBytes = 0;
     uint64_t clock = 0;
 };

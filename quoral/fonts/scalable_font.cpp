@@ -196,6 +196,7 @@ void ScalableFont::setPixelSize(float w, float h, float outline)
     FT_Set_Transform(face, nullptr, nullptr);
     glyphMatrix.setIdentity();
     pixelMode = true;
+    atlasSize = {int32_t(r64(w)), int32_t(r64(h))};
     fillGlyphs = cache.pixelTable({int32_t(r64(w)), int32_t(r64(h)), 0});
     outlineGlyphs = nullptr;
     if (outline > 0) {
@@ -263,6 +264,8 @@ const Glyph* ScalableFont::tableGlyph(GlyphTable* table, char16_t character, boo
         pixelMode ? rasterisePixel(character, stroked) : rasteriseTransformed(character, stroked);
     if (!made)
         return nullptr;
+    if (pixelMode)
+        cache.placeInAtlas(atlasSize, *made);
     const Glyph* stored = cache.insert(table, character, std::move(made));
     cache.evict(fillGlyphs, outlineGlyphs);
     return stored;

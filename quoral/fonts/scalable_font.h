@@ -37,6 +37,13 @@ class Node;
 //
 // The three public text operations hold the font's lock and begin with a
 // size selection of their own; sizes and spacings are in the caller's units.
+// A glyph of a text waiting to be drawn with the rest of its run.
+struct PendingGlyph {
+    const Glyph* glyph;
+    Vector2f pen;
+    Vector4f colour;
+};
+
 class ScalableFont {
 public:
     explicit ScalableFont(Engine* engine);
@@ -112,6 +119,8 @@ public:
     Matrix glyphMatrix;
     GlyphTable* fillGlyphs = nullptr;
     GlyphTable* outlineGlyphs = nullptr;
+    // The pixel size (26.6) whose atlas new glyphs join, in pixel mode.
+    std::array<int32_t, 2> atlasSize{0, 0};
     std::map<char16_t, std::unique_ptr<Glyph>> sceneGlyphs;
     FT_Face face = nullptr;
     FT_Stroker stroker = nullptr;
@@ -138,6 +147,15 @@ private:
     std::unique_ptr<Glyph> glyphFromBitmap(void* bitmapGlyph, float shrink, char16_t character);
     float kerning(char16_t a, char16_t b);
     void drawGlyph(const Glyph& glyph, const Vector2f& pen, const Vector4f& colour);
+    // Where a pixel-mode glyph's quad goes for the pen.
+    Vector2f quadPlace(const Glyph& glyph, const Vector2f& pen) const;
+    // Draws the pending glyphs of a text as one run from their atlas, or one
+    // by one where the engine cannot; empties the list.
+    void flushRun(std::vector<PendingGlyph>& run);
+    // Adds a glyph to the pending run, or draws the run and the glyph when
+    // it cannot join it.
+    void queueGlyph(std::vector<PendingGlyph>& run, const Glyph& glyph, const Vector2f& pen,
+                    const Vector4f& colour);
     // How far a line starting at start moves left so that it, not the
     // whole block, is centred on or ends at the aligned x.
     float lineCorrection(const std::u16string& text, int32_t start, int32_t flags,

@@ -191,15 +191,19 @@ void ScalableFont::locateCharacter(const std::u16string& text, int32_t index,
     }
 }
 
+Vector2f ScalableFont::quadPlace(const Glyph& g, const Vector2f& pen) const
+{
+    const Vector2f p = mapPoint(glyphMatrix, pen);
+    return pixelMode ? Vector2f(std::trunc(p.x) + std::trunc(g.left), std::trunc(p.y) + std::trunc(g.top))
+                     : Vector2f(std::trunc(p.x + g.left), std::trunc(p.y + g.top));
+}
+
 void ScalableFont::drawGlyph(const Glyph& g, const Vector2f& pen, const Vector4f& colour)
 {
     if (g.texture) {
         g.texture->bind(1);
-        const Vector2f p = mapPoint(glyphMatrix, pen);
-        const Vector2f at = pixelMode ? Vector2f(std::trunc(p.x) + std::trunc(g.left),
-                                                 std::trunc(p.y) + std::trunc(g.top))
-                                      : Vector2f(std::trunc(p.x + g.left), std::trunc(p.y + g.top));
-        engine->drawQuad(at, Vector2f(g.width, g.height), Vector2f(0, 0), Vector2f(1, 1), colour);
+        engine->drawQuad(quadPlace(g, pen), Vector2f(g.width, g.height), Vector2f(0, 0),
+                         Vector2f(1, 1), colour);
         return;
     }
     if (!g.node)
@@ -217,6 +221,46 @@ void ScalableFont::drawGlyph(const Glyph& g, const Vector2f& pen, const Vector4f
     engine->setMatrix(placed);
     g.node->render();
     engine->setMatrix(M);
+}
+
+void ScalableFont::flushRun(std::vector<PendingGlyph>& run)
+{
+    if (run.empty())
+        return;
+    // A glyph made during the text may have moved the others to a new
+    // atlas, or out of it.
+    GlyphAtlas* from = run.front().glyph->atlas;
+    bool shared = from != nullptr && run.size() > 1;
+    for (const PendingGlyph& p : run)
+        shared = shared && p.glyph->atlas == from;
+    Texture* texture = shared ? from->current() : nullptr;
+    std::vector<Engine::TexturedQuad> quads;
+    if (texture) {
+        quads.reserve(run.size());
+        const float side = float(from->side());
+        for (const PendingGlyph& p : run) {
+            const Glyph& g = *p.glyph;
+            quads.push_back({quadPlace(g, p.pen), Vector2f(g.width, g.height),
+                             Vector2f(float(g.atlasX) / side, float(g.atlasY) / side),
+                             Vector2f(g.width / side, g.height / side), p.colour});
+        }
+    }
+    // A glyph alone gains nothing from the atlas.
+    if (!texture || !engine->drawQuads(texture, quads))
+        for (const PendingGlyph& p : run)
+            drawGlyph(*p.glyph, p.pen, p.colour);
+    run.clear();
+}
+
+void ScalableFont::queueGlyph(std::vector<PendingGlyph>& run, const Glyph& g, const Vector2f& pen,
+                              const Vector4f& colour)
+{
+    if (g.atlas && pixelMode && (run.empty() || run.front().glyph->atlas == g.atlas)) {
+        run.push_back({&g, pen, colour});
+        return;
+    }
+    flushRun(run);
+    drawGlyph(g, pen, colour);
 }
 
 Vector2f ScalableFont::layoutText(const std::u16string& text, float x, float y,
@@ -244,6 +288,9 @@ Vector2f ScalableFont::layoutText(const std::u16string& text, float x, float y,
         engine->extrusionColour = extrusion;
     }
     pen.x -= lineCorrection(text, 0, flags, blockWidth, true);
+    // The text's glyphs go to the engine together: one draw where they share
+    // an atlas, in the order they would have been drawn one by one.
+    std::vector<PendingGlyph> run;
     for (size_t i = 0; i < length; ++i) {
         const char16_t c = text[i];
         if (c == 10) {
@@ -253,13 +300,13 @@ Vector2f ScalableFont::layoutText(const std::u16string& text, float x, float y,
         }
         float s = 0;
         if (const Glyph* g = plainGlyph(c)) {
-            drawGlyph(*g, pen, fill);
+            queueGlyph(run, *g, pen, fill);
             s = g->advance;
         }
         if (outlineWidth > 0 && face) {
             const Glyph* g = outlineGlyph(c);
             if (g && g->texture)
-                drawGlyph(*g, pen, outline);
+                queueGlyph(run, *g, pen, outline);
         }
         if (i < length - 1) {
             s += kerning(c, text[i + 1]);
@@ -270,6 +317,7 @@ Vector2f ScalableFont::layoutText(const std::u16string& text, float x, float y,
         else
             pen.x += s * k;
     }
+    flushRun(run);
     engine->endGlyphs();
     if (sceneFont) {
         for (auto [stack, colour] : {std::pair{&engine->fillColourStack, &engine->fillColour},

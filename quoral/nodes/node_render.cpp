@@ -8,6 +8,7 @@
 #include "quoral/widgets/widget.h"
 
 #include <cmath>
+#include <optional>
 
 namespace quoral {
 
@@ -56,7 +57,25 @@ struct RenderCache {
     RenderSurface* surface = nullptr;
     bool redraw = false;
     Widget* widget = nullptr; // set for a widget's cache
+    // The back end's draw count when the redraw began, where it counts.
+    std::optional<uint64_t> drawsBefore;
 };
+
+// Starts counting what the redraw of an opened cache draws.
+RenderCache counted(Engine& engine, RenderCache cache)
+{
+    if (cache.redraw)
+        cache.drawsBefore = engine.drawsMade();
+    return cache;
+}
+
+// After a redraw: whether anything reached the surface. An empty chat box
+// is a whole widget's worth of blended pixels laid every frame for nothing.
+void noteWhatWasDrawn(Engine& engine, const RenderCache& cache)
+{
+    const std::optional<uint64_t> now = engine.drawsMade();
+    cache.surface->holdsNothing = cache.drawsBefore && now && *now == *cache.drawsBefore;
+}
 
 // Draws into the widget's cache at the widget's place, scaled by its cache
 // scale and moved by its cache offset.
@@ -89,7 +108,7 @@ RenderCache openWidgetCache(Node& node)
     cache.redraw = node.changed || widget->changed;
     if (cache.redraw)
         beginWidgetCache(*node.engine, *widget, cache.surface);
-    return cache;
+    return counted(*node.engine, cache);
 }
 
 // Finds the node's cache, making it on first need, and when its subtree
@@ -122,12 +141,12 @@ RenderCache openRenderCache(Node& node)
                           zarn::boundAdd(zarn::truncateToInt32(size.y), 2));
     engine.pushMask(cache.surface, rounded(lower), size, 1.0f, false);
     cache.surface->beginContent();
-    return cache;
+    return counted(engine, cache);
 }
 
 void drawRenderCache(Node& node, const RenderCache& cache)
 {
-    if (!cache.surface)
+    if (!cache.surface || cache.surface->holdsNothing)
         return;
     if (Widget* w = cache.widget) {
         const float divisor = static_cast<float>(w->cacheDivisor);
@@ -309,6 +328,7 @@ void Node::render()
         if (widget && !early)
             widget->render();
         if (cache.redraw) {
+            noteWhatWasDrawn(*engine, cache);
             engine->popMask();
             if (cache.widget)
                 cache.widget->cacheRendered();

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <limits>
 #include <memory>
 
 using namespace quoral;
@@ -202,6 +204,86 @@ void fillSquare(Drawing& d, const Vector4f& colour)
 }
 
 } // namespace
+
+// A draw whose colour has alpha 0 under the straight blend, or is all zero
+// under the premultiplied one, changes no pixel and is left out; one that
+// would change pixels (a premultiplied colour adding light, the blur
+// program, a NaN channel) is still drawn.
+TEST(D3D11Engine, DrawsThatCannotChangeAPixelAreLeftOut)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(EngineRig&, D3D11RenderSurface&)> draw;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"transparent rectangle",
+         [](EngineRig& rig, D3D11RenderSurface&) {
+             rig.engine->drawRectangle(Vector2f(0, 0), Vector2f(16, 16), Vector4f(1, 1, 1, 0));
+         },
+         false},
+        {"transparent caret",
+         [](EngineRig& rig, D3D11RenderSurface&) {
+             rig.engine->clock = 750;
+             rig.engine->drawCaret(Vector2f(0, 0), Vector2f(16, 16), Vector4f(1, 0, 0, 0));
+         },
+         false},
+        {"drawing of a node filled transparent",
+         [](EngineRig& rig, D3D11RenderSurface&) {
+             Drawing* drawing = rig.engine->createDrawing();
+             fillSquare(*drawing, Vector4f(1, 1, 1, 1));
+             drawing->update();
+             Node* node = rig.node(0, 0);
+             node->display->fill.currentValue() = Vector4f(1, 1, 1, 0);
+             drawing->draw(node, Vector4f(1, 1, 1, 1));
+             delete drawing;
+         },
+         false},
+        {"surface laid with a transparent tint",
+         [](EngineRig&, D3D11RenderSurface& surface) {
+             surface.color = Vector4f(1, 1, 1, 0);
+             surface.draw(Vector2f(0, 0), Vector2f(-1, -1), Vector2f(0, 0), 1.0f);
+         },
+         false},
+        {"premultiplied colour with alpha 0 adds light",
+         [](EngineRig& rig, D3D11RenderSurface&) {
+             rig.engine->usePremultipliedBlend();
+             rig.engine->drawRectangle(Vector2f(0, 0), Vector2f(16, 16), Vector4f(0.5f, 0, 0, 0));
+         },
+         true},
+        {"blur program",
+         [](EngineRig&, D3D11RenderSurface& surface) {
+             surface.drawBlurPass(Vector2f(0, 0), Vector2f(16, 16), 1.0f, true, 1.0f);
+         },
+         true},
+        {"NaN channel",
+         [nan](EngineRig& rig, D3D11RenderSurface&) {
+             rig.engine->drawRectangle(Vector2f(0, 0), Vector2f(16, 16), Vector4f(nan, 1, 1, 0));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineRig rig;
+        OPEN_ENGINE(rig);
+        D3D11RenderSurface surface(*rig.engine);
+        surface.resize(kSize, kSize);
+        paintSurface(rig, surface, Vector2f(16, 8), Vector4f(0.2f, 0.6f, 1, 0.5f));
+        // Something under the draw that every channel of a change would show.
+        rig.engine->prepareDraw(nullptr);
+        rig.engine->drawRectangle(Vector2f(0, 0), Vector2f(12, 12), Vector4f(0.3f, 0.5f, 0.7f, 0.6f));
+        auto& context = rig.gpu.context();
+        const std::vector<uint8_t> before = context.readPixels(rig.gpu.swapChain->backBuffer());
+        const uint64_t draws = context.stats().draws;
+        rig.engine->prepareDraw(nullptr);
+        c.draw(rig, surface);
+        EXPECT_EQ(context.stats().draws - draws, c.drawn ? 1u : 0u);
+        if (!c.drawn) {
+            EXPECT_EQ(context.readPixels(rig.gpu.swapChain->backBuffer()), before);
+        }
+    }
+}
 
 TEST(D3D11Drawing, ColourIsVertexTimesFillTimesGiven)
 {

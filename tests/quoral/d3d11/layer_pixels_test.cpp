@@ -144,3 +144,44 @@ TEST(LayerPixels, CachedNodeDrawsTheSameImageFromItsSurface)
     }
     EXPECT_EQ(shape->draws, 2); // the direct frame and the one that filled the cache
 }
+
+// A cache whose redraw drew nothing is transparent: laying it would blend a
+// surface's worth of pixels for no change, so it is left out until something
+// is drawn into it again. Both kinds of cache, the node's and its widget's.
+TEST(LayerPixels, CacheIntoWhichNothingWasDrawnIsNotLaid)
+{
+    for (const bool widgetCache : {false, true}) {
+        SCOPED_TRACE(widgetCache ? "widget cache" : "node cache");
+        SceneRig rig;
+        OPEN_ENGINE(rig);
+        Node* node = rig.engine->createNode(
+            nullptr, new BoxShape(rig.engine.get(), {2, 2}, {10, 10}), nullptr, rig.engine->root, u"box");
+        Widget* widget = nullptr;
+        if (widgetCache) {
+            widget = rig.engine->createWidget(node, u"panel");
+            widget->bind({0, 0}, {16, 16}, {0, 0}, {16, 16}, Matrix{});
+            widget->flags |= widgetFlagRenderCache;
+        } else {
+            node->flags |= nodeFlagRenderCache;
+        }
+        auto drawsOfAFrame = [&] {
+            const uint64_t before = rig.gpu.context().stats().draws;
+            rig.render();
+            node->changed = false;
+            if (widget)
+                widget->changed = false;
+            return rig.gpu.context().stats().draws - before;
+        };
+        rig.engine->advance(16);
+        EXPECT_EQ(drawsOfAFrame(), 0u) << "redrawn empty";
+        EXPECT_EQ(drawsOfAFrame(), 0u) << "kept empty";
+        EXPECT_EQ(rig.at(4, 4), (Pixel{0, 0, 0, 255}));
+
+        Node* child = nullptr;
+        rig.rect(node, {6, 6}, {10, 10}, red, &child);
+        node->changed = true;
+        EXPECT_EQ(drawsOfAFrame(), 2u) << "the rectangle into the cache, and the cache";
+        EXPECT_EQ(drawsOfAFrame(), 1u) << "the kept cache";
+        EXPECT_EQ(rig.at(8, 8), (Pixel{255, 0, 0, 255}));
+    }
+}

@@ -2,6 +2,7 @@
 #include "quoral/d3d11/d3d11_engine.h"
 #include "quoral/files/scene_reader.h"
 #include "quoral/fonts/font_engine.h"
+#include "quoral/fonts/scalable_font.h"
 #include "quoral/nodes/node.h"
 #include "tests/platform/gpu_test_rig.h"
 
@@ -84,4 +85,94 @@ TEST(TextPicture, OutlinedWrappedCentredCaptionFromASceneFile)
         EXPECT_LE(right - left, 290) << "line " << lines;
     }
     EXPECT_GE(lines, 2);
+}
+
+namespace {
+
+// The back end with its runs of quads refused: every glyph drawn alone.
+class GlyphByGlyphEngine : public D3D11Engine {
+public:
+    using D3D11Engine::D3D11Engine;
+    bool drawQuads(Texture*, const std::vector<TexturedQuad>&) override { return false; }
+};
+
+struct TextFrame {
+    std::vector<uint8_t> image;
+    uint64_t draws = 0;
+};
+
+// The caption scene, then plain and outlined texts of several sizes and
+// colours over a coloured frame, twice (the second time from glyphs made
+// before), once more scaled, and one turned text, which is not drawn in
+// pixels.
+template <class Engine>
+TextFrame drawTexts()
+{
+    GpuRig gpu;
+    if (!gpu.open(kWidth, kHeight))
+        return {};
+    Engine engine(*gpu.device, gpu.context());
+    engine.viewport = Vector4i(0, 0, kWidth, kHeight);
+    if (!engine.initialize())
+        return {};
+    engine.fontEngine->addFontFolder(u"/usr/share/fonts/truetype/dejavu");
+    if (!engine.load(u"" DRAVENMOOR_TEST_SCENES "/caption.qrx", engine.root, loadFlagTextOption))
+        return {};
+    const float backdrop[4] = {0.2f, 0.45f, 0.3f, 1};
+    gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), backdrop);
+    const uint64_t before = gpu.context().stats().draws;
+    engine.render();
+    ScalableFont* font = engine.fontEngine->getFont(u"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!font)
+        return {};
+    struct Text {
+        const char16_t* text;
+        float x, y, size, outline;
+        Vector4f fill, rim;
+    };
+    const Text texts[] = {
+        {u"COORDS -4.481 | 4.130 TIME 10:12", 3.4f, 14, 12, 1, {1, 1, 1, 1}, {0, 0, 0, 1}},
+        {u"Thalkin Hills", 20.6f, 60, 22, 2, {1, 1, 1, 1}, {0, 0, 0, 0.8f}},
+        {u"Healing Draught x5", 7, 100, 15, 0, {1, 0.9f, 0.3f, 0.7f}, {0, 0, 0, 1}},
+        {u"Wrapped words\nover two lines", 150.5f, 130, 13, 1.5f, {0.3f, 0.6f, 1, 1}, {0.1f, 0, 0.2f, 0.5f}},
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const Text& t : texts) {
+            Matrix m;
+            m.translate(t.x, float(round) * 3, 0);
+            // An interface laid out for a larger screen, drawn smaller.
+            if (round == 2)
+                m.scale(0.75f, 0.6667f, 1);
+            engine.setMatrix(m);
+            engine.prepareDraw(nullptr);
+            font->drawText(t.text, 0, t.y, t.size, t.outline, 0, 0, 0, t.fill, t.rim, t.fill, 0, true);
+        }
+    }
+    Matrix turned;
+    turned.translate(240, 150, 0);
+    turned.rotateZ(-20);
+    engine.setMatrix(turned);
+    engine.prepareDraw(nullptr);
+    font->drawText(u"turned", 0, 0, 14, 1, 0, 0, 0, Vector4f(1, 1, 1, 1), Vector4f(0, 0, 0, 1),
+                   Vector4f(1, 1, 1, 1), 0, false);
+    return {gpu.context().readPixels(gpu.swapChain->backBuffer()), gpu.context().stats().draws - before};
+}
+
+} // namespace
+
+// A text's glyphs drawn as one run from their size's atlas give the very
+// pixels of the glyphs drawn one by one from their own textures, outlines
+// in their place between the plain glyphs, in far fewer draws.
+TEST(TextPicture, GlyphsDrawnAsOneRunMatchThemDrawnOneByOne)
+{
+    const TextFrame alone = drawTexts<GlyphByGlyphEngine>();
+    const TextFrame run = drawTexts<D3D11Engine>();
+    ASSERT_FALSE(alone.image.empty()) << "no offscreen OpenGL 4.5 context, the programs or the fonts fail";
+    ASSERT_EQ(run.image.size(), alone.image.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < run.image.size(); ++i)
+        differing += run.image[i] != alone.image[i];
+    EXPECT_EQ(differing, 0u) << run.draws << " " << alone.draws;
+    EXPECT_GT(alone.draws, 200u);
+    EXPECT_LT(run.draws * 5, alone.draws) << run.draws << " draws against " << alone.draws;
 }

@@ -56,3 +56,25 @@ TEST(GlyphCache, NearlyEqualTransformsShareATable)
     font->setSize(16, 0, 0, 0, other, false);
     EXPECT_NE(font->fillGlyphs, first);
 }
+
+// Outlines of ever new widths at one size: their tables come and go while
+// the plain one stays, and the size's atlas gets back the slots of the
+// glyphs that went, so the text in use always draws from it.
+TEST(GlyphCache, AtlasTakesBackTheSlotsOfDroppedTables)
+{
+    struct RunEngine : GlyphRecordingEngine {
+        bool drawsQuadRuns() const override { return true; }
+    } engine;
+    ScalableFont* font = engine.sans();
+    ASSERT_NE(font, nullptr);
+    font->glyphCache().limits.tables = 3;
+    for (int step = 0; step < 30; ++step) {
+        font->drawText(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", 0, 0, 40, 1 + float(step) * 0.25f, 0, 0, 0, black, red,
+                       black, 0, true);
+        for (GlyphTable* table : {font->fillGlyphs, font->outlineGlyphs}) {
+            ASSERT_NE(table, nullptr);
+            for (const auto& [character, glyph] : table->glyphs)
+                ASSERT_NE(glyph->atlas, nullptr) << "step " << step << " '" << char(character) << "'";
+        }
+    }
+}
