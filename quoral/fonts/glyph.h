@@ -23,8 +23,8 @@ struct Glyph {
     Node* node = nullptr;
     // FreeType glyphs: an engine texture with a one-pixel transparent border.
     Texture* texture = nullptr;
-    // Pixel-mode glyphs: the same bitmap in the size's atlas, when it had
-    // room, at this top-left texel.
+    // FreeType glyphs: the same bitmap in the atlas of its size (and
+    // transform), when it had room, at this top-left texel.
     GlyphAtlas* atlas = nullptr;
     int32_t atlasX = 0;
     int32_t atlasY = 0;

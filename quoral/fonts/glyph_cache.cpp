@@ -44,22 +44,33 @@ Glyph* GlyphCache::insert(GlyphTable* table, char16_t character, std::unique_ptr
     return stored;
 }
 
-void GlyphCache::placeInAtlas(const std::array<int32_t, 2>& size, Glyph& glyph)
+template <class Operation>
+void GlyphCache::forTablesOf(const AtlasKey& key, Operation operation)
+{
+    for (auto& [tableKey, table] : pixelTables)
+        if (atlasKey(tableKey) == key)
+            operation(*table);
+    for (auto& [tableKey, table] : transformedTables)
+        if (atlasKey(tableKey) == key)
+            operation(*table);
+}
+
+void GlyphCache::placeInAtlas(const AtlasKey& key, Glyph& glyph)
 {
     const Texture* t = glyph.texture;
     if (!t || t->width <= 0 || t->height <= 0 || !engine->drawsQuadRuns() ||
         t->pixels.size() != size_t(t->width) * size_t(t->height) * 4)
         return;
-    std::unique_ptr<GlyphAtlas>& atlas = atlases[size];
+    std::unique_ptr<GlyphAtlas>& atlas = atlases[key];
     if (!atlas) {
         // Room for a few hundred glyphs of the size, outlined ones included.
-        const int32_t height = size[1] / 64;
+        const int32_t height = key[0] == 0 ? key[2] / 64 : key[1] / 64;
         atlas = std::make_unique<GlyphAtlas>(engine, height <= 12 ? 256 : height <= 40 ? 512 : 1024);
     }
     int32_t x = 0, y = 0;
     bool placed = atlas->place(t->pixels.data(), t->width, t->height, x, y);
     if (!placed) {
-        repack(size);
+        repack(key);
         placed = atlas->place(t->pixels.data(), t->width, t->height, x, y);
     }
     if (placed) {
@@ -69,22 +80,20 @@ void GlyphCache::placeInAtlas(const std::array<int32_t, 2>& size, Glyph& glyph)
     }
 }
 
-void GlyphCache::repack(const std::array<int32_t, 2>& size)
+void GlyphCache::repack(const AtlasKey& key)
 {
-    std::unique_ptr<GlyphAtlas>& atlas = atlases[size];
+    std::unique_ptr<GlyphAtlas>& atlas = atlases[key];
     size_t live = 0;
-    for (auto& [key, table] : pixelTables)
-        if (key[0] == size[0] && key[1] == size[1])
-            for (auto& [character, glyph] : table->glyphs)
-                live += glyph->atlas == atlas.get();
+    forTablesOf(key, [&](GlyphTable& table) {
+        for (auto& [character, glyph] : table.glyphs)
+            live += glyph->atlas == atlas.get();
+    });
     // Less than a quarter to gain: a new atlas would soon be full again.
     if (live * 4 > atlas->placedCount() * 3)
         return;
     auto fresh = std::make_unique<GlyphAtlas>(engine, atlas->side());
-    for (auto& [key, table] : pixelTables) {
-        if (key[0] != size[0] || key[1] != size[1])
-            continue;
-        for (auto& [character, glyph] : table->glyphs) {
+    forTablesOf(key, [&](GlyphTable& table) {
+        for (auto& [character, glyph] : table.glyphs) {
             if (glyph->atlas != atlas.get())
                 continue;
             const Texture* t = glyph->texture;
@@ -97,19 +106,20 @@ void GlyphCache::repack(const std::array<int32_t, 2>& size)
                 glyph->atlas = nullptr;
             }
         }
-    }
+    });
     atlas->release();
     atlas = std::move(fresh);
 }
 
-void GlyphCache::dropUnusedAtlas(const std::array<int32_t, 2>& size)
+void GlyphCache::dropUnusedAtlas(const AtlasKey& key)
 {
-    auto it = atlases.find(size);
+    auto it = atlases.find(key);
     if (it == atlases.end())
         return;
-    for (const auto& [key, table] : pixelTables)
-        if (key[0] == size[0] && key[1] == size[1])
-            return;
+    bool used = false;
+    forTablesOf(key, [&](GlyphTable&) { used = true; });
+    if (used)
+        return;
     it->second->release();
     atlases.erase(it);
 }
@@ -145,13 +155,15 @@ void GlyphCache::evict(const GlyphTable* keepA, const GlyphTable* keepB)
             }
         }
         if (oldestTransformed != transformedTables.end()) {
+            const AtlasKey key = atlasKey(oldestTransformed->first);
             release(*oldestTransformed->second);
             transformedTables.erase(oldestTransformed);
+            dropUnusedAtlas(key);
         } else if (oldestPixel != pixelTables.end()) {
-            const std::array<int32_t, 2> size{oldestPixel->first[0], oldestPixel->first[1]};
+            const AtlasKey key = atlasKey(oldestPixel->first);
             release(*oldestPixel->second);
             pixelTables.erase(oldestPixel);
-            dropUnusedAtlas(size);
+            dropUnusedAtlas(key);
         } else {
             return;
         }

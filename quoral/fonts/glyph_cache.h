@@ -50,11 +50,18 @@ public:
 
     // Stores a new glyph of the table (which must not hold the character yet).
     Glyph* insert(GlyphTable* table, char16_t character, std::unique_ptr<Glyph> glyph);
-    // Copies a new glyph's bitmap into the atlas of its pixel size (width
-    // and height in 26.6), shared by the size's plain and outlined tables and
-    // made on first need, when it has room. An atlas goes with the last
-    // table of its size.
-    void placeInAtlas(const std::array<int32_t, 2>& size, Glyph& glyph);
+    // Which atlas a table's glyphs share: its key without the outline width.
+    using AtlasKey = std::array<int32_t, 6>;
+    static AtlasKey atlasKey(const PixelKey& key) { return {0, key[0], key[1], 0, 0, 0}; }
+    static AtlasKey atlasKey(const TransformedKey& key)
+    {
+        return {1, key[0], key[2], key[3], key[4], key[5]};
+    }
+
+    // Copies a new glyph's bitmap into the atlas of its size (and transform),
+    // shared by the plain and outlined tables and made on first need, when
+    // it has room. An atlas goes with the last table of its key.
+    void placeInAtlas(const AtlasKey& key, Glyph& glyph);
 
     // Drops the tables used longest ago, never the two given, until the
     // cache is within its limits or only those two are left.
@@ -70,16 +77,19 @@ public:
 
 private:
     void release(GlyphTable& table);
-    // Drops the atlas of the size when no table of the size is left.
-    void dropUnusedAtlas(const std::array<int32_t, 2>& size);
-    // A new atlas of the size holding only the glyphs still in its tables:
+    // Drops the atlas of the key when no table of the key is left.
+    void dropUnusedAtlas(const AtlasKey& key);
+    // A new atlas of the key holding only the glyphs still in its tables:
     // tables dropped and made again leave slots nobody uses.
-    void repack(const std::array<int32_t, 2>& size);
+    void repack(const AtlasKey& key);
+    // Calls the operation with every table of the atlas key.
+    template <class Operation>
+    void forTablesOf(const AtlasKey& key, Operation operation);
 
     Engine* engine;
     std::map<PixelKey, std::unique_ptr<GlyphTable>> pixelTables;
     std::map<TransformedKey, std::unique_ptr<GlyphTable>> transformedTables;
-    std::map<std::array<int32_t, 2>, std::unique_ptr<GlyphAtlas>> atlases;
+    std::map<AtlasKey, std::unique_ptr<GlyphAtlas>> atlases;
     size_t totalPixelBytes = 0;
     uint64_t clock = 0;
 };

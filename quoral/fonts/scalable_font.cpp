@@ -196,7 +196,7 @@ void ScalableFont::setPixelSize(float w, float h, float outline)
     FT_Set_Transform(face, nullptr, nullptr);
     glyphMatrix.setIdentity();
     pixelMode = true;
-    atlasSize = {int32_t(r64(w)), int32_t(r64(h))};
+    atlasKey = GlyphCache::atlasKey(GlyphCache::PixelKey{int32_t(r64(w)), int32_t(r64(h)), 0});
     fillGlyphs = cache.pixelTable({int32_t(r64(w)), int32_t(r64(h)), 0});
     outlineGlyphs = nullptr;
     if (outline > 0) {
@@ -224,8 +224,10 @@ void ScalableFont::setTransformedSize(float size, float outline, const Matrix& m
     FT_Set_Char_Size(face, s, s, 0, 0);
     FT_Matrix transform{faceMatrix[0], faceMatrix[1], faceMatrix[2], faceMatrix[3]};
     FT_Set_Transform(face, &transform, nullptr);
-    fillGlyphs = cache.transformedTable(
-        {int32_t(s), 0, faceMatrix[0], faceMatrix[1], faceMatrix[2], faceMatrix[3]});
+    const GlyphCache::TransformedKey fillKey{int32_t(s), 0, faceMatrix[0], faceMatrix[1],
+                                             faceMatrix[2], faceMatrix[3]};
+    atlasKey = GlyphCache::atlasKey(fillKey);
+    fillGlyphs = cache.transformedTable(fillKey);
     outlineGlyphs = nullptr;
     if (outline > 0) {
         outlineGlyphs = cache.transformedTable({int32_t(s), int32_t(r64(outline)), faceMatrix[0],
@@ -264,8 +266,7 @@ const Glyph* ScalableFont::tableGlyph(GlyphTable* table, char16_t character, boo
         pixelMode ? rasterisePixel(character, stroked) : rasteriseTransformed(character, stroked);
     if (!made)
         return nullptr;
-    if (pixelMode)
-        cache.placeInAtlas(atlasSize, *made);
+    cache.placeInAtlas(atlasKey, *made);
     const Glyph* stored = cache.insert(table, character, std::move(made));
     cache.evict(fillGlyphs, outlineGlyphs);
     return stored;

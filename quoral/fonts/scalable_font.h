@@ -119,8 +119,8 @@ public:
     Matrix glyphMatrix;
     GlyphTable* fillGlyphs = nullptr;
     GlyphTable* outlineGlyphs = nullptr;
-    // The pixel size (26.6) whose atlas new glyphs join, in pixel mode.
-    std::array<int32_t, 2> atlasSize{0, 0};
+    // The atlas new glyphs of the current selection join.
+    GlyphCache::AtlasKey atlasKey{};
     std::map<char16_t, std::unique_ptr<Glyph>> sceneGlyphs;
     FT_Face face = nullptr;
     FT_Stroker stroker = nullptr;

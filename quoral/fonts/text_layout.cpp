@@ -242,7 +242,10 @@ void ScalableFont::flushRun(std::vector<PendingGlyph>& run)
             const Glyph& g = *p.glyph;
             quads.push_back({quadPlace(g, p.pen), Vector2f(g.width, g.height),
                              Vector2f(float(g.atlasX) / side, float(g.atlasY) / side),
-                             Vector2f(g.width / side, g.height / side), p.colour});
+                             // The whole bitmap over the quad, also where a
+                             // large glyph's quad stretches it.
+                             Vector2f(float(g.texture->width) / side, float(g.texture->height) / side),
+                             p.colour});
         }
     }
     // A glyph alone gains nothing from the atlas.
@@ -255,7 +258,7 @@ void ScalableFont::flushRun(std::vector<PendingGlyph>& run)
 void ScalableFont::queueGlyph(std::vector<PendingGlyph>& run, const Glyph& g, const Vector2f& pen,
                               const Vector4f& colour)
 {
-    if (g.atlas && pixelMode && (run.empty() || run.front().glyph->atlas == g.atlas)) {
+    if (g.atlas && (run.empty() || run.front().glyph->atlas == g.atlas)) {
         run.push_back({&g, pen, colour});
         return;
     }
