@@ -73,6 +73,20 @@ struct BlendDesc {
     Blend destAlpha = Blend::Zero;
     BlendOp opAlpha = BlendOp::Add;
     uint8_t writeMask = 15; // red 1, green 2, blue 4, alpha 8
+
+    // Colour weighted by `colourSource` over what lies beneath, and the
+    // coverage added as premultiplied alpha is: straight colour with
+    // SrcAlpha, premultiplied colour with One.
+    static BlendDesc over(Blend colourSource)
+    {
+        BlendDesc d;
+        d.enable = true;
+        d.src = colourSource;
+        d.dest = Blend::InvSrcAlpha;
+        d.srcAlpha = Blend::One;
+        d.destAlpha = Blend::InvSrcAlpha;
+        return d;
+    }
 };
 
 // Top-left origin, as Direct3D measures it.

@@ -106,15 +106,8 @@ bool D3D11Engine::initialize()
         gpu::RasterizerDesc raster;
         raster.cull = gpu::CullMode::None;
         rasterizerState = device.createRasterizerState(raster);
-        gpu::BlendDesc blend;
-        blend.enable = true;
-        blend.src = gpu::Blend::SrcAlpha;
-        blend.dest = gpu::Blend::InvSrcAlpha;
-        blend.srcAlpha = gpu::Blend::One;
-        blend.destAlpha = gpu::Blend::InvSrcAlpha;
-        blendState = device.createBlendState(blend);
-        blend.src = gpu::Blend::One;
-        premultipliedBlendState = device.createBlendState(blend);
+        blendState = device.createBlendState(gpu::BlendDesc::over(gpu::Blend::SrcAlpha));
+        premultipliedBlendState = device.createBlendState(gpu::BlendDesc::over(gpu::Blend::One));
         gpu::DepthStencilDesc depth;
         depth.depthEnable = false;
         depth.depthFunc = gpu::Comparison::LessEqual;

@@ -41,13 +41,7 @@ KeptLayer::KeptLayer(gpu::Device& device, gpu::Context& context) : device_(devic
 {
     vertexShader_ = device_.createVertexShader(layerVertex);
     pixelShader_ = device_.createPixelShader(layerPixel);
-    gpu::BlendDesc premultiplied;
-    premultiplied.enable = true;
-    premultiplied.src = gpu::Blend::One;
-    premultiplied.dest = gpu::Blend::InvSrcAlpha;
-    premultiplied.srcAlpha = gpu::Blend::One;
-    premultiplied.destAlpha = gpu::Blend::InvSrcAlpha;
-    laying_ = device_.createBlendState(premultiplied);
+    laying_ = device_.createBlendState(gpu::BlendDesc::over(gpu::Blend::One));
     gpu::RasterizerDesc raster;
     raster.cull = gpu::CullMode::None;
     bothSides_ = device_.createRasterizerState(raster);

@@ -121,13 +121,7 @@ MapPicture::MapPicture(gpu::Device& device, gpu::Context& context)
     // Translucent surfaces blend their colour as over the frame; the
     // coverage they add is kept, so that the picture carries premultiplied
     // colour with the share of the world still showing through.
-    gpu::BlendDesc over;
-    over.enable = true;
-    over.src = gpu::Blend::SrcAlpha;
-    over.dest = gpu::Blend::InvSrcAlpha;
-    over.srcAlpha = gpu::Blend::One;
-    over.destAlpha = gpu::Blend::InvSrcAlpha;
-    over_ = device.createBlendState(over);
+    over_ = device.createBlendState(gpu::BlendDesc::over(gpu::Blend::SrcAlpha));
 }
 
 MapPicture::~MapPicture()
