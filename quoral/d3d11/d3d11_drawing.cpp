@@ -129,7 +129,7 @@ void D3D11Drawing::draw(Node* node, const Vector4f& colour)
     // An invisible overlay (a button's cooldown at rest) would blend a whole
     // quad for no pixel. The constants above still go up: the library's
     // quads read some of them as the last drawing left them.
-    if (coloursFinite && constants.textureParametersFinite() && engine->blendLeavesTarget(base))
+    if (coloursFinite && engine->blendLeavesTarget(base))
         return;
     context.drawIndexed(static_cast<uint32_t>(indexCount), 0, 0);
 }

@@ -233,7 +233,7 @@ void D3D11Engine::usePremultipliedBlend()
 
 bool D3D11Engine::blendLeavesTarget(const Vector4f& colour) const
 {
-    if (blurProgramSelected || colour.w != 0.0f)
+    if (blurProgramSelected || colour.w != 0.0f || !constants.textureParametersFinite())
         return false;
     if (!std::isfinite(colour.x) || !std::isfinite(colour.y) || !std::isfinite(colour.z))
         return false;
@@ -243,11 +243,6 @@ bool D3D11Engine::blendLeavesTarget(const Vector4f& colour) const
     if (premultipliedBlending)
         return colour.x == 0.0f && colour.y == 0.0f && colour.z == 0.0f;
     return true;
-}
-
-bool D3D11Engine::quadChangesNothing(const Vector4f& colour) const
-{
-    return blendLeavesTarget(colour) && constants.textureParametersFinite();
 }
 
 void D3D11Engine::setQuadWorld(const Vector2f& position, const Vector2f& size)
@@ -271,7 +266,7 @@ void D3D11Engine::drawCaret(const Vector2f& position, const Vector2f& size, cons
         return;
     // Later quads draw with the texture switched as this one leaves it.
     constants.setBool(ConstantSlot::TextureEnabled, false);
-    if (quadChangesNothing(colour))
+    if (blendLeavesTarget(colour))
         return;
     setQuadWorld(position, size);
     constants.setBaseColor(colour);
@@ -284,7 +279,7 @@ void D3D11Engine::drawRectangle(const Vector2f& position, const Vector2f& size,
     if (!quadVertices || !quadIndices)
         return;
     constants.setBool(ConstantSlot::TextureEnabled, false);
-    if (quadChangesNothing(colour))
+    if (blendLeavesTarget(colour))
         return;
     setQuadWorld(position, size);
     constants.setBaseColor(colour);
@@ -295,7 +290,7 @@ void D3D11Engine::drawQuad(const Vector2f& position, const Vector2f& size,
                            const Vector2f& texCoordOffset, const Vector2f& texCoordScale,
                            const Vector4f& colour)
 {
-    if (!quadVertices || !quadIndices || quadChangesNothing(colour))
+    if (!quadVertices || !quadIndices || blendLeavesTarget(colour))
         return;
     setQuadWorld(position, size);
     Matrix texture;

@@ -75,8 +75,9 @@ public:
     // Whether a draw of the library's program with this base colour leaves
     // every pixel of the target as it was under the blending now selected:
     // alpha 0 blended as straight alpha, or all zero blended as
-    // premultiplied. The caller vouches that its vertex colours and texture
-    // adjustments are finite (a NaN or infinity times the zero is not zero).
+    // premultiplied, with the texture adjustments last set finite. The caller
+    // vouches that its vertex colours are finite (a NaN or infinity times the
+    // zero is not zero).
     // Never for the blur program, which does not read the colour.
     bool blendLeavesTarget(const Vector4f& colour) const;
 
@@ -98,8 +99,6 @@ private:
     // Sets "World" to the world matrix moved to the position and scaled to the size.
     void setQuadWorld(const Vector2f& position, const Vector2f& size);
     void drawUnitQuad();
-    // The quads' white vertices under the texture adjustments last set.
-    bool quadChangesNothing(const Vector4f& colour) const;
     void releaseObjects();
 
     Matrix worldMatrix;
