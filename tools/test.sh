@@ -22,17 +22,17 @@ export UBSAN_OPTIONS=print_stacktrace=1
 # LeakSanitizer scans every thread's memory at exit; on some machines its
 # tracer faults on the dynamic thread-local storage of Mesa's driver, and a
 # test that passed is counted as failed with "Tracer caught signal". Only
-# then are the failed tests run once more, without the leak scan that could
-# not run (the address and undefined-behaviour checks stay); any other
-# failure stands.
-log=build/test/ctest_output.log
-if ctest --test-dir build/test -j "$jobs" --output-on-failure 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+# when every failed test's own output shows that fault are those tests run
+# once more, without the leak scan that could not run (the address and
+# undefined-behaviour checks stay); any other failure stands, and then
+# nothing is run again.
+results="$PWD/build/test/ctest_results.xml"
+rm -f "$results"
+if ctest --test-dir build/test -j "$jobs" --output-on-failure --output-junit "$results" \
+     --test-output-size-failed 1000000 --test-output-truncation tail; then
   exit 0
 fi
-if grep -q "Tracer caught signal" "$log"; then
-  echo "Running the failed tests again without the leak scan: LeakSanitizer's tracer faulted at exit."
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
-    ctest --test-dir build/test --rerun-failed --output-on-failure
-else
-  exit 1
-fi
+rerun=$(python3 tools/tracer_faults.py "$results") || exit 1
+echo "Running again without the leak scan the tests where LeakSanitizer's tracer faulted at exit."
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=0 \
+  ctest --test-dir build/test -R "$rerun" --output-on-failure

@@ -27,7 +27,10 @@ std::unique_ptr<Window> openWindow(int width, int height)
     settings.title = "Dravenmoor test";
     settings.width = width;
     settings.height = height;
-    return Window::create(settings);
+    auto window = Window::create(settings);
+    if (window)
+        holdGlDriverLoaded();
+    return window;
 }
 
 // Polls until the drawable has the size; false when the window manager has

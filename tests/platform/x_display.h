@@ -85,6 +85,14 @@ private:
 
 struct SDL_Window;
 
+// Mesa unloads its DRI driver when SDL lets go of the display, with blocks
+// the driver still points at from its own data; unmapped, that data is no
+// longer scanned and the leak check at exit reports the blocks as leaked
+// from an "<unknown module>". Called once a GL context exists, this keeps
+// every loaded DRI driver loaded to the end of the process, so its data is
+// scanned like any library's, and leaks of our own are still reported.
+void holdGlDriverLoaded();
+
 // Xlib keeps two small blocks for good the first time an image is put into a
 // window, and our code never sees them: drawing calls made under this guard
 // are left out of the leak check.
