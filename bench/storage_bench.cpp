@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,21 @@ void BM_DatabasePut50K(benchmark::State& state)
         benchmark::DoNotOptimize(store.db.put("0", blob));
 }
 BENCHMARK(BM_DatabasePut50K);
+
+// A save as the game makes it: the blob differs from the one stored, so
+// every commit writes its pages, syncs the journal, the file and, after the
+// journal is deleted, the folder. (SQLite leaves the pages of an unchanged
+// value alone, which the plain put above mostly measures.)
+void BM_DatabaseSaveChanged50K(benchmark::State& state)
+{
+    TempStore store;
+    std::vector<uint8_t> blob = saveLikeBytes(50000);
+    for (auto _ : state) {
+        ++blob[blob.size() / 2];
+        benchmark::DoNotOptimize(store.db.put("0", blob));
+    }
+}
+BENCHMARK(BM_DatabaseSaveChanged50K)->UseRealTime();
 
 void BM_DatabaseGet50K(benchmark::State& state)
 {

@@ -92,6 +92,10 @@ sqlite3* openHandle(const std::string& path)
         return nullptr;
     }
     sqlite3_busy_timeout(handle, Database::busyTimeoutMs);
+    // A commit deletes the rollback journal; unless the folder is synced
+    // after that, a power cut can bring the journal back, and the next open
+    // rolls the saved commit back with it. EXTRA syncs the folder.
+    sqlite3_exec(handle, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
     return handle;
 }
 

@@ -1,0 +1,82 @@
+#include "core/storage/byte_buffer.h"
+#include "core/storage/database.h"
+
+#include "tests/core/storage/power_cut_vfs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using zarn::ByteBuffer;
+using zarn::Database;
+
+namespace {
+
+std::vector<uint8_t> bytes(const std::string& text)
+{
+    return {text.begin(), text.end()};
+}
+
+// key → value as read back, "" for a key that is absent.
+std::string valueOf(Database& db, const std::string& key)
+{
+    ByteBuffer out;
+    return db.get(key, out) ? std::string(out.data.begin(), out.data.end()) : "";
+}
+
+// A save that returned true is on the disk once the call returns: the
+// power going off right after it must not roll it back. SQLite deletes its
+// journal to commit; an unlink the directory never saw synced comes back
+// after a cut, and the journal it brings back undoes the commit.
+TEST(DatabasePowerCut, WhatACallSavedOutlivesACutRightAfterIt)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(Database&)> save;
+        std::vector<std::pair<std::string, std::string>> expected;
+    };
+    const std::vector<Case> cases = {
+        {"a value replaced", [](Database& db) { return db.put("potions", bytes("4")); },
+         {{"potions", "4"}, {"place", "start"}}},
+        {"a key added", [](Database& db) { return db.put("pet", bytes("wolf")); },
+         {{"potions", "5"}, {"pet", "wolf"}}},
+        {"values saved together",
+         [](Database& db) { return db.putTogether({{"potions", bytes("4")}, {"place", bytes("walked")}}); },
+         {{"potions", "4"}, {"place", "walked"}}},
+        {"a key renamed", [](Database& db) { return db.rename("place", "home"); },
+         {{"place", ""}, {"home", "start"}}},
+        {"a key removed", [](Database& db) { return db.remove("potions"); }, {{"potions", ""}, {"place", "start"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string pattern = (fs::temp_directory_path() / "dravenmoor-cut-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        const fs::path folder = pattern;
+        const fs::path live = folder / "live";
+        fs::create_directories(live);
+        {
+            Database before;
+            ASSERT_TRUE(before.open((live / "save.db").string()));
+            ASSERT_TRUE(before.putTogether({{"potions", bytes("5")}, {"place", bytes("start")}}));
+        }
+        {
+            PowerCutVfs disk(live);
+            Database db;
+            ASSERT_TRUE(db.open((live / "save.db").string()));
+            ASSERT_TRUE(c.save(db));
+            disk.imageAfterCut(folder / "after_cut");
+        }
+        Database after;
+        ASSERT_TRUE(after.open((folder / "after_cut" / "save.db").string()));
+        for (const auto& [key, value] : c.expected)
+            EXPECT_EQ(valueOf(after, key), value) << key;
+        after.close();
+        fs::remove_all(folder);
+    }
+}
+
+} // namespace
