@@ -38,7 +38,4 @@ inline constexpr StatusEffectType effectGroupBonus = 32; // a creature fought by
 inline constexpr StatusEffectType effectCirclesOfPower = 33; // the value counts the land's cleared circles of power
 inline constexpr StatusEffectType effectManaPumps = 34; // the value counts the land's mana pumps still working
 
-// Received effect events of a higher type are refused.
-inline constexpr StatusEffectType lastStatusEffectType = 34;
-
 } // namespace zarn

@@ -1,6 +1,7 @@
 #include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
+#include "world/combat/received_effect_rules.h"
 #include "world/combat/received_values.h"
 
 #include "core/rules/action_tables.h"
@@ -23,7 +24,6 @@ constexpr float strongestPush = 100.0f; // blocks per second
 // The longest effect the game gives: a potion's ten minutes. Skills give
 // 10 to 30 s, a lucky shot or a class's bonus 30 s, the bell 60 s.
 constexpr float longestEffectMs = 600000.0f;
-// The effect types the game gives run from 1 to 34.
 
 bool isFinite(float v) { return std::isfinite(v); }
 
@@ -61,10 +61,6 @@ bool withinReach(const Creature& sender, const Creature& subject)
 {
     return !fixedIsFartherThan(sender.entity.position, subject.entity.position, updateRadius);
 }
-
-// Effects that decide a creature's life or its largest health: a client may
-// give them only to what is its own.
-bool onlyOnOwnCreatures(uint8_t type) { return type == effectCloneLife || type == effectHealthFactor || type == effectGroupBonus; }
 
 } // namespace
 
@@ -128,27 +124,21 @@ bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId
         return false;
     if (!speaksFor(*this, *sender, event.creatureId) || !isFinite(event.value) || !isFinite(event.time))
         return false;
-    if (event.type == 0 || event.type > lastStatusEffectType)
+    const ReceivedEffectRule* rule = receivedEffectRule(event.type);
+    if (rule == nullptr)
         return false;
     event.time = std::min(event.time, longestEffectMs);
     // A drained mana shield names its bearer as its source.
     if (event.sourceId != 0 && event.sourceId != event.subjectId
         && !speaksFor(*this, *sender, event.sourceId))
         return false;
-    if (onlyOnOwnCreatures(event.type) && !speaksFor(*this, *sender, event.subjectId))
+    if (!rule->onOthers && !speaksFor(*this, *sender, event.subjectId))
         return false;
-    switch (event.type) {
-    case 1: event.value = std::clamp(event.value, 0.5f, 1.0f); break; // Bulwark
-    case 2: case 3: case 13: event.value = 0.0f; break;
-    case 4: event.value = std::clamp(event.value, 0.0f, subject->maxHitPoints()); break; // a wound
-    case 6: { // a mana shield
-        const float most = 4.0f * std::max(subject->spellPower(false), subject->spellPower(true));
-        event.value = std::clamp(event.value, 0.0f, most);
-        break;
-    }
-    case 12: case 16: event.value = std::clamp(event.value, 0.0f, 2.0f); break;
-    default: break;
-    }
+    event.value = std::clamp(event.value, rule->lowest, rule->highest);
+    if (event.type == effectWound)
+        event.value = std::min(event.value, subject->maxHitPoints());
+    if (event.type == effectManaShield)
+        event.value = std::min(event.value, 4.0f * std::max(subject->spellPower(false), subject->spellPower(true)));
     return true;
 }
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "core/rules/status_effect_bounds.h"
+#include "core/rules/status_effect_types.h"
 #include "tests/world/combat/combat_test_support.h"
 
 namespace zarn {
@@ -161,6 +166,99 @@ TEST(ReceivedRecords, StatusEffectsOnlyFromTheSender)
         EXPECT_EQ(h.world.worldUpdate.statusEffects.size(), c.accepted ? 1u : 0u) << c.what;
         const Creature* bearer = h.world.getCreature(c.bearer);
         EXPECT_EQ(bearer->findStatusEffect(c.type) != nullptr, c.accepted) << c.what;
+    }
+}
+
+// Every effect type, sent by the client at values far past anything the
+// game gives, on itself and on a foe. Read from the rules: the types a
+// creature gets from others (a wound, a drained mana shield, taming, a mire,
+// a shout's heart or taunt) and the values each can have; every other
+// listed type only from itself, and the types the game never gives not at
+// all.
+TEST(ReceivedRecords, EveryEffectTypeIsHeldToWhatTheRulesGive)
+{
+    struct Given {
+        bool onOthers;
+        float lowest;
+        float highest; // 0 for a wound and a shield: held by the bearer
+    };
+    const std::map<int, Given> rules = {
+        {1, {false, 0.5f, 1.0f}},  {2, {false, 0.0f, 0.0f}},  {3, {false, 0.0f, 0.0f}},
+        {4, {true, 0.0f, 0.0f}},   {6, {true, 0.0f, 0.0f}},   {7, {true, 0.0f, 1.0f}},
+        {8, {false, 0.0f, 0.0f}},  {9, {false, 0.0f, 0.0f}},  {10, {false, 0.0f, 0.0f}},
+        {11, {false, 0.0f, 0.0f}}, {12, {false, 0.0f, 2.0f}}, {13, {false, 0.0f, 0.0f}},
+        {14, {true, 0.0f, 0.0f}},  {15, {false, 0.5f, 1.0f}}, {16, {false, 0.0f, 2.0f}},
+        {17, {true, 0.0f, 0.05f}}, {18, {true, 0.0f, 0.0f}},  {19, {false, 0.0f, 0.0f}},
+        {22, {false, 1.0f, 1.2f}}, {23, {false, 1.0f, 1.2f}}, {24, {false, 1.0f, 1.2f}},
+        {25, {false, 1.0f, 1.2f}}, {26, {false, 0.0f, 0.0f}}, {27, {false, 0.0f, 0.0f}},
+        {28, {false, 0.0f, 0.0f}}, {29, {false, 0.0f, 0.75f}}, {32, {false, 1.0f, 5.5f}},
+        {33, {false, 0.0f, 625.0f}}, {34, {false, 0.0f, 625.0f}},
+    };
+    for (int type = 0; type < 256; ++type) {
+        const auto rule = rules.find(type);
+        for (const bool onFoe : {false, true}) {
+            const std::vector<float> values = rule == rules.end()
+                ? std::vector<float>{1.0f}
+                : std::vector<float>{-3.0e38f, -1.0e30f, 0.0f, 0.05f, 1.0e30f, 3.0e38f};
+            for (const float sent : values) {
+                Host h;
+                Creature* bearer = onFoe ? h.hostile : h.client;
+                const float bearerMost = bearer->maxHitPoints();
+                const float shieldMost = 4.0f * std::max(bearer->spellPower(false), bearer->spellPower(true));
+                StatusEffectEvent event;
+                event.creatureId = h.client->id;
+                event.subjectId = bearer->id;
+                event.type = static_cast<uint8_t>(type);
+                event.value = sent;
+                event.time = 5000.0f;
+                event.sourceId = h.client->id;
+                WorldUpdate received;
+                received.statusEffects.push_back(event);
+                h.world.applyWorldUpdate(received, h.client->id);
+
+                const bool taken = rule != rules.end() && (!onFoe || rule->second.onOthers);
+                const std::string what = "type " + std::to_string(type) + (onFoe ? " on a foe, " : " on itself, ")
+                    + std::to_string(sent);
+                ASSERT_EQ(h.world.worldUpdate.statusEffects.size(), taken ? 1u : 0u) << what;
+                if (!taken) {
+                    EXPECT_EQ(bearer->findStatusEffect(event.type), nullptr) << what;
+                    continue;
+                }
+                const float held = h.world.worldUpdate.statusEffects[0].value;
+                const float highest = type == 4 ? bearerMost : type == 6 ? shieldMost : rule->second.highest;
+                EXPECT_GE(held, rule->second.lowest) << what;
+                EXPECT_LE(held, highest) << what;
+                EXPECT_EQ(held, std::clamp(sent, rule->second.lowest, highest)) << what;
+            }
+        }
+    }
+}
+
+// An encouragement sent with a hostile value heals the host's own player by
+// no more than the game's own shout does: 5 % of its largest health a
+// second, with finite health all along.
+TEST(ReceivedRecords, AnEncouragementNeverSetsHealth)
+{
+    for (const float sent : {-3.0e38f, -1.0e30f, 1.0e30f, 50.0f}) {
+        Host h;
+        Creature& player = *h.world.localPlayer;
+        player.entity.health = 10.0f;
+        const float most = player.maxHitPoints();
+        StatusEffectEvent event;
+        event.creatureId = h.client->id;
+        event.subjectId = player.id;
+        event.type = effectEncouraged;
+        event.value = sent;
+        event.time = 10000.0f;
+        event.sourceId = h.client->id;
+        WorldUpdate received;
+        received.statusEffects.push_back(event);
+        h.world.applyWorldUpdate(received, h.client->id);
+        for (int step = 0; step < 200; ++step) // two seconds
+            h.world.updateConditions(player, 10.0f);
+        EXPECT_TRUE(std::isfinite(player.entity.health)) << sent;
+        EXPECT_GE(player.entity.health, 10.0f) << sent;
+        EXPECT_LE(player.entity.health, 10.0f + 2.0f * 0.05f * most + 0.001f) << sent;
     }
 }
 
