@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(again.has_value());
     FUZZ_CHECK(again->seed == record->seed);
     FUZZ_CHECK(again->personaName == record->personaName);
+    FUZZ_CHECK(again->publicKey == record->publicKey);
     FUZZ_CHECK(!record->personaName.empty() && record->personaName.size() <= 32);
     return 0;
 }

@@ -208,6 +208,9 @@ std::optional<IdentityRecord> parseIdentityFile(std::string_view text)
         } else if (key == "seed" && !haveSeed) {
             haveSeed = true;
             damaged |= !parseHex(rest, record.seed);
+        } else if (key == "public" && !record.publicKey) {
+            record.publicKey.emplace();
+            damaged |= !parseHex(rest, *record.publicKey);
         }
     });
     if (!haveName || !haveSeed || damaged)
@@ -217,7 +220,10 @@ std::optional<IdentityRecord> parseIdentityFile(std::string_view text)
 
 std::string formatIdentityFile(const IdentityRecord& record)
 {
-    return "name " + cleanPersonaName(record.personaName) + "\nseed " + toHex(record.seed) + "\n";
+    std::string text = "name " + cleanPersonaName(record.personaName) + "\nseed " + toHex(record.seed) + "\n";
+    if (record.publicKey)
+        text += "public " + toHex(*record.publicKey) + "\n";
+    return text;
 }
 
 namespace {
@@ -300,6 +306,7 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
     std::string text;
     bool tooOpen = false;
     IdentityRecord record;
+    std::unique_ptr<Identity> identity(new Identity);
     switch (readSmallFile(path, maxIdentityFileBytes, text, true, tooOpen, error)) {
     case ReadResult::othersMayWrite:
         return nullptr;
@@ -310,6 +317,8 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
     case ReadResult::missing:
         randombytes_buf(record.seed.data(), record.seed.size());
         record.personaName = cleanPersonaName(loginName());
+        crypto_sign_seed_keypair(identity->publicKey_.data(), identity->secretKey_.data(), record.seed.data());
+        record.publicKey = identity->publicKey_;
         if (!writeWholeFile(path, formatIdentityFile(record), S_IRUSR | S_IWUSR)) {
             sodium_memzero(record.seed.data(), record.seed.size());
             error = "A new player identity cannot be saved as " + path +
@@ -322,7 +331,11 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
     case ReadResult::ok: {
         auto parsed = parseIdentityFile(text);
         sodium_memzero(text.data(), text.size());
-        if (!parsed) {
+        if (parsed)
+            crypto_sign_seed_keypair(identity->publicKey_.data(), identity->secretKey_.data(), parsed->seed.data());
+        if (!parsed || (parsed->publicKey && *parsed->publicKey != identity->publicKey_)) {
+            if (parsed)
+                sodium_memzero(parsed->seed.data(), parsed->seed.size());
             error = "Your player identity, " + path +
                     ", is damaged. It is kept as it is, since your friends know you by it. To play with a new "
                     "identity, move the file out of the folder, then start Dravenmoor again.";
@@ -337,10 +350,8 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
     }
     std::fflush(stdout);
 
-    std::unique_ptr<Identity> identity(new Identity);
     identity->folder_ = folder;
     identity->personaName_ = record.personaName;
-    crypto_sign_seed_keypair(identity->publicKey_.data(), identity->secretKey_.data(), record.seed.data());
     sodium_memzero(record.seed.data(), record.seed.size());
     identity->userId_ = userIdFromPublicKey(identity->publicKey_);
     identity->rereadFriends();

@@ -36,13 +36,16 @@ struct Friend {
     uint16_t port = 0;
 };
 
-// What the identity file holds: "name <persona name>" and "seed <64 hex
-// digits>", one a line, in any order; other lines are ignored. The key pair
-// is made again from the seed, so the file cannot hold a public key that
-// does not belong to its secret.
+// What the identity file holds: "name <persona name>", "seed <64 hex
+// digits>" and "public <64 hex digits>", one a line, in any order; other
+// lines are ignored. The key pair is made again from the seed; the public
+// key beside it is the one the seed made when the file was written, so a
+// changed digit in either shows as damage instead of opening as another
+// player. Files written before the public key was kept lack its line.
 struct IdentityRecord {
     std::string personaName;
     KeySeed seed{};
+    std::optional<PublicKey> publicKey;
 };
 
 // Null when a line is missing or damaged.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -112,6 +113,59 @@ TEST(Identity, DamagedFileIsRefusedAndLeftAsItIs)
         EXPECT_FALSE(Identity::open(folder.save, error)) << text;
         EXPECT_NE(error.find("damaged"), std::string::npos) << error;
         EXPECT_EQ(readAll(folder.file(Identity::keyFileName)), text);
+    }
+}
+
+// One changed digit of the seed makes another key pair: the public key
+// kept beside it shows the change as damage, not as another player.
+TEST(Identity, ThePublicKeyKeptBesideTheSeedShowsAChangedDigit)
+{
+    IdentityFolder made;
+    std::string error;
+    const auto me = Identity::open(made.save, error);
+    ASSERT_TRUE(me) << error;
+    const std::string written = readAll(made.file(Identity::keyFileName));
+    ASSERT_NE(written.find("public " + toHex(me->publicKey()) + "\n"), std::string::npos) << written;
+
+    const auto changedDigit = [&](const char* line) {
+        std::string text = written;
+        const size_t digit = text.find(line) + std::strlen(line) + 10;
+        text[digit] = text[digit] == '0' ? '1' : '0';
+        return text;
+    };
+    std::string withoutPublic = written;
+    withoutPublic.erase(withoutPublic.find("public "));
+    struct Case {
+        const char* what;
+        std::string text;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"as written", written, true},
+        {"a file of a build that kept no public key", withoutPublic, true},
+        {"a seed digit changed", changedDigit("seed "), false},
+        {"a public key digit changed", changedDigit("public "), false},
+        {"a public key cut short", withoutPublic + "public " + toHex(me->publicKey()).substr(2) + "\n", false},
+    };
+    for (const Case& c : cases) {
+        IdentityFolder folder;
+        std::filesystem::create_directories(folder.save);
+        chmod(folder.save.c_str(), 0700);
+        {
+            std::ofstream out(folder.file(Identity::keyFileName));
+            out << c.text;
+        }
+        chmod(folder.file(Identity::keyFileName).c_str(), 0600);
+        std::string why;
+        const auto opened = Identity::open(folder.save, why);
+        EXPECT_EQ(bool(opened), c.opens) << c.what;
+        if (opened) {
+            EXPECT_EQ(opened->userId(), me->userId()) << c.what;
+            EXPECT_EQ(why, "") << c.what;
+        } else {
+            EXPECT_NE(why.find("damaged"), std::string::npos) << c.what << ": " << why;
+        }
+        EXPECT_EQ(readAll(folder.file(Identity::keyFileName)), c.text) << c.what << ": kept as it is";
     }
 }
 
