@@ -474,6 +474,61 @@ TEST_F(EnetTransport, AFriendDiallingInGetsThroughWhileConnectsAreSentUnderItsAd
     EXPECT_EQ(heard, 3);
 }
 
+TEST_F(EnetTransport, AnAnswerToAnotherAttemptLeavesADialWaitingForItsOwn)
+{
+    // Someone sending attempts to the host under Ann's address has the host
+    // answer them to her. Here Ann is told the host is at a plain socket,
+    // which reads her attempt and answers with another attempt's id.
+    open();
+    const int listener = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t length = sizeof at;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
+    platform::online::Friend hostEntry = rig.entryOf(0);
+    hostEntry.port = ntohs(at.sin_port);
+    auto& ann = *rig.ends[1];
+    ann.setFriends({hostEntry});
+    send(ann, rig.id(0), "from Ann", 1);
+
+    // The id of each attempt read, where ENet's CONNECT keeps it.
+    sockaddr_in annAt{};
+    auto nextAttempt = [&]() -> std::optional<std::vector<uint8_t>> {
+        std::vector<uint8_t> d(1500);
+        std::optional<std::vector<uint8_t>> attempt;
+        rig.settle([&] {
+            socklen_t size = sizeof annAt;
+            const ssize_t got = ::recvfrom(listener, d.data(), d.size(), MSG_DONTWAIT,
+                                           reinterpret_cast<sockaddr*>(&annAt), &size);
+            const size_t start = got > 0 && (d[0] & 0x80) ? 4 : 2;
+            if (got >= ssize_t(start + 48) && (d[start] & 0x0F) == 2)
+                attempt = std::vector<uint8_t>(d.begin() + ssize_t(start), d.begin() + ssize_t(start + 44));
+            return attempt.has_value();
+        });
+        return attempt;
+    };
+    const auto attempt = nextAttempt();
+    ASSERT_TRUE(attempt);
+    // The answer, as ENet's listener words it, to the slot the attempt
+    // named, but with another attempt's id.
+    std::vector<uint8_t> answer{0x80, 0x00, 0x00, 0x00};
+    answer[0] |= (*attempt)[4] & 0x0F;
+    answer[1] = (*attempt)[5];
+    answer.insert(answer.end(), attempt->begin(), attempt->end());
+    answer[4] = 0x80 | 3; // VERIFY_CONNECT
+    answer[8] = answer[9] = 0; // the listener's slot
+    answer[4 + 40] ^= 0x5A;
+    ::sendto(listener, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&annAt), sizeof annAt);
+
+    // Her dial lives on: ENet sends the same attempt again.
+    const auto again = nextAttempt();
+    EXPECT_TRUE(again && std::equal(again->begin() + 40, again->end(), attempt->begin() + 40))
+        << "the dial was ended";
+    ::close(listener);
+}
+
 TEST_F(EnetTransport, APeerThatTakesInLessThanItIsSentHoldsABoundedQueue)
 {
     open();
