@@ -457,8 +457,7 @@ void EnetTransport::serviceLoop()
         }
         dropUnproven();
         reclaimHalfOpen();
-        loseStalled();
-        loseOverfull();
+        loseStuckLinks();
         sweepGone();
     }
 }
@@ -824,47 +823,41 @@ void EnetTransport::loseLink(Link& link)
     linkGone(peer);
 }
 
-void EnetTransport::loseStalled()
+bool EnetTransport::stalled(Link& link, uint32_t now)
 {
-    const uint32_t now = enet_time_get();
-    std::vector<Link*> stalled;
-    for (auto& [raw, link] : links_) {
-        if (!link->proven || link->closing)
+    auto* peer = link.peer;
+    bool stuck = false;
+    for (int c = 0; c < gameChannels && static_cast<size_t>(c) < peer->channelCount; ++c) {
+        ENetList& held = peer->channels[c].incomingReliableCommands;
+        Link::Progress& seen = link.progress[c];
+        if (enet_list_empty(&held)) {
+            seen.held = false;
             continue;
-        auto* peer = static_cast<ENetPeer*>(raw);
-        bool stuck = false;
-        for (int c = 0; c < gameChannels && static_cast<size_t>(c) < peer->channelCount; ++c) {
-            ENetList& held = peer->channels[c].incomingReliableCommands;
-            Link::Progress& seen = link->progress[c];
-            if (enet_list_empty(&held)) {
-                seen.held = false;
-                continue;
-            }
-            const auto* oldest = reinterpret_cast<const ENetIncomingCommand*>(enet_list_front(&held));
-            if (!seen.held || seen.sequence != oldest->reliableSequenceNumber
-                || seen.missing != oldest->fragmentsRemaining)
-                seen = {true, oldest->reliableSequenceNumber, oldest->fragmentsRemaining, now};
-            else if (now - seen.since > linkStallMs)
-                stuck = true;
         }
-        if (stuck)
-            stalled.push_back(link.get());
+        const auto* oldest = reinterpret_cast<const ENetIncomingCommand*>(enet_list_front(&held));
+        if (!seen.held || seen.sequence != oldest->reliableSequenceNumber || seen.missing != oldest->fragmentsRemaining)
+            seen = {true, oldest->reliableSequenceNumber, oldest->fragmentsRemaining, now};
+        else if (now - seen.since > linkStallMs)
+            stuck = true;
     }
-    for (Link* link : stalled) {
-        loseLink(*link);
-        ++stalled_;
-    }
+    return stuck;
 }
 
-void EnetTransport::loseOverfull()
+void EnetTransport::loseStuckLinks()
 {
-    std::vector<Link*> overfull;
-    for (auto& [peer, link] : links_)
-        if (link->overfull && !link->closing)
-            overfull.push_back(link.get());
-    for (Link* link : overfull) {
+    const uint32_t now = enet_time_get();
+    std::vector<std::pair<Link*, std::atomic<uint64_t>*>> stuck;
+    for (auto& [peer, link] : links_) {
+        if (link->closing)
+            continue;
+        if (link->overfull)
+            stuck.emplace_back(link.get(), &overfull_);
+        else if (link->proven && stalled(*link, now))
+            stuck.emplace_back(link.get(), &stalled_);
+    }
+    for (auto [link, count] : stuck) {
         loseLink(*link);
-        ++overfull_;
+        ++*count;
     }
 }
 

@@ -178,8 +178,10 @@ private:
     void closeLink(Link& link);
     // Ends the link at once, without a word to the peer, as a lost one.
     void loseLink(Link& link);
-    void loseStalled();
-    void loseOverfull();
+    // Links whose delivery to us stalled, or to which too much waits to be
+    // sent, lost.
+    void loseStuckLinks();
+    bool stalled(Link& link, uint32_t now);
     bool dropsUnmatchedAnswer(const void* peer) const;
     static void packetSent(void* packet);
     void noteQueued(size_t bytes);

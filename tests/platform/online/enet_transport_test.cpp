@@ -38,6 +38,16 @@ protected:
         });
     }
     platform::online::EnetTransport& host() { return *rig.ends[0]; }
+    // Ann sends the host "0", which dials it, and the host answers "0".
+    bool annAndHostHearEachOther()
+    {
+        auto& ann = *rig.ends[1];
+        send(ann, rig.id(0), "0", 1);
+        if (!hostSettles([&] { return drain(host(), 1).size() == 1; }))
+            return false;
+        send(host(), rig.id(1), "0", 0);
+        return rig.settle([&] { return drain(ann, 0).size() == 1; });
+    }
     const platform::online::Identity& identity(size_t i) { return *rig.identities[i]; }
 
     // Runs the host's callbacks until the condition holds.
@@ -340,10 +350,7 @@ TEST_F(EnetTransport, ASessionEndedByForgedDisconnectsGoesOnOverANewLink)
         ann.acceptSession(p);
     });
     // Ann dials the host from the address and port its friends list names.
-    send(ann, rig.id(0), "before", 1);
-    ASSERT_TRUE(hostSettles([&] { return drain(host(), 1).size() == 1; }));
-    send(host(), rig.id(1), "to Ann", 0);
-    ASSERT_TRUE(rig.settle([&] { return drain(ann, 0).size() == 1; }));
+    ASSERT_TRUE(annAndHostHearEachOther());
 
     // Someone who saw none of it sends, under her address and port, one
     // DISCONNECT to every slot and session.
@@ -388,10 +395,7 @@ TEST_F(EnetTransport, AForgedFragmentThatNeverCompletesHoldsPlayOnlyUntilTheLink
         GTEST_SKIP() << "sending under another's port needs a raw socket";
     auto& ann = *rig.ends[1];
     ann.setSessionRequestHandler([&](PeerId p) { ann.acceptSession(p); });
-    send(ann, rig.id(0), "0", 1);
-    ASSERT_TRUE(hostSettles([&] { return drain(host(), 1).size() == 1; }));
-    send(host(), rig.id(1), "0", 0);
-    ASSERT_TRUE(rig.settle([&] { return drain(ann, 0).size() == 1; }));
+    ASSERT_TRUE(annAndHostHearEachOther());
 
     // Someone who saw none of it sends each side, under the other's address
     // and port, to every slot, session and game channel, the start of a
