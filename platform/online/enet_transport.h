@@ -39,6 +39,9 @@
 // a peer that dials us while we hold a proven link with it has lost that
 // link on its side: the new link takes over at once, and the old one is
 // left to run out. Either side's game then sees a new session of the peer.
+// A link is taken as lost the same way when its reliable delivery stalls
+// (see linkStallMs) or when more waits to be sent on it than a peer may
+// have (maxQueuedBytesPerPeer).
 namespace platform::online {
 
 struct EnetTransportConfig {
