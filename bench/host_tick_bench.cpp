@@ -129,6 +129,22 @@ void BM_HostTickTenPlayers(benchmark::State& state)
 }
 BENCHMARK(BM_HostTickTenPlayers)->Unit(benchmark::kMillisecond);
 
+// The same tick while a peer the host accepts, but that never joined, sends
+// it as many creature updates as a tick reads: each is refused, and told
+// no more than once a second.
+void BM_HostTickTenPlayersAndMessagesWithoutAJoin(benchmark::State& state)
+{
+    HostedGame& g = game();
+    static const std::shared_ptr<platform::MemoryTransport> outsider = g.network.join(2999, "Outsider");
+    const ByteBuffer update = creatureUpdateMessage(1, g.states[0], g.states[0], true);
+    for (auto _ : state) {
+        for (size_t i = 0; i < Host::messagesPerTick; ++i)
+            outsider->sendPacket(hostPeer, update.data.data(), static_cast<uint32_t>(update.size()), clientChannel);
+        g.playersTick();
+    }
+}
+BENCHMARK(BM_HostTickTenPlayersAndMessagesWithoutAJoin)->Unit(benchmark::kMillisecond);
+
 // The same world's steps for one tick, without receiving, sending or
 // distributing anything.
 void BM_HostWorldTickAlone(benchmark::State& state)

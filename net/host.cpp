@@ -308,6 +308,31 @@ void Host::queueChat(int64_t sender, const std::u16string& text)
     }
 }
 
+void Host::noteUnjoined(uint64_t sender, int32_t id)
+{
+    const uint32_t now = clock();
+    auto note = unjoinedNotes_.find(sender);
+    if (note == unjoinedNotes_.end()) {
+        // Only accepted peers get here, but ids are cheap to make: forget
+        // them all rather than grow.
+        if (unjoinedNotes_.size() >= unjoinedSendersKept)
+            unjoinedNotes_.clear();
+        unjoinedNotes_[sender] = {now, 0};
+        std::printf("MESSAGE??? %d\n", id);
+        return;
+    }
+    if (now - note->second.toldAt < unjoinedNoteMs) {
+        ++note->second.untold;
+        return;
+    }
+    if (note->second.untold == 0)
+        std::printf("MESSAGE??? %d\n", id);
+    else
+        std::printf("MESSAGE??? %d (%llu more from this sender untold)\n", id,
+                    static_cast<unsigned long long>(note->second.untold));
+    note->second = {now, 0};
+}
+
 void Host::handleMessage(uint64_t sender, ByteBuffer& message)
 {
     ScopedLock lock(connectionsLock);
@@ -315,12 +340,10 @@ void Host::handleMessage(uint64_t sender, ByteBuffer& message)
     if (!message.readInt32(id))
         return;
     HostConnection* connection = connectionOf(sender);
-    if (!connection) {
-        std::printf("MESSAGE??? %d\n", id);
-        std::fflush(stdout);
-    } else {
+    if (!connection)
+        noteUnjoined(sender, id);
+    else
         connection->lastHeard = clock();
-    }
     switch (id) {
     case MessageJoin:
         join(sender);

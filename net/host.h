@@ -268,6 +268,18 @@ private:
     void takeInbound(HostConnection& connection, int kind, uint32_t limit, std::vector<Inbound<T>>& list,
                      const T& record);
     void queueChat(int64_t sender, const std::u16string& text) THREAD_REQUIRES(connectionsLock);
+    void noteUnjoined(uint64_t sender, int32_t id) THREAD_REQUIRES(connectionsLock);
+
+    // Messages from senders without a connection are told at most once a
+    // second each, with how many went untold since: a sender can send them
+    // far faster than a terminal takes lines.
+    struct UnjoinedNote {
+        uint32_t toldAt = 0;
+        uint64_t untold = 0;
+    };
+    static constexpr uint32_t unjoinedNoteMs = 1000;
+    static constexpr size_t unjoinedSendersKept = 64;
+    std::map<uint64_t, UnjoinedNote> unjoinedNotes_ THREAD_GUARDED_BY(connectionsLock);
 
     std::optional<uint32_t> lastSave_; // zone thread only
     std::atomic<uint64_t> refusedRecords_{0};

@@ -4,10 +4,9 @@
 
 namespace platform::online {
 
-bool ConnectionGate::admit(Source source, bool listed, uint32_t nowMs, size_t unprovenFromSource,
-                           size_t unprovenStrangers)
+bool ConnectionGate::admit(Source source, uint32_t nowMs, size_t unprovenFromSource, size_t unprovenStrangers)
 {
-    const uint64_t key = listed ? (uint64_t{1} << 48 | uint64_t{source.port} << 32 | source.address) : source.address;
+    const uint32_t key = source.address;
     const uint32_t full = limits_.attemptBurst * 1000;
     if (buckets_.size() >= maxTracked && buckets_.count(key) == 0) {
         // Many addresses at once: forget those that have not tried lately,
@@ -23,8 +22,7 @@ bool ConnectionGate::admit(Source source, bool listed, uint32_t nowMs, size_t un
     const uint64_t earned = uint64_t{nowMs - bucket.lastMs} * limits_.attemptsPerSecond;
     bucket.tokensMilli = static_cast<uint32_t>(std::min<uint64_t>(full, bucket.tokensMilli + earned));
     bucket.lastMs = nowMs;
-    const bool roomy = listed ? unprovenFromSource < limits_.unprovenPerListed
-                              : unprovenFromSource < limits_.unprovenPerAddress && unprovenStrangers < limits_.unproven;
+    const bool roomy = unprovenFromSource < limits_.unprovenPerAddress && unprovenStrangers < limits_.unproven;
     if (bucket.tokensMilli < 1000 || !roomy) {
         ++refused_;
         return false;

@@ -3,23 +3,22 @@
 #include <cstdint>
 #include <map>
 
-// Which connection attempts the transport lets ENet see. ENet gives every
-// attempt a slot before anybody is proven, so a stranger dialling over and
-// over, or from many ports, could hold every slot a friend needs. An
-// address may try a few times a second and have a few unproven links at
-// once, and strangers' unproven links together may hold only part of the
-// slots. An attempt from the very address and port the friends list names
-// is not counted against that part: the rest of the slots are kept for
-// the listed peers, each of which may have a couple of unproven links of
-// its own.
+// Which connection attempts from strangers the transport lets ENet see.
+// ENet gives every attempt a slot before anybody is proven, so a stranger
+// dialling over and over, or from many ports, could hold every slot a
+// friend needs. An address may try a few times a second and have a few
+// unproven links at once, and strangers' unproven links together may hold
+// only part of the slots. Attempts from the very address and port the
+// friends list names are not the gate's (see EnetTransport): the rest of
+// the slots are kept for them.
 namespace platform::online {
 
 class ConnectionGate {
 public:
     struct Limits {
         size_t unprovenPerAddress = 4;
-        size_t unproven = 16;        // strangers', of the transport's 32 slots
-        size_t unprovenPerListed = 2; // from one listed address and port
+        size_t unproven = 16;         // strangers', of the transport's 32 slots
+        size_t unprovenPerListed = 2; // proving themselves from one listed address and port
         uint32_t attemptsPerSecond = 4;
         uint32_t attemptBurst = 8;
     };
@@ -33,11 +32,9 @@ public:
     ConnectionGate() = default;
     explicit ConnectionGate(Limits limits) : limits_(limits) {}
 
-    // Whether an attempt may go on, given whether its source is a listed
-    // peer's, the unproven links that source holds now (its address for a
-    // stranger, its address and port for a listed one) and those all
-    // strangers hold; a refused one is counted.
-    bool admit(Source source, bool listed, uint32_t nowMs, size_t unprovenFromSource, size_t unprovenStrangers);
+    // Whether an attempt may go on, given the unproven links its address
+    // holds now and those all strangers hold; a refused one is counted.
+    bool admit(Source source, uint32_t nowMs, size_t unprovenFromSource, size_t unprovenStrangers);
     uint64_t refused() const { return refused_; }
 
 private:
@@ -48,9 +45,8 @@ private:
     static constexpr size_t maxTracked = 4096;
 
     Limits limits_;
-    // Strangers by address; listed sources by address and port, apart, so
-    // that strangers sharing a friend's address do not spend its attempts.
-    std::map<uint64_t, Bucket> buckets_;
+    // By address.
+    std::map<uint32_t, Bucket> buckets_;
     uint64_t refused_ = 0;
 };
 

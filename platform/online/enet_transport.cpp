@@ -1,4 +1,5 @@
 #include "platform/online/enet_transport.h"
+#include "platform/online/enet_frames.h"
 
 #include <enet/enet.h>
 #include <sodium.h>
@@ -67,6 +68,18 @@ struct EnetTransport::Link {
     PeerId id = 0;
     uint32_t openedAt = 0;
     uint32_t provenAt = 0;
+    // The oldest reliable packet of each game channel that ENet holds back,
+    // as last seen: which, how many of its fragments are missing, and since
+    // when it has been so.
+    struct Progress {
+        bool held = false;
+        uint16_t sequence = 0;
+        uint32_t missing = 0;
+        uint32_t since = 0;
+    };
+    Progress progress[gameChannels];
+    // More waits to be sent on it than a peer may have.
+    bool overfull = false;
 
     handshake::Role role() const { return outgoing ? handshake::Role::dialler : handshake::Role::listener; }
     handshake::Role theirRole() const
@@ -116,6 +129,7 @@ bool EnetTransport::start(std::string& error)
     host->maximumPacketSize = maxPacketSize + SealedLink::overhead;
     host->maximumWaitingData = enetWaitingData;
     host->intercept = [](ENetHost* h, ENetEvent* e) { return interceptDatagram(h, e); };
+    queued_.assign(host->peerCount, 0);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
     port_ = bound.port;
@@ -339,9 +353,10 @@ bool EnetTransport::admitDatagram()
     // Only a connection attempt names no slot; ENet checks that anything
     // naming one comes from that slot's address.
     if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID)
-        return true;
+        return peerId >= host->peerCount || !dropsUnmatchedAnswer(&host->peers[peerId]);
     const ENetAddress from = host->receivedAddress;
-    const bool listed = isListedSource(from.host, from.port);
+    if (isListedSource(from.host, from.port))
+        return admitListed(from.host, from.port);
     size_t fromSource = 0;
     size_t strangers = 0;
     for (size_t i = 0; i < host->peerCount; ++i) {
@@ -355,14 +370,75 @@ bool EnetTransport::admitDatagram()
         const bool peerListed = isListedSource(peer->address.host, peer->address.port);
         if (!peerListed)
             ++strangers;
-        if (listed ? peer->address.host == from.host && peer->address.port == from.port
-                   : !peerListed && peer->address.host == from.host)
+        if (!peerListed && peer->address.host == from.host)
             ++fromSource;
     }
-    if (gate_.admit({from.host, from.port}, listed, enet_time_get(), fromSource, strangers))
+    if (gate_.admit({from.host, from.port}, enet_time_get(), fromSource, strangers))
         return true;
     ++attemptsRefused_;
     return false;
+}
+
+bool EnetTransport::admitListed(uint32_t address, uint16_t port)
+{
+    // Anyone may send attempts under a listed address and port, so nothing
+    // they can fill may keep that peer out: no count of attempts a second,
+    // and a new attempt takes the place of the oldest one still waiting for
+    // the dialler's word that our answer came. The dialler there answers at
+    // once; what a spoofer dialled never answers. Links that did answer and
+    // are proving themselves are the peer's own, or someone's who sees its
+    // traffic, and are bounded as before.
+    auto* host = static_cast<ENetHost*>(host_);
+    const uint32_t now = enet_time_get();
+    size_t answering = 0;
+    size_t waiting = 0;
+    ENetPeer* oldest = nullptr;
+    uint32_t oldestAge = 0;
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer* peer = &host->peers[i];
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->address.host != address || peer->address.port != port)
+            continue;
+        const auto link = links_.find(peer);
+        if (link != links_.end()) {
+            if (!link->second->proven && !link->second->outgoing)
+                ++answering;
+            continue;
+        }
+        if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+            continue;
+        ++waiting;
+        const auto since = halfOpen_.find(peer);
+        const uint32_t age = since == halfOpen_.end() ? 0 : now - since->second.since;
+        if (!oldest || age > oldestAge) {
+            oldest = peer;
+            oldestAge = age;
+        }
+    }
+    if (answering >= ConnectionGate::Limits{}.unprovenPerListed) {
+        ++attemptsRefused_;
+        return false;
+    }
+    if (waiting >= ConnectionGate::Limits{}.unprovenPerListed && oldest) {
+        enet_peer_reset(oldest);
+        halfOpen_.erase(oldest);
+        ++reclaimed_;
+    }
+    return true;
+}
+
+bool EnetTransport::dropsUnmatchedAnswer(const void* raw) const
+{
+    // While our dial waits for its answer, ENet takes any answer naming the
+    // slot from the dialled address, and one that answers another attempt
+    // ends the dial. Anyone who sends attempts to that address under ours
+    // has it send such answers here: they are dropped, and our dial waits
+    // for its own.
+    const auto* peer = static_cast<const ENetPeer*>(raw);
+    if (peer->state != ENET_PEER_STATE_CONNECTING)
+        return false;
+    const auto* host = static_cast<const ENetHost*>(host_);
+    const std::optional<uint32_t> answered = enet_frames::answeredAttempt(host->receivedData, host->receivedDataLength);
+    return answered && *answered != peer->connectID;
 }
 
 void EnetTransport::serviceLoop()
@@ -381,6 +457,7 @@ void EnetTransport::serviceLoop()
         }
         dropUnproven();
         reclaimHalfOpen();
+        loseStuckLinks();
         sweepGone();
     }
 }
@@ -403,8 +480,10 @@ void EnetTransport::sendQueued()
         size_t bytes = out.bytes.size();
         for (const Outgoing& w : waiting)
             bytes += w.bytes.size();
-        if (bytes <= maxWaitingBytesPerPeer)
+        if (bytes <= maxQueuedBytesPerPeer) {
             waiting.push_back(std::move(out));
+            noteQueued(bytes);
+        }
         dial(target);
     }
 }
@@ -639,6 +718,13 @@ void EnetTransport::replaceRestarted(Link& link)
 
 bool EnetTransport::sendSealed(Link& link, int channel, const uint8_t* data, size_t size)
 {
+    size_t& queued = queued_[static_cast<size_t>(link.peer - static_cast<ENetHost*>(host_)->peers)];
+    if (link.overfull || queued + size + SealedLink::overhead > maxQueuedBytesPerPeer) {
+        // Ended once the sends in hand are done: the caller may go on
+        // through packets for this link.
+        link.overfull = true;
+        return false;
+    }
     ENetPacket* packet = enet_packet_create(nullptr, size + SealedLink::overhead, ENET_PACKET_FLAG_RELIABLE);
     if (!packet)
         return false;
@@ -647,7 +733,26 @@ bool EnetTransport::sendSealed(Link& link, int channel, const uint8_t* data, siz
         enet_packet_destroy(packet);
         return false;
     }
+    // Counted until ENet lets the packet go: acknowledged, or the link reset.
+    queued += packet->dataLength;
+    packet->userData = &queued;
+    packet->freeCallback = [](ENetPacket* sent) { packetSent(sent); };
+    noteQueued(queued);
     return true;
+}
+
+void EnetTransport::packetSent(void* raw)
+{
+    auto* packet = static_cast<ENetPacket*>(raw);
+    size_t& queued = *static_cast<size_t*>(packet->userData);
+    queued -= std::min(queued, packet->dataLength);
+}
+
+void EnetTransport::noteQueued(size_t bytes)
+{
+    size_t most = mostQueued_.load();
+    while (bytes > most && !mostQueued_.compare_exchange_weak(most, bytes)) {
+    }
 }
 
 void EnetTransport::deliver(PeerId sender, int channel, std::vector<uint8_t> bytes)
@@ -707,6 +812,53 @@ void EnetTransport::dropUnproven()
             late.push_back(link.get());
     for (Link* link : late)
         refuse(*link);
+}
+
+void EnetTransport::loseLink(Link& link)
+{
+    // As when the peer's word (or a forged one) ends it: ENet forgets the
+    // link, and linkGone dials again and begins a new session.
+    auto* peer = link.peer;
+    enet_peer_reset(peer);
+    linkGone(peer);
+}
+
+bool EnetTransport::stalled(Link& link, uint32_t now)
+{
+    auto* peer = link.peer;
+    bool stuck = false;
+    for (int c = 0; c < gameChannels && static_cast<size_t>(c) < peer->channelCount; ++c) {
+        ENetList& held = peer->channels[c].incomingReliableCommands;
+        Link::Progress& seen = link.progress[c];
+        if (enet_list_empty(&held)) {
+            seen.held = false;
+            continue;
+        }
+        const auto* oldest = reinterpret_cast<const ENetIncomingCommand*>(enet_list_front(&held));
+        if (!seen.held || seen.sequence != oldest->reliableSequenceNumber || seen.missing != oldest->fragmentsRemaining)
+            seen = {true, oldest->reliableSequenceNumber, oldest->fragmentsRemaining, now};
+        else if (now - seen.since > linkStallMs)
+            stuck = true;
+    }
+    return stuck;
+}
+
+void EnetTransport::loseStuckLinks()
+{
+    const uint32_t now = enet_time_get();
+    std::vector<std::pair<Link*, std::atomic<uint64_t>*>> stuck;
+    for (auto& [peer, link] : links_) {
+        if (link->closing)
+            continue;
+        if (link->overfull)
+            stuck.emplace_back(link.get(), &overfull_);
+        else if (link->proven && stalled(*link, now))
+            stuck.emplace_back(link.get(), &stalled_);
+    }
+    for (auto [link, count] : stuck) {
+        loseLink(*link);
+        ++*count;
+    }
 }
 
 void EnetTransport::sweepGone()

@@ -39,6 +39,9 @@
 // a peer that dials us while we hold a proven link with it has lost that
 // link on its side: the new link takes over at once, and the old one is
 // left to run out. Either side's game then sees a new session of the peer.
+// A link is taken as lost the same way when its reliable delivery stalls
+// (see linkStallMs) or when more waits to be sent on it than a peer may
+// have (maxQueuedBytesPerPeer).
 namespace platform::online {
 
 struct EnetTransportConfig {
@@ -68,6 +71,22 @@ public:
     static constexpr size_t maxWaitingPacketsPerPeer = 16384;
     // How often an unanswered question about a friend's presence dials it.
     static constexpr uint32_t presenceProbeMs = 3000;
+    // What may wait to be sent to one peer: queued before its link is
+    // proven, and sent but not yet acknowledged after. Twice the largest
+    // packet, so that one may always follow another in flight; the game
+    // sends a peer a few kilobytes a tick, so an honest link comes nowhere
+    // near it, while a peer that takes in less than it is sent would
+    // otherwise hold the host's memory until ENet gives up on it. Past it
+    // the link is taken as lost and dialled again, and the new session
+    // starts from the whole state instead of the backlog.
+    static constexpr size_t maxQueuedBytesPerPeer = size_t{2} << 20;
+    // A game channel whose next reliable packet has not come on for this
+    // long, while the peer is still heard (a forged fragment that never
+    // completes holds ENet's delivery for good, and ENet goes on
+    // acknowledging), is taken as lost and dialled again. ENet resends a
+    // packet lost on the way well within it; the game drops a player it
+    // has not heard for five seconds, so the new link comes before that.
+    static constexpr uint32_t linkStallMs = 3000;
 
     // Null, with the reason in error, when the port cannot be bound. The
     // identity must outlive the transport.
@@ -96,6 +115,12 @@ public:
     uint64_t reclaimedHalfOpen() const { return reclaimed_.load(); }
     // Proven links that ended without this side closing them.
     uint64_t lostLinks() const { return lost_.load(); }
+    // Of those, the ones ended here for a stalled channel, and for too much
+    // waiting to be sent.
+    uint64_t stalledLinks() const { return stalled_.load(); }
+    uint64_t overfullLinks() const { return overfull_.load(); }
+    // The most bytes that ever waited to be sent to one peer.
+    size_t mostQueuedBytes() const { return mostQueued_.load(); }
     // The sender's packets accepted and waiting on the channel for the game
     // to read: what a reader can wait for instead of guessing at delivery.
     size_t waitingFrom(PeerId sender, int channel) const;
@@ -141,6 +166,7 @@ private:
     void sendQueued();
     void handleEvent(void* event);
     bool admitDatagram();
+    bool admitListed(uint32_t address, uint16_t port);
     static int interceptDatagram(void* host, void* event);
     void dial(PeerId target);
     void probePresence();
@@ -153,6 +179,15 @@ private:
     bool sendSealed(Link& link, int channel, const uint8_t* data, size_t size);
     void deliver(PeerId sender, int channel, std::vector<uint8_t> bytes);
     void closeLink(Link& link);
+    // Ends the link at once, without a word to the peer, as a lost one.
+    void loseLink(Link& link);
+    // Links whose delivery to us stalled, or to which too much waits to be
+    // sent, lost.
+    void loseStuckLinks();
+    bool stalled(Link& link, uint32_t now);
+    bool dropsUnmatchedAnswer(const void* peer) const;
+    static void packetSent(void* packet);
+    void noteQueued(size_t bytes);
     void refuse(Link& link);
     void dropUnproven();
     void reclaimHalfOpen();
@@ -197,6 +232,8 @@ private:
     std::set<PeerId> renewing_; // lost a proven link; the next one is a new session
     std::map<PeerId, uint32_t> lastProbe_;
     std::vector<void*> gone_; // links reset without an event to come
+    // Bytes sent on each ENet slot and not yet let go by ENet; sized once.
+    std::vector<size_t> queued_;
     ConnectionGate gate_;
     // The addresses and ports of the known peers, as last resolved.
     std::set<std::pair<uint32_t, uint16_t>> listedSources_;
@@ -213,6 +250,9 @@ private:
     std::atomic<uint64_t> attemptsRefused_{0};
     std::atomic<uint64_t> reclaimed_{0};
     std::atomic<uint64_t> lost_{0};
+    std::atomic<uint64_t> stalled_{0};
+    std::atomic<uint64_t> overfull_{0};
+    std::atomic<size_t> mostQueued_{0};
     std::atomic<bool> running_{true};
     std::thread service_;
 };

@@ -136,6 +136,32 @@ TEST_F(HostBounds, APlayerHeardEarlyInALongTickIsNotDroppedAsSilent)
     EXPECT_FALSE(host->hasConnection(friendId));
 }
 
+TEST_F(HostBounds, MessagesWithoutAJoinAreToldOnceASecondASenderWithTheirCount)
+{
+    // A peer the host accepts but that never joined floods it with
+    // creature updates; Ann, who left, sends one more. Each sender's line
+    // comes at most once a second, saying how many went untold.
+    peerSends(*friendPeer, messageOf(MessageLeave));
+    tick();
+    now += 1000; // her join's line is a second old
+    testing::internal::CaptureStdout();
+    for (int t = 0; t < 5; ++t) {
+        for (int i = 0; i < 2000; ++i)
+            peerSends(*stranger, creatureUpdateMessage(1, playerAt(0), playerAt(1), true));
+        if (t == 2)
+            peerSends(*friendPeer, chatRequestMessage(u"still here?"));
+        tick();
+        now += 250;
+    }
+    const std::string told = testing::internal::GetCapturedStdout();
+    std::vector<std::string> lines;
+    for (size_t at = 0; (at = told.find("MESSAGE???", at)) != std::string::npos; ++at)
+        lines.push_back(told.substr(at, told.find('\n', at) - at));
+    EXPECT_EQ(lines, (std::vector<std::string>{"MESSAGE??? 3", "MESSAGE??? 14",
+                                               "MESSAGE??? 3 (7999 more from this sender untold)"}));
+    EXPECT_FALSE(host->hasConnection(strangerId));
+}
+
 TEST_F(HostBounds, APlayerWhoseCreatureNeverComesIsKeptNothing)
 {
     host->invite(strangerId);

@@ -8,6 +8,7 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +38,16 @@ protected:
         });
     }
     platform::online::EnetTransport& host() { return *rig.ends[0]; }
+    // Ann sends the host "0", which dials it, and the host answers "0".
+    bool annAndHostHearEachOther()
+    {
+        auto& ann = *rig.ends[1];
+        send(ann, rig.id(0), "0", 1);
+        if (!hostSettles([&] { return drain(host(), 1).size() == 1; }))
+            return false;
+        send(host(), rig.id(1), "0", 0);
+        return rig.settle([&] { return drain(ann, 0).size() == 1; });
+    }
     const platform::online::Identity& identity(size_t i) { return *rig.identities[i]; }
 
     // Runs the host's callbacks until the condition holds.
@@ -339,10 +350,7 @@ TEST_F(EnetTransport, ASessionEndedByForgedDisconnectsGoesOnOverANewLink)
         ann.acceptSession(p);
     });
     // Ann dials the host from the address and port its friends list names.
-    send(ann, rig.id(0), "before", 1);
-    ASSERT_TRUE(hostSettles([&] { return drain(host(), 1).size() == 1; }));
-    send(host(), rig.id(1), "to Ann", 0);
-    ASSERT_TRUE(rig.settle([&] { return drain(ann, 0).size() == 1; }));
+    ASSERT_TRUE(annAndHostHearEachOther());
 
     // Someone who saw none of it sends, under her address and port, one
     // DISCONNECT to every slot and session.
@@ -376,6 +384,175 @@ TEST_F(EnetTransport, ASessionEndedByForgedDisconnectsGoesOnOverANewLink)
     EXPECT_EQ(requests, (std::vector<PeerId>{rig.id(1), rig.id(1)}));
     EXPECT_EQ(annRequests, std::vector<PeerId>{rig.id(0)});
     EXPECT_TRUE(host().isConnected(rig.id(1)) && ann.isConnected(rig.id(0)));
+}
+
+TEST_F(EnetTransport, AForgedFragmentThatNeverCompletesHoldsPlayOnlyUntilTheLinkIsMadeAgain)
+{
+    // A long timeout: ENet itself ends nothing within the test.
+    open(60000);
+    SpoofingSender spoofer;
+    if (!spoofer.ready())
+        GTEST_SKIP() << "sending under another's port needs a raw socket";
+    auto& ann = *rig.ends[1];
+    ann.setSessionRequestHandler([&](PeerId p) { ann.acceptSession(p); });
+    ASSERT_TRUE(annAndHostHearEachOther());
+
+    // Someone who saw none of it sends each side, under the other's address
+    // and port, to every slot, session and game channel, the start of a
+    // packet that never ends, a few packets ahead of the traffic.
+    constexpr uint16_t ahead = 8;
+    for (auto [from, to] : {std::pair{ann.port(), host().port()}, std::pair{host().port(), ann.port()}})
+        for (uint16_t slot = 0; slot < 32; ++slot)
+            for (uint16_t session = 0; session < 4; ++session)
+                for (uint8_t channel = 0; channel < 2; ++channel)
+                    ASSERT_TRUE(spoofer.send(from, to, forged::unfinishedFragment(slot, session, channel, ahead)));
+
+    // Both games go on sending as they do every tick, numbering what they
+    // send; each hears the other well past the forged packets.
+    int hostHeard = 0, annHeard = 0, sent = 0;
+    auto latest = [](PeerTransport& t, int channel, int& heard) {
+        for (const Read& r : drain(t, channel))
+            heard = std::max(heard, std::stoi(r.bytes));
+    };
+    std::optional<std::chrono::steady_clock::time_point> held;
+    ASSERT_TRUE(rig.settle([&] {
+        host().runCallbacks();
+        ann.runCallbacks();
+        if (sent % 20 == 0) {
+            send(ann, rig.id(0), std::to_string(sent / 20), 1);
+            send(host(), rig.id(1), std::to_string(sent / 20), 0);
+        }
+        ++sent;
+        latest(host(), 1, hostHeard);
+        latest(ann, 0, annHeard);
+        if (!held && sent / 20 >= ahead)
+            held = std::chrono::steady_clock::now();
+        return hostHeard > 3 * ahead && annHeard > 3 * ahead;
+    })) << "the host heard up to " << hostHeard << ", Ann up to " << annHeard;
+    std::printf("play resumed %lld ms after the forged packets held it\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - *held)
+                                           .count()));
+    EXPECT_GE(host().stalledLinks() + ann.stalledLinks(), 1u);
+    EXPECT_TRUE(host().isConnected(rig.id(1)) && ann.isConnected(rig.id(0)));
+}
+
+TEST_F(EnetTransport, AFriendDiallingInGetsThroughWhileConnectsAreSentUnderItsAddress)
+{
+    open();
+    SpoofingSender spoofer;
+    if (!spoofer.ready())
+        GTEST_SKIP() << "sending under another's port needs a raw socket";
+    const uint16_t annPort = rig.ends[1]->port();
+    uint32_t connectId = 0x5000;
+    // Ann's game starts three times over while someone sends CONNECTs under
+    // her address and port, one every 20 ms or so, naming the slot her
+    // dial takes; each time her game dials the host once the flood is on,
+    // saying something every 100 ms as a game does, until the host hears her.
+    int heard = 0;
+    size_t forgedSent = 0;
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) {
+            rig.ends[1].reset();
+            rig.ends[1] = rig.restart(1, annPort, {0});
+            ASSERT_TRUE(rig.ends[1]);
+        }
+        auto& ann = *rig.ends[1];
+        bool annHeard = false;
+        int step = 0;
+        EXPECT_TRUE(rig.settle([&] {
+            if (step % 20 == 0) {
+                EXPECT_TRUE(spoofer.send(annPort, host().port(), forged::connect(connectId++)));
+                ++forgedSent;
+            }
+            if (step >= 200 && step % 100 == 0)
+                send(ann, rig.id(0), "from Ann", 1);
+            ++step;
+            host().runCallbacks();
+            annHeard = annHeard || !drain(host(), 1).empty();
+            return annHeard;
+        })) << "round " << round;
+        heard += annHeard ? 1 : 0;
+    }
+    std::printf("Ann got in %d of 3 times among %zu forged CONNECTs\n", heard, forgedSent);
+    EXPECT_EQ(heard, 3);
+}
+
+TEST_F(EnetTransport, AnAnswerToAnotherAttemptLeavesADialWaitingForItsOwn)
+{
+    // Someone sending attempts to the host under Ann's address has the host
+    // answer them to her. Here Ann is told the host is at a plain socket,
+    // which reads her attempt and answers with another attempt's id.
+    open();
+    const int listener = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    socklen_t length = sizeof at;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length);
+    platform::online::Friend hostEntry = rig.entryOf(0);
+    hostEntry.port = ntohs(at.sin_port);
+    auto& ann = *rig.ends[1];
+    ann.setFriends({hostEntry});
+    send(ann, rig.id(0), "from Ann", 1);
+
+    // The id of each attempt read, where ENet's CONNECT keeps it.
+    sockaddr_in annAt{};
+    auto nextAttempt = [&]() -> std::optional<std::vector<uint8_t>> {
+        std::vector<uint8_t> d(1500);
+        std::optional<std::vector<uint8_t>> attempt;
+        rig.settle([&] {
+            socklen_t size = sizeof annAt;
+            const ssize_t got = ::recvfrom(listener, d.data(), d.size(), MSG_DONTWAIT,
+                                           reinterpret_cast<sockaddr*>(&annAt), &size);
+            const size_t start = got > 0 && (d[0] & 0x80) ? 4 : 2;
+            if (got >= ssize_t(start + 48) && (d[start] & 0x0F) == 2)
+                attempt = std::vector<uint8_t>(d.begin() + ssize_t(start), d.begin() + ssize_t(start + 44));
+            return attempt.has_value();
+        });
+        return attempt;
+    };
+    const auto attempt = nextAttempt();
+    ASSERT_TRUE(attempt);
+    // The answer, as ENet's listener words it, to the slot the attempt
+    // named, but with another attempt's id.
+    std::vector<uint8_t> answer{0x80, 0x00, 0x00, 0x00};
+    answer[0] |= (*attempt)[4] & 0x0F;
+    answer[1] = (*attempt)[5];
+    answer.insert(answer.end(), attempt->begin(), attempt->end());
+    answer[4] = 0x80 | 3; // VERIFY_CONNECT
+    answer[8] = answer[9] = 0; // the listener's slot
+    answer[4 + 40] ^= 0x5A;
+    ::sendto(listener, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&annAt), sizeof annAt);
+
+    // Her dial lives on: ENet sends the same attempt again.
+    const auto again = nextAttempt();
+    EXPECT_TRUE(again && std::equal(again->begin() + 40, again->end(), attempt->begin() + 40))
+        << "the dial was ended";
+    ::close(listener);
+}
+
+TEST_F(EnetTransport, APeerThatTakesInLessThanItIsSentHoldsABoundedQueue)
+{
+    open();
+    // Ann's key, spoken by a raw peer that proves it and then takes nothing
+    // more in: its ENet acknowledges nothing from then on.
+    RawPeer ann(host().port());
+    ASSERT_TRUE(dialHandshake(ann, identity(1), identity(1).publicKey()));
+    ASSERT_TRUE(hostSettles([&] { return host().isConnected(rig.id(1)); }));
+    const std::string update(64 << 10, 'u');
+    size_t sent = 0;
+    EXPECT_TRUE(rig.settle([&] {
+        if (sent < 16 * platform::online::EnetTransport::maxQueuedBytesPerPeer) {
+            send(host(), rig.id(1), update, 0);
+            sent += update.size();
+        }
+        return host().overfullLinks() > 0;
+    }));
+    std::printf("%zu bytes sent, at most %zu waited to go\n", sent, host().mostQueuedBytes());
+    EXPECT_LE(host().mostQueuedBytes(), platform::online::EnetTransport::maxQueuedBytesPerPeer);
+    EXPECT_EQ(host().lostLinks(), 1u) << "ended as a lost link, and dialled again";
 }
 
 TEST_F(EnetTransport, HalfOpenConnectionsFromStrangersLeaveAFriendRoomAndGiveTheirSlotsBack)

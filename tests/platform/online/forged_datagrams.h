@@ -42,6 +42,28 @@ inline std::vector<uint8_t> disconnect(uint16_t slot, uint16_t session)
     return d;
 }
 
+// The first of two fragments of a reliable packet on the channel, to the
+// slot and session named, whose second never comes: ENet holds every later
+// packet of the channel behind it, and acknowledges it and them all the
+// same. Datagrams are 44 bytes.
+inline std::vector<uint8_t> unfinishedFragment(uint16_t slot, uint16_t session, uint8_t channel, uint16_t sequence)
+{
+    std::vector<uint8_t> d;
+    put16(d, uint16_t(0x8000 | slot | session << 12)); // the sent time follows
+    put16(d, 0);
+    d.push_back(0x80 | 8); // SEND_FRAGMENT, to be acknowledged
+    d.push_back(channel);
+    put16(d, sequence);
+    put16(d, sequence); // the packet's first fragment
+    put16(d, 16);       // this fragment's length
+    put32(d, 2);        // fragments
+    put32(d, 0);        // this one
+    put32(d, 32);       // the packet's length
+    put32(d, 0);        // where this one goes
+    d.insert(d.end(), 16, uint8_t{0x5A});
+    return d;
+}
+
 // A well-formed CONNECT, as ENet's own dial sends it (52 bytes).
 inline std::vector<uint8_t> connect(uint32_t connectId)
 {

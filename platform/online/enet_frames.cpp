@@ -1,0 +1,43 @@
+#include "platform/online/enet_frames.h"
+
+#include <enet/enet.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace platform::online::enet_frames {
+
+std::optional<uint32_t> answeredAttempt(const uint8_t* data, size_t size)
+{
+    if (size < 2 || (data[0] & 0x40)) // compressed: ENet here has no compressor, and drops it
+        return std::nullopt;
+    size_t at = (data[0] & 0x80) ? 4 : 2; // with the sent time
+    while (at + sizeof(ENetProtocolCommandHeader) <= size) {
+        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t length = enet_protocol_command_size(command);
+        if (length == 0 || at + length > size)
+            return std::nullopt;
+        if (command == ENET_PROTOCOL_COMMAND_VERIFY_CONNECT) {
+            // ENet sends the id as its dialler made it, unswapped, and
+            // compares it so.
+            uint32_t id = 0;
+            std::memcpy(&id, data + at + offsetof(ENetProtocolVerifyConnect, connectID), sizeof id);
+            return id;
+        }
+        // A command carrying data is longer than its fixed part; an answer
+        // never follows one.
+        switch (command) {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            return std::nullopt;
+        default:
+            at += length;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace platform::online::enet_frames

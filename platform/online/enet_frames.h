@@ -1,0 +1,17 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// What the transport reads of a datagram before ENet does, in ENet's own
+// framing: a header naming the slot (with the sent time when its flag is
+// set), then commands one after another.
+namespace platform::online::enet_frames {
+
+// The connection id (as ENet's peer keeps it) of the answer to a connection attempt (ENet's
+// VERIFY_CONNECT) among the datagram's leading commands; none when there is
+// no such answer, when a command carrying data comes first, or when the
+// datagram is compressed or cut short.
+std::optional<uint32_t> answeredAttempt(const uint8_t* data, size_t size);
+
+} // namespace platform::online::enet_frames
