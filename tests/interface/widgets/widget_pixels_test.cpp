@@ -159,6 +159,78 @@ TEST(InterfacePixels, ChatLettersAllShowInTheInterfaceFont)
     EXPECT_GT(countPixels(image, width, h - 1, 4, hi + 1, 23, blackish), 3) << "the thin letter's rim";
 }
 
+// Speech reaches the chat a word at a time, each in its own colour, and a
+// sign after its word ("Hello" then "!") as a piece of its own on the same
+// row: the sign's black rim must not cover the letter before it. Each letter
+// of such a row, drawn through the box's render cache, shows as much fill as
+// it does when the player types the whole line as one word.
+TEST(InterfacePixels, ChatLetterBeforeASignKeepsItsFill)
+{
+    constexpr int width = 400, height = 250;
+    GpuRig gpu;
+    OPEN_RIG(gpu, width, height);
+    quoral::D3D11Engine engine(*gpu.device, gpu.context());
+    engine.viewport = quoral::Vector4i(0, 0, width, height);
+    ASSERT_TRUE(engine.initialize());
+    engine.fontEngine->addFontFolder(
+        quoral::widenNarrow(std::filesystem::path(platform::contentPath("gui.qrx")).parent_path().string()));
+
+    quoral::Node* node = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"chat");
+    auto* chat = new zarn::ChatWidget(&engine, node);
+    chat->bind({0, 0}, {width, height}, {0, 0}, {width, height}, {});
+    chat->font = engine.fontEngine->getFont(u"resource1.dat");
+    ASSERT_NE(chat->font, nullptr);
+
+    struct Line {
+        std::u16string word, sign;
+    };
+    const std::vector<Line> lines = {{u"Hello", u"!"}, {u"Hi", u"!"}, {u"Village", u"!"}, {u"Geron", u"."}};
+    // Rows 0 to 3 as speech adds them, rows 4 to 7 as typed.
+    for (const Line& l : lines) {
+        chat->addMessage(l.word, 1, 1, 1);
+        chat->addMessage(l.sign + u"\n", 1, 1, 1);
+    }
+    for (const Line& l : lines)
+        chat->addMessage(l.word + l.sign + u"\n", 1, 1, 1);
+    ASSERT_EQ(chat->rows.size(), 9u);
+    ASSERT_EQ(chat->rows[0].size(), 2u) << "the word and its sign apart";
+    ASSERT_EQ(chat->rows[4].size(), 1u);
+
+    const float grey[4] = {0.3f, 0.3f, 0.3f, 1};
+    gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
+    engine.render();
+    ASSERT_NE(chat->renderSurface, nullptr) << "drawn through the render cache";
+    const Image image = gpu.context().readPixels(gpu.swapChain->backBuffer());
+    writePicture("chat_signs.png", image, width, height);
+
+    // A text's advance as the box measures its words.
+    const auto advance = [&](const std::u16string& text) {
+        quoral::Vector2f lower(0, 0), upper(0, 0);
+        chat->font->measureText(text, quoral::Matrix{}, 12, 3, 0, 0, 0, lower, upper, 0, true, -1, true);
+        return int(3 + upper.x - lower.x);
+    };
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::u16string whole = lines[k].word + lines[k].sign;
+        const int spoken = 4 + 18 * int(k), typed = spoken + 18 * int(lines.size());
+        for (size_t i = 0; i < whole.size(); ++i) {
+            SCOPED_TRACE(std::string(whole.begin(), whole.end()) + " letter " + std::to_string(i));
+            // The sign of a spoken row stands where its word's advance ends.
+            const bool sign = i == lines[k].word.size();
+            const int from = advance(whole.substr(0, i)), to = advance(whole.substr(0, i + 1));
+            const int spokenFrom = sign ? advance(lines[k].word) : from;
+            const int typedFill = countPixels(image, width, from, typed, to, typed + 18, whitish);
+            const int spokenFill =
+                countPixels(image, width, spokenFrom, spoken, spokenFrom + to - from, spoken + 18, whitish);
+            EXPECT_GT(typedFill, 0) << "the typed letter's fill";
+            EXPECT_GE(spokenFill, typedFill) << "the spoken letter's fill";
+        }
+    }
+
+    gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
+    engine.render();
+    EXPECT_TRUE(gpu.context().readPixels(gpu.swapChain->backBuffer()) == image) << "redrawn from the cache";
+}
+
 // A model of the pack in a sprite view, drawn by the voxel renderer in the
 // middle of the library's drawing; a later library rectangle still draws,
 // so the library's pipeline came back.
