@@ -4,17 +4,16 @@
 #include "platform/files/content_folder.h"
 #include "quoral/core/narrow_text.h"
 #include "quoral/d3d11/d3d11_engine.h"
-#include "quoral/drawings/drawing.h"
 #include "quoral/fonts/font_engine.h"
 #include "quoral/fonts/scalable_font.h"
 #include "quoral/keyables/display.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
-#include "quoral/shapes/shape.h"
 #include "render/device/d3d11_graphics.h"
 #include "render/device/d3d11_renderer.h"
 #include "render/models/sprite.h"
 #include "tests/platform/gpu_test_rig.h"
+#include "tests/quoral/d3d11/flat_rectangle.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -55,23 +54,6 @@ bool greenish(const uint8_t* p) { return p[1] > 180 && p[0] < 70 && p[2] < 70; }
 bool whitish(const uint8_t* p) { return p[0] > 150 && p[1] > 150 && p[2] > 150; }
 bool blackish(const uint8_t* p) { return p[0] < 30 && p[1] < 30 && p[2] < 30; }
 bool lit(const uint8_t* p) { return p[0] + p[1] + p[2] > 30; }
-
-// A library shape: one flat rectangle in a colour.
-class FlatRectangle : public quoral::Shape {
-public:
-    FlatRectangle(quoral::Engine* engine, Vector2f lower, Vector2f upper, const Vector4f& colour)
-        : Shape(engine, u"rectangle"), drawing(engine->createDrawing())
-    {
-        drawing->positions = {lower, {upper.x, lower.y}, upper, {lower.x, upper.y}};
-        drawing->texCoords.assign(4, Vector2f(0, 0));
-        drawing->colors.assign(4, colour);
-        drawing->indices = {0, 1, 2, 0, 3, 2};
-        drawing->update();
-    }
-    ~FlatRectangle() override { delete drawing; }
-    void draw(quoral::Node* node) override { drawing->draw(node, Vector4f(1, 1, 1, 1)); }
-    quoral::Drawing* drawing;
-};
 
 // Rows in their colours with a black outline, the typed line at the foot,
 // drawn through the widget's render cache: an unchanged box draws the same
