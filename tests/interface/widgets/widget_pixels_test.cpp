@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -100,31 +101,58 @@ TEST(InterfacePixels, ChatBoxDrawsItsRowsAndTypedLine)
     EXPECT_TRUE(gpu.context().readPixels(gpu.swapChain->backBuffer()) == image) << "redrawn from the cache";
 }
 
+// A 400 × 250 chat box at the frame's origin, in the interface font, drawn
+// over grey through its render cache.
+struct InterfaceFontChat {
+    static constexpr int width = 400, height = 250;
+    GpuRig gpu;
+    std::unique_ptr<quoral::D3D11Engine> engine;
+    zarn::ChatWidget* chat = nullptr; // the engine's
+
+    // False, with the reason added as a failure, when nothing can be drawn.
+    bool open()
+    {
+        if (!gpu.open(width, height)) {
+            ADD_FAILURE() << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+            return false;
+        }
+        engine = std::make_unique<quoral::D3D11Engine>(*gpu.device, gpu.context());
+        engine->viewport = quoral::Vector4i(0, 0, width, height);
+        if (!engine->initialize()) {
+            ADD_FAILURE() << "the library's programs fail";
+            return false;
+        }
+        engine->fontEngine->addFontFolder(
+            quoral::widenNarrow(std::filesystem::path(platform::contentPath("gui.qrx")).parent_path().string()));
+        quoral::Node* node = engine->createNode(nullptr, nullptr, nullptr, engine->root, u"chat");
+        chat = new zarn::ChatWidget(engine.get(), node);
+        chat->bind({0, 0}, {width, height}, {0, 0}, {width, height}, {});
+        chat->font = engine->fontEngine->getFont(u"resource1.dat");
+        if (!chat->font)
+            ADD_FAILURE() << "no interface font";
+        return chat->font != nullptr;
+    }
+
+    Image draw()
+    {
+        const float grey[4] = {0.3f, 0.3f, 0.3f, 1};
+        gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
+        engine->render();
+        return gpu.context().readPixels(gpu.swapChain->backBuffer());
+    }
+};
+
 // Every letter of an outlined chat line in the interface font shows, the
 // thin ones too: "Hi!" keeps its "i" white inside its black rim.
 TEST(InterfacePixels, ChatLettersAllShowInTheInterfaceFont)
 {
-    constexpr int width = 400, height = 250;
-    GpuRig gpu;
-    OPEN_RIG(gpu, width, height);
-    quoral::D3D11Engine engine(*gpu.device, gpu.context());
-    engine.viewport = quoral::Vector4i(0, 0, width, height);
-    ASSERT_TRUE(engine.initialize());
-    engine.fontEngine->addFontFolder(
-        quoral::widenNarrow(std::filesystem::path(platform::contentPath("gui.qrx")).parent_path().string()));
-
-    quoral::Node* node = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"chat");
-    auto* chat = new zarn::ChatWidget(&engine, node);
-    chat->bind({0, 0}, {width, height}, {0, 0}, {width, height}, {});
-    chat->font = engine.fontEngine->getFont(u"resource1.dat");
-    ASSERT_NE(chat->font, nullptr);
+    InterfaceFontChat box;
+    ASSERT_TRUE(box.open());
+    zarn::ChatWidget* chat = box.chat;
     chat->addMessage(u"Hi!\n", 1, 1, 1);
-
-    const float grey[4] = {0.3f, 0.3f, 0.3f, 1};
-    gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
-    engine.render();
-    const Image image = gpu.context().readPixels(gpu.swapChain->backBuffer());
-    writePicture("chat_hi.png", image, width, height);
+    const Image image = box.draw();
+    const int width = box.width;
+    writePicture("chat_hi.png", image, width, box.height);
 
     // Each letter's cell by the font's own advances, from the row's pen at 3.
     quoral::Vector2f lower(0, 0), upper(0, 0);
@@ -148,20 +176,10 @@ TEST(InterfacePixels, ChatLettersAllShowInTheInterfaceFont)
 // it does when the player types the whole line as one word.
 TEST(InterfacePixels, ChatLetterBeforeASignKeepsItsFill)
 {
-    constexpr int width = 400, height = 250;
-    GpuRig gpu;
-    OPEN_RIG(gpu, width, height);
-    quoral::D3D11Engine engine(*gpu.device, gpu.context());
-    engine.viewport = quoral::Vector4i(0, 0, width, height);
-    ASSERT_TRUE(engine.initialize());
-    engine.fontEngine->addFontFolder(
-        quoral::widenNarrow(std::filesystem::path(platform::contentPath("gui.qrx")).parent_path().string()));
-
-    quoral::Node* node = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"chat");
-    auto* chat = new zarn::ChatWidget(&engine, node);
-    chat->bind({0, 0}, {width, height}, {0, 0}, {width, height}, {});
-    chat->font = engine.fontEngine->getFont(u"resource1.dat");
-    ASSERT_NE(chat->font, nullptr);
+    InterfaceFontChat box;
+    ASSERT_TRUE(box.open());
+    zarn::ChatWidget* chat = box.chat;
+    const int width = box.width;
 
     struct Line {
         std::u16string word, sign;
@@ -178,12 +196,9 @@ TEST(InterfacePixels, ChatLetterBeforeASignKeepsItsFill)
     ASSERT_EQ(chat->rows[0].size(), 2u) << "the word and its sign apart";
     ASSERT_EQ(chat->rows[4].size(), 1u);
 
-    const float grey[4] = {0.3f, 0.3f, 0.3f, 1};
-    gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
-    engine.render();
+    const Image image = box.draw();
     ASSERT_NE(chat->renderSurface, nullptr) << "drawn through the render cache";
-    const Image image = gpu.context().readPixels(gpu.swapChain->backBuffer());
-    writePicture("chat_signs.png", image, width, height);
+    writePicture("chat_signs.png", image, width, box.height);
 
     // A text's advance as the box measures its words.
     const auto advance = [&](const std::u16string& text) {
@@ -208,9 +223,7 @@ TEST(InterfacePixels, ChatLetterBeforeASignKeepsItsFill)
         }
     }
 
-    gpu.context().clearRenderTarget(gpu.swapChain->backBuffer(), grey);
-    engine.render();
-    EXPECT_TRUE(gpu.context().readPixels(gpu.swapChain->backBuffer()) == image) << "redrawn from the cache";
+    EXPECT_TRUE(box.draw() == image) << "redrawn from the cache";
 }
 
 // A model of the pack in a sprite view, drawn by the voxel renderer in the
