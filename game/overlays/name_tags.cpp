@@ -7,6 +7,7 @@
 #include "quoral/nodes/node.h"
 #include "speech/creature_names.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace zarn {
@@ -23,6 +24,18 @@ const char16_t* nameTagTemplate(uint8_t kind, bool team, bool hovered, bool woun
     if (kind == 1)
         return team ? u"neutrallifebar:small" : u"enemylifebar:small";
     return kind == 7 ? u"staticlifebar:small" : u"friendlifebar:small";
+}
+
+std::optional<quoral::Vector2f> nameTagPoint(const quoral::Vector3f& view, const quoral::Matrix& projection,
+                                             float width, float height, float top)
+{
+    if (!(view.z > 0))
+        return std::nullopt;
+    const quoral::Vector3f p = projection.transformPoint(view);
+    // Also refuses the infinities of a point at the eye's own depth.
+    if (!(p.x >= -1 && p.x <= 1 && p.y >= -1 && p.y <= 1))
+        return std::nullopt;
+    return quoral::Vector2f(width * 0.5f * (1 + p.x), std::max(height * 0.5f * (1 - p.y), top));
 }
 
 std::u16string occupationLabel(int32_t classByte)

@@ -1,8 +1,10 @@
 #pragma once
+#include "core/math/matrix.h"
 #include "core/math/vector.h"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quoral {
@@ -39,6 +41,13 @@ struct NameTagTexts {
     float fraction = 1; // of the life bar filled
 };
 NameTagTexts nameTagTexts(const Creature& creature, const NameTagNames& names, bool showRarity);
+
+// The window point (pixels) of a tag whose point lies at `view` in the
+// camera's space: none behind the camera or outside the window, where
+// holding it at the window's edge would set it in a corner over the HUD. A
+// point between the top edge and the line `top` is kept down on that line.
+std::optional<quoral::Vector2f> nameTagPoint(const quoral::Vector3f& view, const quoral::Matrix& projection,
+                                             float width, float height, float top);
 
 // The interface's template node of that name; null for none.
 quoral::Node* lifeBarTemplate(const Interface& ui, const char16_t* name);

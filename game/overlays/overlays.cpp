@@ -121,11 +121,10 @@ void Game::drawNameTags(const std::vector<CandidateCreature>& candidates)
         quoral::Vector3f view = viewMatrix.transformPoint(at);
         if (e.action == actionSailing || e.action == actionRiding)
             view.z += 2;
-        if (!(view.z > 0))
+        const std::optional<quoral::Vector2f> shown =
+            nameTagPoint(view, projectionMatrix, w, h, 50 * interface.guiScale);
+        if (!shown)
             continue;
-        const quoral::Vector3f projected = projectionMatrix.transformPoint(view);
-        const float sx = w * 0.5f * (1 + projected.x);
-        const float sy = std::max(h * 0.5f * (1 - projected.y), 50 * interface.guiScale);
 
         const bool hovered = creature->id == hoveredCreatureId;
         const bool wounded = e.health < creature->maxHitPoints();
@@ -135,7 +134,7 @@ void Game::drawNameTags(const std::vector<CandidateCreature>& candidates)
         if (!templ)
             continue;
         placeNameTag(templ, ui.lifeBars, nameTagTexts(*creature, names, options.showRarity != 0), hovered,
-                     e.kind == 8, sx, sy);
+                     e.kind == 8, shown->x, shown->y);
     }
 }
 

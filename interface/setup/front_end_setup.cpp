@@ -20,6 +20,9 @@ void buildRoots(SetupScene& s)
     quoral::Node* root = s.root;
     ui.textFx = s.newNode(root, u"textFX");
     ui.lifeBars = s.newNode(root, u"lifebars");
+    // The small map is drawn beneath the HUD, so its markers and names lie
+    // beneath the HUD too: under the place name and under every window.
+    ui.mapOverlayWidget = new MapOverlayWidget(s.game, s.newNode(root));
     ui.hudRoot = s.newNode(root);
     ui.startMenuRoot = s.newNode(root);
     ui.startMenuRoot->setVisible(true);

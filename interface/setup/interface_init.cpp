@@ -185,7 +185,6 @@ bool Interface::build(quoral::Engine& e, const DisplayModeList& displayModes)
     buildCharacterScreens(s);
     buildGoldAndContextItem(s);
     buildWorldScreens(s);
-    mapOverlayWidget = new MapOverlayWidget(game, s.newNode(s.root));
     buildLandPanel(s);
     buildBarsAndHudTexts(s);
     buildQuickButtons(s);

@@ -126,12 +126,18 @@ void ChatWidget::addMessageLines(const std::u16string& text, uint8_t red, uint8_
     changed = true;
 }
 
-void ChatWidget::drawOutlined(const std::u16string& text, float x, float y, float scale,
-                              const quoral::Vector4f& fill)
+void ChatWidget::drawOutlined(const std::vector<ChatWord>& words, float scale)
 {
-    font->drawText(text, x * scale, y * scale, chatTextSize, chatOutline, 0, 0, 0, chatClear, chatBlack, chatClear, 0,
-                   true);
-    font->drawText(text, x * scale, y * scale, chatTextSize, 0, 0, 0, 0, fill, chatClear, chatClear, 0, true);
+    // Every outline goes down before any fill: a word's rim reaches three
+    // pixels past its letters, so drawn after the word before it (a sign
+    // that speech adds on its own, as in "Hello" "!") or the row above it,
+    // it would cover that word's last letter or descenders.
+    for (const ChatWord& w : words)
+        font->drawText(*w.text, w.x * scale, w.y * scale, chatTextSize, chatOutline, 0, 0, 0, chatClear, chatBlack,
+                       chatClear, 0, true);
+    for (const ChatWord& w : words)
+        font->drawText(*w.text, w.x * scale, w.y * scale, chatTextSize, 0, 0, 0, 0, w.fill, chatClear, chatClear, 0,
+                       true);
 }
 
 void ChatWidget::render()
@@ -146,6 +152,7 @@ void ChatWidget::render()
     const float s = matrix.m[0];
     engine->prepareDraw(node);
 
+    std::vector<ChatWord> words;
     float y = firstBaseline;
     for (const ChatRow& row : rows) {
         float x = leftMargin;
@@ -157,21 +164,23 @@ void ChatWidget::render()
             const float width = measure(segment.text, matrix);
             const quoral::Vector4f colour(float(segment.red) / 255.0f, float(segment.green) / 255.0f,
                                           float(segment.blue) / 255.0f, 1.0f);
-            drawOutlined(segment.text, x, y, s, colour);
+            words.push_back({&segment.text, x, y, colour});
             x += width;
         }
         y += rowHeight;
     }
 
     const float inputY = height - 12.0f;
-    drawOutlined(typedText, leftMargin, inputY, s, chatWhite);
+    words.push_back({&typedText, leftMargin, inputY, chatWhite});
+    static const std::u16string caretText = u"|";
     if (typing && floorModulo(floorDivide(engine->clock, 500), 2) == 1) {
         clampCaret();
         quoral::Vector2f position, size;
         font->getCharacterPosition(typedText, caret, matrix, chatTextSize, chatOutline, 0, 0, 0, position, size, 0,
                                    true);
-        drawOutlined(u"|", position.x + leftMargin, inputY, s, chatWhite);
+        words.push_back({&caretText, position.x + leftMargin, inputY, chatWhite});
     }
+    drawOutlined(words, s);
 }
 
 void ChatWidget::clampCaret()

@@ -75,7 +75,14 @@ public:
 private:
     // A word's width as the box draws it, in local units.
     float measure(const std::u16string& text, const quoral::Matrix& matrix);
-    void drawOutlined(const std::u16string& text, float x, float y, float scale, const quoral::Vector4f& fill);
+    // A text of the box at its pen point (local units) in its fill colour.
+    struct ChatWord {
+        const std::u16string* text;
+        float x, y;
+        quoral::Vector4f fill;
+    };
+    // The words with their black outlines, all of them beneath every fill.
+    void drawOutlined(const std::vector<ChatWord>& words, float scale);
     int32_t length() const { return int32_t(typedText.size()); }
 };
 

@@ -1,11 +1,14 @@
 #include "game/overlays/name_tags.h"
 
 #include "../../interface/gui_content_fixture.h"
+#include "core/math/position_units.h"
 #include "core/records/creature.h"
 #include "core/rules/item_rules.h"
 #include "interface/interface.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/shapes/text_shape.h"
+#include "tests/game/played_game.h"
+#include "world/zone.h"
 
 #include <gtest/gtest.h>
 
@@ -169,6 +172,73 @@ TEST(NameTags, ASmallTagShowsOnlyItsBarAndHitPoints)
         EXPECT_EQ(drawn, u"Bob");
     for (const std::u16string& drawn : drawnTexts(other))
         EXPECT_EQ(drawn, u"Ann");
+}
+
+// A hovered goblin's tag stands over its head where that shows in the
+// window, and is left out where it does not: behind the camera or past an
+// edge, whence holding it at the edge would set it in a corner over the
+// HUD (the coin counter at the top left). Just under the top edge it is
+// kept down on the line the HUD leaves free.
+TEST(NameTags, ATagShowsOnlyWhereItsPointIsInTheWindow)
+{
+    PlayedGame g;
+    zarn::Game& game = g.game();
+    std::lock_guard guard(game.world->mainMutex());
+    // The camera in the open air of empty zones, looking up: view space is
+    // the world's, from the eye, with depth upwards.
+    for (int32_t zx = -1; zx <= 1; ++zx)
+        for (int32_t zy = -1; zy <= 1; ++zy)
+            if (!game.world->findZone(zx, zy))
+                game.world->insertZone(new zarn::Zone(game.world, zx, zy));
+    const zarn::WorldPosition eye{zarn::fixedFromDouble(32.5), zarn::fixedFromDouble(32.5), zarn::fixedFromInt(60)};
+    game.cameraPosition = eye;
+    game.viewMatrix.setIdentity();
+    game.viewMatrix.translate(-float(zarn::fixedToDouble(eye.x)), -float(zarn::fixedToDouble(eye.y)),
+                              -float(zarn::fixedToDouble(eye.z)));
+    game.projectionMatrix.setPerspective(1.5707964f, 1280.0f / 720.0f, 0.1f, 500.0f);
+
+    auto* goblin = new zarn::Creature(5150);
+    goblin->entity.kind = 1;
+    game.world->addCreature(std::unique_ptr<zarn::Creature>(goblin));
+    game.hoveredCreatureId = goblin->id;
+    // The tag's point lies this far above the creature's position.
+    const float lift = 0.5f * goblin->bodySize()[2] - 0.25f;
+
+    struct Case {
+        const char* where;
+        float across, up; // view x and y at a depth of 10 blocks
+        float depth;
+        bool shown;
+        float windowY; // where shown
+    };
+    const float f = 1280.0f / 720.0f;
+    const Case cases[] = {
+        {"the middle", 0, 0, 10, true, 360},
+        {"just under the top edge", 0, 9.5f, 10, true, 50},
+        {"above the top edge", 0, 15, 10, false, 0},
+        {"past the top left corner", -10.7f * f, 16, 10, false, 0},
+        {"past the left edge", -14 * f, 0, 10, false, 0},
+        {"past the right edge", 14 * f, 0, 10, false, 0},
+        {"below the bottom edge", 0, -12, 10, false, 0},
+        {"behind the camera", 0, 0, -10, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        zarn::WorldPosition at = eye;
+        at.x += zarn::fixedFromDouble(c.across);
+        at.y += zarn::fixedFromDouble(c.up);
+        at.z += zarn::fixedFromDouble(c.depth - lift);
+        goblin->entity.position = goblin->displayPosition = at;
+        game.drawNameTags({{goblin, 100.0f, false}});
+        ASSERT_EQ(g.ui().lifeBars->children.size(), c.shown ? 1u : 0u);
+        if (!c.shown)
+            continue;
+        const quoral::Node* tag = g.ui().lifeBars->children[0];
+        const quoral::Vector2f& moved = tag->transformation->translation.currentValue();
+        const quoral::Vector2f& pivot = tag->transformation->pivot.currentValue();
+        EXPECT_NEAR(moved.x + pivot.x, 640, 1);
+        EXPECT_NEAR(moved.y + pivot.y, c.windowY, 1);
+    }
 }
 
 } // namespace name_tags_test

@@ -1,10 +1,12 @@
 #include "../../quoral/d3d11/engine_rig.h"
 #include "../gui_content_fixture.h"
 #include "tests/interface/drawn_interface.h"
+#include "tests/quoral/d3d11/flat_rectangle.h"
 
 #include "core/records/creature.h"
 #include "interface/hud/hud_frame.h"
 #include "interface/interface.h"
+#include "interface/map/map_overlay_widget.h"
 #include "interface/screens/screen_widgets.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,89 @@ TEST(HudPicture, TheLocationBannerDoesNotShowThroughAnOpenScreen)
         }
     EXPECT_GT(outside, 0) << "the banner is not drawn at all";
     EXPECT_EQ(showing, 0) << "pixels of the banner show through the inventory";
+}
+
+// The small map's names are drawn where its overlay draws: a stand-in for
+// them, as bright as nothing else, across the whole window. A window opened
+// over the HUD (the vendor's) hides every pixel of them, and the HUD's place
+// name stays as it is over them; they show where nothing covers them.
+TEST(HudPicture, TheSmallMapsNamesLieBeneathTheHudAndItsWindows)
+{
+    constexpr int width = 1280, height = 720;
+    EngineRig rig;
+    ASSERT_TRUE(rig.open(width, height)) << "no offscreen OpenGL 4.5 context, or the programs fail";
+    zarn::Interface ui{nullptr};
+    testing::internal::CaptureStdout();
+    const bool built = ui.build(*rig.engine, {});
+    const std::string output = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(built) << output;
+    ui.startMenuRoot->setVisible(false);
+    ui.speechWidget->node->setVisible(false);
+    ui.previewWidget->node->setVisible(false);
+    ui.mediumInfoText->setAllTexts(u"Gemore Village");
+    quoral::Node* overlay = static_cast<quoral::Widget*>(ui.mapOverlayWidget)->node;
+    ASSERT_TRUE(overlay->isVisible());
+    quoral::Node* names = rig.engine->createNode(
+        nullptr, new FlatRectangle(rig.engine.get(), {0, 0}, {width, height}, quoral::Vector4f(1, 0, 1, 1)), nullptr,
+        overlay, u"names");
+    ui.relayout(width, height);
+    rig.engine->refreshLayout();
+    rig.engine->setViewport(0, 0, width, height, true);
+    const auto draw = [&](bool vendor, bool shown) {
+        ui.vendorWidget->node->setVisible(vendor);
+        names->setVisible(shown);
+        std::vector<uint8_t> image;
+        for (int frame = 0; frame < 2; ++frame) { // a screen's first frame settles its layout
+            const float black[4] = {0, 0, 0, 1};
+            rig.gpu.context().clearRenderTarget(rig.gpu.swapChain->backBuffer(), black);
+            rig.engine->beginFrame();
+            rig.engine->render();
+            image = rig.gpu.context().readPixels(rig.gpu.swapChain->backBuffer());
+        }
+        return image;
+    };
+    // The pixels of the box [lower, upper) that pass the test.
+    const auto count = [&](const quoral::Vector2f& lower, const quoral::Vector2f& upper, auto test) {
+        int n = 0;
+        for (int y = std::max(int(lower.y), 0); y < std::min(int(upper.y), height); ++y)
+            for (int x = std::max(int(lower.x), 0); x < std::min(int(upper.x), width); ++x)
+                n += test(x, y);
+        return n;
+    };
+    const auto differ = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        return [&a, &b, &rig](int x, int y) {
+            const Pixel p = rig.gpu.pixel(a, x, y), q = rig.gpu.pixel(b, x, y);
+            int d = 0;
+            for (size_t c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(int(p[c]) - int(q[c])));
+            return d > 6;
+        };
+    };
+
+    const std::vector<uint8_t> vendorAlone = draw(true, false), vendorOverNames = draw(true, true);
+    quoral::Widget& vendor = *ui.vendorWidget;
+    const quoral::Vector2f at = vendor.getAbsolutePosition(), size = vendor.getAbsoluteSize();
+    ASSERT_GT(size.x, 100);
+    // Within its rounded rim.
+    EXPECT_EQ(count({at.x + 4, at.y + 4}, {at.x + size.x - 4, at.y + size.y - 4}, differ(vendorAlone, vendorOverNames)),
+              0)
+        << "the names show through the vendor's window";
+    EXPECT_GT(count({0, 0}, {width, height}, differ(vendorAlone, vendorOverNames)), 100000)
+        << "the names are not drawn where nothing covers them";
+
+    const std::vector<uint8_t> nameAlone = draw(false, false), nameOverNames = draw(false, true);
+    // The line ends at its node's point, its baseline there too.
+    quoral::Vector2f end, unused;
+    ui.mediumInfoText->getBounds(end, unused);
+    const quoral::Vector2f lower(end.x - 250, end.y - 35), upper(end.x + 10, end.y + 10);
+    const auto letters = [&](const std::vector<uint8_t>& image) {
+        return count(lower, upper, [&](int x, int y) {
+            const Pixel p = rig.gpu.pixel(image, x, y);
+            return p[0] > 200 && p[1] > 200 && p[2] > 200;
+        });
+    };
+    ASSERT_GT(letters(nameAlone), 20) << "the place name is drawn";
+    EXPECT_EQ(letters(nameOverNames), letters(nameAlone)) << "the names cover the place name";
 }
 
 } // namespace hud_picture_test

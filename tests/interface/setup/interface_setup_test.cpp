@@ -66,11 +66,12 @@ TEST(InterfaceSetup, LeavesTheDrawingOrderUnderTheEngineRootAndTheHud)
     BuiltInterface b;
     ASSERT_TRUE(b.built) << b.output;
     zarn::Interface& ui = b.ui;
+    // The small map's markers and names beneath the HUD and its windows.
     const std::vector<quoral::Node*> rootOrder = {
-        ui.textFx, ui.lifeBars, ui.hudRoot, ui.startMenuRoot, ui.characterSelectionRoot, ui.characterCreationRoot,
-        ui.worldSelectionRoot, ui.newWorldRoot, ui.waitText, static_cast<quoral::Widget*>(ui.optionsWidget)->node,
+        ui.textFx, ui.lifeBars, static_cast<quoral::Widget*>(ui.mapOverlayWidget)->node, ui.hudRoot,
+        ui.startMenuRoot, ui.characterSelectionRoot, ui.characterCreationRoot, ui.worldSelectionRoot,
+        ui.newWorldRoot, ui.waitText, static_cast<quoral::Widget*>(ui.optionsWidget)->node,
         static_cast<quoral::Widget*>(ui.controlsWidget)->node, ui.backButton, ui.worldListToggleButton,
-        static_cast<quoral::Widget*>(ui.mapOverlayWidget)->node,
         static_cast<quoral::Widget*>(ui.multiplayerWidget)->node,
         static_cast<quoral::Widget*>(ui.previewWidget)->node, ui.cursorRoot};
     EXPECT_EQ(b.root()->children, rootOrder);

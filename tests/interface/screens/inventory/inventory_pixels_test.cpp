@@ -5,14 +5,13 @@
 
 #include "platform/files/content_folder.h"
 #include "quoral/d3d11/d3d11_engine.h"
-#include "quoral/drawings/drawing.h"
 #include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
-#include "quoral/shapes/shape.h"
 #include "render/device/d3d11_graphics.h"
 #include "render/device/d3d11_renderer.h"
 #include "render/models/sprite_manager.h"
 #include "tests/platform/gpu_test_rig.h"
+#include "tests/quoral/d3d11/flat_rectangle.h"
 #include "world/world.h"
 
 #include <gtest/gtest.h>
@@ -25,23 +24,6 @@ namespace {
 using quoral::Vector2f;
 using quoral::Vector4f;
 using Image = std::vector<uint8_t>;
-
-// The land behind the screens: one flat rectangle of grass.
-class Backdrop : public quoral::Shape {
-public:
-    Backdrop(quoral::Engine* engine, Vector2f lower, Vector2f upper, const Vector4f& colour)
-        : Shape(engine, u"backdrop"), drawing(engine->createDrawing())
-    {
-        drawing->positions = {lower, {upper.x, lower.y}, upper, {lower.x, upper.y}};
-        drawing->texCoords.assign(4, Vector2f(0, 0));
-        drawing->colors.assign(4, colour);
-        drawing->indices = {0, 1, 2, 0, 3, 2};
-        drawing->update();
-    }
-    ~Backdrop() override { delete drawing; }
-    void draw(quoral::Node* node) override { drawing->draw(node, Vector4f(1, 1, 1, 1)); }
-    quoral::Drawing* drawing;
-};
 
 bool grass(const uint8_t* p) { return p[1] > 140 && p[0] < 60 && p[2] < 60; }
 
@@ -72,7 +54,7 @@ TEST(InventoryPixels, ThePlayersItemsTurnInTheirCellsOverTheLand)
     renderer.screenHeight = height;
 
     const Vector4f grassColour(0.1f, 0.7f, 0.1f, 1);
-    engine.createNode(nullptr, new Backdrop(&engine, {0, 0}, {float(width), float(height)}, grassColour), nullptr,
+    engine.createNode(nullptr, new FlatRectangle(&engine, {0, 0}, {float(width), float(height)}, grassColour), nullptr,
                       engine.root, u"land");
     quoral::Node* node = engine.createNode(nullptr, nullptr, nullptr, engine.root, u"inventory");
     node->transformation->translation.currentValue() = Vector2f(40, 30);
