@@ -57,4 +57,30 @@ TEST(GameHud, TheFrameWritesTheHudFromTheLocalPlayer)
     EXPECT_EQ(ui.craftingWidget->tabs.size(), 6u);
 }
 
+// From the choice of another world until that world has come, the status
+// line tells nothing: the place, hour and climate the game still knows are
+// those of the world being left.
+TEST(GameHud, TheStatusLineWaitsForTheWorldBeingEntered)
+{
+    GameRig rig;
+    quoral::Engine engine;
+    const std::string output = rig.startOnEngine(engine);
+    zarn::Game& game = *rig.game;
+    zarn::Interface& ui = game.interface;
+    ASSERT_NE(ui.statusText, nullptr) << output;
+    ui.startMenuRoot->setVisible(false);
+    game.resize(1280, 720);
+    game.update(16);
+    const std::u16string before = ui.statusText->getFirstText();
+    EXPECT_NE(before.find(u"COORDS "), std::u16string::npos);
+
+    game.startWorld(game.wantedWorldSeed + 1, "elsewhere");
+    game.update(16);
+    EXPECT_EQ(ui.statusText->getFirstText(), u"") << "nothing of the world being left";
+
+    game.followWantedWorld();
+    game.update(16);
+    EXPECT_NE(ui.statusText->getFirstText().find(u"COORDS "), std::u16string::npos) << "the new world's";
+}
+
 } // namespace game_hud_test
