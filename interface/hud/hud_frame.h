@@ -18,6 +18,9 @@ struct HudFrame {
     bool padInUse = false;
     // The fixed-point world position under the mouse on the open map.
     std::optional<std::pair<int64_t, int64_t>> mapPointedPosition;
+    // False from the choice of another world until it has come: the place,
+    // hour and climate known are still those of the world being left.
+    bool worldEntered = true;
     float timeOfDayMs = 0;
     float temperature = 0; // 0 … 1 at the player's column
     float humidity = 0;    // 0 … 1

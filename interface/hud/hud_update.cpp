@@ -171,8 +171,9 @@ void Interface::update(float elapsedMs)
             if (p.x != fixedFromInt(INT_MAX))
                 frame.mapPointedPosition = std::pair{p.x, p.y};
         }
+        frame.worldEntered = g.isWantedWorld();
         frame.timeOfDayMs = g.world->worldState.timeOfDay;
-        if (player.entity.action != flightToPoint) {
+        if (frame.worldEntered && player.entity.action != flightToPoint) {
             const int32_t x = fixedCoordinateToBlock(player.entity.position.x);
             const int32_t y = fixedCoordinateToBlock(player.entity.position.y);
             BiomeSample biomes;
@@ -392,7 +393,7 @@ void showPlayer(Interface& ui, const HudFrame& frame, const Creature& player, bo
     writePlayerTexts(ui, player);
     scalePlayerBars(ui, player);
     if (ui.statusText)
-        ui.statusText->setAllTexts(statusLine(frame, player.entity, ui.worldMapOpen));
+        ui.statusText->setAllTexts(frame.worldEntered ? statusLine(frame, player.entity, ui.worldMapOpen) : u"");
     if (ui.castBar)
         updateCastBar(ui, frame, player);
     show(ui.staminaBar, player.stamina < 1);

@@ -20,7 +20,7 @@
 
 namespace gfx {
 
-std::unique_ptr<OffscreenWorldView> OffscreenWorldView::open(int32_t width, int32_t height)
+std::unique_ptr<OffscreenWorldView> OffscreenWorldView::open(int32_t width, int32_t height, int samples)
 {
     std::unique_ptr<OffscreenWorldView> view(new OffscreenWorldView);
     view->surface_ = platform::gpu::OffscreenSurface::create();
@@ -30,7 +30,7 @@ std::unique_ptr<OffscreenWorldView> OffscreenWorldView::open(int32_t width, int3
     view->width_ = width;
     view->height_ = height;
     view->device_ = std::make_unique<platform::gpu::Device>(*view->surface_);
-    view->swapChain_ = std::make_unique<platform::gpu::SwapChain>(*view->device_, width, height, 1);
+    view->swapChain_ = std::make_unique<platform::gpu::SwapChain>(*view->device_, width, height, samples);
     view->depth_ = view->device_->createDepthStencil(width, height, view->swapChain_->sampleCount());
     platform::gpu::Context& context = view->device_->immediateContext();
     view->graphics_ = std::make_unique<D3D11Graphics>(*view->device_, context);
@@ -51,6 +51,11 @@ OffscreenWorldView::~OffscreenWorldView()
         depth_->release();
     swapChain_.reset();
     device_.reset();
+}
+
+int OffscreenWorldView::samples() const
+{
+    return swapChain_->sampleCount();
 }
 
 void OffscreenWorldView::prepare(int32_t seed, const zarn::WorldPosition& centre, int32_t zoneRadius,

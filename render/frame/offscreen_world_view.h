@@ -32,8 +32,9 @@ class D3D11Renderer;
 // benchmark share.
 class OffscreenWorldView {
 public:
-    // Null when no offscreen OpenGL 4.5 context can be had.
-    static std::unique_ptr<OffscreenWorldView> open(int32_t width, int32_t height);
+    // Null when no offscreen OpenGL 4.5 context can be had. The frame has
+    // as many samples a pixel as the driver offers up to `samples`.
+    static std::unique_ptr<OffscreenWorldView> open(int32_t width, int32_t height, int samples = 1);
     ~OffscreenWorldView();
 
     // A world of the seed, nameless unless named (a named one shows the
@@ -72,6 +73,7 @@ public:
     std::function<void(FrameArguments&)> adjustFrame;
     int32_t width() const { return width_; }
     int32_t height() const { return height_; }
+    int samples() const;
 
 private:
     OffscreenWorldView() = default;

@@ -33,6 +33,19 @@ void main()
 }
 )";
 
+// On a multisampled frame each sample from the same sample of the picture,
+// drawn with the frame's own samples: an edge inside the picture is blended
+// over the frame's samples beneath it as it would have been drawn straight
+// into the frame, not as one resolved colour over them all.
+const char* const layerSamplesPixel = R"(#version 450 core
+layout(binding = 0) uniform sampler2DMS picture;
+layout(location = 0) out vec4 target;
+void main()
+{
+    target = texelFetch(picture, ivec2(gl_FragCoord.xy), gl_SampleID);
+}
+)";
+
 const uint16_t quadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 } // namespace
@@ -41,6 +54,7 @@ KeptLayer::KeptLayer(gpu::Device& device, gpu::Context& context) : device_(devic
 {
     vertexShader_ = device_.createVertexShader(layerVertex);
     pixelShader_ = device_.createPixelShader(layerPixel);
+    samplesPixelShader_ = device_.createPixelShader(layerSamplesPixel);
     laying_ = device_.createBlendState(gpu::BlendDesc::over(gpu::Blend::One));
     gpu::RasterizerDesc raster;
     raster.cull = gpu::CullMode::None;
@@ -58,7 +72,7 @@ KeptLayer::KeptLayer(gpu::Device& device, gpu::Context& context) : device_(devic
 KeptLayer::~KeptLayer()
 {
     release();
-    for (gpu::Resource* r : std::initializer_list<gpu::Resource*>{vertexShader_, pixelShader_, laying_, bothSides_,
+    for (gpu::Resource* r : std::initializer_list<gpu::Resource*>{vertexShader_, pixelShader_, samplesPixelShader_, laying_, bothSides_,
                                                                   noDepth_, corners_, rectangle_})
         if (r)
             r->release();
@@ -74,40 +88,49 @@ void KeptLayer::release()
     depth_ = nullptr;
 }
 
-bool KeptLayer::fits(int32_t width, int32_t height, bool flipped)
+bool KeptLayer::fits(int32_t width, int32_t height, int samples, bool flipped)
 {
-    if (texture_ && texture_->width() == width && texture_->height() == height && flipped_ == flipped)
+    if (texture_ && texture_->width() == width && texture_->height() == height && texture_->samples() == samples &&
+        flipped_ == flipped)
         return true;
     release();
-    texture_ = device_.createTexture2D(width, height, nullptr);
-    target_ = device_.createRenderTarget(texture_, flipped);
-    depth_ = device_.createDepthStencil(width, height, 1);
+    texture_ = samples > 1 ? device_.createMultisampledTexture2D(width, height, samples)
+                           : device_.createTexture2D(width, height, nullptr);
+    target_ = texture_ ? device_.createRenderTarget(texture_, flipped) : nullptr;
+    depth_ = device_.createDepthStencil(width, height, samples);
     flipped_ = flipped;
     return texture_ && target_ && depth_;
 }
 
+gpu::Shader* KeptLayer::layingShader() const
+{
+    return texture_ && texture_->samples() > 1 ? samplesPixelShader_ : pixelShader_;
+}
+
 // A picture that could not be laid would leave its layer out: without the
 // quad's programs the layer is drawn over the frame as it always was.
-bool KeptLayer::programUsable()
+bool KeptLayer::programUsable(bool samples)
 {
-    if (!programChecked_) {
+    Usable& usable = usable_[samples ? 1 : 0];
+    if (!usable.checked) {
         context_.setVertexShader(vertexShader_);
-        context_.setPixelShader(pixelShader_);
-        programUsable_ = context_.programUsable();
-        programChecked_ = true;
+        context_.setPixelShader(samples ? samplesPixelShader_ : pixelShader_);
+        usable.usable = context_.programUsable();
+        usable.checked = true;
     }
-    return programUsable_;
+    return usable.usable;
 }
 
 bool KeptLayer::begin(const std::array<int32_t, 4>& covered)
 {
     gpu::RenderTarget* target = context_.renderTarget();
-    if (drawing_ || !target || target->texture()->samples() > 1)
+    if (drawing_ || !target)
         return false;
     const gpu::Viewport& v = context_.viewport();
     if (v.x != 0 || v.y != 0 || v.width != float(target->width()) || v.height != float(target->height()))
         return false;
-    if (!fits(target->width(), target->height(), target->flipped()) || !programUsable())
+    const int samples = target->texture()->samples();
+    if (!programUsable(samples > 1) || !fits(target->width(), target->height(), samples, target->flipped()))
         return false;
     covered_ = covered;
     frameTarget_ = target;
@@ -141,7 +164,7 @@ void KeptLayer::lay()
                               2.0f * float(right) / w - 1.0f, 1.0f - 2.0f * float(top) / h};
     context_.updateSubresource(rectangle_, corners);
     context_.setVertexShader(vertexShader_);
-    context_.setPixelShader(pixelShader_);
+    context_.setPixelShader(layingShader());
     context_.setVertexConstantBuffer(0, rectangle_);
     context_.setPixelShaderResource(0, texture_);
     context_.setVertexBuffer(corners_, 8, 0);

@@ -23,8 +23,10 @@ namespace gfx {
 // frame while what it shows changes, and laid over the frame as one quad
 // while it does not. It is cleared to transparent, so it holds premultiplied
 // colour over nothing: laid with (one, one less its alpha), opaque pixels
-// give back their own bytes and empty ones leave the frame's untouched.
-// Render thread only.
+// give back their own bytes and empty ones leave the frame's untouched. On
+// a multisampled frame the picture has the frame's samples and is laid
+// sample by sample, so it gives the samples drawing straight into the frame
+// would. Render thread only.
 class KeptLayer {
 public:
     KeptLayer(platform::gpu::Device& device, platform::gpu::Context& context);
@@ -35,8 +37,7 @@ public:
     // Binds the layer's own target and depth, both cleared, in place of the
     // bound ones, to be laid later over the pixels covered (left, top,
     // right, bottom); false (nothing bound) when the bound target cannot be
-    // matched: multisampled, drawn through part of it, or the quad's
-    // programs unusable.
+    // matched: drawn through part of it, or the quad's programs unusable.
     bool begin(const std::array<int32_t, 4>& covered);
     // Binds the frame's target again and lays the new picture over it.
     void end();
@@ -47,9 +48,10 @@ public:
     uint64_t redraws() const { return redraws_; }
 
 private:
-    bool fits(int32_t width, int32_t height, bool flipped);
+    bool fits(int32_t width, int32_t height, int samples, bool flipped);
     void release();
-    bool programUsable();
+    bool programUsable(bool samples);
+    platform::gpu::Shader* layingShader() const;
 
     platform::gpu::Device& device_;
     platform::gpu::Context& context_;
@@ -58,13 +60,17 @@ private:
     platform::gpu::DepthStencil* depth_ = nullptr;
     platform::gpu::Shader* vertexShader_ = nullptr;
     platform::gpu::Shader* pixelShader_ = nullptr;
+    platform::gpu::Shader* samplesPixelShader_ = nullptr; // for a multisampled picture
     platform::gpu::BlendState* laying_ = nullptr;
     platform::gpu::RasterizerState* bothSides_ = nullptr;
     platform::gpu::DepthStencilState* noDepth_ = nullptr;
     platform::gpu::Buffer* corners_ = nullptr;   // four vertices the quad's program does not read
     platform::gpu::Buffer* rectangle_ = nullptr; // the quad's corners, device coordinates
     bool flipped_ = false;
-    bool programChecked_ = false, programUsable_ = false;
+    struct Usable {
+        bool checked = false, usable = false;
+    };
+    std::array<Usable, 2> usable_{}; // the single-sampled quad's program, the multisampled one's
 
     bool drawing_ = false;
     std::array<int32_t, 4> covered_{};

@@ -60,8 +60,8 @@ public:
     static void takeMarkers(DrawList& from, DrawList& to);
     // Binds the picture's own target, cleared, for the map's lists as
     // shows() last saw them, and keeps what they draw; false (nothing
-    // bound) when the bound target cannot be matched, as a multisampled one
-    // cannot.
+    // bound) when the bound target cannot be matched, as one drawn through
+    // part of it cannot.
     bool begin();
     // Binds the frame's target again and lays the new picture over it.
     void end();

@@ -15,18 +15,27 @@
 
 namespace game_hud_test {
 
-// The game's own frame on a headless scene engine: the interface is built
-// from the installed scene files and the frame writes the HUD from the
-// local player, lays it out on a resize and builds the crafting tabs.
-TEST(GameHud, TheFrameWritesTheHudFromTheLocalPlayer)
-{
+// The game's own frame on a headless scene engine, the interface built from
+// the installed scene files and the front end put away.
+class GameHud : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(ui.hudRoot, nullptr) << output;
+        ui.startMenuRoot->setVisible(false);
+    }
+
     GameRig rig;
     quoral::Engine engine;
     const std::string output = rig.startOnEngine(engine);
     zarn::Game& game = *rig.game;
     zarn::Interface& ui = game.interface;
-    ASSERT_NE(ui.hudRoot, nullptr) << output;
-    ui.startMenuRoot->setVisible(false);
+};
+
+// The frame writes the HUD from the local player, lays it out on a resize
+// and builds the crafting tabs.
+TEST_F(GameHud, TheFrameWritesTheHudFromTheLocalPlayer)
+{
     {
         std::lock_guard guard(game.world->mainMutex());
         game.world->localPlayer->inventory.money = 4321;
@@ -55,6 +64,26 @@ TEST(GameHud, TheFrameWritesTheHudFromTheLocalPlayer)
     game.world->localPlayer->entity.classId = 3;
     game.interface.buildCraftingTabs();
     EXPECT_EQ(ui.craftingWidget->tabs.size(), 6u);
+}
+
+// From the choice of another world until that world has come, the status
+// line tells nothing: the place, hour and climate the game still knows are
+// those of the world being left.
+TEST_F(GameHud, TheStatusLineWaitsForTheWorldBeingEntered)
+{
+    ASSERT_NE(ui.statusText, nullptr);
+    game.resize(1280, 720);
+    game.update(16);
+    const std::u16string before = ui.statusText->getFirstText();
+    EXPECT_NE(before.find(u"COORDS "), std::u16string::npos);
+
+    game.startWorld(game.wantedWorldSeed + 1, "elsewhere");
+    game.update(16);
+    EXPECT_EQ(ui.statusText->getFirstText(), u"") << "nothing of the world being left";
+
+    game.followWantedWorld();
+    game.update(16);
+    EXPECT_NE(ui.statusText->getFirstText().find(u"COORDS "), std::u16string::npos) << "the new world's";
 }
 
 } // namespace game_hud_test

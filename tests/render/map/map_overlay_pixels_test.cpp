@@ -11,13 +11,16 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace {
 
 // A named world with its map built round the origin at the game's own zoom
-// level, drawn in the corner as the game places the small map at this size.
+// level, drawn in the corner as the game places the small map at this size,
+// into a frame of one sample a pixel or of as many as the driver gives up to
+// `samples`.
 struct MinimapView {
-    std::unique_ptr<gfx::OffscreenWorldView> view = gfx::OffscreenWorldView::open(480, 270);
+    std::unique_ptr<gfx::OffscreenWorldView> view;
     std::unique_ptr<zarn::WorldMap> map;
     bool interfaceHidden = false;
     bool fullSize = false;
@@ -25,7 +28,7 @@ struct MinimapView {
     double centreShift = 0; // blocks east of the camera
     uint32_t now = 0;
 
-    MinimapView()
+    explicit MinimapView(int samples = 1) : view(gfx::OffscreenWorldView::open(480, 270, samples))
     {
         if (!view)
             return;
@@ -143,6 +146,26 @@ gfx::ViewCamera cameraAt(float yaw, float pitch)
     return camera;
 }
 
+// The kept pictures' tests on a frame of one sample a pixel and on one of
+// four (what a software renderer gives for the game's default of eight).
+class MapOverlaySamples : public testing::TestWithParam<int> {
+protected:
+    MinimapView m{GetParam()};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m.view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
+        if (GetParam() > 1) {
+            ASSERT_GT(m.view->samples(), 1) << "the driver gives a multisampled frame";
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(MapOverlayPixels, MapOverlaySamples, testing::Values(1, 4),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::to_string(info.param) + "Samples";
+                         });
+
 // The small map laid over the world from its kept picture, and its markers
 // from their own kept layer over it, both in the frame that draws them and
 // in the frames that reuse them, give the same bytes as drawing them afresh
@@ -150,10 +173,8 @@ gfx::ViewCamera cameraAt(float yaw, float pitch)
 // that moves is drawn into its layer again, one that keeps changing (a
 // pulsing grave) straight over the frame, and one that stopped is kept
 // again: the same bytes each time.
-TEST(MapOverlayPixels, SmallMapFromItsKeptPictureLooksAsDrawnAfresh)
+TEST_P(MapOverlaySamples, SmallMapFromItsKeptPictureLooksAsDrawnAfresh)
 {
-    MinimapView m;
-    ASSERT_TRUE(m.view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     ASSERT_GT(m.map->tileCount(), 0u);
     gfx::D3D11Renderer& renderer = m.view->renderer();
     float& clock = m.view->world().elapsedMs;
@@ -217,10 +238,8 @@ TEST(MapOverlayPixels, SmallMapFromItsKeptPictureLooksAsDrawnAfresh)
 // Tiles fading in are translucent over the world: the picture holds their
 // colour premultiplied in 8 bits and is blended once more, so a channel may
 // round to a neighbouring value, and no further.
-TEST(MapOverlayPixels, SmallMapFadingInFromItsKeptPictureIsWithinRounding)
+TEST_P(MapOverlaySamples, SmallMapFadingInFromItsKeptPictureIsWithinRounding)
 {
-    MinimapView m;
-    ASSERT_TRUE(m.view) << "no offscreen OpenGL 4.5 context (EGL on Mesa)";
     m.now = 100; // half faded in
     gfx::D3D11Renderer& renderer = m.view->renderer();
     renderer.keepMapPicture = false;

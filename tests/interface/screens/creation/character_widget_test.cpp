@@ -2,6 +2,7 @@
 #include "core/records/creature.h"
 #include "core/records/entity_data.h"
 #include "interface/screens/creation/character_widget.h"
+#include "interface/selection/preview_rows.h"
 #include "tests/interface/screens/screen_rig.h"
 #include "world/world.h"
 
@@ -63,19 +64,24 @@ TEST(CharacterWidget, LevelBars)
     EXPECT_EQ(levelBarLength(-0.4f), 1);
 }
 
-// The sheet names a specialisation as the dictionary does, which differs
-// from the short words of the character rows for some of them.
-TEST(CharacterWidget, SpecialisationNamesComeFromTheDictionary)
+// The sheet names a specialisation as the dictionary does, and the
+// dictionary's text is the character rows' word for every class and
+// specialisation, none for those no class has: the list, the sheet and every
+// other screen that asks the dictionary name it alike.
+TEST(CharacterWidget, SpecialisationNamesAreTheCharacterRowsWords)
 {
     ScreenRig s;
     const struct {
         int32_t classId, specialization;
         std::u16string name;
-    } cases[] = {{1, 0, u"Berserker"}, {2, 0, u"Sharpshooter"}, {3, 1, u"Water Mage"},
-                 {4, 1, u"Shadow Dancer"}, {0, 0, u""}, {5, 0, u""}, {2, 2, u""}};
-    for (const auto& c : cases)
+    } cases[] = {{1, 0, u"Berserker"}, {1, 1, u"Guardian"},  {2, 0, u"Sniper"},   {2, 1, u"Scout"},
+                 {3, 0, u"Fire Mage"}, {3, 1, u"Water Mage"}, {4, 0, u"Assassin"}, {4, 1, u"Ninja"},
+                 {0, 0, u""},          {5, 0, u""},           {2, 2, u""}};
+    for (const auto& c : cases) {
         EXPECT_EQ(sheetSpecialization(s.game().speech, c.classId, c.specialization), c.name)
             << c.classId << " " << c.specialization;
+        EXPECT_EQ(specializationWord(c.classId, c.specialization), c.name) << c.classId << " " << c.specialization;
+    }
 }
 
 TEST(CharacterWidget, DrawsTheLocalPlayerWithoutChangingIt)
