@@ -2,6 +2,7 @@
 #include "core/rules/status_effect_types.h"
 #include "net/record_codecs.h"
 #include "tests/net/host_fixture.h"
+#include "world/combat/combat_events.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@ namespace {
 
 using namespace zarn;
 using nettest::HostFixture;
-using nettest::playerAt;
 
 using HostEffects = HostFixture;
 
@@ -20,19 +20,8 @@ using HostEffects = HostFixture;
 // than the shout, and harms no one.
 TEST_F(HostEffects, AFriendsEncouragementHealsNoMoreThanTheShout)
 {
-    const int64_t a = joined(*friendPeer);
-    appears(*friendPeer, a, playerAt(0));
-    const int64_t b = joined(*secondFriendPeer);
-    appears(*secondFriendPeer, b, playerAt(1));
     constexpr int64_t foeId = 500;
-    {
-        std::lock_guard lock(host->world.mainMutex());
-        auto* foe = new Creature(foeId);
-        foe->entity.kind = creature_kind::kHostile;
-        foe->entity.position = playerAt(2).position;
-        host->world.addCreature(std::unique_ptr<Creature>(foe));
-    }
-    tick();
+    const auto [a, b] = friendsBesideAHostile(foeId);
     Creature* other = creature(b);
     Creature* foe = creature(foeId);
     ASSERT_TRUE(other && foe);
@@ -45,14 +34,8 @@ TEST_F(HostEffects, AFriendsEncouragementHealsNoMoreThanTheShout)
     const float foeMost = foe->maxHitPoints();
 
     for (const auto& [bearer, value] : {std::pair{b, -1.0e30f}, std::pair{foeId, 3.0e38f}}) {
-        StatusEffectEvent encouraged;
-        encouraged.creatureId = a;
-        encouraged.subjectId = bearer;
-        encouraged.type = effectEncouraged;
-        encouraged.value = value;
-        encouraged.time = 10000.0f;
-        encouraged.sourceId = a;
-        peerSends(*friendPeer, statusEffectMessage(encouraged));
+        const StatusEffect encouraged = statusEffect(effectEncouraged, value, 10000.0f, a);
+        peerSends(*friendPeer, statusEffectMessage(statusEffectEvent(a, bearer, encouraged, false)));
     }
     for (int step = 0; step < 125; ++step) // two seconds of ticks
         tick();

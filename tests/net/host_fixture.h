@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nettest {
@@ -126,6 +127,31 @@ protected:
     {
         peerSends(peer, zarn::creatureUpdateMessage(creatureId, zarn::EntityData{}, state, true));
         tick();
+    }
+
+    // A hostile creature of the host's world standing where playerAt puts
+    // a player.
+    void addHostile(int64_t id, int64_t blockX)
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        auto* hostile = new zarn::Creature(id);
+        hostile->entity.kind = zarn::creature_kind::kHostile;
+        hostile->entity.position = playerAt(blockX).position;
+        host->world.addCreature(std::unique_ptr<zarn::Creature>(hostile));
+    }
+
+    // Both friends joined, standing at blocks 0 and 1, beside a hostile
+    // at block 2, all held to the world's measures by a tick; the friends'
+    // creature ids.
+    std::pair<int64_t, int64_t> friendsBesideAHostile(int64_t hostileId)
+    {
+        const int64_t a = joined(*friendPeer);
+        appears(*friendPeer, a, playerAt(0));
+        const int64_t b = joined(*secondFriendPeer);
+        appears(*secondFriendPeer, b, playerAt(1));
+        addHostile(hostileId, 2);
+        tick();
+        return {a, b};
     }
 
     zarn::Creature* creature(int64_t id)

@@ -314,19 +314,8 @@ TEST_F(HostDispatch, AFriendsNegativeGroundSpeedFactorLeavesItsSpeedFinite)
 
 TEST_F(HostDispatch, ClientRecordsPassTheWorldsChecksOfTheirSender)
 {
-    const int64_t a = joined(*friendPeer);
-    appears(*friendPeer, a, playerAt(0));
-    const int64_t b = joined(*secondFriendPeer);
-    appears(*secondFriendPeer, b, playerAt(1));
     constexpr int64_t monsterId = 500;
-    {
-        std::lock_guard lock(host->world.mainMutex());
-        auto* monster = new Creature(monsterId);
-        monster->entity.kind = creature_kind::kHostile;
-        monster->entity.position = playerAt(2).position;
-        host->world.addCreature(std::unique_ptr<Creature>(monster));
-    }
-    tick(); // the world holds it to its own measures
+    const auto [a, b] = friendsBesideAHostile(monsterId);
     const float health = creature(monsterId)->entity.health;
 
     HitRecord forged;

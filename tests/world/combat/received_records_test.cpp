@@ -12,6 +12,7 @@
 #include "core/rules/status_effect_bounds.h"
 #include "core/rules/status_effect_types.h"
 #include "tests/world/combat/combat_test_support.h"
+#include "world/combat/combat_events.h"
 
 namespace zarn {
 namespace {
@@ -205,13 +206,9 @@ TEST(ReceivedRecords, EveryEffectTypeIsHeldToWhatTheRulesGive)
                 Creature* bearer = onFoe ? h.hostile : h.client;
                 const float bearerMost = bearer->maxHitPoints();
                 const float shieldMost = 4.0f * std::max(bearer->spellPower(false), bearer->spellPower(true));
-                StatusEffectEvent event;
-                event.creatureId = h.client->id;
-                event.subjectId = bearer->id;
-                event.type = static_cast<uint8_t>(type);
-                event.value = sent;
-                event.time = 5000.0f;
-                event.sourceId = h.client->id;
+                const StatusEffectEvent event = statusEffectEvent(
+                    h.client->id, bearer->id, statusEffect(static_cast<uint8_t>(type), sent, 5000.0f, h.client->id),
+                    false);
                 WorldUpdate received;
                 received.statusEffects.push_back(event);
                 h.world.applyWorldUpdate(received, h.client->id);
@@ -244,15 +241,9 @@ TEST(ReceivedRecords, AnEncouragementNeverSetsHealth)
         Creature& player = *h.world.localPlayer;
         player.entity.health = 10.0f;
         const float most = player.maxHitPoints();
-        StatusEffectEvent event;
-        event.creatureId = h.client->id;
-        event.subjectId = player.id;
-        event.type = effectEncouraged;
-        event.value = sent;
-        event.time = 10000.0f;
-        event.sourceId = h.client->id;
         WorldUpdate received;
-        received.statusEffects.push_back(event);
+        received.statusEffects.push_back(statusEffectEvent(
+            h.client->id, player.id, statusEffect(effectEncouraged, sent, 10000.0f, h.client->id), false));
         h.world.applyWorldUpdate(received, h.client->id);
         for (int step = 0; step < 200; ++step) // two seconds
             h.world.updateConditions(player, 10.0f);
