@@ -312,25 +312,20 @@ void Host::noteUnjoined(uint64_t sender, int32_t id)
 {
     const uint32_t now = clock();
     auto note = unjoinedNotes_.find(sender);
-    if (note == unjoinedNotes_.end()) {
-        // Only accepted peers get here, but ids are cheap to make: forget
-        // them all rather than grow.
-        if (unjoinedNotes_.size() >= unjoinedSendersKept)
-            unjoinedNotes_.clear();
-        unjoinedNotes_[sender] = {now, 0};
-        std::printf("MESSAGE??? %d\n", id);
-        return;
-    }
-    if (now - note->second.toldAt < unjoinedNoteMs) {
+    if (note != unjoinedNotes_.end() && now - note->second.toldAt < unjoinedNoteMs) {
         ++note->second.untold;
         return;
     }
-    if (note->second.untold == 0)
+    const uint64_t untold = note != unjoinedNotes_.end() ? note->second.untold : 0;
+    // Only accepted peers get here, but ids are cheap to make: forget them
+    // all rather than grow.
+    if (note == unjoinedNotes_.end() && unjoinedNotes_.size() >= unjoinedSendersKept)
+        unjoinedNotes_.clear();
+    unjoinedNotes_[sender] = {now, 0};
+    if (untold == 0)
         std::printf("MESSAGE??? %d\n", id);
     else
-        std::printf("MESSAGE??? %d (%llu more from this sender untold)\n", id,
-                    static_cast<unsigned long long>(note->second.untold));
-    note->second = {now, 0};
+        std::printf("MESSAGE??? %d (%llu more from this sender untold)\n", id, static_cast<unsigned long long>(untold));
 }
 
 void Host::handleMessage(uint64_t sender, ByteBuffer& message)

@@ -17,8 +17,7 @@ class ConnectionGate {
 public:
     struct Limits {
         size_t unprovenPerAddress = 4;
-        size_t unproven = 16;         // strangers', of the transport's 32 slots
-        size_t unprovenPerListed = 2; // proving themselves from one listed address and port
+        size_t unproven = 16; // strangers', of the transport's 32 slots
         uint32_t attemptsPerSecond = 4;
         uint32_t attemptBurst = 8;
     };

@@ -414,11 +414,11 @@ bool EnetTransport::admitListed(uint32_t address, uint16_t port)
             oldestAge = age;
         }
     }
-    if (answering >= ConnectionGate::Limits{}.unprovenPerListed) {
+    if (answering >= unprovenPerListed) {
         ++attemptsRefused_;
         return false;
     }
-    if (waiting >= ConnectionGate::Limits{}.unprovenPerListed && oldest) {
+    if (waiting >= unprovenPerListed && oldest) {
         enet_peer_reset(oldest);
         halfOpen_.erase(oldest);
         ++reclaimed_;

@@ -71,6 +71,10 @@ public:
     static constexpr size_t maxWaitingPacketsPerPeer = 16384;
     // How often an unanswered question about a friend's presence dials it.
     static constexpr uint32_t presenceProbeMs = 3000;
+    // Links from one listed address and port that may be proving
+    // themselves at once, and attempts from there that may wait for the
+    // dialler's word at once (a newer one takes the oldest's place).
+    static constexpr size_t unprovenPerListed = 2;
     // What may wait to be sent to one peer: queued before its link is
     // proven, and sent but not yet acknowledged after. Twice the largest
     // packet, so that one may always follow another in flight; the game
