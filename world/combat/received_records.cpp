@@ -4,6 +4,7 @@
 #include "world/combat/received_effect_rules.h"
 #include "world/combat/received_values.h"
 
+#include "core/rules/action_ids.h"
 #include "core/rules/action_tables.h"
 #include "core/rules/creature_stats.h"
 
@@ -21,9 +22,6 @@ namespace {
 constexpr float updateRadius = 270.0f; // blocks: what a client is sent about
 constexpr int32_t longestStun = 3000;  // ms, the longest a hit imposes
 constexpr float strongestPush = 100.0f; // blocks per second
-// The longest effect the game gives: a potion's ten minutes. Skills give
-// 10 to 30 s, a lucky shot or a class's bonus 30 s, the bell 60 s.
-constexpr float longestEffectMs = 600000.0f;
 
 bool isFinite(float v) { return std::isfinite(v); }
 
@@ -62,6 +60,35 @@ bool withinReach(const Creature& sender, const Creature& subject)
     return !fixedIsFartherThan(sender.entity.position, subject.entity.position, updateRadius);
 }
 
+// The most one ambush blow of the attacker deals before the target's
+// defences: the action's factor times its attack power at full stealth,
+// with power 1 (1² × 5 + 1), the widest roll, a critical blow and its void
+// stones.
+float strongestAmbush(const Creature& attacker)
+{
+    const float stealth = 1.0f + 0.2f * std::clamp(attacker.entity.stealth, 0.0f, 1.0f);
+    const float attack = attacker.attackPower(true) / attackActionMultiplier(attacker.entity.action) / stealth
+        * 1.2f * attackActionMultiplier(actionAmbush);
+    const float most = attacker.actionDamageFactor(actionAmbush) * attack * 6.0f * 1.25f * 2.0f
+        * (1.0f + std::max(attacker.voidStoneCount(), 0.0f));
+    return std::isfinite(most) ? most : std::numeric_limits<float>::max();
+}
+
+// The most one of the healer's own heals gives the healed: the mana
+// channel's tenth of its largest health, the healing channel's 2.5 × spell
+// power, a healing spell's or puddle's factor × spell power (× 1.25 at
+// the widest roll, × 2 when critical). On itself the healer also takes
+// back a share of the blow it dealt (war frenzy's half, life drain's
+// tenth), below the blow's own ceiling.
+float healReach(const World& world, const Creature& healer, const Creature& healed)
+{
+    float reach = std::max(0.1f * healed.maxHitPoints(),
+                           2.5f * healer.spellPower(true) * std::max(strongestActions().factor, 1.0f));
+    if (&healer == &healed)
+        reach = std::max(reach, world.hitDamageCeiling(healer, healed));
+    return std::isfinite(reach) ? reach : std::numeric_limits<float>::max();
+}
+
 } // namespace
 
 bool World::admitReceivedHit(HitRecord& hit, int64_t senderId) const
@@ -73,6 +100,13 @@ bool World::admitReceivedHit(HitRecord& hit, int64_t senderId) const
     // Without an attacker a client may only report what befell itself.
     if (hit.attackerId == 0 ? hit.targetId != senderId : !speaksFor(*this, *sender, hit.attackerId))
         return false;
+    if (hit.damage < 0.0f) {
+        // A heal comes from a healer that is not hostile to the healed.
+        const Creature* healer = hit.attackerId != 0 ? getCreature(hit.attackerId) : nullptr;
+        if (!healer || healer->isHostileTo(*target))
+            return false;
+        hit.damage = std::max(hit.damage, -healReach(*this, *healer, *target));
+    }
     const float most = target->maxHitPoints();
     hit.damage = std::clamp(hit.damage, -most, most);
     // Neither can a blow deal more than its maker's weapons and skills can.
@@ -127,18 +161,39 @@ bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId
     const ReceivedEffectRule* rule = receivedEffectRule(event.type);
     if (rule == nullptr)
         return false;
-    event.time = std::min(event.time, longestEffectMs);
-    // A drained mana shield names its bearer as its source.
-    if (event.sourceId != 0 && event.sourceId != event.subjectId
-        && !speaksFor(*this, *sender, event.sourceId))
-        return false;
-    if (!rule->onOthers && !speaksFor(*this, *sender, event.subjectId))
-        return false;
-    event.value = std::clamp(event.value, rule->lowest, rule->highest);
-    if (event.type == effectWound)
-        event.value = std::min(event.value, subject->maxHitPoints());
-    if (event.type == effectManaShield)
-        event.value = std::min(event.value, 4.0f * std::max(subject->spellPower(false), subject->spellPower(true)));
+    const bool own = speaksFor(*this, *sender, event.subjectId);
+    // What a player gives its own creatures names them or itself as the
+    // source (a drained mana shield its bearer, the swamp none); what it
+    // gives others, itself.
+    const bool ownSource = event.sourceId == 0 || event.sourceId == event.subjectId
+        || speaksFor(*this, *sender, event.sourceId);
+    float highest = rule->highest;
+    switch (rule->bearer) {
+    case ReceivedEffectBearer::own:
+        if (!own || !ownSource)
+            return false;
+        if (event.type == effectManaShield)
+            highest = 4.0f * std::max(subject->spellPower(false), subject->spellPower(true));
+        break;
+    case ReceivedEffectBearer::notHostile:
+        if (event.sourceId != senderId || sender->isHostileTo(*subject))
+            return false;
+        break;
+    case ReceivedEffectBearer::hostile:
+        if (event.sourceId != senderId || !sender->isHostileTo(*subject))
+            return false;
+        break;
+    case ReceivedEffectBearer::wound:
+        if (event.subjectId == senderId && ownSource)
+            highest = 0.01f * subject->maxHitPoints(); // the swamp
+        else if (event.sourceId == senderId && sender->isHostileTo(*subject))
+            highest = 0.2f * strongestAmbush(*sender);
+        else
+            return false;
+        break;
+    }
+    event.time = std::min(event.time, rule->longestMs);
+    event.value = std::clamp(event.value, rule->lowest, std::max(highest, rule->lowest));
     return true;
 }
 

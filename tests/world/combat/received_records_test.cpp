@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rules/action_ids.h"
 #include "core/rules/status_effect_bounds.h"
 #include "core/rules/status_effect_types.h"
 #include "tests/world/combat/combat_test_support.h"
@@ -123,7 +124,10 @@ TEST(ReceivedRecords, AmountsAreHeldToWhatTheRulesProduce)
     EXPECT_EQ(sent.impulse[0], 0.0f);
     EXPECT_FLOAT_EQ(sent.impulse[2], 100.0f);
     ASSERT_EQ(h.world.worldUpdate.statusEffects.size(), 2u);
-    EXPECT_EQ(h.world.worldUpdate.statusEffects[0].value, h.hostile->maxHitPoints());
+    // A fifth of the client's strongest ambush: power 1, the widest roll, a
+    // critical blow, from full stealth.
+    const float ambush = h.client->actionDamageFactor(actionAmbush) * h.client->attackPower(true) * 1.2f * 6.0f * 1.25f * 2.0f;
+    EXPECT_FLOAT_EQ(h.world.worldUpdate.statusEffects[0].value, 0.2f * ambush);
     EXPECT_FLOAT_EQ(h.world.worldUpdate.statusEffects[1].value, 4.0f * h.client->spellPower(true));
 }
 
@@ -143,12 +147,19 @@ TEST(ReceivedRecords, StatusEffectsOnlyFromTheSender)
         {"caused by another player", 4, 20, 4, 4, false},
         {"from another source", 2, 20, 4, 4, false},
         {"a lifetime on a foreign creature", 2, 20, 15, 2, false},
-        {"a lifetime on its own summon", 2, 3, 15, 2, true},
+        {"a lifetime on its own summon, which the host gives", 2, 3, 15, 2, false},
         {"largest health on another player", 2, 4, 22, 2, false},
         {"largest health on itself", 2, 2, 22, 2, true},
         {"the group bonus on a hostile", 2, 20, 32, 2, false},
         {"beyond the update radius", 2, 21, 4, 2, false},
-        {"a drained shield names its bearer", 2, 20, 6, 20, true},
+        {"a shield on a foe", 2, 20, 6, 20, false},
+        {"its drained shield names itself", 2, 2, 6, 2, true},
+        {"taming, which the host gives", 2, 20, 7, 2, false},
+        {"a mire, which the host gives", 2, 20, 14, 2, false},
+        {"a heart on a foe", 2, 20, 17, 2, false},
+        {"a heart on another player", 2, 4, 17, 2, true},
+        {"a heart from its pet", 2, 4, 17, 3, false},
+        {"its wound on another player", 2, 4, 4, 2, false},
         {"a type the game never gives", 2, 20, 0, 2, false},
         {"a type past the game's last", 2, 20, 35, 2, false},
     };
@@ -170,62 +181,93 @@ TEST(ReceivedRecords, StatusEffectsOnlyFromTheSender)
     }
 }
 
-// Every effect type, sent by the client at values far past anything the
-// game gives, on itself and on a foe. Read from the rules: the types a
-// creature gets from others (a wound, a drained mana shield, taming, a mire,
-// a shout's heart or taunt) and the values each can have; every other
-// listed type only from itself, and the types the game never gives not at
-// all.
+// Every effect type, sent by the client at values and times far past
+// anything the game gives, on itself, another player, a foe and the host's
+// player. Read from the rules: what a player's own game gives (its world is
+// a replica, so nothing the host's world alone gives: taming and its mark,
+// a fire area's mire, a copy's lifetime, the group bonus), to whom, at what
+// value and for how long.
 TEST(ReceivedRecords, EveryEffectTypeIsHeldToWhatTheRulesGive)
 {
+    enum To { itself, notFoes, foes, ambushOrSwamp };
     struct Given {
-        bool onOthers;
-        float lowest;
-        float highest; // 0 for a wound and a shield: held by the bearer
+        To to;
+        float lowest; // no effect
+        float highest; // the rules' strongest; 0 for a wound and a shield, held by a creature
+        float longestMs;
     };
+    constexpr float potion = 600000.0f;
     const std::map<int, Given> rules = {
-        {1, {false, 0.5f, 1.0f}},  {2, {false, 0.0f, 0.0f}},  {3, {false, 0.0f, 0.0f}},
-        {4, {true, 0.0f, 0.0f}},   {6, {true, 0.0f, 0.0f}},   {7, {true, 0.0f, 1.0f}},
-        {8, {false, 0.0f, 0.0f}},  {9, {false, 0.0f, 0.0f}},  {10, {false, 0.0f, 0.0f}},
-        {11, {false, 0.0f, 0.0f}}, {12, {false, 0.0f, 2.0f}}, {13, {false, 0.0f, 0.0f}},
-        {14, {true, 0.0f, 0.0f}},  {15, {false, 0.5f, 1.0f}}, {16, {false, 0.0f, 2.0f}},
-        {17, {true, 0.0f, 0.05f}}, {18, {true, 0.0f, 0.0f}},  {19, {false, 0.0f, 0.0f}},
-        {22, {false, 1.0f, 1.2f}}, {23, {false, 1.0f, 1.2f}}, {24, {false, 1.0f, 1.2f}},
-        {25, {false, 1.0f, 1.2f}}, {26, {false, 0.0f, 0.0f}}, {27, {false, 0.0f, 0.0f}},
-        {28, {false, 0.0f, 0.0f}}, {29, {false, 0.0f, 0.75f}}, {32, {false, 1.0f, 5.5f}},
-        {33, {false, 0.0f, 625.0f}}, {34, {false, 0.0f, 625.0f}},
+        {1, {itself, 0.5f, 1.0f, 10000.0f}},   // Bulwark: 0.5, 10 s
+        {2, {itself, 0.0f, 0.0f, 10000.0f}},   // War frenzy: 10 s, a warrior's blow 8 s
+        {3, {itself, 0.0f, 0.0f, 20000.0f}},   // Camouflage
+        {4, {ambushOrSwamp, 0.0f, 0.0f, 3000.0f}}, // an ambush's 0.2 × its blow, the swamp's 0.01 × largest health
+        {6, {itself, 0.0f, 0.0f, 30000.0f}},   // Mana shield: 4 × spell power
+        {9, {itself, 0.0f, 0.0f, 30000.0f}},   // a free spell
+        {10, {itself, 0.0f, 0.0f, 30000.0f}},  // an empowered shot
+        {11, {itself, 0.0f, 0.0f, 30000.0f}},  // the specialisation bonus
+        {12, {itself, 0.0f, 2.0f, 10000.0f}},  // Swiftness
+        {13, {itself, 0.0f, 0.0f, 20000.0f}},  // Ninjutsu
+        {16, {itself, 0.0f, 2.0f, 10000.0f}},  // Flame rush
+        {17, {notFoes, 0.0f, 0.05f, 10000.0f}}, // the shout, on those the shouter is not hostile to
+        {18, {foes, 0.0f, 0.0f, 5000.0f}},     // the shout, on those it is hostile to
+        {19, {itself, 0.0f, 0.0f, 60000.0f}},  // the bell
+        {22, {itself, 1.0f, 1.2f, potion}},    {23, {itself, 1.0f, 1.2f, potion}},
+        {24, {itself, 1.0f, 1.2f, potion}},    {25, {itself, 1.0f, 1.2f, potion}},
+        {26, {itself, 0.0f, 0.0f, potion}},    {27, {itself, 0.0f, 0.0f, potion}},
+        {28, {itself, 0.0f, 0.0f, potion}},
+        {29, {itself, 0.0f, 0.75f, 10000.0f}}, // cold water
+        {33, {itself, 0.0f, 625.0f, 60000.0f}}, // the land's places, 25 × 25 regions
+        {34, {itself, 0.0f, 625.0f, 60000.0f}},
     };
+    enum Bearer { sender, otherPlayer, foe, hostsPlayer };
     for (int type = 0; type < 256; ++type) {
         const auto rule = rules.find(type);
-        for (const bool onFoe : {false, true}) {
+        for (const Bearer on : {sender, otherPlayer, foe, hostsPlayer}) {
             const std::vector<float> values = rule == rules.end()
                 ? std::vector<float>{1.0f}
                 : std::vector<float>{-3.0e38f, -1.0e30f, 0.0f, 0.05f, 1.0e30f, 3.0e38f};
             for (const float sent : values) {
                 Host h;
-                Creature* bearer = onFoe ? h.hostile : h.client;
-                const float bearerMost = bearer->maxHitPoints();
-                const float shieldMost = 4.0f * std::max(bearer->spellPower(false), bearer->spellPower(true));
+                Creature* const bearers[] = {h.client, h.bystander, h.hostile, h.world.localPlayer};
+                Creature* bearer = bearers[on];
+                // An ambush's blow at its strongest: power 1 (1² × 5 + 1),
+                // the widest roll, a critical blow, from full stealth.
+                const float ambush = h.client->actionDamageFactor(actionAmbush) * h.client->attackPower(true)
+                    / (1.0f + 0.2f * h.client->entity.stealth) * 1.2f * 6.0f * 1.25f * 2.0f;
+                const float highest = type == 4 ? (on == foe ? 0.2f * ambush : 0.01f * bearer->maxHitPoints())
+                    : type == 6 ? 4.0f * std::max(bearer->spellPower(false), bearer->spellPower(true))
+                    : rule == rules.end() ? 0.0f : rule->second.highest;
                 const StatusEffectEvent event = statusEffectEvent(
-                    h.client->id, bearer->id, statusEffect(static_cast<uint8_t>(type), sent, 5000.0f, h.client->id),
+                    h.client->id, bearer->id, statusEffect(static_cast<uint8_t>(type), sent, 3.0e38f, h.client->id),
                     false);
                 WorldUpdate received;
                 received.statusEffects.push_back(event);
                 h.world.applyWorldUpdate(received, h.client->id);
 
-                const bool taken = rule != rules.end() && (!onFoe || rule->second.onOthers);
-                const std::string what = "type " + std::to_string(type) + (onFoe ? " on a foe, " : " on itself, ")
-                    + std::to_string(sent);
+                bool taken = rule != rules.end();
+                if (taken) {
+                    switch (rule->second.to) {
+                    case itself: taken = on == sender; break;
+                    case notFoes: taken = on != foe; break;
+                    case foes: taken = on == foe; break;
+                    case ambushOrSwamp: taken = on == sender || on == foe; break;
+                    }
+                }
+                const char* names[] = {"itself", "another player", "a foe", "the host's player"};
+                const std::string what = "type " + std::to_string(type) + " on " + names[on] + ", " + std::to_string(sent);
                 ASSERT_EQ(h.world.worldUpdate.statusEffects.size(), taken ? 1u : 0u) << what;
+                const StatusEffect* carried = bearer->findStatusEffect(event.type);
                 if (!taken) {
-                    EXPECT_EQ(bearer->findStatusEffect(event.type), nullptr) << what;
+                    EXPECT_EQ(carried, nullptr) << what;
                     continue;
                 }
-                const float held = h.world.worldUpdate.statusEffects[0].value;
-                const float highest = type == 4 ? bearerMost : type == 6 ? shieldMost : rule->second.highest;
-                EXPECT_GE(held, rule->second.lowest) << what;
-                EXPECT_LE(held, highest) << what;
-                EXPECT_EQ(held, std::clamp(sent, rule->second.lowest, highest)) << what;
+                const StatusEffectEvent& held = h.world.worldUpdate.statusEffects[0];
+                EXPECT_EQ(held.value, std::clamp(sent, rule->second.lowest, highest)) << what;
+                EXPECT_EQ(held.time, rule->second.longestMs) << what;
+                ASSERT_NE(carried, nullptr) << what;
+                EXPECT_EQ(carried->value, held.value) << what;
+                EXPECT_EQ(carried->time, held.time) << what;
             }
         }
     }
