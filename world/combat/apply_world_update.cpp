@@ -1,10 +1,37 @@
+#include "core/rules/status_effect_types.h"
 #include "world/world.h"
 
 #include "world/combat/received_values.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace zarn {
+namespace {
+
+// What a peer's effect does on its bearer. It renews the earlier copy from
+// the same source, as the game's own renewals do, so that a tick's copies
+// are one effect. An effect that acts at a period (a wound every 400 ms,
+// encouragement every second) keeps the earlier copy's beat and is only
+// ever lengthened by whole periods: renewed every tick, it would otherwise
+// act every tick.
+StatusEffect renewedByPeer(const Creature& bearer, StatusEffect effect)
+{
+    const float period = effect.type == effectWound ? 400.0f : effect.type == effectEncouraged ? 1000.0f : 0.0f;
+    if (period == 0.0f)
+        return effect;
+    for (const StatusEffect& earlier : bearer.statusEffects) {
+        if (earlier.type != effect.type || earlier.sourceId != effect.sourceId)
+            continue;
+        const float periods = std::floor((effect.time - earlier.time) / period);
+        effect.time = earlier.time + period * std::max(periods, 0.0f);
+        break;
+    }
+    return effect;
+}
+
+} // namespace
 
 void World::applyWorldUpdate(const WorldUpdate& update, int64_t senderId)
 {
@@ -36,7 +63,7 @@ void World::applyWorldUpdate(const WorldUpdate& update, int64_t senderId)
             if (Creature* target = getCreature(hit.targetId))
                 target->hitFlash() = 1.0f;
     }
-    for (const StatusEffectEvent& event : effects) {
+    for (StatusEffectEvent& event : effects) {
         if (Creature* bearer = getCreature(event.subjectId)) {
             StatusEffect effect;
             effect.type = event.type;
@@ -45,7 +72,12 @@ void World::applyWorldUpdate(const WorldUpdate& update, int64_t senderId)
             for (int i = 0; i < 4; ++i)
                 effect.bytes[i] = event.bytes[i];
             effect.sourceId = event.sourceId;
-            bearer->addStatusEffect(effect, false);
+            if (!trusted) {
+                effect = renewedByPeer(*bearer, effect);
+                event.time = effect.time;
+                event.replace = 1;
+            }
+            bearer->addStatusEffect(effect, !trusted);
         }
         worldUpdate.statusEffects.push_back(event);
     }
