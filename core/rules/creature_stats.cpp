@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zarn {
 namespace {
@@ -189,13 +190,21 @@ float Creature::maxHitPoints() const
         hp *= 1.5f;
     if (hasFlag(*this, 0x40000))
         hp *= 15.0f;
+    const float withoutEffects = hp;
     hp *= firstEffectValue(*this, effectHealthFactor, 1.0f);
-    for (const StatusEffect& e : statusEffects)
-        if (e.type == 32)
-            hp *= e.value;
+    // Each creature's group bonus counts once: the game renews its own in
+    // place, so a second entry from one source is a copy.
+    for (auto e = statusEffects.begin(); e != statusEffects.end(); ++e) {
+        const auto sameSource = [&](const StatusEffect& o) { return o.type == e->type && o.sourceId == e->sourceId; };
+        if (e->type == effectGroupBonus && std::find_if(statusEffects.begin(), e, sameSource) == e)
+            hp *= e->value;
+    }
     if (hasFlag(*this, 0x4000000))
         hp *= 1.1f;
-    return hp;
+    // Never infinite or not a number, whatever effects pile up.
+    if (std::isnan(hp))
+        return withoutEffects;
+    return std::clamp(hp, std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max());
 }
 
 float Creature::attackPower(bool allWielded) const

@@ -158,8 +158,10 @@ void World::updateConditions(Creature& creature, float dt)
     stepStatusEffects(creature, dt);
 
     if (!replica && e.kind != creature_kind::kPlayer && m0 > 0.0f) {
+        // In double: the product may pass the float range even where the
+        // scaled health does not.
         const float m1 = creature.maxHitPoints();
-        e.health = std::min(e.health * m1 / m0, m1);
+        e.health = static_cast<float>(std::min(static_cast<double>(e.health) * m1 / m0, static_cast<double>(m1)));
     }
 
     e.stunTimer -= dt;

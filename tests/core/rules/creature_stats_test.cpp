@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace zarn;
 
 namespace {
@@ -37,11 +40,12 @@ void makePlayer(Creature& c, uint8_t classId, uint8_t specialization)
     c.entity.specialization = specialization;
 }
 
-void addEffect(Creature& c, uint8_t type, float value)
+void addEffect(Creature& c, uint8_t type, float value, int64_t source = 0)
 {
     StatusEffect e;
     e.type = type;
     e.value = value;
+    e.sourceId = source;
     c.statusEffects.push_back(e);
 }
 
@@ -107,8 +111,9 @@ TEST(CreatureStats, EffectsThatScaleStats)
     c.entity.kind = 1;
     addEffect(c, 22, 2.0f);
     addEffect(c, 22, 3.0f); // only the first type 22 counts
-    addEffect(c, 32, 1.5f);
-    addEffect(c, 32, 2.0f); // every type 32 counts
+    addEffect(c, 32, 1.5f, 1);
+    addEffect(c, 32, 2.0f, 7); // every creature's type 32 counts
+    addEffect(c, 32, 5.5f, 1); // once
     addEffect(c, 23, 2.0f);
     addEffect(c, 33, 5.0f);
     addEffect(c, 34, 3.0f);
@@ -130,6 +135,37 @@ TEST(CreatureStats, EffectsThatScaleStats)
         EXPECT_FLOAT_EQ(c.attackPower(true), 5.0f * a.factor) << int(a.action);
         EXPECT_FLOAT_EQ(c.spellPower(true), 5.0f) << int(a.action);
     }
+}
+
+// However many group bonuses pile up, each creature's counts once and the
+// largest health stays a finite number.
+TEST(CreatureStats, PiledGroupBonusesKeepLargestHealthFinite)
+{
+    struct Case {
+        const char* what;
+        int copies;
+        int sources;
+        float value;
+        float expected;
+    };
+    const float most = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {"32 copies from one source", 32, 1, 5.5f, 550.0f},
+        {"64 copies from four sources", 64, 4, 5.5f, 100.0f * 5.5f * 5.5f * 5.5f * 5.5f},
+        {"four sources past the float range", 4, 4, 1.0e30f, most},
+    };
+    for (const Case& k : cases) {
+        Creature c(1);
+        for (int i = 0; i < k.copies; ++i)
+            addEffect(c, 32, k.value, i % k.sources);
+        EXPECT_FLOAT_EQ(c.maxHitPoints(), k.expected) << k.what;
+        EXPECT_TRUE(std::isfinite(c.maxHitPoints())) << k.what;
+    }
+    Creature c(1);
+    addEffect(c, 32, 1.0e30f, 1);
+    addEffect(c, 32, 1.0e30f, 2);
+    addEffect(c, 32, 0.0f, 3); // infinity times nothing
+    EXPECT_FALSE(std::isnan(c.maxHitPoints()));
 }
 
 TEST(CreatureStats, ArmourNeedsTheRightClassButOtherBonusesDoNot)

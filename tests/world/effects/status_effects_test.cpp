@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/world/combat/combat_test_support.h"
 
 namespace zarn {
@@ -99,6 +101,26 @@ TEST(StatusEffects, TheGroupBonusFollowsTheFightingPlayers)
         EXPECT_EQ(f.world.worldUpdate.statusEffects.size(), 1u) << c.players;
         f.world.updateConditions(*f.target, 16.0f);
         EXPECT_EQ(f.world.worldUpdate.statusEffects.size(), 1u) << c.players << ": not queued twice";
+    }
+}
+
+// A creature carrying group bonuses from several creatures, whose product
+// passes the float range, and one running out: its health and largest
+// health stay finite numbers through the steps.
+TEST(StatusEffects, StepsKeepHealthFiniteUnderPiledBonuses)
+{
+    for (const float health : {1.0f, 50.0f, 3.0e38f}) {
+        Fight f;
+        Creature& c = *f.target;
+        for (int i = 0; i < 64; ++i)
+            c.statusEffects.push_back(effect(32, 1.0e10f, i == 0 ? 16.0f : 10000.0f, 100 + i % 4));
+        c.entity.health = health;
+        for (int step = 0; step < 3; ++step) {
+            f.world.updateConditions(c, 16.0f);
+            EXPECT_TRUE(std::isfinite(c.maxHitPoints())) << health << ", step " << step;
+            EXPECT_TRUE(std::isfinite(c.entity.health)) << health << ", step " << step;
+            EXPECT_LE(c.entity.health, c.maxHitPoints()) << health << ", step " << step;
+        }
     }
 }
 
