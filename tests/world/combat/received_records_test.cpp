@@ -295,6 +295,45 @@ TEST(ReceivedRecords, AnEncouragementNeverSetsHealth)
     }
 }
 
+// A wound acts every 400 ms and encouragement every second. Sent again
+// every tick, renewed or cancelled and sent anew, each still acts no more
+// often than that: over two seconds a wound strikes at most 6 times and
+// encouragement heals at most 3 times.
+TEST(ReceivedRecords, AnEffectRenewedEveryTickKeepsItsBeat)
+{
+    struct Case {
+        const char* what;
+        uint8_t type;
+        float times[2]; // sent on even and odd ticks
+        int most;
+    };
+    const Case cases[] = {
+        {"a wound about to strike", effectWound, {2800.5f, 2800.5f}, 6},
+        {"a wound cancelled and sent anew", effectWound, {2800.5f, 0.0f}, 6},
+        {"encouragement about to heal", effectEncouraged, {10000.0f, 10000.0f}, 3},
+        {"encouragement cancelled and sent anew", effectEncouraged, {10000.0f, 0.0f}, 3},
+    };
+    for (const Case& c : cases) {
+        Host h;
+        Creature& bearer = c.type == effectWound ? *h.hostile : *h.world.localPlayer;
+        bearer.entity.appearance.flags |= 0x200; // a boss: ten times the health
+        bearer.entity.health = 100.0f;
+        int acted = 0;
+        for (int tick = 0; tick * 16 < 2000; ++tick) {
+            WorldUpdate received;
+            received.statusEffects.push_back(statusEffectEvent(
+                h.client->id, bearer.id, statusEffect(c.type, c.type == effectWound ? 1.0f : 0.01f, c.times[tick % 2], h.client->id),
+                false));
+            h.world.applyWorldUpdate(received, h.client->id);
+            const float before = bearer.entity.health;
+            h.world.updateConditions(bearer, 16.0f);
+            acted += bearer.entity.health != before;
+        }
+        EXPECT_GE(acted, 1) << c.what;
+        EXPECT_LE(acted, c.most) << c.what;
+    }
+}
+
 TEST(ReceivedRecords, LastingEffectsSentTickAfterTickAreHeld)
 {
     // A tick's 64 effects of kinds that stack, lasting for ever, from every
