@@ -70,6 +70,10 @@ TEST(ReceivedRecords, HitsOnlyFromTheSendersOwnCreaturesNearby)
         {"no attacker, itself", 0, 2, 10.0f, true},
         {"not a number", 2, 20, nan, false},
         {"a missing target", 2, 99, 10.0f, false},
+        {"its heal of another player", 2, 4, -10.0f, true},
+        {"its pet's heal of itself", 3, 2, -10.0f, true},
+        {"its heal of a foe", 2, 20, -10.0f, false},
+        {"a heal of itself without a healer", 0, 2, -10.0f, false},
     };
     for (const Case& c : cases) {
         Host h;
@@ -84,7 +88,7 @@ TEST(ReceivedRecords, HitsOnlyFromTheSendersOwnCreaturesNearby)
         h.world.applyWorldUpdate(received, h.client->id);
         EXPECT_EQ(h.world.worldUpdate.hits.size(), c.accepted ? 1u : 0u) << c.what << ": forwarded";
         if (target) {
-            EXPECT_EQ(target->entity.health < before, c.accepted) << c.what;
+            EXPECT_EQ(target->entity.health != before, c.accepted) << c.what;
         }
     }
 }
