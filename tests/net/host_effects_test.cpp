@@ -50,7 +50,8 @@ protected:
                     packet.message->readInt64(id);
             }
         }
-        host->enqueueLocalMessage(nettest::hostId, creatureUpdateMessage(id, EntityData{}, nettest::playerAt(blockX), true));
+        host->enqueueLocalMessage(nettest::hostId,
+                                  creatureUpdateMessage(id, EntityData{}, nettest::playerAt(blockX), true));
         tick();
         return id;
     }
@@ -93,7 +94,8 @@ protected:
 
     void sendEffect(int64_t bearer, StatusEffectType type, float value, float time, int64_t source)
     {
-        peerSends(*friendPeer, statusEffectMessage(statusEffectEvent(a, bearer, statusEffect(type, value, time, source), false)));
+        const StatusEffect effect = statusEffect(type, value, time, source);
+        peerSends(*friendPeer, statusEffectMessage(statusEffectEvent(a, bearer, effect, false)));
     }
 
     // Ticks until the condition holds, for at most a minute of the host's

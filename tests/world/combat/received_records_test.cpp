@@ -130,7 +130,8 @@ TEST(ReceivedRecords, AmountsAreHeldToWhatTheRulesProduce)
     ASSERT_EQ(h.world.worldUpdate.statusEffects.size(), 2u);
     // A fifth of the client's strongest ambush: power 1, the widest roll, a
     // critical blow, from full stealth.
-    const float ambush = h.client->actionDamageFactor(actionAmbush) * h.client->attackPower(true) * 1.2f * 6.0f * 1.25f * 2.0f;
+    const float ambush =
+        h.client->actionDamageFactor(actionAmbush) * h.client->attackPower(true) * 1.2f * 6.0f * 1.25f * 2.0f;
     EXPECT_FLOAT_EQ(h.world.worldUpdate.statusEffects[0].value, 0.2f * ambush);
     EXPECT_FLOAT_EQ(h.world.worldUpdate.statusEffects[1].value, 4.0f * h.client->spellPower(true));
 }
@@ -259,7 +260,8 @@ TEST(ReceivedRecords, EveryEffectTypeIsHeldToWhatTheRulesGive)
                     }
                 }
                 const char* names[] = {"itself", "another player", "a foe", "the host's player"};
-                const std::string what = "type " + std::to_string(type) + " on " + names[on] + ", " + std::to_string(sent);
+                const std::string what =
+                    "type " + std::to_string(type) + " on " + names[on] + ", " + std::to_string(sent);
                 ASSERT_EQ(h.world.worldUpdate.statusEffects.size(), taken ? 1u : 0u) << what;
                 const StatusEffect* carried = bearer->findStatusEffect(event.type);
                 if (!taken) {
@@ -325,9 +327,9 @@ TEST(ReceivedRecords, AnEffectRenewedEveryTickKeepsItsBeat)
         int acted = 0;
         for (int tick = 0; tick * 16 < 2000; ++tick) {
             WorldUpdate received;
-            received.statusEffects.push_back(statusEffectEvent(
-                h.client->id, bearer.id, statusEffect(c.type, c.type == effectWound ? 1.0f : 0.01f, c.times[tick % 2], h.client->id),
-                false));
+            const float value = c.type == effectWound ? 1.0f : 0.01f;
+            const StatusEffect effect = statusEffect(c.type, value, c.times[tick % 2], h.client->id);
+            received.statusEffects.push_back(statusEffectEvent(h.client->id, bearer.id, effect, false));
             h.world.applyWorldUpdate(received, h.client->id);
             const float before = bearer.entity.health;
             h.world.updateConditions(bearer, 16.0f);
