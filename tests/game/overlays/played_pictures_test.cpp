@@ -5,6 +5,7 @@
 
 #include "tests/game/game_rig.h"
 #include "tests/quoral/d3d11/engine_rig.h"
+#include "tests/quoral/d3d11/flat_rectangle.h"
 
 #include "core/math/position_units.h"
 #include "core/records/creature.h"
@@ -219,6 +220,41 @@ TEST(PlayedPictures, AWoundedFoesBarStandsOverItAtEveryTurnOfTheCamera)
             EXPECT_NEAR(bar.middle().y - head.y, alone.middle().y - 360, 3);
         }
     }
+}
+
+// While another world loads, the frame draws no map, and nothing that the
+// small map's overlay draws may show either: its names and markers (here a
+// stand-in as bright as nothing else) would be the world being left's,
+// floating alone where the map was. Once the world has come they show again.
+TEST(PlayedPictures, NothingOfTheSmallMapShowsWhileAnotherWorldLoads)
+{
+    DrawnGame g;
+    if (!g.open())
+        return;
+    zarn::Game& game = g.game();
+    quoral::Engine* engine = g.rig.engine.get();
+    quoral::Node* overlay = static_cast<quoral::Widget*>(g.ui().mapOverlayWidget)->node;
+    engine->createNode(nullptr,
+                       new FlatRectangle(engine, {0, 0}, {DrawnGame::width, DrawnGame::height},
+                                         quoral::Vector4f(1, 0, 1, 1)),
+                       nullptr, overlay, u"names");
+    const auto namesShown = [&] {
+        const Image image = g.draw();
+        int n = 0;
+        for (size_t i = 0; i < image.size(); i += 4)
+            n += image[i] > 240 && image[i + 1] < 16 && image[i + 2] > 240;
+        return n;
+    };
+    game.update(16);
+    ASSERT_GT(namesShown(), 100000) << "the names show in play";
+
+    game.startWorld(game.wantedWorldSeed + 1, "elsewhere");
+    game.update(16);
+    EXPECT_EQ(namesShown(), 0) << "the names of the world being left";
+
+    game.followWantedWorld();
+    game.update(16);
+    EXPECT_GT(namesShown(), 100000) << "the names of the world entered";
 }
 
 } // namespace played_pictures_test
