@@ -220,6 +220,24 @@ TEST(PlayedPictures, AWoundedFoesBarStandsOverItAtEveryTurnOfTheCamera)
             EXPECT_NEAR(bar.middle().y - head.y, alone.middle().y - 360, 3);
         }
     }
+
+    // A wall between the eye, behind the player toward −y, and the stalk's
+    // head hides the head: its bar goes, though the stalk is in the window.
+    {
+        std::lock_guard guard(world.mainMutex());
+        zarn::Block stone;
+        stone.type = 1;
+        for (int32_t x = 33; x < 41; ++x)
+            for (int32_t z = groundZ; z < groundZ + 10; ++z)
+                world.setBlockAt(farX + x, farY + 29, z, stone);
+        for (const Case& c : cases)
+            c.foe->entity.health = c.foe->maxHitPoints() * (c.foe == stalk ? c.share : 1.0f);
+    }
+    game.cameraAngles = game.cameraTargetAngles = {105, 0, 180};
+    game.update(16);
+    const quoral::Vector2f head = projectedHead(game, *stalk);
+    ASSERT_TRUE(head.x > 0 && head.x < DrawnGame::width && head.y > 0 && head.y < DrawnGame::height);
+    EXPECT_FALSE(drawnBox(g.draw({g.ui().lifeBars})).any()) << "a bar over a wall that hides its foe";
 }
 
 // While another world loads, the frame draws no map, and nothing that the
