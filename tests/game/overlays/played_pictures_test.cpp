@@ -11,6 +11,8 @@
 #include "core/records/creature.h"
 #include "core/rules/race_appearance.h"
 #include "interface/interface.h"
+#include "quoral/core/point_mapping.h"
+#include "quoral/keyables/transformation.h"
 #include "quoral/nodes/node.h"
 #include "quoral/widgets/widget.h"
 #include "world/zone.h"
@@ -135,16 +137,16 @@ zarn::Creature* addFoe(zarn::World& world, int64_t id, uint8_t kind, int32_t rac
     return world.addCreature(std::unique_ptr<zarn::Creature>(c));
 }
 
-// Where the creature's tag stands in the window, by the frame's camera: its
-// head, a quarter block under its top, taken from the eye in doubles and
-// turned by the camera's angles.
-quoral::Vector2f projectedHead(const zarn::Game& game, const zarn::Creature& c)
+// Where a point `raise` blocks over the creature stands in the window, by the
+// frame's camera: taken from the eye in doubles and turned by the camera's
+// angles. Its tag's point is its head, a quarter block under its top.
+quoral::Vector2f projectedHead(const zarn::Game& game, const zarn::Creature& c, std::optional<double> raise = {})
 {
     const auto apart = [](int64_t a, int64_t b) { return zarn::fixedToDouble(a - b); };
     const quoral::Vector3f fromEye(
         float(apart(c.displayPosition.x, game.cameraPosition.x)),
         float(apart(c.displayPosition.y, game.cameraPosition.y)),
-        float(apart(c.displayPosition.z, game.cameraPosition.z) + 0.5 * c.bodySize()[2] - 0.25));
+        float(apart(c.displayPosition.z, game.cameraPosition.z) + raise.value_or(0.5 * c.bodySize()[2] - 0.25)));
     quoral::Matrix turn;
     turn.rotateX(-float(game.cameraAngles[0]));
     turn.rotateY(-float(game.cameraAngles[1]));
@@ -238,6 +240,48 @@ TEST(PlayedPictures, AWoundedFoesBarStandsOverItAtEveryTurnOfTheCamera)
     const quoral::Vector2f head = projectedHead(game, *stalk);
     ASSERT_TRUE(head.x > 0 && head.x < DrawnGame::width && head.y > 0 && head.y < DrawnGame::height);
     EXPECT_FALSE(drawnBox(g.draw({g.ui().lifeBars})).any()) << "a bar over a wall that hides its foe";
+}
+
+// A speaker's bubble stands a block over its head in a world far from its
+// origin, at every turn of the camera: the node's point in the window, less
+// the offset the bubble is drawn from.
+TEST(PlayedPictures, ASpeechBubbleStandsOverItsSpeakerAtEveryTurnOfTheCamera)
+{
+    DrawnGame g;
+    if (!g.open())
+        return;
+    zarn::Game& game = g.game();
+    zarn::World& world = g.world();
+    zarn::Creature* speaker = nullptr;
+    {
+        std::lock_guard guard(world.mainMutex());
+        layGround(world);
+        zarn::Creature& me = *world.localPlayer;
+        me.entity.position = me.displayPosition = at(32.5, 32.5, groundZ + 0.5 * me.bodySize()[2]);
+        speaker = addFoe(world, 9201, 3, 1, 34.5, 33.5);
+        zarn::SpeechPage page;
+        page.addWords(u"Good day to you, traveller, and welcome to our village!", {1, 1, 1, 1}, false);
+        game.showSpeech(speaker, nullptr, {page});
+        // Far enough that the point over the head stays under the line.
+        game.cameraDistance = game.cameraTargetDistance = 14;
+    }
+    ASSERT_EQ(game.overlays.bubbles.size(), 1u);
+    for (int32_t step = 0; step < 8; ++step) {
+        SCOPED_TRACE("yaw step " + std::to_string(step));
+        game.cameraAngles = game.cameraTargetAngles = {110, 0, 180 + 45.0 * step};
+        game.update(16);
+        ASSERT_EQ(game.overlays.bubbles.size(), 1u) << "the page still shows";
+        const quoral::Node* bubble = game.overlays.bubbles[0].node;
+        ASSERT_TRUE(bubble && bubble->isVisible());
+        const quoral::Vector2f head = projectedHead(game, *speaker, 0.5 * speaker->bodySize()[2] + 1);
+        ASSERT_GT(head.y, 180) << "clear of the line the bubble is held under";
+        const quoral::Vector2f& moved = bubble->transformation->translation.currentValue();
+        const quoral::Vector2f& pivot = bubble->transformation->pivot.currentValue();
+        const quoral::Vector2f local(moved.x + pivot.x + 125, moved.y + pivot.y + 170);
+        const quoral::Vector2f shown = quoral::mapPoint(bubble->parent->getWorldMatrix(), local);
+        EXPECT_NEAR(shown.x, head.x, 1);
+        EXPECT_NEAR(shown.y, head.y, 1);
+    }
 }
 
 // While another world loads, the frame draws no map, and nothing that the
