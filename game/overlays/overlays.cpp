@@ -42,10 +42,13 @@ quoral::Vector3f cameraSpacePoint(const Game& game, const WorldPosition& p, floa
     return game.shakenViewMatrix.transformPoint(at);
 }
 
-// How far below its position the creature is drawn, blocks.
+// How far below its position the creature's body is drawn, blocks: the
+// step it is still coming up. The pose's own root offset is not it: that
+// raises a rider onto its mount or a boat's sailor, which the tag's point
+// already takes from the mount, and would send the tag the other way.
 float verticalDrawOffset(const Creature& creature)
 {
-    return creature.drawer ? creature.drawer->rootOffset.z : 0.0f;
+    return creature.stepOffset;
 }
 
 std::u16string wideText(const std::string& text)

@@ -139,14 +139,15 @@ zarn::Creature* addFoe(zarn::World& world, int64_t id, uint8_t kind, int32_t rac
 
 // Where a point `raise` blocks over the creature stands in the window, by the
 // frame's camera: taken from the eye in doubles and turned by the camera's
-// angles. Its tag's point is its head, a quarter block under its top.
+// angles. Its tag's point is its head as drawn, a quarter block under its
+// top, lowered by the step its body is drawn below its position.
 quoral::Vector2f projectedHead(const zarn::Game& game, const zarn::Creature& c, std::optional<double> raise = {})
 {
     const auto apart = [](int64_t a, int64_t b) { return zarn::fixedToDouble(a - b); };
     const quoral::Vector3f fromEye(
         float(apart(c.displayPosition.x, game.cameraPosition.x)),
         float(apart(c.displayPosition.y, game.cameraPosition.y)),
-        float(apart(c.displayPosition.z, game.cameraPosition.z) + raise.value_or(0.5 * c.bodySize()[2] - 0.25)));
+        float(apart(c.displayPosition.z, game.cameraPosition.z) + raise.value_or(0.5 * c.bodySize()[2] - 0.25 - c.stepOffset)));
     quoral::Matrix turn;
     turn.rotateX(-float(game.cameraAngles[0]));
     turn.rotateY(-float(game.cameraAngles[1]));
@@ -157,7 +158,8 @@ quoral::Vector2f projectedHead(const zarn::Game& game, const zarn::Creature& c, 
 
 // A wounded foe's small bar stands over the foe at every turn of the camera
 // round the player, in a world far from its origin, for a static plant and
-// a walking foe at two blocks and a plant at one. Each turn is a jump of the
+// a walking foe at two blocks (drawn half a block down the step it climbs)
+// and a plant at one. Each turn is a jump of the
 // camera within one frame, so the bar shows with the matrices of the frame it
 // is drawn over. Where the bar belongs is its template's own picture placed
 // on the projected head: the same tag drawn alone at a known point.
@@ -187,11 +189,12 @@ TEST(PlayedPictures, AWoundedFoesBarStandsOverItAtEveryTurnOfTheCamera)
         const char* what;
         zarn::Creature* foe;
         float share; // of its hit points left
+        float step;  // blocks its body is drawn below its position
     };
     const Case cases[] = {
-        {"a static plant at two blocks", stalk, 0.69f},
-        {"a walking foe at two blocks", walker, 0.5f},
-        {"a plant at one block", bush, 0.72f},
+        {"a static plant at two blocks", stalk, 0.69f, 0},
+        {"a walking foe at two blocks", walker, 0.5f, 0.5f},
+        {"a plant at one block", bush, 0.72f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,6 +203,7 @@ TEST(PlayedPictures, AWoundedFoesBarStandsOverItAtEveryTurnOfTheCamera)
         for (int32_t step = 0; step < 8; ++step) {
             SCOPED_TRACE("yaw step " + std::to_string(step));
             game.cameraAngles = game.cameraTargetAngles = {105, 0, 180 + 45.0 * step};
+            c.foe->stepOffset = c.step;
             game.update(16);
             const Drawn bar = drawnBox(g.draw({g.ui().lifeBars}));
             ASSERT_LE(g.ui().lifeBars->children.size(), 1u);
