@@ -116,7 +116,6 @@ void Game::runFrame(double dt)
     turnCameraByLookStick(dt);
     showMapDistance();
 
-    callHook(frameHooks.updateOverlays, *this, dt, targetCandidates);
     callHook(frameHooks.applyTickEvents, *this);
     listZoneRequests(player);
     callHook(frameHooks.updateClient, *this);
@@ -124,6 +123,9 @@ void Game::runFrame(double dt)
     callHook(frameHooks.updateEffects, *this, dt);
     updateCraftingProgress(dt);
     updateCamera(dt);
+    // The tags and bubbles stand on the camera this frame is drawn with: on
+    // the last frame's, a turning camera left them behind their creatures.
+    callHook(frameHooks.updateOverlays, *this, dt, targetCandidates);
     callHook(frameHooks.spawnAmbientParticles, *this, dt);
 
     const int64_t experienceBefore = player->totalExperience();

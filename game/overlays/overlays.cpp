@@ -26,16 +26,29 @@ namespace zarn {
 // Named, not anonymous: the folder's sources share translation units.
 namespace game_overlays {
 
-quoral::Vector3f blocksOf(const WorldPosition& p)
+// A point of the world raised by `raise` blocks, in the space of the camera
+// the frame is drawn with. It is taken from the drawing origin before it
+// becomes a float, as the frame draws: a start lies some hundred million
+// blocks out, where a float's step is eight blocks, and an absolute point
+// would land blocks away from its creature. The sum wraps as the fixed-point
+// positions do.
+quoral::Vector3f cameraSpacePoint(const Game& game, const WorldPosition& p, float raise)
 {
-    return quoral::Vector3f(float(fixedToDouble(p.x)), float(fixedToDouble(p.y)),
-                            float(fixedToDouble(p.z)));
+    const auto local = [](int64_t v, int64_t origin) {
+        return float(fixedToDouble(int64_t(uint64_t(v) + uint64_t(origin))));
+    };
+    const quoral::Vector3f at(local(p.x, game.drawingOriginX), local(p.y, game.drawingOriginY),
+                              float(fixedToDouble(p.z)) + raise);
+    return game.shakenViewMatrix.transformPoint(at);
 }
 
-// How far below its position the creature is drawn, blocks.
+// How far below its position the creature's body is drawn, blocks: the
+// step it is still coming up. The pose's own root offset is not it: that
+// raises a rider onto its mount or a boat's sailor, which the tag's point
+// already takes from the mount, and would send the tag the other way.
 float verticalDrawOffset(const Creature& creature)
 {
-    return creature.drawer ? creature.drawer->rootOffset.z : 0.0f;
+    return creature.stepOffset;
 }
 
 std::u16string wideText(const std::string& text)
@@ -116,9 +129,8 @@ void Game::drawNameTags(const std::vector<CandidateCreature>& candidates)
             if (const Creature* carrier = world->getCreature(creature->carrierId());
                 carrier && carrier->entity.action == actionRiding)
                 continue;
-        quoral::Vector3f at = blocksOf(point);
-        at.z += 0.5f * creature->bodySize()[2] - 0.25f - verticalDrawOffset(*creature);
-        quoral::Vector3f view = viewMatrix.transformPoint(at);
+        quoral::Vector3f view =
+            cameraSpacePoint(*this, point, 0.5f * creature->bodySize()[2] - 0.25f - verticalDrawOffset(*creature));
         if (e.action == actionSailing || e.action == actionRiding)
             view.z += 2;
         const std::optional<quoral::Vector2f> shown =
@@ -376,9 +388,7 @@ void placeBubble(Game& game, SpeechBubble& bubble, const Creature& speaker, doub
     Game::smoothTowardsPosition(bubble.anchor, target, elapsedMs, 0.01f);
     if (!bubble.node)
         return;
-    quoral::Vector3f at = blocksOf(bubble.anchor);
-    at.z += 0.5f * speaker.bodySize()[2] + 1;
-    const quoral::Vector3f view = game.viewMatrix.transformPoint(at);
+    const quoral::Vector3f view = cameraSpacePoint(game, bubble.anchor, 0.5f * speaker.bodySize()[2] + 1);
     if (!(view.z > 0)) {
         bubble.node->setVisible(false);
         return;

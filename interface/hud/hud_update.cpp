@@ -448,11 +448,13 @@ void Interface::updateHud(const HudFrame& frame)
     show(crosshair, !speaking && !windowOpen && !zoomAim && !flying);
     show(zoomCrosshair, !speaking && !windowOpen && zoomAim);
 
-    // The HUD and the map overlay stay out of the front end.
+    // The HUD and the map overlay stay out of the front end. While another
+    // world loads the frame draws no map, and the overlay's names and
+    // markers would be those of the world being left, floating alone.
     const bool frontEnd = shown(startMenuRoot) || shown(characterSelectionRoot) || shown(characterCreationRoot) ||
                           shown(worldSelectionRoot) || shown(newWorldRoot);
     hudRoot->setVisible(!frontEnd);
-    show(nodeOf(mapOverlayWidget), !frontEnd);
+    show(nodeOf(mapOverlayWidget), !frontEnd && frame.worldEntered);
     if (player && comboPoints)
         showCombo(*this, *player);
 }

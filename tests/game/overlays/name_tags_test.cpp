@@ -192,9 +192,11 @@ TEST(NameTags, ATagShowsOnlyWhereItsPointIsInTheWindow)
                 game.world->insertZone(new zarn::Zone(game.world, zx, zy));
     const zarn::WorldPosition eye{zarn::fixedFromDouble(32.5), zarn::fixedFromDouble(32.5), zarn::fixedFromInt(60)};
     game.cameraPosition = eye;
-    game.viewMatrix.setIdentity();
-    game.viewMatrix.translate(-float(zarn::fixedToDouble(eye.x)), -float(zarn::fixedToDouble(eye.y)),
-                              -float(zarn::fixedToDouble(eye.z)));
+    // The frame draws from the origin it keeps on the camera's focus: here the eye.
+    game.drawingOriginX = -eye.x;
+    game.drawingOriginY = -eye.y;
+    game.shakenViewMatrix.setIdentity();
+    game.shakenViewMatrix.translate(0, 0, -float(zarn::fixedToDouble(eye.z)));
     game.projectionMatrix.setPerspective(1.5707964f, 1280.0f / 720.0f, 0.1f, 500.0f);
 
     auto* goblin = new zarn::Creature(5150);
