@@ -40,9 +40,10 @@
 // friend's address moves the link. A side tags once it knows the other
 // holds the link's keys: when the other's proof came (it was sent after the
 // keys were made), or a datagram verified. A side takes untagged datagrams
-// only until the first that verifies. Untagged datagrams never carry the
-// game's channels, not even an acknowledgement on them: a proven side sends
-// those tagged, so one that does is dropped, on any slot.
+// only until the first that verifies. No honest untagged datagram names a
+// game channel: a side sends game packets once proven, and acknowledges one
+// only after the tagged datagram that brought it verified, so it tags both.
+// An untagged datagram that does is dropped, on any slot.
 //
 // Before that, attempts and handshakes are ENet's plain datagrams, bounded
 // as the connection gate and unprovenPerListed say. A proven link that ends

@@ -479,6 +479,56 @@ TEST_F(EnetTransport, NothingSentUnderAFriendsAddressTouchesAProvenLink)
     EXPECT_GT(ann.taggedDatagrams(), 0u);
 }
 
+TEST_F(EnetTransport, NothingForgedWhileALinkIsMadeHoldsItOnceProven)
+{
+    // A long timeout: ENet itself ends nothing within the test.
+    open(60000);
+    SpoofingSender spoofer;
+    REQUIRE_RAW_SOCKET(spoofer);
+    auto& ann = *rig.ends[1];
+    ann.setSessionRequestHandler([&](PeerId p) { ann.acceptSession(p); });
+    // While Ann dials the host and the two prove themselves, someone sends
+    // the host, under her address and port, to the first slots in every
+    // session, the start of her first game packet, one that never ends,
+    // again and again: before the proof no datagram is tagged.
+    using Clock = std::chrono::steady_clock;
+    int sent = 0, hostHeard = 0, annHeard = 0;
+    std::optional<Clock::time_point> proven;
+    auto forge = [&] {
+        for (uint16_t slot = 0; slot < 4; ++slot)
+            for (uint16_t session = 0; session < 4; ++session)
+                for (uint8_t channel = 0; channel < 2; ++channel)
+                    EXPECT_TRUE(spoofer.send(ann.port(), host().port(),
+                                             forged::unfinishedFragment(slot, session, channel, 1)));
+    };
+    // Then both play past the time a held packet ends a link.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    auto lastSend = Clock::now() - std::chrono::seconds(1);
+    bool done = false;
+    while (!done && Clock::now() < deadline) {
+        host().runCallbacks();
+        ann.runCallbacks();
+        if (!proven)
+            forge();
+        if (!proven && host().isConnected(rig.id(1)))
+            proven = Clock::now();
+        if (Clock::now() - lastSend >= std::chrono::milliseconds(20)) {
+            ++sent;
+            send(ann, rig.id(0), std::to_string(sent), 1);
+            send(host(), rig.id(1), std::to_string(sent), 0);
+            lastSend = Clock::now();
+        }
+        hostHeard += int(drain(host(), 1).size());
+        annHeard += int(drain(ann, 0).size());
+        done = proven && Clock::now() - *proven > 2 * std::chrono::milliseconds(platform::online::EnetTransport::linkStallMs)
+               && hostHeard == sent && annHeard == sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(done) << "the host heard " << hostHeard << ", Ann " << annHeard << " of " << sent;
+    EXPECT_EQ(host().stalledLinks() + host().lostLinks() + ann.lostLinks(), 0u);
+    EXPECT_GT(host().droppedDatagrams(), 0u);
+}
+
 TEST_F(EnetTransport, AFriendDiallingInGetsThroughWhileConnectsAreSentUnderItsAddress)
 {
     open();
