@@ -356,7 +356,7 @@ TEST_F(EnetTransport, APacketAFriendNeverFinishesEndsTheLinkAfterTheStallTime)
         return host().stalledLinks() == 1;
     }));
     EXPECT_EQ(host().lostLinks(), 1u) << "taken as lost, and dialled again";
-    EXPECT_EQ(host().droppedDatagrams(), 0u) << "the piece was Ann's own, tagged";
+    EXPECT_EQ(host().droppedDatagrams(), 0u) << "the fragment was Ann's own, tagged";
 }
 
 TEST_F(EnetTransport, NothingSentUnderAFriendsAddressTouchesAProvenLink)
