@@ -14,3 +14,7 @@ dravenmoor_unity(dravenmoor_platform)
 target_include_directories(dravenmoor_platform PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(dravenmoor_platform PUBLIC OpenGL::OpenGL OpenGL::EGL SDL2::SDL2
                       PkgConfig::SODIUM PkgConfig::ENET Threads::Threads)
+# ENet's library calls enet_socket_send through the symbol table: the
+# transport's definition (platform/online/datagram_hook.cpp) takes its place
+# when a program exports it.
+target_link_options(dravenmoor_platform INTERFACE "LINKER:--export-dynamic-symbol=enet_socket_send")

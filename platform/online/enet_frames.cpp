@@ -40,4 +40,42 @@ std::optional<uint32_t> answeredAttempt(const uint8_t* data, size_t size)
     return std::nullopt;
 }
 
+bool keepsOffChannelsBelow(const uint8_t* data, size_t size, uint8_t lowest)
+{
+    if (size < 2 || (data[0] & 0x40))
+        return false;
+    size_t at = (data[0] & 0x80) ? 4 : 2;
+    while (at < size) {
+        if (size - at < sizeof(ENetProtocolCommandHeader))
+            return false;
+        const uint8_t command = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t length = enet_protocol_command_size(command);
+        if (length == 0 || length > size - at || data[at + 1] < lowest)
+            return false;
+        size_t dataLength = 0;
+        auto lengthAt = [&](size_t offset) { return size_t{data[at + offset]} << 8 | data[at + offset + 1]; };
+        switch (command) {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+            dataLength = lengthAt(offsetof(ENetProtocolSendReliable, dataLength));
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+            dataLength = lengthAt(offsetof(ENetProtocolSendUnreliable, dataLength));
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+            dataLength = lengthAt(offsetof(ENetProtocolSendUnsequenced, dataLength));
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            dataLength = lengthAt(offsetof(ENetProtocolSendFragment, dataLength));
+            break;
+        default:
+            break;
+        }
+        if (dataLength > size - at - length)
+            return false;
+        at += length + dataLength;
+    }
+    return true;
+}
+
 } // namespace platform::online::enet_frames

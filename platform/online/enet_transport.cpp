@@ -1,4 +1,5 @@
 #include "platform/online/enet_transport.h"
+#include "platform/online/datagram_tag.h"
 #include "platform/online/enet_frames.h"
 
 #include <enet/enet.h>
@@ -61,6 +62,9 @@ struct EnetTransport::Link {
     std::optional<handshake::Hello> theirHello;
     std::vector<uint8_t> transcript;
     std::unique_ptr<SealedLink> sealed; // from their hello on
+    std::unique_ptr<DatagramTag> datagrams; // likewise
+    bool tagging = false; // what we send is tagged: the peer holds the keys
+    bool tagged = false;  // what the peer sends is: nothing untagged is taken
     bool proven = false;
     bool closing = false;
     // Another proven link with the peer took over: still heard, never sent on.
@@ -129,6 +133,8 @@ bool EnetTransport::start(std::string& error)
     host->maximumPacketSize = maxPacketSize + SealedLink::overhead;
     host->maximumWaitingData = enetWaitingData;
     host->intercept = [](ENetHost* h, ENetEvent* e) { return interceptDatagram(h, e); };
+    // Room for the tag: a datagram with it is no longer than ENet's own.
+    host->mtu = ENET_HOST_DEFAULT_MTU - DatagramTag::trailerSize;
     queued_.assign(host->peerCount, 0);
     ENetAddress bound{};
     enet_socket_get_address(host->socket, &bound);
@@ -146,6 +152,8 @@ EnetTransport::~EnetTransport()
     if (service_.joinable())
         service_.join();
     auto* host = static_cast<ENetHost*>(host_);
+    // The last words go tagged, or the peer would not hear them.
+    SigningOnThisThread signing(this);
     for (auto& [peer, link] : links_)
         enet_peer_disconnect_now(static_cast<ENetPeer*>(peer), 0);
     enet_host_flush(host);
@@ -353,7 +361,12 @@ bool EnetTransport::admitDatagram()
     // Only a connection attempt names no slot; ENet checks that anything
     // naming one comes from that slot's address.
     if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID)
-        return peerId >= host->peerCount || !dropsUnmatchedAnswer(&host->peers[peerId]);
+        return peerId < host->peerCount && authentic(&host->peers[peerId])
+               && !dropsUnmatchedAnswer(&host->peers[peerId]);
+    if (!enet_frames::keepsOffChannelsBelow(host->receivedData, host->receivedDataLength, gameChannels)) {
+        ++droppedDatagrams_;
+        return false;
+    }
     const ENetAddress from = host->receivedAddress;
     if (isListedSource(from.host, from.port))
         return admitListed(from.host, from.port);
@@ -377,6 +390,58 @@ bool EnetTransport::admitDatagram()
         return true;
     ++attemptsRefused_;
     return false;
+}
+
+bool EnetTransport::authentic(void* raw)
+{
+    auto* host = static_cast<ENetHost*>(host_);
+    auto* peer = static_cast<ENetPeer*>(raw);
+    const auto found = links_.find(peer);
+    Link* link = found == links_.end() ? nullptr : found->second.get();
+    if (link && link->datagrams) {
+        const ENetAddress& from = host->receivedAddress;
+        const bool fromPeer = from.host == peer->address.host && from.port == peer->address.port;
+        if (fromPeer && link->datagrams->verify(host->receivedData, host->receivedDataLength)) {
+            host->receivedDataLength -= DatagramTag::trailerSize;
+            // Only the peer could make the tag, so it holds the keys.
+            link->tagged = true;
+            link->tagging = true;
+            return true;
+        }
+        if (link->tagged) {
+            ++droppedDatagrams_;
+            return false;
+        }
+    }
+    // Untagged, from before both ends held the keys: the handshake and
+    // ENet's own commands, never the game's channels.
+    if (!enet_frames::keepsOffChannelsBelow(host->receivedData, host->receivedDataLength, gameChannels)) {
+        ++droppedDatagrams_;
+        return false;
+    }
+    return true;
+}
+
+size_t EnetTransport::signDatagram(int socket, const void* to, uint8_t* datagram, size_t size)
+{
+    auto* host = static_cast<ENetHost*>(host_);
+    if (socket != host->socket)
+        return 0;
+    // ENet sends each peer's datagrams to the address it keeps in that
+    // peer: that, not the address's value, names the link, as an old link
+    // and a new one to the same game may share address, slot and session.
+    for (size_t i = 0; i < host->peerCount; ++i) {
+        ENetPeer* peer = &host->peers[i];
+        if (&peer->address != to)
+            continue;
+        const auto found = links_.find(peer);
+        if (found == links_.end() || !found->second->tagging)
+            return 0;
+        found->second->datagrams->sign(datagram, size);
+        ++tagged_;
+        return DatagramTag::trailerSize;
+    }
+    return 0;
 }
 
 bool EnetTransport::admitListed(uint32_t address, uint16_t port)
@@ -444,6 +509,7 @@ bool EnetTransport::dropsUnmatchedAnswer(const void* raw) const
 void EnetTransport::serviceLoop()
 {
     servicing = this;
+    SigningOnThisThread signing(this);
     auto* host = static_cast<ENetHost*>(host_);
     while (running_.load()) {
         learnListedSources();
@@ -634,6 +700,8 @@ void EnetTransport::handleHello(Link& link, const uint8_t* data, size_t size)
     link.theirHello = hello;
     link.id = id;
     link.sealed = std::make_unique<SealedLink>(*keys);
+    // Made before our proof goes: once the peer has it, it may tag.
+    link.datagrams = std::make_unique<DatagramTag>(*keys);
     link.transcript = link.outgoing ? handshake::transcript(link.ownHello, *hello)
                                     : handshake::transcript(*hello, link.ownHello);
     const Signature proof = handshake::prove(identity_, link.transcript, link.role());
@@ -651,6 +719,8 @@ void EnetTransport::handleProof(Link& link, const uint8_t* data, size_t size)
     }
     link.proven = true;
     link.provenAt = enet_time_get();
+    // The peer sent its proof after making the keys.
+    link.tagging = true;
     proven(link);
 }
 

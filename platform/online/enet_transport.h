@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/online/connection_gate.h"
+#include "platform/online/datagram_hook.h"
 #include "platform/online/handshake.h"
 #include "platform/online/identity.h"
 #include "platform/online/sealed_link.h"
@@ -32,16 +33,27 @@
 // Whether a friend plays is learnt from its game: asking starts a handshake
 // with it, and a friend is playing while a proven link with it is open.
 //
-// ENet's own commands (connect, disconnect, ping) are not sealed and cannot
-// be: anyone who can send datagrams under a friend's address can end a link
-// with it. Such a loss is made cheap instead. A proven link with a known
-// peer that ends without this side closing it is dialled again at once, and
-// a peer that dials us while we hold a proven link with it has lost that
-// link on its side: the new link takes over at once, and the old one is
-// left to run out. Either side's game then sees a new session of the peer.
-// A link is taken as lost the same way when its reliable delivery stalls
-// (see linkStallMs) or when more waits to be sent on it than a peer may
-// have (maxQueuedBytesPerPeer).
+// Below the sealed packets, every datagram of a proven link carries a tag
+// (see datagram_tag.h) over all of it, ENet's header and commands with their
+// numbers, acknowledgements, fragments, disconnects and pings: one that does
+// not verify is dropped before ENet reads it, so nothing sent under a
+// friend's address moves the link. A side tags once it knows the other
+// holds the link's keys: when the other's proof came (it was sent after the
+// keys were made), or a datagram verified. A side takes untagged datagrams
+// only until the first that verifies. No honest untagged datagram names a
+// game channel: a side sends game packets once proven, and acknowledges one
+// only after the tagged datagram that brought it verified, so it tags both.
+// An untagged datagram that does is dropped, on any slot.
+//
+// Before that, attempts and handshakes are ENet's plain datagrams, bounded
+// as the connection gate and unprovenPerListed say. A proven link that ends
+// without this side closing it (the peer's word or its silence) is dialled
+// again at once, and a peer that dials us while we hold a proven link with
+// it has lost that link on its side: the new link takes over at once, and
+// the old one is left to run out. Either side's game then sees a new
+// session of the peer. A link is taken as lost the same way when its
+// reliable delivery stalls (see linkStallMs) or when more waits to be sent
+// on it than a peer may have (maxQueuedBytesPerPeer).
 namespace platform::online {
 
 struct EnetTransportConfig {
@@ -60,7 +72,7 @@ struct EnetTransportConfig {
     size_t maxPeers = 32;
 };
 
-class EnetTransport : public PeerTransport {
+class EnetTransport : public PeerTransport, private DatagramSigner {
 public:
     static constexpr int gameChannels = 2;
     static constexpr int handshakeChannel = 2;
@@ -85,11 +97,11 @@ public:
     // starts from the whole state instead of the backlog.
     static constexpr size_t maxQueuedBytesPerPeer = size_t{2} << 20;
     // A game channel whose next reliable packet has not come on for this
-    // long, while the peer is still heard (a forged fragment that never
-    // completes holds ENet's delivery for good, and ENet goes on
-    // acknowledging), is taken as lost and dialled again. ENet resends a
-    // packet lost on the way well within it; the game drops a player it
-    // has not heard for five seconds, so the new link comes before that.
+    // long, while the peer is still heard, is taken as lost and dialled
+    // again. ENet resends a packet lost on the way well within it, and
+    // nothing forged reaches a proven link; what is left is a peer whose own
+    // game sends a packet it never finishes. The game drops a player it has
+    // not heard for five seconds, so the new link comes before that.
     static constexpr uint32_t linkStallMs = 3000;
 
     // Null, with the reason in error, when the port cannot be bound. The
@@ -113,6 +125,12 @@ public:
     // Packets on proven links that did not open: altered, forged, replayed
     // or out of order.
     uint64_t droppedPackets() const { return dropped_.load(); }
+    // Datagrams dropped before ENet read them: on a link whose datagrams are
+    // tagged, one whose tag does not verify or was taken before; on any
+    // other, one carrying the game's channels.
+    uint64_t droppedDatagrams() const { return droppedDatagrams_.load(); }
+    // Datagrams sent with a tag.
+    uint64_t taggedDatagrams() const { return tagged_.load(); }
     // Connection attempts turned away before ENet gave them a slot.
     uint64_t refusedAttempts() const { return attemptsRefused_.load(); }
     // Slots taken back from attempts left half open.
@@ -170,6 +188,8 @@ private:
     void sendQueued();
     void handleEvent(void* event);
     bool admitDatagram();
+    bool authentic(void* peer);
+    size_t signDatagram(int socket, const void* to, uint8_t* datagram, size_t size) override;
     bool admitListed(uint32_t address, uint16_t port);
     static int interceptDatagram(void* host, void* event);
     void dial(PeerId target);
@@ -251,6 +271,8 @@ private:
     const handshake::Instance instance_ = handshake::freshInstance();
     std::atomic<uint64_t> refused_{0};
     std::atomic<uint64_t> dropped_{0};
+    std::atomic<uint64_t> droppedDatagrams_{0};
+    std::atomic<uint64_t> tagged_{0};
     std::atomic<uint64_t> attemptsRefused_{0};
     std::atomic<uint64_t> reclaimed_{0};
     std::atomic<uint64_t> lost_{0};

@@ -11,6 +11,7 @@
 namespace {
 
 using platform::online::enet_frames::answeredAttempt;
+using platform::online::enet_frames::keepsOffChannelsBelow;
 
 std::vector<uint8_t> bytes(std::initializer_list<std::vector<uint8_t>> parts)
 {
@@ -57,6 +58,45 @@ TEST(EnetFrames, TheAnswerToAnAttemptIsFoundAmongTheLeadingCommands)
     };
     for (const Case& c : cases)
         EXPECT_EQ(answeredAttempt(c.datagram.data(), c.datagram.size()), c.found) << c.what;
+}
+
+TEST(EnetFrames, AnUntaggedDatagramIsReadWholeForCommandsOnTheGameChannels)
+{
+    // Channels 0 and 1 are the game's, 2 the handshake's, 0xFF ENet's own.
+    const std::vector<uint8_t> slot{0x00, 0x01};
+    const std::vector<uint8_t> timed{0x80, 0x01, 0x12, 0x34};
+    const std::vector<uint8_t> ping{0x80 | 5, 0xFF, 0, 2};
+    const std::vector<uint8_t> handshake{0x80 | 6, 2, 0, 1, 0, 2, 'h', 'i'};
+    auto ack = [](uint8_t channel) { return std::vector<uint8_t>{1, channel, 0, 1, 0, 1, 0x12, 0x34}; };
+    auto reliable = [](uint8_t channel) { return std::vector<uint8_t>{0x80 | 6, channel, 0, 1, 0, 2, 'h', 'i'}; };
+    std::vector<uint8_t> fragment{0x80 | 8, 1, 0, 9, 0, 9, 0, 4};
+    fragment.resize(fragment.size() + 16, 0);
+    fragment.insert(fragment.end(), {1, 2, 3, 4});
+    std::vector<uint8_t> unsequenced{9, 0, 0, 0, 0, 1, 0, 1, 'x'};
+    const std::vector<uint8_t> disconnect{0x80 | 4, 0xFF, 0, 3, 0, 0, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> datagram;
+        bool keepsOff;
+    };
+    const std::vector<uint8_t> good = bytes({timed, ping, handshake, ack(2), disconnect});
+    const Case cases[] = {
+        {"handshake, ENet's own and their acknowledgements", good, true},
+        {"a header alone", slot, true},
+        {"a game packet", bytes({slot, reliable(0)}), false},
+        {"a game packet after the handshake's", bytes({timed, handshake, reliable(1)}), false},
+        {"a fragment", bytes({slot, fragment}), false},
+        {"an unsequenced packet", bytes({slot, unsequenced}), false},
+        {"an acknowledgement of a game packet", bytes({timed, ack(1)}), false},
+        {"cut inside a command", std::vector<uint8_t>(good.begin(), good.end() - 3), false},
+        {"cut inside a packet's data", bytes({slot, {0x80 | 6, 2, 0, 1, 0, 9, 'h', 'i'}}), false},
+        {"bytes after the last command", bytes({good, {0x00, 0x00}}), false},
+        {"an unknown command", bytes({slot, {0x0F, 0xFF, 0, 0}}), false},
+        {"compressed", bytes({{0x40, 0x01}, ping}), false},
+        {"no header", {0x00}, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(keepsOffChannelsBelow(c.datagram.data(), c.datagram.size(), 2), c.keepsOff) << c.what;
 }
 
 } // namespace

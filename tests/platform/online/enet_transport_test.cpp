@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <thread>
 #include <optional>
 #include <string>
@@ -336,113 +337,203 @@ TEST_F(EnetTransport, AConnectionFloodFromAnotherAddressLeavesAFriendItsSlot)
     enet_host_destroy(flood);
 }
 
-TEST_F(EnetTransport, ASessionEndedByForgedDisconnectsGoesOnOverANewLink)
+TEST_F(EnetTransport, APacketAFriendNeverFinishesEndsTheLinkAfterTheStallTime)
 {
-    // A long timeout: the dead link does not end on its own within the test.
+    // A long timeout: ENet itself ends nothing within the test.
+    open(60000);
+    // Ann's key, spoken by a raw peer that proves it and then starts a game
+    // packet in two pieces and never sends the second: ENet holds all that
+    // follows on the channel behind it and goes on acknowledging.
+    rig.ends[1].reset();
+    RawPeer ann(host().port());
+    ASSERT_TRUE(dialHandshake(ann, identity(1), identity(1).publicKey()));
+    ASSERT_TRUE(ann.waitFor(ENET_EVENT_TYPE_RECEIVE)); // the host's proof
+    ASSERT_TRUE(hostSettles([&] { return host().isConnected(rig.id(1)); }));
+    const std::vector<uint8_t> fragment = forged::unfinishedFragment(0, 0, 1, 1);
+    ann.sendDatagram(std::vector<uint8_t>(fragment.begin() + 4, fragment.end())); // its own header
+    EXPECT_TRUE(hostSettles([&] {
+        ann.service();
+        return host().stalledLinks() == 1;
+    }));
+    EXPECT_EQ(host().lostLinks(), 1u) << "taken as lost, and dialled again";
+    EXPECT_EQ(host().droppedDatagrams(), 0u) << "the fragment was Ann's own, tagged";
+}
+
+TEST_F(EnetTransport, NothingSentUnderAFriendsAddressTouchesAProvenLink)
+{
+    // A long timeout: ENet itself ends nothing within the test.
     open(60000);
     SpoofingSender spoofer;
-    if (!spoofer.ready())
-        GTEST_SKIP() << "sending under another's port needs a raw socket";
+    REQUIRE_RAW_SOCKET(spoofer);
     auto& ann = *rig.ends[1];
     std::vector<PeerId> annRequests;
     ann.setSessionRequestHandler([&](PeerId p) {
         annRequests.push_back(p);
         ann.acceptSession(p);
     });
-    // Ann dials the host from the address and port its friends list names.
     ASSERT_TRUE(annAndHostHearEachOther());
+    ASSERT_TRUE(drain(ann, 0).empty() && drain(host(), 1).empty());
 
-    // Someone who saw none of it sends, under her address and port, one
-    // DISCONNECT to every slot and session.
-    for (uint16_t slot = 0; slot < 32; ++slot)
-        for (uint16_t session = 0; session < 4; ++session)
-            ASSERT_TRUE(spoofer.send(ann.port(), host().port(), forged::disconnect(slot, session)));
-    ASSERT_TRUE(hostSettles([&] { return host().lostLinks() == 1; })) << "the forged datagrams ended the link";
-    const auto lost = std::chrono::steady_clock::now();
-
-    // Both games go on sending as they do every tick; both hear the other.
-    bool hostHeard = false, annHeard = false;
+    // Someone who saw none of it sends each side, under the other's address
+    // and port, to every slot and session: at once 5,000 whole reliable
+    // packets numbered just ahead of the traffic; then, every 3 s for 30 s,
+    // the start of a packet that never ends, DISCONNECTs, and
+    // acknowledgements of everything near what was sent.
+    using Clock = std::chrono::steady_clock;
+    const std::pair<uint16_t, uint16_t> ways[] = {{ann.port(), host().port()}, {host().port(), ann.port()}};
+    std::deque<std::pair<size_t, std::vector<uint8_t>>> forgedQueue;
+    auto forgeToEverySlot = [&](auto datagram) {
+        for (size_t way = 0; way < 2; ++way)
+            for (uint16_t slot = 0; slot < 32; ++slot)
+                for (uint16_t session = 0; session < 4; ++session)
+                    for (uint8_t channel = 0; channel < 2; ++channel)
+                        forgedQueue.emplace_back(way, datagram(slot, session, channel));
+    };
     int sent = 0;
-    ASSERT_TRUE(rig.settle([&] {
+    auto near = [&] { return uint16_t(std::max(1, sent - 16)); };
+    size_t forged = 0;
+    int round = 0;
+    constexpr int rounds = 10;
+    constexpr auto every = std::chrono::seconds(3);
+
+    // Both games send a numbered message every 20 ms; each side's arrivals
+    // must be every number in order, with no long gap between two.
+    int hostHeard = 0, annHeard = 0;
+    auto start = Clock::now(), lastSend = start;
+    const auto deadline = start + rounds * every + std::chrono::seconds(40);
+    auto hostLast = start, annLast = start;
+    Clock::duration hostGap{}, annGap{};
+    auto hear = [&](PeerTransport& t, int channel, int& heard, Clock::time_point& last, Clock::duration& gap) {
+        for (const Read& r : drain(t, channel)) {
+            EXPECT_EQ(r.bytes, std::to_string(heard + 1));
+            heard = std::stoi(r.bytes);
+            const auto now = Clock::now();
+            gap = std::max(gap, now - last);
+            last = now;
+        }
+    };
+    bool done = false;
+    while (!done && Clock::now() < deadline) {
+        const auto now = Clock::now();
         host().runCallbacks();
         ann.runCallbacks();
-        if (sent++ % 20 == 0) {
-            send(ann, rig.id(0), "after", 1);
-            send(host(), rig.id(1), "to Ann after", 0);
+        if (now - lastSend >= std::chrono::milliseconds(20)) {
+            ++sent;
+            send(ann, rig.id(0), std::to_string(sent), 1);
+            send(host(), rig.id(1), std::to_string(sent), 0);
+            lastSend = now;
         }
-        for (const Read& r : drain(host(), 1))
-            hostHeard = hostHeard || r.bytes == "after";
-        for (const Read& r : drain(ann, 0))
-            annHeard = annHeard || r.bytes == "to Ann after";
-        return hostHeard && annHeard;
-    }));
-    const auto resumed = std::chrono::steady_clock::now();
-    std::printf("play resumed %lld ms after the link was lost\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(resumed - lost).count()));
-    // A new session on both sides, which tells each game to send its whole
-    // state again.
-    EXPECT_EQ(requests, (std::vector<PeerId>{rig.id(1), rig.id(1)}));
-    EXPECT_EQ(annRequests, std::vector<PeerId>{rig.id(0)});
-    EXPECT_TRUE(host().isConnected(rig.id(1)) && ann.isConnected(rig.id(0)));
+        // The attack begins on a link in play, once ENet has timed its
+        // round trip; a new link's first resends wait half a second.
+        if (round == 0 && std::min(hostHeard, annHeard) >= 25)
+            start = now;
+        if (round < rounds && std::min(hostHeard, annHeard) >= 25 && now - start >= round * every) {
+            if (round == 0) // 20 to each slot, session and channel: 5,120 each way
+                forgeToEverySlot([&](uint16_t slot, uint16_t session, uint8_t channel) {
+                    return forged::reliable(slot, session, channel, near(), 20, 32);
+                });
+            forgeToEverySlot([&](uint16_t slot, uint16_t session, uint8_t channel) {
+                return forged::unfinishedFragment(slot, session, channel, uint16_t(sent + 8));
+            });
+            for (size_t way = 0; way < 2; ++way)
+                for (uint16_t slot = 0; slot < 32; ++slot)
+                    for (uint16_t session = 0; session < 4; ++session)
+                        forgedQueue.emplace_back(way, forged::disconnect(slot, session));
+            forgeToEverySlot([&](uint16_t slot, uint16_t session, uint8_t channel) {
+                return forged::acknowledgements(slot, session, channel, near(), 64);
+            });
+            ++round;
+        }
+        // Sent as fast as the two can read them, not faster than loopback
+        // holds: what the kernel drops would be the honest datagrams too.
+        for (int i = 0; i < 16 && !forgedQueue.empty(); ++i, ++forged) {
+            const auto& [way, datagram] = forgedQueue.front();
+            EXPECT_TRUE(spoofer.send(ways[way].first, ways[way].second, datagram));
+            forgedQueue.pop_front();
+        }
+        hear(host(), 1, hostHeard, hostLast, hostGap);
+        hear(ann, 0, annHeard, annLast, annGap);
+        done = round == rounds && forgedQueue.empty() && hostHeard == sent && annHeard == sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(done) << "the host heard " << hostHeard << ", Ann " << annHeard << " of " << sent;
+    using std::chrono::milliseconds;
+    std::printf("%zu forged datagrams, %llu and %llu dropped; the longest wait for the next message: "
+                "%lld ms at the host, %lld ms at Ann\n",
+                forged, static_cast<unsigned long long>(host().droppedDatagrams()),
+                static_cast<unsigned long long>(ann.droppedDatagrams()),
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(hostGap).count()),
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(annGap).count()));
+    // Play went on: no link lost or made again, no new session, no gap
+    // above half a second.
+    EXPECT_EQ(host().lostLinks() + ann.lostLinks(), 0u);
+    EXPECT_EQ(host().stalledLinks() + ann.stalledLinks(), 0u);
+    EXPECT_EQ(requests, std::vector<PeerId>{rig.id(1)});
+    EXPECT_TRUE(annRequests.empty()) << "her own sending opened the session";
+    EXPECT_LT(hostGap, milliseconds(500));
+    EXPECT_LT(annGap, milliseconds(500));
+    EXPECT_EQ(host().droppedPackets() + ann.droppedPackets(), 0u) << "nothing forged reached the sealed packets";
+    EXPECT_GT(host().droppedDatagrams(), 0u);
+    EXPECT_GT(ann.droppedDatagrams(), 0u);
+    EXPECT_GT(host().taggedDatagrams(), 0u);
+    EXPECT_GT(ann.taggedDatagrams(), 0u);
 }
 
-TEST_F(EnetTransport, AForgedFragmentThatNeverCompletesHoldsPlayOnlyUntilTheLinkIsMadeAgain)
+TEST_F(EnetTransport, NothingForgedWhileALinkIsMadeHoldsItOnceProven)
 {
     // A long timeout: ENet itself ends nothing within the test.
     open(60000);
     SpoofingSender spoofer;
-    if (!spoofer.ready())
-        GTEST_SKIP() << "sending under another's port needs a raw socket";
+    REQUIRE_RAW_SOCKET(spoofer);
     auto& ann = *rig.ends[1];
     ann.setSessionRequestHandler([&](PeerId p) { ann.acceptSession(p); });
-    ASSERT_TRUE(annAndHostHearEachOther());
-
-    // Someone who saw none of it sends each side, under the other's address
-    // and port, to every slot, session and game channel, the start of a
-    // packet that never ends, a few packets ahead of the traffic.
-    constexpr uint16_t ahead = 8;
-    for (auto [from, to] : {std::pair{ann.port(), host().port()}, std::pair{host().port(), ann.port()}})
-        for (uint16_t slot = 0; slot < 32; ++slot)
+    // While Ann dials the host and the two prove themselves, someone sends
+    // the host, under her address and port, to the first slots in every
+    // session, the start of her first game packet, one that never ends,
+    // again and again: before the proof no datagram is tagged.
+    using Clock = std::chrono::steady_clock;
+    int sent = 0, hostHeard = 0, annHeard = 0;
+    std::optional<Clock::time_point> proven;
+    auto forge = [&] {
+        for (uint16_t slot = 0; slot < 4; ++slot)
             for (uint16_t session = 0; session < 4; ++session)
                 for (uint8_t channel = 0; channel < 2; ++channel)
-                    ASSERT_TRUE(spoofer.send(from, to, forged::unfinishedFragment(slot, session, channel, ahead)));
-
-    // Both games go on sending as they do every tick, numbering what they
-    // send; each hears the other well past the forged packets.
-    int hostHeard = 0, annHeard = 0, sent = 0;
-    auto latest = [](PeerTransport& t, int channel, int& heard) {
-        for (const Read& r : drain(t, channel))
-            heard = std::max(heard, std::stoi(r.bytes));
+                    EXPECT_TRUE(spoofer.send(ann.port(), host().port(),
+                                             forged::unfinishedFragment(slot, session, channel, 1)));
     };
-    std::optional<std::chrono::steady_clock::time_point> held;
-    ASSERT_TRUE(rig.settle([&] {
+    // Then both play past the time a held packet ends a link.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    auto lastSend = Clock::now() - std::chrono::seconds(1);
+    bool done = false;
+    while (!done && Clock::now() < deadline) {
         host().runCallbacks();
         ann.runCallbacks();
-        if (sent % 20 == 0) {
-            send(ann, rig.id(0), std::to_string(sent / 20), 1);
-            send(host(), rig.id(1), std::to_string(sent / 20), 0);
+        if (!proven)
+            forge();
+        if (!proven && host().isConnected(rig.id(1)))
+            proven = Clock::now();
+        if (Clock::now() - lastSend >= std::chrono::milliseconds(20)) {
+            ++sent;
+            send(ann, rig.id(0), std::to_string(sent), 1);
+            send(host(), rig.id(1), std::to_string(sent), 0);
+            lastSend = Clock::now();
         }
-        ++sent;
-        latest(host(), 1, hostHeard);
-        latest(ann, 0, annHeard);
-        if (!held && sent / 20 >= ahead)
-            held = std::chrono::steady_clock::now();
-        return hostHeard > 3 * ahead && annHeard > 3 * ahead;
-    })) << "the host heard up to " << hostHeard << ", Ann up to " << annHeard;
-    std::printf("play resumed %lld ms after the forged packets held it\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - *held)
-                                           .count()));
-    EXPECT_GE(host().stalledLinks() + ann.stalledLinks(), 1u);
-    EXPECT_TRUE(host().isConnected(rig.id(1)) && ann.isConnected(rig.id(0)));
+        hostHeard += int(drain(host(), 1).size());
+        annHeard += int(drain(ann, 0).size());
+        done = proven && Clock::now() - *proven > 2 * std::chrono::milliseconds(platform::online::EnetTransport::linkStallMs)
+               && hostHeard == sent && annHeard == sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(done) << "the host heard " << hostHeard << ", Ann " << annHeard << " of " << sent;
+    EXPECT_EQ(host().stalledLinks() + host().lostLinks() + ann.lostLinks(), 0u);
+    EXPECT_GT(host().droppedDatagrams(), 0u);
 }
 
 TEST_F(EnetTransport, AFriendDiallingInGetsThroughWhileConnectsAreSentUnderItsAddress)
 {
     open();
     SpoofingSender spoofer;
-    if (!spoofer.ready())
-        GTEST_SKIP() << "sending under another's port needs a raw socket";
+    REQUIRE_RAW_SOCKET(spoofer);
     const uint16_t annPort = rig.ends[1]->port();
     uint32_t connectId = 0x5000;
     // Ann's game starts three times over while someone sends CONNECTs under

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 // ENet datagrams written by hand, as an outsider who never saw a packet of
@@ -64,6 +66,44 @@ inline std::vector<uint8_t> unfinishedFragment(uint16_t slot, uint16_t session, 
     return d;
 }
 
+// Whole reliable packets of `length` bytes on the channel, numbered from
+// `first`, `count` of them in one datagram to the slot and session named:
+// ENet would deliver each as it stands.
+inline std::vector<uint8_t> reliable(uint16_t slot, uint16_t session, uint8_t channel, uint16_t first,
+                                     uint16_t count, uint16_t length)
+{
+    std::vector<uint8_t> d;
+    put16(d, uint16_t(0x8000 | slot | session << 12));
+    put16(d, 0);
+    for (uint16_t i = 0; i < count; ++i) {
+        d.push_back(0x80 | 6); // SEND_RELIABLE, to be acknowledged
+        d.push_back(channel);
+        put16(d, uint16_t(first + i));
+        put16(d, length);
+        d.insert(d.end(), length, uint8_t{0xA5});
+    }
+    return d;
+}
+
+// Acknowledgements of `count` reliable commands on the channel from
+// `first` on, to the slot and session named: ENet would take each command
+// as delivered and stop sending it.
+inline std::vector<uint8_t> acknowledgements(uint16_t slot, uint16_t session, uint8_t channel, uint16_t first,
+                                             uint16_t count)
+{
+    std::vector<uint8_t> d;
+    put16(d, uint16_t(0x8000 | slot | session << 12));
+    put16(d, 0);
+    for (uint16_t i = 0; i < count; ++i) {
+        d.push_back(1); // ACKNOWLEDGE
+        d.push_back(channel);
+        put16(d, 0);
+        put16(d, uint16_t(first + i)); // the command acknowledged
+        put16(d, 0);                   // its sent time
+    }
+    return d;
+}
+
 // A well-formed CONNECT, as ENet's own dial sends it (52 bytes).
 inline std::vector<uint8_t> connect(uint32_t connectId)
 {
@@ -82,6 +122,14 @@ inline std::vector<uint8_t> connect(uint32_t connectId)
 }
 
 } // namespace forged
+
+// Whether the tests run in CI, which runs them as root: there a raw socket
+// that cannot be opened is a failure, not a reason to skip.
+inline bool inCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && std::string_view(ci) == "true";
+}
 
 // Sends UDP datagrams on loopback under any source address and port, over a
 // raw socket (which needs the privilege to open one).
@@ -124,3 +172,13 @@ private:
 };
 
 } // namespace transporttest
+
+// Skips the test where no raw socket may be opened, but fails it in CI.
+#define REQUIRE_RAW_SOCKET(spoofer)                                                                  \
+    do {                                                                                             \
+        if (!(spoofer).ready()) {                                                                    \
+            if (::transporttest::inCi())                                                             \
+                FAIL() << "CI runs as root, yet no raw socket could be opened";                      \
+            GTEST_SKIP() << "sending under another's port needs a raw socket";                       \
+        }                                                                                            \
+    } while (false)

@@ -96,6 +96,10 @@ TEST_F(RelayAttack, ARelayOnThePathReadsNothingAndWhatItChangesIsDropped)
             sealed.emplace_back(datagram.begin() + long(found->first),
                                 datagram.begin() + long(found->first + found->second));
     ASSERT_FALSE(sealed.empty());
+    std::vector<uint8_t> firstDatagram;
+    for (const auto& datagram : relay->seen())
+        if (firstDatagram.empty() && UdpRelay::reliableSend(datagram, 1))
+            firstDatagram = datagram;
 
     struct Attack {
         const char* what;
@@ -120,13 +124,16 @@ TEST_F(RelayAttack, ARelayOnThePathReadsNothingAndWhatItChangesIsDropped)
              std::copy_n(old.begin(), std::min(length, old.size()), d.begin() + long(at));
          }},
         {"one bit changed", [](std::vector<uint8_t>& d, size_t at, size_t length) { d[at + length / 2] ^= 4; }},
+        {"a datagram of hers again, whole", [&](std::vector<uint8_t>& d, size_t, size_t) { d = firstDatagram; }},
     };
+    // Each is dropped before ENet reads it, so ENet sends the packet the
+    // relay changed again.
     uint64_t dropped = 0;
     for (const Attack& attack : attacks) {
         SCOPED_TRACE(attack.what);
         ASSERT_TRUE(tamperNextSend(attack.change));
-        EXPECT_TRUE(rig.settle([&] { return bo_().droppedPackets() == dropped + 1; }));
-        dropped = bo_().droppedPackets();
+        EXPECT_TRUE(rig.settle([&] { return bo_().droppedDatagrams() == dropped + 1; }));
+        dropped = bo_().droppedDatagrams();
         // The session goes on: Ann's next words arrive.
         const size_t before = heard.size();
         send(ann(), rig.id(1), "secret after", 1);
@@ -137,7 +144,55 @@ TEST_F(RelayAttack, ARelayOnThePathReadsNothingAndWhatItChangesIsDropped)
     }
     for (const std::string& line : heard)
         EXPECT_EQ(line.rfind("secret", 0), 0u) << "Bo read something Ann never sent";
+    EXPECT_EQ(bo_().droppedPackets(), 0u) << "nothing changed reached the sealed packets";
     EXPECT_TRUE(bo_().isConnected(rig.id(0)));
+}
+
+TEST(LossyLink, BothSidesBeginTaggingWithoutLosingOrRefusingAnythingThoughDatagramsAreLostAndCross)
+{
+    // The handshake and the first tagged datagrams each way meet a path that
+    // loses and reorders, differently each time.
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        SCOPED_TRACE(seed);
+        EnetRig rig;
+        rig.open({"Ann", "Bo"});
+        UdpRelay relay(rig.ends[1]->port());
+        relay.loseAndCross(seed * 2654435761u);
+        platform::online::Friend bo = rig.entryOf(1);
+        bo.port = relay.port();
+        auto& ann = *rig.ends[0];
+        auto& boEnd = *rig.ends[1];
+        ann.setFriends({bo});
+        rig.befriend(1, {0});
+        boEnd.setSessionRequestHandler([&](PeerId p) { boEnd.acceptSession(p); });
+        constexpr int messages = 40;
+        for (int i = 1; i <= messages; ++i)
+            send(ann, rig.id(1), std::to_string(i), 1);
+        int boHeard = 0, annHeard = 0, answered = 0;
+        // ENet waits longer each time it resends one datagram: more than the
+        // rig's ten seconds may pass where a few are lost in a row.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+        auto allHeard = [&] {
+            boEnd.runCallbacks();
+            for (const Read& r : drain(boEnd, 1))
+                EXPECT_EQ(r.bytes, std::to_string(++boHeard));
+            // Bo answers each as it comes.
+            for (; answered < boHeard; ++answered)
+                send(boEnd, rig.id(0), std::to_string(answered + 1), 0);
+            for (const Read& r : drain(ann, 0))
+                EXPECT_EQ(r.bytes, std::to_string(++annHeard));
+            return annHeard == messages;
+        };
+        while (!allHeard() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(annHeard, messages) << "Bo heard " << boHeard << ", Ann " << annHeard << "; dropped " << boEnd.droppedDatagrams() << " and "
+             << ann.droppedDatagrams();
+        EXPECT_EQ(ann.refusedConnections() + boEnd.refusedConnections(), 0u);
+        EXPECT_EQ(ann.lostLinks() + boEnd.lostLinks(), 0u);
+        EXPECT_EQ(ann.droppedPackets() + boEnd.droppedPackets(), 0u);
+        EXPECT_GT(ann.taggedDatagrams(), 0u);
+        EXPECT_GT(boEnd.taggedDatagrams(), 0u);
+    }
 }
 
 TEST(RelayedHandshake, AThirdPartyPassingEachSideTheOthersHandshakeIsRefusedByBoth)

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/online/datagram_tag.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -63,10 +65,19 @@ public:
         std::lock_guard lock(mutex_);
         return !tamper_;
     }
+    // From now on, both ways, one datagram in ten is lost and one in five
+    // held back and sent after the next (or after a quiet moment), drawn
+    // from the seed.
+    void loseAndCross(uint32_t seed)
+    {
+        std::lock_guard lock(mutex_);
+        lossy_ = true;
+        draws_ = seed | 1;
+    }
 
     // Where the data of a datagram's reliable send on the channel starts,
     // and its length: only datagrams of acknowledgements, pings and one
-    // such send are understood.
+    // such send are understood, each with the link's tag after it.
     static std::optional<std::pair<size_t, size_t>> reliableSend(const std::vector<uint8_t>& d, int channel)
     {
         if (d.size() < 2)
@@ -83,7 +94,8 @@ public:
                 at += 4;
             } else if (command == 6 && at + 6 <= d.size()) {
                 const size_t length = size_t{d[at + 4]} << 8 | d[at + 5];
-                if (d[at + 1] != channel || at + 6 + length != d.size())
+                if (d[at + 1] != channel
+                    || at + 6 + length + platform::online::DatagramTag::trailerSize != d.size())
                     return std::nullopt;
                 return std::pair{at + 6, length};
             } else {
@@ -117,8 +129,10 @@ private:
         bool known = false;
         while (running_) {
             pollfd fds[2] = {{front_, POLLIN, 0}, {back_, POLLIN, 0}};
-            if (::poll(fds, 2, 5) <= 0)
+            if (::poll(fds, 2, 5) <= 0) {
+                flushHeld(dialler); // a quiet moment
                 continue;
+            }
             if (fds[0].revents & POLLIN) {
                 socklen_t length = sizeof dialler;
                 const ssize_t got = ::recvfrom(front_, buffer.data(), buffer.size(), 0,
@@ -132,19 +146,64 @@ private:
                         if (tamper_ && tamper_(datagram))
                             tamper_ = nullptr;
                     }
-                    ::send(back_, datagram.data(), datagram.size(), 0);
+                    pass(0, std::move(datagram), [&](const std::vector<uint8_t>& d) {
+                        ::send(back_, d.data(), d.size(), 0);
+                    });
                 }
             }
             if (fds[1].revents & POLLIN) {
                 const ssize_t got = ::recv(back_, buffer.data(), buffer.size(), 0);
                 if (got > 0 && known) {
-                    std::lock_guard lock(mutex_);
-                    seen_.emplace_back(buffer.begin(), buffer.begin() + got);
-                    ::sendto(front_, buffer.data(), size_t(got), 0, reinterpret_cast<sockaddr*>(&dialler),
-                             sizeof dialler);
+                    std::vector<uint8_t> datagram(buffer.begin(), buffer.begin() + got);
+                    {
+                        std::lock_guard lock(mutex_);
+                        seen_.push_back(datagram);
+                    }
+                    pass(1, std::move(datagram), [&](const std::vector<uint8_t>& d) {
+                        ::sendto(front_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&dialler),
+                                 sizeof dialler);
+                    });
                 }
             }
         }
+    }
+    template <typename Send>
+    void pass(int way, std::vector<uint8_t> datagram, Send send)
+    {
+        std::optional<std::vector<uint8_t>> later;
+        {
+            std::lock_guard lock(mutex_);
+            if (lossy_) {
+                draws_ ^= draws_ << 13; // xorshift
+                draws_ ^= draws_ >> 17;
+                draws_ ^= draws_ << 5;
+                const uint32_t n = draws_ % 10;
+                if (n < 2 && !held_[way]) {
+                    held_[way] = std::move(datagram);
+                    return;
+                }
+                if (n == 2)
+                    return;
+                later.swap(held_[way]);
+            }
+        }
+        send(datagram);
+        if (later)
+            send(*later);
+    }
+    void flushHeld(const sockaddr_in& dialler)
+    {
+        std::optional<std::vector<uint8_t>> held[2];
+        {
+            std::lock_guard lock(mutex_);
+            held[0].swap(held_[0]);
+            held[1].swap(held_[1]);
+        }
+        if (held[0])
+            ::send(back_, held[0]->data(), held[0]->size(), 0);
+        if (held[1])
+            ::sendto(front_, held[1]->data(), held[1]->size(), 0, reinterpret_cast<const sockaddr*>(&dialler),
+                     sizeof dialler);
     }
 
     int front_ = -1;
@@ -153,6 +212,9 @@ private:
     std::mutex mutex_;
     std::vector<std::vector<uint8_t>> seen_; // mutex_
     Tamper tamper_;                          // mutex_
+    bool lossy_ = false;                     // mutex_
+    uint32_t draws_ = 1;                     // mutex_
+    std::optional<std::vector<uint8_t>> held_[2]; // mutex_
     std::thread thread_;
 };
 

@@ -1,6 +1,6 @@
-// A friend's join sent into a link whose delivery someone stalled with a
-// forged fragment, over UDP on loopback: the link is made again, and the
-// join, not answered, is asked again over the new one.
+// A friend's join sent while someone forges, under her address and over UDP
+// on loopback, the start of a packet that never ends and the goodbyes that
+// would end her link: the join reaches the host over the link as it is.
 #include "net/client.h"
 #include "net/host.h"
 #include "net/messages.h"
@@ -19,11 +19,10 @@ namespace {
 using namespace zarn;
 using namespace transporttest;
 
-TEST(StalledLink, AJoinHeldBehindAForgedFragmentIsAskedAgainOverTheNewLink)
+TEST(ForgedUnderAFriend, AJoinSentBesideForgedFragmentsAndGoodbyesReachesTheHost)
 {
     SpoofingSender spoofer;
-    if (!spoofer.ready())
-        GTEST_SKIP() << "sending under another's port needs a raw socket";
+    REQUIRE_RAW_SOCKET(spoofer);
     EnetRig rig;
     // A long timeout: ENet itself ends nothing within the test.
     rig.open({"Host", "Ann"}, 60000);
@@ -51,11 +50,16 @@ TEST(StalledLink, AJoinHeldBehindAForgedFragmentIsAskedAgainOverTheNewLink)
     ASSERT_TRUE(rig.settle([&] { return hostEnd.isConnected(rig.id(1)) && annEnd.isConnected(rig.id(0)); }));
     // Someone who saw none of it sends the host, under Ann's address and
     // port, to every slot and session, the start of a packet that never
-    // ends, numbered as Ann's first.
+    // ends, numbered as Ann's first, and a DISCONNECT.
     for (uint16_t slot = 0; slot < 32; ++slot)
-        for (uint16_t session = 0; session < 4; ++session)
+        for (uint16_t session = 0; session < 4; ++session) {
             ASSERT_TRUE(spoofer.send(annEnd.port(), hostEnd.port(),
                                      forged::unfinishedFragment(slot, session, uint8_t(clientChannel), 1)));
+            ASSERT_TRUE(spoofer.send(annEnd.port(), hostEnd.port(), forged::disconnect(slot, session)));
+        }
+    // Every fragment is dropped, and the goodbyes to Ann's slot (ENet itself
+    // ignores those to empty slots).
+    ASSERT_TRUE(rig.settle([&] { return hostEnd.droppedDatagrams() >= 32 * 4 + 4; }));
 
     const auto joined = std::chrono::steady_clock::now();
     ann.join(rig.id(0));
@@ -71,7 +75,7 @@ TEST(StalledLink, AJoinHeldBehindAForgedFragmentIsAskedAgainOverTheNewLink)
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                            std::chrono::steady_clock::now() - joined)
                                            .count()));
-    EXPECT_EQ(hostEnd.stalledLinks(), 1u);
+    EXPECT_EQ(hostEnd.stalledLinks() + hostEnd.lostLinks() + annEnd.lostLinks(), 0u) << "the link was made again";
     EXPECT_TRUE(ann.isHost(rig.id(0))) << "Ann still plays in the host's world";
 }
 
