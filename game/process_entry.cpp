@@ -345,13 +345,12 @@ void GameProcess::tellSaveProblems()
 // saves, and read them while they are written.
 bool GameProcess::holdSaveFolder()
 {
-    std::string why;
-    bool anotherGame = false;
-    saveLock = platform::FolderLock::take(saveFolder, why, anotherGame);
+    platform::FolderLock::Refusal refusal;
+    saveLock = platform::FolderLock::take(saveFolder, refusal);
     if (!saveLock)
-        fail(why,
-             anotherGame ? "Dravenmoor is already running with this save folder: it cannot be started twice."
-                         : "The save folder \"" + std::string(saveFolder) + "\" cannot be used.",
+        fail(refusal.reason,
+             refusal.heldElsewhere ? "Dravenmoor is already running with this save folder: it cannot be started twice."
+                                   : refusal.whatToDo,
              true);
     return saveLock != nullptr;
 }
@@ -444,8 +443,8 @@ int GameProcess::openWindow()
         modeTable[{mode.width, mode.height}].insert(mode.refreshRate);
 
     log.line("load options");
-    options.read();
-    options.write();
+    if (options.read())
+        options.write();
 
     log.line("select resolution");
     const auto offered = modeTable.find({options.resolutionX, options.resolutionY});
