@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // one at the next.
     const std::string text(reinterpret_cast<const char*>(data), size);
     zarn::Options ranged;
-    zarn::readSettingsText(text, [&](std::istream& s, std::string& missing) { return ranged.readInRange(s, &missing); });
+    zarn::readSettingsText(text,
+                           [&](std::istream& s, std::string& missing) { return ranged.readInRange(s, &missing); });
     std::ostringstream rangedOut;
     ranged.writeTo(rangedOut);
     zarn::Options next;

@@ -39,7 +39,8 @@ std::string quoted(const std::string& path)
     return "\"" + path + "\"";
 }
 
-void describe(FolderLock::Refusal& refusal, const std::string& folder, const std::string& failed, bool making, int error)
+void describe(FolderLock::Refusal& refusal, const std::string& folder, const std::string& failed, bool making,
+              int error)
 {
     refusal.reason = failed + ": " + std::strerror(error);
     std::error_code ignored;
