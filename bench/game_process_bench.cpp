@@ -85,7 +85,7 @@ public:
         // The whole display (a window keeps its first 1920 × 1080, whatever
         // the display's size), no frame limit, no waiting for the display's
         // refresh: the figures are what the game can do.
-        std::ofstream(folder / "options.cfg") << "fullscreen 1\nvsync 0\nminTimeStep 0\n" << extraOptions;
+        writeGameOptions(folder, "fullscreen 1\nvsync 0\nminTimeStep 0\n" + extraOptions);
     }
     ~GameRun() { stop(); }
     GameRun(const GameRun&) = delete;

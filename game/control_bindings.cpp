@@ -74,7 +74,13 @@ void ControlBindings::setDefaults()
 
 void ControlBindings::read(const std::string& path)
 {
-    readSettingsFile(path, [this](std::istream& in) { return readFrom(in); });
+    const SettingsFileState state =
+        readSettingsFile(path, [this](std::istream& in, std::string& missing) { return readFrom(in, &missing); });
+    // The game writes this file only when the player rebinds: a damaged one
+    // is written anew now, with what was read of it, or it would be told
+    // again at every start.
+    if (state == SettingsFileState::keptAside)
+        write(path);
 }
 
 bool ControlBinding::inRange() const
@@ -82,24 +88,29 @@ bool ControlBinding::inRange() const
     return device == keyboardDevice ? code >= 0 && code <= 255 : device == mouseDevice && code >= 0 && code <= 3;
 }
 
-std::string ControlBindings::readFrom(std::istream& in)
+std::string ControlBindings::readFrom(std::istream& in, std::string* missing)
 {
     std::string fault;
     auto note = [&fault](const std::string& what) {
         if (fault.empty())
             fault = what;
     };
+    bool actionRead[numActions] = {};
     std::string token;
-    while (in && in >> token) {
+    while (in >> token) {
         const int32_t action = findAction(token);
         if (action < 0) {
             note(shownToken(token) + " is no action");
             continue;
         }
+        actionRead[action] = true;
         ControlBinding binding;
         if (!(in >> binding.code >> binding.device)) {
+            // What the number reading left is read on as tokens, so the
+            // actions after it keep what the player gave them.
             note("the binding of " + token + " is not two numbers");
-            return fault;
+            in.clear();
+            continue;
         }
         // No key or button of the game's: the action keeps what it has.
         if (!binding.inRange()) {
@@ -107,6 +118,16 @@ std::string ControlBindings::readFrom(std::istream& in)
             continue;
         }
         bindings[size_t(action)] = binding;
+    }
+    if (missing) {
+        missing->clear();
+        int count = 0;
+        const char* first = nullptr;
+        for (Action action : writeOrder)
+            if (!actionRead[action] && count++ == 0)
+                first = actionEntries[action].fileName;
+        if (count)
+            *missing = missingKeysFault(first, count, "actions");
     }
     return fault;
 }

@@ -65,14 +65,16 @@ struct ControlBindings {
     void setDefaults();
 
     // Reads the file over this record: absent actions keep their bindings. A
-    // missing file reads nothing; reading ends at a name whose code and
-    // device are not both numbers. A damaged file is kept aside and told
-    // (readSettingsFile).
+    // missing file reads nothing; a binding that is not two numbers leaves
+    // its action as it was, and the reading goes on. A damaged file (one
+    // that lacks an action included) is kept aside and told
+    // (readSettingsFile), then written anew with what was read.
     void read(const std::string& path = fileName);
     // The first fault met: a word that is no action's name, a binding that
-    // is not two numbers (which ends the reading) or no key or button (which
-    // is not taken).
-    std::string readFrom(std::istream& in);
+    // is not two numbers or is no key or button (neither is taken). With
+    // `missing`, also what the stream lacks of the 23 actions
+    // (missingKeysFault), or nothing when it has them all.
+    std::string readFrom(std::istream& in, std::string* missing = nullptr);
     bool write(const std::string& path = fileName) const;
     void writeTo(std::ostream& out) const;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -54,14 +55,16 @@ const OptionKey* findKey(const std::string& token)
 
 } // namespace
 
-void Options::read(const std::string& path)
+bool Options::read(const std::string& path)
 {
-    readSettingsFile(path, [this](std::istream& in) { return readInRange(in); });
+    return readSettingsFile(path, [this](std::istream& in, std::string& missing) {
+               return readInRange(in, &missing);
+           }) != SettingsFileState::notKept;
 }
 
-std::string Options::readInRange(std::istream& in)
+std::string Options::readInRange(std::istream& in, std::string* missing)
 {
-    std::string fault = readFrom(in);
+    std::string fault = readFrom(in, missing);
     const Options asRead = *this;
     clampToRanges();
     // Compared as written, so that a scale at its end, which the file holds
@@ -110,11 +113,12 @@ void Options::clampToRanges()
     clampInt(antiAliasingSamples, 1, 32);
 }
 
-std::string Options::readFrom(std::istream& in)
+std::string Options::readFrom(std::istream& in, std::string* missing)
 {
     std::string fault;
+    bool keyRead[std::size(optionKeys)] = {};
     std::string token;
-    while (in && in >> token) {
+    while (in >> token) {
         const OptionKey* key = findKey(token);
         if (!key) {
             // Read on past it: what follows may still be the player's.
@@ -122,8 +126,11 @@ std::string Options::readFrom(std::istream& in)
                 fault = shownToken(token) + " is no setting";
             continue;
         }
+        keyRead[key - optionKeys] = true;
         // The field is written only when the whole value was read, so a
-        // damaged value leaves the field as it was.
+        // damaged value leaves the field as it was. What the number reading
+        // left of the value is read on as tokens: a word that is a key is
+        // taken as one, anything else is no setting.
         bool read = std::visit(
             [&](auto member) {
                 auto value = this->*member;
@@ -133,8 +140,21 @@ std::string Options::readFrom(std::istream& in)
                 return true;
             },
             key->field);
-        if (!read)
-            return fault.empty() ? std::string("the value of ") + key->name + " is not a number" : fault;
+        if (!read) {
+            if (fault.empty())
+                fault = std::string("the value of ") + key->name + " is not a number";
+            in.clear();
+        }
+    }
+    if (missing) {
+        missing->clear();
+        int count = 0;
+        const char* first = nullptr;
+        for (size_t k = 0; k < std::size(optionKeys); ++k)
+            if (!keyRead[k] && count++ == 0)
+                first = optionKeys[k].name;
+        if (count)
+            *missing = missingKeysFault(first, count, "settings");
     }
     return fault;
 }

@@ -36,16 +36,20 @@ struct Options {
     static constexpr const char* fileName = "options.cfg";
 
     // Reads the file over this record: absent keys keep their values. A
-    // missing file reads nothing; reading ends at the first value that is
-    // not a number. Then every field is brought into its range. A damaged
-    // file is kept aside and told (readSettingsFile).
-    void read(const std::string& path = fileName);
+    // missing file reads nothing; a value that is not a number leaves its
+    // field as it was, and the reading goes on. Then every field is brought
+    // into its range. A damaged file (one that lacks a key included) is
+    // kept aside and told (readSettingsFile). False when it was damaged and
+    // could not be kept: then nothing may write over it.
+    bool read(const std::string& path = fileName);
     // The tokens of the stream as they are, unchecked; the first word that
-    // is no key, or a value that is not a number, which ends the reading.
-    std::string readFrom(std::istream& in);
+    // is no key, or the first value that is not a number. With `missing`,
+    // also what the stream lacks of the 21 keys (missingKeysFault), or
+    // nothing when it has them all.
+    std::string readFrom(std::istream& in, std::string* missing = nullptr);
     // readFrom, then clampToRanges; the first fault, or else the first
     // value that was out of its range.
-    std::string readInRange(std::istream& in);
+    std::string readInRange(std::istream& in, std::string* missing = nullptr);
     // Every field into the range the game can use: switches 0 or 1, the
     // percentages 0 to 100, the resolution 0 to 16,384 (0 and sizes the
     // display lacks fall back to the desktop mode), the refresh rate and

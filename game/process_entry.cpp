@@ -43,6 +43,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 namespace zarn {
@@ -318,7 +319,7 @@ void GameProcess::tell(const std::string& text) const
         std::fflush(stdout);
         return;
     }
-    platform::window::showMessageBox(windowTitle, text);
+    platform::window::showMessageBox(windowTitle, brokenForABox(text));
 }
 
 // What the game could not save as it closed is left for the next start to
@@ -345,13 +346,12 @@ void GameProcess::tellSaveProblems()
 // saves, and read them while they are written.
 bool GameProcess::holdSaveFolder()
 {
-    std::string why;
-    bool anotherGame = false;
-    saveLock = platform::FolderLock::take(saveFolder, why, anotherGame);
+    platform::FolderLock::Refusal refusal;
+    saveLock = platform::FolderLock::take(saveFolder, refusal);
     if (!saveLock)
-        fail(why,
-             anotherGame ? "Dravenmoor is already running with this save folder: it cannot be started twice."
-                         : "The save folder \"" + std::string(saveFolder) + "\" cannot be used.",
+        fail(refusal.reason,
+             refusal.heldElsewhere ? "Dravenmoor is already running with this save folder: it cannot be started twice."
+                                   : refusal.whatToDo,
              true);
     return saveLock != nullptr;
 }
@@ -444,8 +444,8 @@ int GameProcess::openWindow()
         modeTable[{mode.width, mode.height}].insert(mode.refreshRate);
 
     log.line("load options");
-    options.read();
-    options.write();
+    if (options.read())
+        options.write();
 
     log.line("select resolution");
     const auto offered = modeTable.find({options.resolutionX, options.resolutionY});
@@ -690,6 +690,30 @@ void GameProcess::shutDown()
 }
 
 } // namespace
+
+std::string brokenForABox(const std::string& text, size_t columns)
+{
+    std::string broken;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!broken.empty())
+            broken += '\n';
+        std::istringstream words(line);
+        size_t width = 0;
+        for (std::string word; words >> word;) {
+            if (width > 0 && width + 1 + word.size() > columns) {
+                broken += '\n';
+                width = 0;
+            } else if (width > 0) {
+                broken += ' ';
+                ++width;
+            }
+            broken += word;
+            width += word.size();
+        }
+    }
+    return broken;
+}
 
 DeveloperOptions DeveloperOptions::fromEnvironment()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,12 @@ struct DeveloperOptions {
 // The save folder, in the working folder: characters, worlds, identity and
 // friends list.
 inline constexpr const char* saveFolder = "Save";
+
+// The text as a message box shows it. The box is as wide as its longest
+// line and may be wider than the screen, so each line is broken at spaces
+// into lines of at most `columns` characters; a word longer than that (a
+// long path) keeps a line of its own.
+std::string brokenForABox(const std::string& text, size_t columns = 72);
 
 // The whole process: start-up, one line a step into "log_startup.txt" in
 // the working folder, the main loop until the window closes, and the

@@ -16,8 +16,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     read.writeTo(out);
     // What is written reads back the same, and as a sound file.
     zarn::ControlBindings reread;
-    FUZZ_CHECK(zarn::readSettingsText(out.str(), [&](std::istream& s) { return reread.readFrom(s); }).empty());
+    FUZZ_CHECK(zarn::readSettingsText(out.str(), [&](std::istream& s, std::string& missing) {
+                   return reread.readFrom(s, &missing);
+               }).empty());
     FUZZ_CHECK(reread == read);
+
+    // Nothing a file holds ends the reading: a whole file after it is read
+    // whole, to its last action.
+    zarn::ControlBindings player;
+    player[zarn::ButtonJump] = {44, zarn::keyboardDevice};
+    player[zarn::ButtonZoomOut] = {3, zarn::mouseDevice};
+    std::ostringstream playerOut;
+    player.writeTo(playerOut);
+    std::istringstream damaged(std::string(reinterpret_cast<const char*>(data), size) + "\n" + playerOut.str());
+    zarn::ControlBindings after;
+    std::string missing;
+    after.readFrom(damaged, &missing);
+    FUZZ_CHECK(missing.empty());
+    FUZZ_CHECK(after == player);
 
     // Any binding a file can hold has a label on every screen.
     static const zarn::KeyNameTable names;

@@ -39,11 +39,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // one at the next.
     const std::string text(reinterpret_cast<const char*>(data), size);
     zarn::Options ranged;
-    zarn::readSettingsText(text, [&](std::istream& s) { return ranged.readInRange(s); });
+    zarn::readSettingsText(text,
+                           [&](std::istream& s, std::string& missing) { return ranged.readInRange(s, &missing); });
     std::ostringstream rangedOut;
     ranged.writeTo(rangedOut);
     zarn::Options next;
-    FUZZ_CHECK(zarn::readSettingsText(rangedOut.str(), [&](std::istream& s) { return next.readInRange(s); }).empty());
+    FUZZ_CHECK(zarn::readSettingsText(rangedOut.str(), [&](std::istream& s, std::string& missing) {
+                   return next.readInRange(s, &missing);
+               }).empty());
     FUZZ_CHECK(sameIntegers(ranged, next));
+
+    // Nothing a file holds ends the reading: a whole file after it is read
+    // whole, to its last key.
+    zarn::Options player;
+    player.fullscreen = 0;
+    player.soundVolume = 37;
+    player.language = 3;
+    player.antiAliasingSamples = 2;
+    std::ostringstream playerOut;
+    player.writeTo(playerOut);
+    std::istringstream damaged(text + "\n" + playerOut.str());
+    zarn::Options after;
+    std::string missing;
+    after.readFrom(damaged, &missing);
+    FUZZ_CHECK(missing.empty());
+    FUZZ_CHECK(sameIntegers(player, after));
     return 0;
 }

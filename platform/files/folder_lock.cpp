@@ -3,29 +3,130 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
-std::unique_ptr<FolderLock> FolderLock::take(const std::string& folder, std::string& error, bool& heldElsewhere)
+namespace {
+
+std::string userName(uid_t uid)
 {
-    heldElsewhere = false;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return found->pw_name;
+    // chown takes the number as well.
+    return std::to_string(uid);
+}
+
+// The user who owns the path when that is not the player; empty when it is,
+// or when nothing is there.
+std::string otherOwnerOf(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || info.st_uid == getuid())
+        return "";
+    return userName(info.st_uid);
+}
+
+std::string quoted(const std::string& path)
+{
+    return "\"" + path + "\"";
+}
+
+void describe(FolderLock::Refusal& refusal, const std::string& folder, const std::string& failed, bool making,
+              int error)
+{
+    refusal.reason = failed + ": " + std::strerror(error);
+    std::error_code ignored;
+    // The player may have started the game from anywhere: a relative name
+    // would not tell them which folder it is.
+    std::filesystem::path whole = std::filesystem::absolute(folder, ignored).lexically_normal();
+    if (whole.filename().empty())
+        whole = whole.parent_path();
+    FolderProblem problem;
+    problem.folder = whole.string();
+    problem.parent = whole.parent_path().string();
+    problem.making = making;
+    problem.error = error;
+    problem.otherOwner = making ? otherOwnerOf(problem.parent) : otherOwnerOf(folder);
+    if (problem.otherOwner.empty() && !making)
+        problem.otherOwner = otherOwnerOf(folder + "/" + FolderLock::fileName);
+    problem.player = userName(getuid());
+    refusal.whatToDo = whatToDoWith(problem);
+}
+
+} // namespace
+
+std::string whatToDoWith(const FolderProblem& problem)
+{
+    const std::string folder = quoted(problem.folder);
+    const std::string cannot =
+        problem.making ? "Dravenmoor cannot make its save folder " + folder : "Dravenmoor cannot save in " + folder;
+    const std::string orMove = ", or move the game to a folder you can write to, then start Dravenmoor again.";
+    switch (problem.error) {
+    case EROFS:
+        return cannot + ": the disk it is on can only be read. Move the game to a folder you can write to, then "
+                        "start Dravenmoor again.";
+    case ENOSPC:
+    case EDQUOT:
+        return cannot + ": the disk is full. Make room on the disk" + orMove;
+    case EACCES:
+    case EPERM:
+        if (problem.making) {
+            const std::string parent = quoted(problem.parent);
+            return cannot + ": you may not write to " + parent + ". " +
+                   (problem.otherOwner.empty() ? "Let yourself write to it (chmod u+w " + parent + ")"
+                                               : "Make it yours (sudo chown " + problem.player + " " + parent + ")") +
+                   orMove;
+        }
+        return cannot + ": you may not write to it. " +
+               (problem.otherOwner.empty()
+                    ? "Let yourself write to it (chmod 700 " + folder + ")"
+                    : "It belongs to " + problem.otherOwner + ": make it and what it holds yours (sudo chown -R " +
+                          problem.player + " " + folder + ") and let yourself write to it (chmod 700 " + folder +
+                          ")") +
+               orMove;
+    case ENOTDIR:
+        if (!problem.making)
+            return "Dravenmoor keeps its saves in the folder " + folder +
+                   ", but a file of that name is in its place. Move that file elsewhere, then start Dravenmoor "
+                   "again.";
+        break;
+    case EISDIR:
+    case ELOOP:
+        return quoted(problem.folder + "/" + FolderLock::fileName) +
+               " is not the file Dravenmoor keeps there. Move it out of the save folder, then start Dravenmoor "
+               "again.";
+    default:
+        break;
+    }
+    return cannot + ". Check that its disk is there and that you may write to the folder" + orMove;
+}
+
+std::unique_ptr<FolderLock> FolderLock::take(const std::string& folder, Refusal& refusal)
+{
+    refusal = {};
     // Owner-only, as the identity kept in it needs.
     if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-        error = folder + ": " + std::strerror(errno);
+        describe(refusal, folder, folder, true, errno);
         return nullptr;
     }
     const std::string path = folder + "/" + fileName;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
-        error = path + ": " + std::strerror(errno);
+        describe(refusal, folder, path, false, errno);
         return nullptr;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        heldElsewhere = errno == EWOULDBLOCK;
-        error = path + ": " + std::strerror(errno);
+        const int error = errno;
+        refusal.heldElsewhere = error == EWOULDBLOCK;
+        describe(refusal, folder, path, false, error);
         ::close(fd);
         return nullptr;
     }

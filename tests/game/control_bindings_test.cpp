@@ -68,9 +68,10 @@ TEST(ControlBindings, ReadingChangesOnlyTheNamedActions)
         {"12 ButtonJump 44 0 stray ButtonUse 2 1", {44, 0}, {2, 1}},
         {"ButtonJump 44 0 ButtonJump 45 0", {45, 0}, {18, 0}},
         {"buttonjump 44 0", {57, 0}, {18, 0}},
-        {"ButtonJump 44 x ButtonUse 2 1", {57, 0}, {18, 0}},
+        {"ButtonJump 44 x ButtonUse 2 1", {57, 0}, {2, 1}},
+        {"ButtonJump ButtonUse 2 1", {57, 0}, {2, 1}},
         {"ButtonUse 2 1 ButtonJump 44", {57, 0}, {2, 1}},
-        {"ButtonJump 99999999999 0 ButtonUse 2 1", {57, 0}, {18, 0}},
+        {"ButtonJump 99999999999 0 ButtonUse 2 1", {57, 0}, {2, 1}},
     };
     for (const Case& c : cases) {
         const ControlBindings read = readText(c.text);

@@ -2,6 +2,7 @@
 // screenshot read back from its device, a close of its window, its exit code
 // and both of its logs.
 #include "platform/files/folder_lock.h"
+#include "tests/game/game_process.h"
 #include "tests/platform/x_display.h"
 
 #include <X11/Xatom.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -19,6 +21,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -79,7 +83,9 @@ public:
         fs::remove_all(folder);
     }
 
-    void start(const std::map<std::string, std::string>& environment)
+    // inChild runs in the new process before the game is started there; it
+    // ends that process with code 125 when it cannot do what it must.
+    void start(const std::map<std::string, std::string>& environment, const std::function<bool()>& inChild = {})
     {
         const std::string out = (folder / "stdout.txt").string(), err = (folder / "stderr.txt").string();
         const std::string workingFolder = folder.string();
@@ -96,6 +102,8 @@ public:
             dup2(errFd, 2);
             for (const std::string& setting : settings)
                 putenv(const_cast<char*>(setting.c_str()));
+            if (inChild && !inChild())
+                _exit(125);
             execl(DRAVENMOOR_EXECUTABLE, "dravenmoor", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -239,8 +247,7 @@ const std::vector<std::string> shutdownLines = {
 // A window, not the whole screen, so that it is found and closed by its title.
 void writeOptions(const GameRun& run)
 {
-    std::ofstream out(run.folder / "options.cfg");
-    out << "fullscreen 0\nantiAliasingSamples 4\nvsync 0\n";
+    writeGameOptions(run.folder, "fullscreen 0\nantiAliasingSamples 4\nvsync 0\n");
 }
 
 TEST(GameExecutable, RunsItsFramesTakesAScreenshotAndEndsCleanlyWhenItsWindowCloses)
@@ -296,6 +303,7 @@ TEST(GameExecutable, RunsItsFramesTakesAScreenshotAndEndsCleanlyWhenItsWindowClo
     // kept for the next one.
     EXPECT_EQ(linesOf(readAll(run.folder / "options.cfg")).size(), 21u);
     EXPECT_EQ(linesOf(readAll(run.folder / "controls.cfg")).size(), 23u);
+    EXPECT_FALSE(fs::exists(run.folder / "options.cfg.damaged")) << "the test's options are whole";
     EXPECT_TRUE(fs::exists(run.folder / "Save" / "identity.txt"));
 }
 
@@ -386,11 +394,10 @@ TEST(GameExecutable, ASecondGameOnTheSameSaveFolderSaysSoAndTouchesNothing)
     GameRun run("second_game");
     writeOptions(run);
     const fs::path save = run.folder / "Save";
-    std::string why;
-    bool held = false;
+    platform::FolderLock::Refusal refusal;
     // This process stands for the game already playing there.
-    auto first = platform::FolderLock::take(save.string(), why, held);
-    ASSERT_TRUE(first) << why;
+    auto first = platform::FolderLock::take(save.string(), refusal);
+    ASSERT_TRUE(first) << refusal.reason;
     run.start(baseEnvironment());
     EXPECT_EQ(run.wait(), 1);
     const std::vector<std::string> errors = linesOf(run.standardError());
@@ -403,6 +410,74 @@ TEST(GameExecutable, ASecondGameOnTheSameSaveFolderSaysSoAndTouchesNothing)
     for (const fs::directory_entry& entry : fs::directory_iterator(save))
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{platform::FolderLock::fileName}) << "nothing was made or written";
+}
+
+// Only the game's process sees the folder read-only: a mount of its own.
+bool mountReadOnly(const char* folder)
+{
+    return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(folder, folder, nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, folder, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+TEST(GameExecutable, ASaveFolderItCannotUseSaysWhichAndWhatToDo)
+{
+    // The administrator may write anywhere: for them the folder is made
+    // read-only by a mount, as a read-only disk is.
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& save)> prepare;
+        std::function<bool()> inChild;
+        std::string reason;            // the line before the message, "Save" and after it
+        std::vector<std::string> says; // in the message, after the folder's whole path
+    };
+    const Case cases[] = {
+        {"file_in_place", [](const fs::path& save) { std::ofstream(save) << "not a folder"; }, {},
+         "/lock: Not a directory",
+         {", but a file of that name is in its place. Move that file elsewhere, then start Dravenmoor again."}},
+        {"read_only",
+         [root](const fs::path& save) {
+             fs::create_directories(save);
+             if (!root)
+                 fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         root ? std::function<bool()>([] { return mountReadOnly("Save"); }) : std::function<bool()>(),
+         root ? "/lock: Read-only file system" : "/lock: Permission denied",
+         {root ? ": the disk it is on can only be read. Move the game to a folder you can write to, then start "
+                 "Dravenmoor again."
+               : ": you may not write to it. Let yourself write to it (chmod 700 \""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRun run(std::string("unusable_save_") + c.name);
+        writeOptions(run);
+        const fs::path save = run.folder / "Save";
+        c.prepare(save);
+        run.start(baseEnvironment(), c.inChild);
+        const int code = run.wait();
+        std::error_code ignored;
+        fs::permissions(save, fs::perms::owner_all, ignored);
+        if (code == 125) {
+            std::printf("%s: a read-only mount cannot be made here; not tried\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(code, 1);
+        // The player may have started the game from anywhere: the whole
+        // path says which folder.
+        const std::string whole = fs::canonical(run.folder).string() + "/Save";
+        const std::vector<std::string> errors = linesOf(run.standardError());
+        ASSERT_GE(errors.size(), 2u) << run.standardError();
+        EXPECT_EQ(errors[errors.size() - 2], "Save" + c.reason);
+        const std::string message = errors.back();
+        EXPECT_EQ(message.find("Dravenmoor"), 0u) << message;
+        for (const std::string& part : c.says)
+            EXPECT_NE(message.find("\"" + whole + "\"" + part), std::string::npos) << part << "\nin: " << message;
+        const std::vector<std::string> out = run.standardOutput();
+        EXPECT_NE(std::find(out.begin(), out.end(), "message box: " + message), out.end())
+            << run.standardError();
+        EXPECT_FALSE(fs::exists(run.folder / "options.cfg.damaged"));
+    }
 }
 
 TEST(GameExecutable, WithoutSoundTheGameRunsOn)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "game/options.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -13,6 +16,16 @@
 // The real game executable started from a test: in a folder of its own,
 // with developer settings in its environment, its output kept in
 // "stdout.txt" and "stderr.txt" there.
+
+// The options the game starts with: these lines over the defaults, written
+// whole, as the game writes them (a file that lacks a key is damaged).
+inline void writeGameOptions(const std::filesystem::path& folder, const std::string& lines)
+{
+    zarn::Options options;
+    std::istringstream in(lines);
+    options.readFrom(in);
+    options.write((folder / zarn::Options::fileName).string());
+}
 
 // Starts the executable with the settings added to its environment; its
 // process id.

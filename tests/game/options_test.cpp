@@ -69,23 +69,26 @@ TEST(Options, LaterKeyWins)
     EXPECT_EQ(readText("soundVolume 10 soundVolume 20").soundVolume, 20);
 }
 
-TEST(Options, ValueThatIsNoNumberEndsTheReading)
+TEST(Options, AValueThatIsNoNumberLeavesItsFieldAndTheReadingGoesOn)
 {
     struct Case {
         const char* text;
-        int32_t soundVolume, musicVolume;
+        int32_t soundVolume, musicVolume, cameraSpeed;
     };
     const Case cases[] = {
-        {"soundVolume 5 musicVolume loud cameraSpeed 9", 5, 100},
-        {"soundVolume 99999999999 musicVolume 7", 100, 100},
-        {"musicVolume 7 soundVolume", 100, 7},
-        {"soundVolume -3 musicVolume 12abc", -3, 12},
+        {"soundVolume 5 musicVolume loud cameraSpeed 9", 5, 100, 9},
+        {"soundVolume 99999999999 musicVolume 7", 100, 7, 50},
+        {"musicVolume 7 soundVolume", 100, 7, 50},
+        {"soundVolume -3 musicVolume 12abc cameraSpeed 4", -3, 12, 4},
+        // A key where its value should be is read as the key it is.
+        {"soundVolume musicVolume 8 cameraSpeed -x 6", 100, 8, 50},
+        {"cameraSpeed\nsoundVolume 1e3", 1, 100, 50},
     };
     for (const Case& c : cases) {
         Options read = readText(c.text);
         EXPECT_EQ(read.soundVolume, c.soundVolume) << c.text;
         EXPECT_EQ(read.musicVolume, c.musicVolume) << c.text;
-        EXPECT_EQ(read.cameraSpeed, 50) << c.text;
+        EXPECT_EQ(read.cameraSpeed, c.cameraSpeed) << c.text;
     }
 }
 
@@ -97,7 +100,7 @@ TEST(Options, ReadingNamesTheFirstLineThatIsNoSetting)
     };
     const Case cases[] = {
         {defaultFile, ""},
-        {"fullscreen 0\nrenderDistance 20\n", ""}, // fewer keys: an older game's file
+        {"fullscreen 0\nrenderDistance 20\n", ""}, // what is missing is told apart
         {"fullscreen 0\nfullscrfen 1\nvsync 0\n", "\"fullscrfen\" is no setting"},
         {"soundVolume 3w\n", "\"w\" is no setting"},
         {"soundVolume 37 12\n", "\"12\" is no setting"},
@@ -116,6 +119,31 @@ TEST(Options, ReadingNamesTheFirstLineThatIsNoSetting)
     std::istringstream in("fullscrfen 0\nsoundVolume 37\n");
     read.readFrom(in);
     EXPECT_EQ(read.soundVolume, 37);
+}
+
+TEST(Options, WhatTheFileLacksOfTheKeysIsToldByTheFirstAndTheCount)
+{
+    std::ostringstream whole;
+    Options().writeTo(whole);
+    struct Case {
+        std::string text;
+        const char* missing;
+    };
+    const Case cases[] = {
+        {whole.str(), ""},
+        {"", "fullscreen and 20 more settings are missing"},
+        {whole.str().substr(0, whole.str().find("vsync")), "vsync and 5 more settings are missing"},
+        {whole.str().substr(whole.str().find("resolutionX")), "fullscreen is missing"},
+        // A key with a damaged value is there; its fault is told instead.
+        {"fullscreen x " + whole.str().substr(whole.str().find("resolutionX")), ""},
+    };
+    for (const Case& c : cases) {
+        Options read;
+        std::istringstream in(c.text);
+        std::string missing = "stale";
+        read.readFrom(in, &missing);
+        EXPECT_EQ(missing, c.missing) << c.text;
+    }
 }
 
 TEST(Options, AValueOutOfItsRangeIsAFaultButTheGamesOwnScalesAreNot)

@@ -13,9 +13,11 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -58,7 +60,12 @@ std::string allNotes()
 
 } // namespace
 
-TEST(SettingsFile, ADamagedFileIsKeptAsideAndToldOnceAndAnOldOrMissingOneIsNot)
+// Each case is started on twice as the game starts (the options are read
+// and written back; the controls only read): what it tells at the first
+// start (nothing at the second), whether the player's text is kept aside
+// whole, and the lines of the file after it that show what was kept of the
+// player's values.
+TEST(SettingsFile, ADamagedOrShortFileIsKeptAsideAndToldOnceAndWhatReadsIsKept)
 {
     const fs::path folder = fs::path(testing::TempDir()) / ("settings_damage_" + std::to_string(getpid()));
     fs::remove_all(folder);
@@ -70,78 +77,114 @@ TEST(SettingsFile, ADamagedFileIsKeptAsideAndToldOnceAndAnOldOrMissingOneIsNot)
     std::ostringstream mineText;
     mine.writeTo(mineText);
     zarn::ControlBindings rebound;
+    rebound[zarn::ButtonUp] = {72, zarn::keyboardDevice};
     rebound[zarn::ButtonJump] = {44, zarn::keyboardDevice};
+    rebound[zarn::ButtonZoomOut] = {3, zarn::mouseDevice};
     std::ostringstream reboundText;
     rebound.writeTo(reboundText);
     const std::string options = mineText.str(), controls = reboundText.str();
-    const size_t jumpLine = controls.find("ButtonJump");
+    auto cutAfter = [](const std::string& text, const std::string& part) {
+        return text.substr(0, text.find(part) + part.size());
+    };
+    auto replaced = [](std::string text, const std::string& part, const std::string& by) {
+        return text.replace(text.find(part), part.size(), by);
+    };
+    std::string flipped = options;
+    flipped[options.find("soundVolume") + 3] ^= 0x20;
+    const std::string tooLarge = options + std::string(1 << 20, ' ') + "\n";
 
     struct Case {
         const char* what;
         const char* file;
         std::optional<std::string> text; // none: no file
-        const char* told;                // empty: a sound file
+        std::string told;                // empty: nothing told and nothing kept aside
+        std::vector<std::string> lines;  // in the file written after the start
     };
-    std::string flipped = options;
-    flipped[options.find("soundVolume") + 3] ^= 0x20;
+    const std::vector<std::string> allMine = {"fullscreen 0", "soundVolume 37", "antiAliasingSamples 1"};
+    const std::vector<std::string> allRebound = {"ButtonUp 72 0", "ButtonJump 44 0", "ButtonZoomOut 3 1"};
     const Case cases[] = {
-        {"options with a flipped byte", "options.cfg", flipped, "(\"souNdVolume\" is no setting)"},
-        {"options cut in a value", "options.cfg", options.substr(0, options.find("soundVolume 37") + 13),
-         "(its last line is cut short)"},
-        {"options cut in a key", "options.cfg", options.substr(0, options.find("cameraSpeed") + 6),
-         "(\"camera\" is no setting)"},
-        {"options out of range", "options.cfg", "soundVolume 370\n",
-         "(the value of soundVolume, 370, is out of its range)"},
-        {"controls cut after a rebound key", "controls.cfg", controls.substr(0, jumpLine + 29),
-         "(the binding of ButtonDodge is not two numbers)"},
-        {"controls cut before a line's end", "controls.cfg", controls.substr(0, jumpLine + 31),
-         "(its last line is cut short)"},
-        {"options of an older game", "options.cfg", options.substr(0, options.find("language")), ""},
-        {"controls of an older game", "controls.cfg", controls.substr(0, jumpLine + 16), ""},
-        {"empty options", "options.cfg", "", ""},
-        {"no options", "options.cfg", std::nullopt, ""},
+        {"options as written", "options.cfg", options, "", allMine},
+        {"no options", "options.cfg", std::nullopt, "", {"fullscreen 1", "soundVolume 100", "antiAliasingSamples 8"}},
+        {"empty options", "options.cfg", "", "it is empty",
+         {"fullscreen 1", "soundVolume 100", "antiAliasingSamples 8"}},
+        {"options of blanks", "options.cfg", " \n\n", "it is empty", {"fullscreen 1"}},
+        {"options cut at a line's end", "options.cfg", cutAfter(options, "soundVolume 37\n"),
+         "musicVolume and 12 more settings are missing", {"fullscreen 0", "soundVolume 37", "antiAliasingSamples 8"}},
+        {"options cut before the last line", "options.cfg", cutAfter(options, "mapScale 1\n"),
+         "antiAliasingSamples is missing", {"fullscreen 0", "soundVolume 37", "antiAliasingSamples 8"}},
+        {"options without a line", "options.cfg", replaced(options, "language 0\n", ""), "language is missing",
+         allMine},
+        {"options cut mid-line", "options.cfg", cutAfter(options, "soundVolume 3"), "its last line is cut short",
+         {"fullscreen 0", "soundVolume 3", "antiAliasingSamples 8"}},
+        {"options cut in a key", "options.cfg", cutAfter(options, "camera"), "\"camera\" is no setting",
+         {"fullscreen 0", "soundVolume 37", "antiAliasingSamples 8"}},
+        {"options with a word for a number early", "options.cfg",
+         replaced(options, "cpuPerformance 1", "cpuPerformance x1"), "the value of cpuPerformance is not a number",
+         allMine},
+        {"options with a number too large for one", "options.cfg",
+         replaced(options, "resolutionX 0", "resolutionX 99999999999"), "the value of resolutionX is not a number",
+         allMine},
+        {"options with an unknown key", "options.cfg", replaced(options, "soundVolume", "brightness 70\nsoundVolume"),
+         "\"brightness\" is no setting", allMine},
+        {"options with a flipped byte", "options.cfg", flipped, "\"souNdVolume\" is no setting",
+         {"fullscreen 0", "soundVolume 100", "antiAliasingSamples 1"}},
+        {"options out of range", "options.cfg", replaced(options, "soundVolume 37", "soundVolume 370"),
+         "the value of soundVolume, 370, is out of its range",
+         {"fullscreen 0", "soundVolume 100", "antiAliasingSamples 1"}},
+        {"options far too large", "options.cfg", tooLarge, "it is far too large", allMine},
+        {"controls as written", "controls.cfg", controls, "", allRebound},
+        {"no controls", "controls.cfg", std::nullopt, "", {"ButtonUp 17 0", "ButtonJump 57 0", "ButtonZoomOut 0 0"}},
+        {"empty controls", "controls.cfg", "", "it is empty", {"ButtonUp 17 0", "ButtonJump 57 0", "ButtonZoomOut 0 0"}},
+        {"controls cut at a line's end", "controls.cfg", cutAfter(controls, "ButtonJump 44 0\n"),
+         "ButtonDodge and 14 more actions are missing", {"ButtonUp 72 0", "ButtonJump 44 0", "ButtonZoomOut 0 0"}},
+        {"controls cut mid-line", "controls.cfg", cutAfter(controls, "ButtonJump 4"),
+         "the binding of ButtonJump is not two numbers", {"ButtonUp 72 0", "ButtonJump 57 0", "ButtonZoomOut 0 0"}},
+        {"controls cut before the last line's end", "controls.cfg", cutAfter(controls, "ButtonZoomOut 3 1"),
+         "its last line is cut short", allRebound},
+        {"controls with a word for a number early", "controls.cfg",
+         replaced(controls, "ButtonAttack 0 1", "ButtonAttack left 1"),
+         "the binding of ButtonAttack is not two numbers", allRebound},
+        {"controls with an unknown key", "controls.cfg",
+         replaced(controls, "ButtonUp", "ButtonFly 57 0\nButtonUp"), "\"ButtonFly\" is no action", allRebound},
     };
     allNotes();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path path = folder / c.file;
+        const fs::path kept = folder / (std::string(c.file) + ".damaged");
         fs::remove(path);
-        fs::remove(folder / (std::string(c.file) + ".damaged"));
+        fs::remove(kept);
         if (c.text)
             std::ofstream(path) << *c.text;
         const bool isOptions = std::string(c.file) == "options.cfg";
-        // Read and written back, as every start does, twice.
-        zarn::Options readOptions;
-        zarn::ControlBindings readControls;
+        std::ostringstream held; // what the game holds after the second start
         for (int start = 0; start < 2; ++start) {
+            held.str("");
             if (isOptions) {
-                readOptions.read(path.string());
-                ASSERT_TRUE(readOptions.write(path.string()));
+                zarn::Options read;
+                read.read(path.string());
+                ASSERT_TRUE(read.write(path.string()));
+                read.writeTo(held);
             } else {
-                readControls.read(path.string());
-                ASSERT_TRUE(readControls.write(path.string()));
+                zarn::ControlBindings read;
+                read.read(path.string());
+                read.writeTo(held);
             }
             const std::string told = allNotes();
-            if (start == 1 || !*c.told) {
+            if (start == 1 || c.told.empty()) {
                 EXPECT_EQ(told, "") << "start " << start;
                 continue;
             }
-            EXPECT_NE(told.find(path.string() + " is damaged " + c.told + ": it is kept as " + path.string() +
-                                ".damaged, and what could not be read is back to its default."),
-                      std::string::npos)
-                << told;
+            EXPECT_EQ(told, path.string() + " is damaged (" + c.told + "): it is kept as " + kept.string() +
+                                ", and what could not be read is back to its default.\n");
         }
-        EXPECT_EQ(fs::exists(folder / (std::string(c.file) + ".damaged")), *c.told != 0);
-        if (*c.told) {
-            EXPECT_EQ(fileText(folder / (std::string(c.file) + ".damaged")), *c.text);
+        EXPECT_EQ(fs::exists(kept), !c.told.empty());
+        if (!c.told.empty()) {
+            EXPECT_EQ(fileText(kept), *c.text);
         }
-        // What could be read was kept.
-        if (isOptions && c.text && c.text->find("fullscreen 0\n") != std::string::npos) {
-            EXPECT_EQ(readOptions.fullscreen, 0);
-        }
-        if (!isOptions && c.text && c.text->size() >= jumpLine + 16) {
-            EXPECT_EQ(readControls[zarn::ButtonJump], rebound[zarn::ButtonJump]);
-        }
+        EXPECT_EQ(fs::exists(path), c.text || isOptions) << "a missing controls file is only written on a rebinding";
+        for (const std::string& line : c.lines)
+            EXPECT_NE(held.str().find(line + "\n"), std::string::npos) << line << " in\n" << held.str();
     }
     fs::remove_all(folder);
 }

@@ -71,7 +71,7 @@ Shot takeNewWorldFrame()
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_picture_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    writeGameOptions(folder, "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n");
     const fs::path shot = folder / "shot.png";
     const int code = runGame(folder, {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
                                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
@@ -145,7 +145,7 @@ TEST(FramePicture, TheWorldMapOpensOverTheView)
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_map_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    writeGameOptions(folder, "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n");
     const fs::path shot = folder / "shot.png";
     const int code = runGame(folder, {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
                                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",

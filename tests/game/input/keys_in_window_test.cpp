@@ -59,7 +59,7 @@ TEST(InputInWindow, KeysPressedInTheWindowDriveTheActions)
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_keys_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    writeGameOptions(folder, "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n");
     const int code = runGame(folder, {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
                                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
                                       "DRAVENMOOR_CLOSE_AFTER_FRAMES=40", "DRAVENMOOR_REPORT_ACTIONS=1",
@@ -100,7 +100,7 @@ TEST(InputInWindow, KeysPressedInTheWindowWalkThePlayer)
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_walk_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    writeGameOptions(folder, "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n");
     // Forward from the fifth frame to the thirty-fifth, then nothing.
     const int code = runGame(folder, {"DRAVENMOOR_NO_MESSAGE_BOX=1", "LIBGL_ALWAYS_SOFTWARE=1", "SDL_VIDEODRIVER=x11",
                                       "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",

@@ -99,7 +99,7 @@ TEST(FriendJoins, ASecondGameJoinsOverUdpStrikesTalksAndLeaves)
         fs::create_directories(folder);
         // A short view: two games under the sanitizers share the machine,
         // and a host drops a player whose frames are seconds apart.
-        std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance 10\n";
+        writeGameOptions(folder, "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance 10\n");
         std::string error;
         auto identity = platform::online::Identity::open((folder / "Save").string(), error);
         ASSERT_NE(identity, nullptr) << error;

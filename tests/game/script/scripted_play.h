@@ -115,8 +115,8 @@ inline void startInAVillage(const fs::path& folder, const std::string& script, i
 {
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance "
-                                          << renderDistance << "\n";
+    writeGameOptions(folder, "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance " +
+                                     std::to_string(renderDistance) + "\n");
     std::ofstream(folder / "script.txt") << script;
 }
 

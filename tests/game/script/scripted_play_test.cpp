@@ -63,7 +63,7 @@ TEST(ScriptedPlay, FromTheStartMenuToANewWorldAndBackWithContinue)
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_play_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n";
+    writeGameOptions(folder, "fullscreen 0\nantiAliasingSamples 1\nvsync 0\n");
     const std::string shots = shotFolder().string() + "/";
 
     const std::string first = std::string("wait 3\n"
@@ -169,7 +169,7 @@ TEST(ScriptedPlay, TheWorldListsRowShowsTheLandOfAWorldPlayed)
     const fs::path folder = fs::path(testing::TempDir()) / ("dravenmoor_thumbnail_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::ofstream(folder / "options.cfg") << "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance 10\n";
+    writeGameOptions(folder, "fullscreen 0\nantiAliasingSamples 1\nvsync 0\nrenderDistance 10\n");
     const std::string shots = shotFolder().string() + "/";
     std::ofstream(folder / "script.txt") << std::string("wait-text Start Game\n"
                                                         "click-text Start Game\n"
