@@ -8,7 +8,6 @@ failed otherwise.
 import io
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -27,9 +26,6 @@ LEAK = "==13==ERROR: LeakSanitizer: detected memory leaks\nDirect leak of 128 by
 def results(*cases):
     """CTest's own JUnit results, as tools/test.sh has CTest write them, for
     tests that print each case's output and pass ("run") or fail."""
-    ctest = shutil.which("ctest")
-    if ctest is None:
-        raise unittest.SkipTest("no ctest")
     with tempfile.TemporaryDirectory() as folder:
         lines = []
         for number, (name, status, out) in enumerate(cases):
@@ -41,7 +37,7 @@ def results(*cases):
         with open(os.path.join(folder, "CTestTestfile.cmake"), "w") as f:
             f.writelines(lines)
         xml = os.path.join(folder, "results.xml")
-        subprocess.run([ctest, "--test-dir", folder, "--output-junit", xml, "--test-output-size-failed", "1000000",
+        subprocess.run(["ctest", "--test-dir", folder, "--output-junit", xml, "--test-output-size-failed", "1000000",
                         "--test-output-truncation", "tail"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(xml, encoding="utf-8", errors="surrogateescape") as f:
             return f.read()
