@@ -18,9 +18,10 @@ enum class FileCheck {
 // waiting for another connection's lock, and syncing the folder after a
 // commit deletes its journal, so that a power cut right after a commit
 // cannot bring the journal back and roll the commit back with it. Null when
-// the file cannot be opened; when the commits cannot be made that durable,
-// it says so and the file is still used.
-sqlite3* openStoreHandle(const std::string& path);
+// the file cannot be opened. When its commits could not be made that
+// durable (a damaged or locked file), notDurable says why, for the caller
+// to tell if it keeps the handle; it is empty otherwise.
+sqlite3* openStoreHandle(const std::string& path, std::string& notDurable);
 
 // Whether the pages of the open file check out.
 FileCheck checkDatabaseFile(sqlite3* db);
