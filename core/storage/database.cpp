@@ -81,10 +81,9 @@ Database::~Database()
     std::fflush(stdout);
 }
 
-namespace {
-
-sqlite3* openHandle(const std::string& path)
+sqlite3* openStoreHandle(const std::string& path, std::string& notDurable)
 {
+    notDurable.clear();
     sqlite3* handle = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &handle, flags, nullptr) != SQLITE_OK) {
@@ -94,19 +93,29 @@ sqlite3* openHandle(const std::string& path)
     sqlite3_busy_timeout(handle, Database::busyTimeoutMs);
     // A commit deletes the rollback journal; unless the folder is synced
     // after that, a power cut can bring the journal back, and the next open
-    // rolls the saved commit back with it. EXTRA syncs the folder.
-    sqlite3_exec(handle, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+    // rolls the saved commit back with it. EXTRA (3) syncs the folder. The
+    // pragma reads the file's schema, so a damaged or locked file refuses
+    // it; and SQLite takes a level it does not know without a word, so the
+    // level is read back.
+    int level = -1;
+    const int set = sqlite3_exec(handle, "PRAGMA synchronous=EXTRA", nullptr, nullptr, nullptr);
+    sqlite3_stmt* query = nullptr;
+    if (set == SQLITE_OK && sqlite3_prepare_v2(handle, "PRAGMA synchronous", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW)
+        level = sqlite3_column_int(query, 0);
+    sqlite3_finalize(query);
+    if (level != 3)
+        notDurable = set == SQLITE_OK ? "its sync level did not take" : sqlite3_errmsg(handle);
     return handle;
 }
-
-} // namespace
 
 bool Database::open(const std::string& path)
 {
     close();
     damagedKeptAs.clear();
     rowsRecovered = 0;
-    sqlite3* handle = openHandle(path);
+    std::string notDurable;
+    sqlite3* handle = openStoreHandle(path, notDurable);
     if (handle && checkDatabaseFile(handle) == FileCheck::damaged) {
         sqlite3_close(handle);
         handle = nullptr;
@@ -118,11 +127,15 @@ bool Database::open(const std::string& path)
         std::fflush(stdout);
         // Left in place, the damaged file is only ever read by hand.
         if (!damagedKeptAs.empty())
-            handle = openHandle(path);
+            handle = openStoreHandle(path, notDurable);
     }
     if (!handle) {
         failure = "the file " + path + " cannot be opened";
         return false;
+    }
+    if (!notDurable.empty()) {
+        std::printf("%s: its saves may not outlive a power cut (%s)\n", path.c_str(), notDurable.c_str());
+        std::fflush(stdout);
     }
     db = handle;
     // Fails harmlessly when the table exists already.

@@ -35,8 +35,13 @@ int32_t copyReadableRows(const std::string& from, const std::string& to)
     sqlite3* source = nullptr;
     sqlite3* target = nullptr;
     int32_t copied = 0;
+    std::string notDurable;
     if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        (target = openStoreHandle(to, notDurable)) != nullptr) {
+        if (!notDurable.empty()) {
+            std::printf("%s: what is recovered may not outlive a power cut (%s)\n", to.c_str(), notDurable.c_str());
+            std::fflush(stdout);
+        }
         sqlite3_exec(target, "CREATE TABLE blobs(key TEXT PRIMARY KEY, value BLOB);", nullptr, nullptr, nullptr);
         sqlite3_stmt* rows = nullptr;
         sqlite3_stmt* insert = nullptr;

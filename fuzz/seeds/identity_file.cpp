@@ -16,6 +16,13 @@ FUZZ_SEEDS(identity_file)
     record.personaName = "Ann of the Hills";
     for (size_t i = 0; i < record.seed.size(); ++i)
         record.seed[i] = uint8_t(i * 37 + 11);
-    return {bytes(platform::online::formatIdentityFile(record)),
+    const std::string older = platform::online::formatIdentityFile(record);
+    // Not the seed's own key: the file alone cannot tell, and reading it
+    // does not ask.
+    platform::online::PublicKey& key = record.publicKey.emplace();
+    for (size_t i = 0; i < key.size(); ++i)
+        key[i] = uint8_t(i * 53 + 7);
+    // As this build writes it, and as a build before the public key did.
+    return {bytes(platform::online::formatIdentityFile(record)), bytes(older),
             bytes("# kept by hand\nseed " + std::string(64, 'F') + "\nname \xc3\xa9lodie\n")};
 }

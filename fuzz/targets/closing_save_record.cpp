@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(line.size() > lead && line.size() <= lead + Record::maxLineBytes);
         FUZZ_CHECK(line.find('\n') == std::string::npos);
     }
-    // Kept again untold, the lines read back as they are.
+    // Kept again untold, the lines read back as they are, and all of the
+    // record is read.
     FUZZ_CHECK(Record::lines(Record::text(lines)) == lines);
+    FUZZ_CHECK(Record::text(lines).size() <= Record::maxRecordBytes);
     return 0;
 }

@@ -48,8 +48,8 @@ ClosingSaveRecord::ClosingSaveRecord(const std::string& folder) : path(folder + 
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return;
-    // No more than the lines told can fill.
-    std::string text(maxLines * (maxLineBytes + 1), '\0');
+    // No more than the writer writes.
+    std::string text(maxRecordBytes, '\0');
     in.read(text.data(), std::streamsize(text.size()));
     text.resize(size_t(in.gcount()));
     for (const std::string& line : lines(text)) {
@@ -63,7 +63,13 @@ ClosingSaveRecord::~ClosingSaveRecord()
     std::vector<std::string> untold = takeSaveProblems();
     if (untold.empty())
         return;
-    if (!platform::writeWholeFile(path, text(untold), 0644)) {
+    // Held to the lines, and the bytes a line, that the next start reads:
+    // a line kept again carries its lead, and a new one may be longer than
+    // is told.
+    const std::vector<std::string> kept = lines(text(untold));
+    if (kept.empty())
+        return;
+    if (!platform::writeWholeFile(path, text(kept), 0644)) {
         std::printf("%s cannot be written: what was not saved is not kept to be told\n", path.c_str());
         std::fflush(stdout);
         returnSaveProblems(std::move(untold));

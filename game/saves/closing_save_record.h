@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarn {
@@ -34,6 +35,9 @@ public:
     static std::vector<std::string> lines(const std::string& text);
     static constexpr size_t maxLines = 64;
     static constexpr size_t maxLineBytes = 1024;
+    // The most the record's writer writes, each line bounded as lines() gives
+    // it and kept with its lead: all of it is read back.
+    static constexpr size_t maxRecordBytes = maxLines * (std::string_view(toldAs).size() + maxLineBytes + 1);
 
 private:
     std::string path;

@@ -99,8 +99,9 @@ std::string tellWhatToChange(const std::string& path, const struct stat& info, c
 
 // With tighten, a file others may read is made its owner's alone (tooOpen).
 // A file others may change is not read, and `refusal` says what to change.
+// The file's permissions, once read, go to mode when given.
 ReadResult readSmallFile(const std::string& path, size_t limit, std::string& out, bool tighten, bool& tooOpen,
-                         std::string& refusal)
+                         std::string& refusal, mode_t* mode = nullptr)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
@@ -118,6 +119,8 @@ ReadResult readSmallFile(const std::string& path, size_t limit, std::string& out
     tooOpen = tighten && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0;
     if (tooOpen)
         fchmod(fd, S_IRUSR | S_IWUSR);
+    if (mode)
+        *mode = tooOpen ? S_IRUSR | S_IWUSR : info.st_mode & S_IRWXU;
     out.clear();
     char buffer[4096];
     for (;;) {
@@ -198,11 +201,23 @@ std::string cleanPersonaName(std::string_view name)
 std::optional<IdentityRecord> parseIdentityFile(std::string_view text)
 {
     IdentityRecord record;
-    bool haveName = false, haveSeed = false, damaged = false;
+    bool haveName = false, haveSeed = false, haveFormat = false, damaged = false;
     forEachLine(text, [&](std::string_view line) {
         std::string_view rest = line;
         const std::string_view key = firstWord(rest);
-        if (key == "name" && !haveName) {
+        if (key == "format" && !haveFormat) {
+            haveFormat = true;
+            // Files without the line are of format 1: a line never says so.
+            int32_t format = 0;
+            damaged |= rest.empty() || rest.size() > 6;
+            for (char c : rest.substr(0, 6))
+                if (c >= '0' && c <= '9')
+                    format = format * 10 + (c - '0');
+                else
+                    damaged = true;
+            damaged |= format < identityFileFormat;
+            record.format = format;
+        } else if (key == "name" && !haveName) {
             record.personaName = cleanPersonaName(rest);
             haveName = true;
         } else if (key == "seed" && !haveSeed) {
@@ -213,14 +228,17 @@ std::optional<IdentityRecord> parseIdentityFile(std::string_view text)
             damaged |= !parseHex(rest, *record.publicKey);
         }
     });
-    if (!haveName || !haveSeed || damaged)
+    if (!haveName || !haveSeed || damaged || (haveFormat && !record.publicKey))
         return std::nullopt;
     return record;
 }
 
 std::string formatIdentityFile(const IdentityRecord& record)
 {
-    std::string text = "name " + cleanPersonaName(record.personaName) + "\nseed " + toHex(record.seed) + "\n";
+    std::string text;
+    if (record.publicKey)
+        text = "format " + std::to_string(identityFileFormat) + "\n";
+    text += "name " + cleanPersonaName(record.personaName) + "\nseed " + toHex(record.seed) + "\n";
     if (record.publicKey)
         text += "public " + toHex(*record.publicKey) + "\n";
     return text;
@@ -305,9 +323,10 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
     const std::string path = folder + "/" + keyFileName;
     std::string text;
     bool tooOpen = false;
+    mode_t mode = S_IRUSR | S_IWUSR;
     IdentityRecord record;
     std::unique_ptr<Identity> identity(new Identity);
-    switch (readSmallFile(path, maxIdentityFileBytes, text, true, tooOpen, error)) {
+    switch (readSmallFile(path, maxIdentityFileBytes, text, true, tooOpen, error, &mode)) {
     case ReadResult::othersMayWrite:
         return nullptr;
     case ReadResult::failed:
@@ -345,6 +364,18 @@ std::unique_ptr<Identity> Identity::open(const std::string& folder, std::string&
         sodium_memzero(parsed->seed.data(), parsed->seed.size());
         if (tooOpen)
             std::printf("%s: others could read it; now its owner alone can\n", path.c_str());
+        if (record.format < identityFileFormat) {
+            // Until it has the key and the format line, losing a line or a
+            // digit would open as another player.
+            record.publicKey = identity->publicKey_;
+            std::string upgraded = formatIdentityFile(record);
+            if (writeWholeFile(path, upgraded, mode))
+                std::printf("%s: its public key is now kept beside its seed\n", path.c_str());
+            else
+                std::printf("%s cannot be written again with its public key; it is read as it is until it can "
+                            "be\n", path.c_str());
+            sodium_memzero(upgraded.data(), upgraded.size());
+        }
         break;
     }
     }

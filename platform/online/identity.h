@@ -36,20 +36,27 @@ struct Friend {
     uint16_t port = 0;
 };
 
-// What the identity file holds: "name <persona name>", "seed <64 hex
-// digits>" and "public <64 hex digits>", one a line, in any order; other
-// lines are ignored. The key pair is made again from the seed; the public
-// key beside it is the one the seed made when the file was written, so a
-// changed digit in either shows as damage instead of opening as another
-// player. Files written before the public key was kept lack its line.
+// What the identity file holds: "format <number>", "name <persona name>",
+// "seed <64 hex digits>" and "public <64 hex digits>", one a line, in any
+// order; other lines are ignored. The key pair is made again from the seed;
+// the public key beside it is the one the seed made when the file was
+// written, so a changed digit in either shows as damage instead of opening
+// as another player. A file with a format line (written at the top) always
+// kept its public key, so one without it is damaged too. Files written
+// before the format line have none, and may lack the public key.
+inline constexpr int32_t identityFileFormat = 2;
 struct IdentityRecord {
     std::string personaName;
     KeySeed seed{};
     std::optional<PublicKey> publicKey;
+    // 1 for a file without a format line.
+    int32_t format = 1;
 };
 
 // Null when a line is missing or damaged.
 std::optional<IdentityRecord> parseIdentityFile(std::string_view text);
+// With a public key, the format line of identityFileFormat comes first;
+// without one (as files were before it), there is no format line.
 std::string formatIdentityFile(const IdentityRecord& record);
 // Every well-formed line; blank lines, lines starting with '#', damaged
 // lines and a second line of the same key are left out. The numbers of the
@@ -69,7 +76,9 @@ public:
     static constexpr const char* friendsFileName = "friends.txt";
 
     // Reads the identity in the folder, or makes the folder (owner-only) and
-    // a new identity when there is none. Null, with what happened and what
+    // a new identity when there is none. A file of an older format is
+    // written again whole, with its public key and format line, so that it
+    // is checked from then on. Null, with what happened and what
     // to do in error (in a player's words: it is what the start-up shows),
     // when the file exists but cannot be read or is damaged: it is left as
     // it is, since a new key would lose the player's id for good. Null too,

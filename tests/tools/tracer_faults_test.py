@@ -8,6 +8,7 @@ failed otherwise.
 import io
 import os
 import re
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -23,14 +24,23 @@ LEAK = "==13==ERROR: LeakSanitizer: detected memory leaks\nDirect leak of 128 by
 
 
 def results(*cases):
-    """CTest's JUnit results for (name, status, output) cases."""
-    body = []
-    for name, status, out in cases:
-        failure = '<failure message=""/>' if status == "fail" else ""
-        out = out.replace("&", "&amp;").replace("<", "&lt;")
-        body.append(f'<testcase name="{name}" classname="{name}" status="{status}">{failure}'
-                    f"<system-out>{out}</system-out></testcase>")
-    return '<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="x">' + "".join(body) + "</testsuite>"
+    """CTest's own JUnit results, as tools/test.sh has CTest write them, for
+    tests that print each case's output and pass ("run") or fail."""
+    with tempfile.TemporaryDirectory() as folder:
+        lines = []
+        for number, (name, status, out) in enumerate(cases):
+            printed = os.path.join(folder, f"{number}.out")
+            with open(printed, "wb") as f:
+                f.write(out.encode("utf-8", "surrogateescape"))
+            code = 1 if status == "fail" else 0
+            lines.append(f'add_test([=[{name}]=] "sh" "-c" [=[cat "{printed}"; exit {code}]=])\n')
+        with open(os.path.join(folder, "CTestTestfile.cmake"), "w") as f:
+            f.writelines(lines)
+        xml = os.path.join(folder, "results.xml")
+        subprocess.run(["ctest", "--test-dir", folder, "--output-junit", xml, "--test-output-size-failed", "1000000",
+                        "--test-output-truncation", "tail"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(xml, encoding="utf-8", errors="surrogateescape") as f:
+            return f.read()
 
 
 class TracerFaults(unittest.TestCase):
@@ -69,6 +79,29 @@ class TracerFaults(unittest.TestCase):
                 self.assertEqual(expression, "")
                 self.assertIn(others[0][0], err)
                 self.assertNotIn("tests_render.Pixels", err)
+
+    def test_a_failure_beside_the_fault_in_the_same_output_stands(self):
+        # A CTest test is a whole suite, and a test may pass on a child's
+        # output: the fault and a real failure can share one output.
+        gtest_failure = ("net/two_peers_test.cpp:41: Failure\nExpected equality of these values:\n"
+                         "[  FAILED  ] TwoPeers.Join (20 ms)\n")
+        for what, out, reruns in [
+                ("the fault alone, after passing", "[  PASSED  ] 4 tests.\n" + TRACER, True),
+                ("a leak reported before the fault", LEAK + "SUMMARY: AddressSanitizer: 128 byte(s)\n" + TRACER, False),
+                ("a child's leak passed on after the fault", TRACER + "child: " + LEAK, False),
+                ("an address error", "==9==ERROR: AddressSanitizer: heap-use-after-free\n" + TRACER, False),
+                ("undefined behaviour", "world/x.cpp:12:5: runtime error: signed integer overflow\n" + TRACER, False),
+                ("a failed assertion", gtest_failure + TRACER, False),
+                ("a failed test's summary line", "[  FAILED  ] 1 test, listed below:\n" + TRACER, False)]:
+            with self.subTest(what):
+                code, expression, err = self.pick(results(
+                    ("tests_net.TwoPeers", "fail", out), ("tests_render.Pixels", "fail", TRACER)))
+                if reruns:
+                    self.assertEqual(code, 0)
+                    self.assertTrue(re.search(expression, "tests_net.TwoPeers"), expression)
+                else:
+                    self.assertEqual((code, expression), (1, ""))
+                    self.assertIn("tests_net.TwoPeers", err)
 
     def test_missing_or_unreadable_results_stand_as_failure(self):
         for xml in ["", "<testsuite><testcase", results()]:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +78,55 @@ TEST(DatabasePowerCut, WhatACallSavedOutlivesACutRightAfterIt)
         after.close();
         fs::remove_all(folder);
     }
+}
+
+// What a damaged file's salvage copied into the new file is in it once the
+// open returns: the copy commits as the stores do, so a cut right after it
+// does not bring back the journal of its last row.
+TEST(DatabasePowerCut, ADamagedFilesSalvageOutlivesACutRightAfterIt)
+{
+    std::string pattern = (fs::temp_directory_path() / "dravenmoor-cut-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const fs::path live = folder / "live";
+    fs::create_directories(live);
+    const std::string path = (live / "save.db").string();
+    {
+        Database before;
+        ASSERT_TRUE(before.open(path));
+        // Rows of a page or so each, so that one damaged page leaves others.
+        for (int k = 0; k < 8; ++k)
+            ASSERT_TRUE(before.put("row" + std::to_string(k), std::vector<uint8_t>(3000, uint8_t(k))));
+    }
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096 * 6);
+        file << std::string(4096, 'x');
+    }
+    int32_t recovered = 0;
+    {
+        PowerCutVfs disk(live);
+        Database db;
+        ASSERT_TRUE(db.open(path));
+        ASSERT_FALSE(db.damagedKeptAs.empty());
+        recovered = db.rowsRecovered;
+        ASSERT_GT(recovered, 1);
+        disk.imageAfterCut(folder / "after_cut");
+    }
+    Database after;
+    ASSERT_TRUE(after.open((folder / "after_cut" / "save.db").string()));
+    EXPECT_EQ(after.damagedKeptAs, "") << "the copy is sound";
+    int32_t found = 0;
+    for (int k = 0; k < 8; ++k) {
+        const std::string value = valueOf(after, "row" + std::to_string(k));
+        if (value.empty())
+            continue;
+        EXPECT_EQ(value, std::string(3000, char(k))) << k;
+        ++found;
+    }
+    EXPECT_EQ(found, recovered) << "every row the salvage counted";
+    after.close();
+    fs::remove_all(folder);
 }
 
 } // namespace

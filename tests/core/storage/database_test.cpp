@@ -265,6 +265,31 @@ TEST_F(DatabaseTest, ADamagedFileIsKeptAsideWholeAndWhatReadsOfItCarriesOn)
     }
 }
 
+TEST_F(DatabaseTest, AFileWhoseCommitsCannotBeMadeSafeFromAPowerCutIsTold)
+{
+    {
+        Database db;
+        ASSERT_TRUE(db.open(path));
+        ASSERT_TRUE(db.put("0", alpha));
+    }
+    // Another game's exclusive lock keeps the file's schema, and with it the
+    // sync level, from being read.
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "free");
+        sqlite3* other = locked ? lockedBy("BEGIN EXCLUSIVE;") : nullptr;
+        testing::internal::CaptureStdout();
+        Database db;
+        EXPECT_TRUE(db.open(path));
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said.find(path + ": its saves may not outlive a power cut (database is locked)") !=
+                      std::string::npos,
+                  locked)
+            << said;
+        if (other)
+            release(other);
+    }
+}
+
 TEST_F(DatabaseTest, OpenFailsWhereNoFileCanBeMade)
 {
     Database db;

@@ -117,7 +117,8 @@ TEST(Identity, DamagedFileIsRefusedAndLeftAsItIs)
 }
 
 // One changed digit of the seed makes another key pair: the public key
-// kept beside it shows the change as damage, not as another player.
+// kept beside it shows the change as damage, not as another player. A file
+// this build wrote always has the key; an older one is given it once.
 TEST(Identity, ThePublicKeyKeptBesideTheSeedShowsAChangedDigit)
 {
     IdentityFolder made;
@@ -125,47 +126,66 @@ TEST(Identity, ThePublicKeyKeptBesideTheSeedShowsAChangedDigit)
     const auto me = Identity::open(made.save, error);
     ASSERT_TRUE(me) << error;
     const std::string written = readAll(made.file(Identity::keyFileName));
+    ASSERT_TRUE(written.starts_with("format 2\n")) << written;
     ASSERT_NE(written.find("public " + toHex(me->publicKey()) + "\n"), std::string::npos) << written;
 
-    const auto changedDigit = [&](const char* line) {
-        std::string text = written;
+    const auto changedDigit = [](std::string text, const char* line) {
         const size_t digit = text.find(line) + std::strlen(line) + 10;
         text[digit] = text[digit] == '0' ? '1' : '0';
         return text;
     };
-    std::string withoutPublic = written;
-    withoutPublic.erase(withoutPublic.find("public "));
+    const auto withoutLine = [](std::string text, const char* key) {
+        const size_t at = text.find(key);
+        return text.erase(at, text.find('\n', at) + 1 - at);
+    };
+    const std::string older = withoutLine(written, "format ");
+    const std::string cutAfterSeed = withoutLine(written, "public ");
     struct Case {
         const char* what;
         std::string text;
         bool opens;
+        bool rewritten; // as this build writes it: written
     };
     const Case cases[] = {
-        {"as written", written, true},
-        {"a file of a build that kept no public key", withoutPublic, true},
-        {"a seed digit changed", changedDigit("seed "), false},
-        {"a public key digit changed", changedDigit("public "), false},
-        {"a public key cut short", withoutPublic + "public " + toHex(me->publicKey()).substr(2) + "\n", false},
+        {"as written", written, true, false},
+        {"cut after its seed line", cutAfterSeed, false, false},
+        {"cut after its seed line, a seed digit changed", changedDigit(cutAfterSeed, "seed "), false, false},
+        {"a build's before the format line", older, true, true},
+        {"a build's that kept no public key", withoutLine(older, "public "), true, true},
+        {"a seed digit changed", changedDigit(written, "seed "), false, false},
+        {"a public key digit changed", changedDigit(written, "public "), false, false},
+        {"a public key cut short", cutAfterSeed + "public " + toHex(me->publicKey()).substr(2) + "\n", false, false},
+        {"a format line of no number", "format two\n" + older, false, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         IdentityFolder folder;
         std::filesystem::create_directories(folder.save);
         chmod(folder.save.c_str(), 0700);
+        const std::string file = folder.file(Identity::keyFileName);
         {
-            std::ofstream out(folder.file(Identity::keyFileName));
+            std::ofstream out(file);
             out << c.text;
         }
-        chmod(folder.file(Identity::keyFileName).c_str(), 0600);
+        chmod(file.c_str(), 0600);
         std::string why;
         const auto opened = Identity::open(folder.save, why);
-        EXPECT_EQ(bool(opened), c.opens) << c.what;
+        ASSERT_EQ(bool(opened), c.opens) << why;
         if (opened) {
-            EXPECT_EQ(opened->userId(), me->userId()) << c.what;
-            EXPECT_EQ(why, "") << c.what;
+            EXPECT_EQ(opened->userId(), me->userId());
+            EXPECT_EQ(why, "");
         } else {
-            EXPECT_NE(why.find("damaged"), std::string::npos) << c.what << ": " << why;
+            EXPECT_NE(why.find("Your player identity, " + file + ", is damaged. It is kept as it is"),
+                      std::string::npos) << why;
         }
-        EXPECT_EQ(readAll(folder.file(Identity::keyFileName)), c.text) << c.what << ": kept as it is";
+        EXPECT_EQ(readAll(file), c.rewritten ? written : c.text) << "kept as it is, or given its key whole";
+        EXPECT_EQ(modeOf(file), 0600u) << "still its owner's secret";
+        EXPECT_FALSE(std::filesystem::exists(file + ".new"));
+        if (c.rewritten) {
+            // From then on a lost key line is damage.
+            std::ofstream(file, std::ios::trunc) << cutAfterSeed;
+            EXPECT_FALSE(Identity::open(folder.save, why));
+        }
     }
 }
 
