@@ -125,6 +125,9 @@ void Game::runFrame(double dt)
     updateCamera(dt);
     // The tags and bubbles stand on the camera this frame is drawn with: on
     // the last frame's, a turning camera left them behind their creatures.
+    // The creatures are gathered again, since joining a host above drops
+    // those of the world being left.
+    gatherTargetCandidates(me);
     callHook(frameHooks.updateOverlays, *this, dt, targetCandidates);
     callHook(frameHooks.spawnAmbientParticles, *this, dt);
 
