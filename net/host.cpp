@@ -3,6 +3,7 @@
 #include "core/math/floor_divide.h"
 #include "core/math/position_units.h"
 #include "core/rules/action_ids.h"
+#include "core/rules/race_appearance.h"
 #include "core/rules/sound_slots.h"
 #include "net/creature_delta.h"
 #include "net/creature_receipt.h"
@@ -23,6 +24,26 @@
 
 namespace zarn {
 namespace {
+
+// What no player's character is, though its client may claim it: a ghost
+// or a boss of any rank (which hostility and the strength of its blows
+// read), an arena master (class 161, outside every fight), a race beyond
+// the ones a character is made of, or a creature that fights everyone
+// (behaviour bit 0x20). Such a claim is not taken; the earlier value
+// stays.
+void keepToWhatAPlayerIs(EntityData& e, const EntityData& before)
+{
+    constexpr uint32_t neverLooks = appearance_flag::kGhost | appearance_flag::kBoss | appearance_flag::kStronger
+        | appearance_flag::kGreaterBoss | appearance_flag::kStrengthBonus;
+    constexpr uint16_t fightsEveryone = 0x20;
+    constexpr uint8_t firstClass = 1, lastClass = 4; // Warrior, Ranger, Mage, Rogue
+    e.appearance.flags &= ~neverLooks;
+    e.actionVariant = static_cast<uint16_t>(e.actionVariant & ~fightsEveryone);
+    if (e.classId != before.classId && (e.classId < firstClass || e.classId > lastClass))
+        e.classId = before.classId;
+    if (e.race != before.race && !isPlayableRace(e.race))
+        e.race = before.race;
+}
 
 template <typename T>
 void dropRecordsOf(std::vector<Host::Inbound<T>>& list, int64_t sender)
@@ -271,6 +292,7 @@ void Host::applyCreatureUpdate(HostConnection& connection, ByteBuffer& message)
     // What a player's own state may not claim: to be anything but a player,
     // bound to other creatures, or another user.
     creature->entity.kind = creature_kind::kPlayer;
+    keepToWhatAPlayerIs(creature->entity, before);
     creature->carrierId() = carrier;
     creature->linkId() = link;
     creature->accountId() = static_cast<int64_t>(connection.steamId);

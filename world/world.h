@@ -15,6 +15,7 @@
 #include "core/records/creature.h"
 #include "core/records/field.h"
 #include "world/world_update.h"
+#include "world/combat/received_hit_ledger.h"
 #include "world/zone_object_ref.h"
 #include "worldgen/population/creature_spawn_tables.h"
 
@@ -25,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -487,6 +489,10 @@ public:
     // The land a position belongs to; a place's structure belongs to the
     // land of its place centre.
     GridPoint biomeCellAtPosition(const WorldPosition& position) const;
+    // How many circles of power the land holds where the creature stands
+    // (or whose place it is in): the most a land's count of cleared ones
+    // can be.
+    int32_t circlesOfPowerAround(const Creature& creature);
     // Drops the decorations that stood on blocks of the rectangle which are
     // now gone.
     void removeUnsupportedEntities(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
@@ -725,8 +731,8 @@ private:
     void sendAirshipToward(const Zone& zone);
     // Whether a record a client sent may stand, and its amounts held to what
     // the rules produce (world/combat/received_records.cpp).
-    bool admitReceivedHit(HitRecord& hit, int64_t senderId) const;
-    bool admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId) const;
+    bool admitReceivedHit(HitRecord& hit, int64_t senderId);
+    bool admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId);
     bool admitReceivedProjectile(const Projectile& projectile, int64_t senderId) const;
     // Parts of the conditions step (world/effects/).
     void updateGroupBonus(Creature& creature);
@@ -756,6 +762,11 @@ private:
     // changes land (a land is a pure function of the seed and its cell).
     std::shared_ptr<Land> missionLand_;
     int32_t missionLandSeed_ = 0;
+    // What peers' hits have put on each target lately.
+    ReceivedHitLedger receivedHits_;
+    // The circles of power of the lands peers stood in, by land and seed
+    // (a land is costly to build); forgotten whole when it grows.
+    std::map<std::tuple<int32_t, int32_t, int32_t>, int32_t> circlesOfPowerByLand_;
 };
 
 } // namespace zarn

@@ -61,6 +61,9 @@ public:
     float armorDefence() const;
     float resistanceDefence() const;
     float haste() const;
+    // The haste it would have with a full weapon charge and swiftness on:
+    // the fastest its actions can run with what it wears and is.
+    float mostHaste() const;
     int weaponChargeLimit() const;
     float regeneration() const;
     float manaGeneration() const;

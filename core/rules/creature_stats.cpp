@@ -104,6 +104,29 @@ bool inList(int value, std::initializer_list<int> list)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// The action speed factor at a weapon charge ratio r (at most 1), with or
+// without swiftness.
+float hasteAt(const Creature& c, float r, bool swift)
+{
+    float h = 1.0f;
+    if (c.entity.classId == 1 && c.entity.specialization == 0)
+        h = 1.0f + 0.5f * r;
+    else if (c.entity.classId == 3 && c.entity.specialization == 1)
+        h += r;
+    else if (c.entity.classId == 2 && c.entity.specialization == 0)
+        h += 0.5f * r;
+    h += sumNineSlots(c, hasteBonus);
+    if (swift)
+        h *= 2.0f;
+    if (hasFlag(c, 0x200))
+        h *= 0.75f;
+    if (hasFlag(c, 0x40000))
+        h *= 0.6f;
+    if (hasFlag(c, 0x4000000))
+        h *= 1.1f;
+    return h;
+}
+
 } // namespace
 
 std::vector<Item> Creature::wieldedWeapons() const
@@ -288,27 +311,11 @@ float Creature::criticalChance(const Creature* target, bool magic) const
 
 float Creature::haste() const
 {
-    float r = std::min(static_cast<float>(entity.weaponCharge) /
-                           static_cast<float>(weaponChargeLimit()),
-                       1.0f);
-    float h = 1.0f;
-    if (entity.classId == 1 && entity.specialization == 0)
-        h = 1.0f + 0.5f * r;
-    else if (entity.classId == 3 && entity.specialization == 1)
-        h += r;
-    else if (entity.classId == 2 && entity.specialization == 0)
-        h += 0.5f * r;
-    h += sumNineSlots(*this, hasteBonus);
-    if (findStatusEffect(effectSwiftness))
-        h *= 2.0f;
-    if (hasFlag(*this, 0x200))
-        h *= 0.75f;
-    if (hasFlag(*this, 0x40000))
-        h *= 0.6f;
-    if (hasFlag(*this, 0x4000000))
-        h *= 1.1f;
-    return h;
+    const float r = std::min(static_cast<float>(entity.weaponCharge) / static_cast<float>(weaponChargeLimit()), 1.0f);
+    return hasteAt(*this, r, findStatusEffect(effectSwiftness) != nullptr);
 }
+
+float Creature::mostHaste() const { return hasteAt(*this, 1.0f, true); }
 
 int Creature::weaponChargeLimit() const
 {

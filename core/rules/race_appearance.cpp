@@ -1,5 +1,8 @@
 #include "core/rules/race_appearance.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/records/creature.h"
 #include "core/random/crt_random.h"
 #include "core/rules/race_appearance_rows.h"
@@ -197,6 +200,12 @@ void setAppearanceForType(int32_t& race, Appearance& appearance, const LookRecor
         applySpecial(row.specialRule, appearance, look);
     }
     applySizeSteps(appearance);
+}
+
+bool isPlayableRace(int32_t race)
+{
+    return std::any_of(std::begin(playableRaceBase), std::end(playableRaceBase),
+                       [race](int32_t base) { return race == base || race == base + 1; });
 }
 
 const char* raceRowName(int32_t race)

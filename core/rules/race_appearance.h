@@ -18,6 +18,10 @@ inline constexpr int kRaceCount = 306;
 // name, plus the size; `team` adds the team bit on the rows that take it.
 void setAppearanceForType(int32_t& race, Appearance& appearance, const LookRecord* look, bool team);
 
+// Whether a player's character can be of the race: a look record's choice
+// of race with either gender.
+bool isPlayableRace(int32_t race);
+
 // The race's row name ("Collie"); empty for ids without a name or a row.
 const char* raceRowName(int32_t race);
 // How many numbers the row itself draws (after the five of a random look).

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 #include <limits>
 
 namespace {
@@ -253,4 +256,277 @@ TEST_F(HostEffects, AFriendsHealReachesNoFoeAndNoFurtherThanItsOwn)
     EXPECT_LE(health(villagerId) - villagerBefore, std::max(0.1f * villagerMost, spellReach) * 1.0001f);
 }
 
+// A friend's own creatures beside the fixture's: its pet, and another
+// friend's pet (a companion of kind 6), all at the foe's side.
+class HostHits : public HostEffects {
+protected:
+    void SetUp() override
+    {
+        HostEffects::SetUp();
+        for (auto [id, owner] : {std::pair{petOfA, a}, std::pair{petOfB, b}}) {
+            addCreatureAt(id, creature_kind::kPeaceful, 2);
+            std::lock_guard lock(host->world.mainMutex());
+            host->world.getCreature(id)->entity.linkedCreatureId = owner;
+            host->world.getCreature(owner)->petId = id;
+            // Still being tamed, it stays beside an owner that carries no
+            // pet item.
+            host->world.getCreature(id)->statusEffects.push_back(statusEffect(effectTaming, 0.2f, 600000.0f, id));
+        }
+        tick();
+    }
+
+    // Hit records, one message each, for the next tick (which takes 64).
+    void sendHits(int64_t attacker, int64_t target, float damage, int records = 64)
+    {
+        for (int i = 0; i < records; ++i) {
+            HitRecord hit;
+            hit.attackerId = attacker;
+            hit.targetId = target;
+            hit.damage = damage;
+            peerSends(*friendPeer, hitMessage(hit));
+        }
+    }
+
+    // A creature of the host's world whose largest health the tests raise
+    // far above what any second of a friend's blows or heals reaches.
+    void makeEnduring(int64_t id, float share)
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        Creature* c = host->world.getCreature(id);
+        c->statusEffects.push_back(statusEffect(effectHealthFactor, 10000.0f, 600000.0f, id));
+        c->entity.health = share * c->maxHitPoints();
+    }
+
+    // How many blows, or heals, the friend's actions land on one creature in
+    // a second: the quickest 100 ms apart at haste 1, at its most haste,
+    // and one on the edge of the second.
+    float blowsInASecond()
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        return std::floor(10.0f * host->world.getCreature(a)->mostHaste()) + 1.0f;
+    }
+
+    static constexpr int64_t petOfA = -9100;
+    static constexpr int64_t petOfB = -9101;
+};
+
+// The game's own blows fall only on enemies: a player, an ordinary
+// character and a pet or companion never strike one another. 64 blows of
+// 1e30 from the friend or its pet leave every such creature as it was;
+// on the foe they are taken.
+TEST_F(HostHits, AFriendsBlowsFallOnlyWhereItsOwnWouldStrike)
+{
+    struct Case {
+        const char* what;
+        int64_t attacker;
+        int64_t target;
+        bool struck;
+    };
+    const Case cases[] = {
+        {"the host's player", a, hostPlayer, false},
+        {"a villager", a, villagerId, false},
+        {"the other friend", a, b, false},
+        {"the other friend's pet", a, petOfB, false},
+        {"its own pet", a, petOfA, false},
+        {"itself", a, a, false},
+        {"its pet on the host's player", petOfA, hostPlayer, false},
+        {"its pet on a villager", petOfA, villagerId, false},
+        {"its pet on the other friend's pet", petOfA, petOfB, false},
+        {"the foe", a, foeId, true},
+        {"its pet on the foe", petOfA, foeId, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(creature(c.attacker) && creature(c.target));
+        setHealth(c.target, 1.0f);
+        const float before = health(c.target);
+        sendHits(c.attacker, c.target, 1.0e30f);
+        tick();
+        if (c.struck)
+            EXPECT_LT(health(c.target), before) << c.what;
+        else
+            EXPECT_EQ(health(c.target), before) << c.what;
+        setHealth(c.target, 1.0f); // a blow taken kills; the next row needs it alive
+    }
+}
+
+// What one attacker's blows put on one creature over any second is at most
+// its actions' blows in that second, each at its ceiling; its heals at most
+// the mana channel's five pulses and the quickest other heals'. The rest of
+// a tick's 64 records is dropped, and a second later the budget is whole
+// again.
+TEST_F(HostHits, AFriendsBlowsAndHealsInASecondComeNoFasterThanItsActions)
+{
+    makeEnduring(foeId, 1.0f);
+    makeEnduring(villagerId, 0.0001f);
+    float ceiling = 0.0f, healsInASecond = 0.0f;
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        const Creature* sender = host->world.getCreature(a);
+        const Creature* villager = host->world.getCreature(villagerId);
+        ceiling = host->world.hitDamageCeiling(*sender, *host->world.getCreature(foeId));
+        float factor = 1.0f;
+        for (int action = 0; action < 256; ++action)
+            factor = std::max(factor, sender->actionDamageFactor(action));
+        healsInASecond = 6.0f * 0.1f * villager->maxHitPoints()
+            + blowsInASecond() * 2.5f * sender->spellPower(true) * factor;
+    }
+    const float blowsBound = blowsInASecond() * ceiling;
+    // A tick's 64 records, half blows, half heals.
+    ASSERT_GT(health(foeId), 32.0f * ceiling); // what 32 blows, each held alone, would take
+    ASSERT_GT(32.0f, blowsInASecond());
+    ASSERT_GT(largestHealth(villagerId), healsInASecond + 1.0f);
+    const auto aTick = [&] {
+        sendHits(a, foeId, 1.0e30f, 32);
+        sendHits(a, villagerId, -1.0e30f, 32);
+        tick();
+    };
+
+    float foe = health(foeId);
+    float villager = health(villagerId);
+    aTick();
+    EXPECT_GT(foe - health(foeId), 0.0f);
+    EXPECT_LE(foe - health(foeId), blowsBound * 1.0001f);
+    EXPECT_GT(health(villagerId) - villager, 0.0f);
+    EXPECT_LE(health(villagerId) - villager, healsInASecond * 1.0001f);
+
+    // The rest of that second takes nothing more.
+    foe = health(foeId);
+    villager = health(villagerId);
+    for (int ms = 16; ms < 900; ms += 16)
+        aTick();
+    EXPECT_EQ(health(foeId), foe);
+    EXPECT_EQ(health(villagerId), villager);
+
+    // The next second gives as much again.
+    for (int ms = 900; ms < 1100; ms += 16)
+        tick();
+    aTick();
+    EXPECT_GT(foe - health(foeId), 0.0f);
+    EXPECT_LE(foe - health(foeId), blowsBound * 1.0001f);
+    EXPECT_GT(health(villagerId) - villager, 0.0f);
+    EXPECT_LE(health(villagerId) - villager, healsInASecond * 1.0001f);
+}
+
+// Looks, classes, races and behaviour a player's character never has are
+// not taken from its client: as a ghost, an arena master or of race 303 it
+// would be hostile to no one and heal a foe; fighting everyone (0x20) it
+// would wound and taunt the host's player; the boss looks would raise its
+// blows' ceiling fourfold.
+TEST_F(HostHits, WhatAFriendClaimsToBeDecidesNoFightOfIts)
+{
+    struct Claim {
+        const char* what;
+        std::function<void(EntityData&)> claim;
+    };
+    const Claim claims[] = {
+        {"the ghost look", [](EntityData& e) { e.appearance.flags |= 0x400000; }},
+        {"class 161", [](EntityData& e) { e.classId = 161; }},
+        {"race 303", [](EntityData& e) { e.race = 303; }},
+        {"behaviour bit 0x20", [](EntityData& e) { e.actionVariant |= 0x20; }},
+        {"the boss looks", [](EntityData& e) { e.appearance.flags |= 0x200 | 0x20000 | 0x40000 | 0x4000000; }},
+    };
+    float plainCeiling = 0.0f;
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        plainCeiling = host->world.hitDamageCeiling(*host->world.getCreature(a), *host->world.getCreature(foeId));
+    }
+    makeEnduring(foeId, 0.0001f);
+    EntityData plain = nettest::playerAt(0);
+    for (const Claim& c : claims) {
+        EntityData claimed = plain;
+        c.claim(claimed);
+        peerSends(*friendPeer, creatureUpdateMessage(a, plain, claimed, false));
+        tick();
+
+        // Heals and encouragement on a foe.
+        const float foeBefore = health(foeId);
+        sendHits(a, foeId, -1.0e30f);
+        tick();
+        sendEffect(foeId, effectEncouraged, 0.05f, 10000.0f, a);
+        // Wounds and taunts on the host's player and the other friend.
+        sendEffect(hostPlayer, effectWound, 1.0f, 3000.0f, a);
+        sendEffect(b, effectWound, 1.0f, 3000.0f, a);
+        sendEffect(hostPlayer, effectTaunted, 0.0f, 5000.0f, a);
+        tick();
+        EXPECT_EQ(health(foeId), foeBefore) << c.what;
+        EXPECT_FALSE(carries(foeId, effectEncouraged)) << c.what;
+        EXPECT_FALSE(carries(hostPlayer, effectWound)) << c.what;
+        EXPECT_FALSE(carries(b, effectWound)) << c.what;
+        EXPECT_FALSE(carries(hostPlayer, effectTaunted)) << c.what;
+
+        // The ceiling of its blows.
+        std::lock_guard lock(host->world.mainMutex());
+        EXPECT_EQ(host->world.hitDamageCeiling(*host->world.getCreature(a), *host->world.getCreature(foeId)),
+                  plainCeiling)
+            << c.what;
+        plain = host->world.getCreature(a)->entity;
+    }
+}
+
+// The skills give a creature one bulwark and one mana shield, its own,
+// renewed by each use: whatever sources a friend names, its pet and
+// itself carry one of each, and a foe's blow of 10 on the pet takes half.
+TEST_F(HostHits, AFriendsBulwarksAndShieldsAreOneEachOnItsCreatures)
+{
+    const int64_t sources[] = {a, petOfA, 0, -9200, -9201, -9202, 77};
+    for (int64_t bearer : {petOfA, a}) {
+        for (int64_t source : sources) {
+            sendEffect(bearer, effectBulwark, 0.5f, 10000.0f, source);
+            sendEffect(bearer, effectManaShield, 20.0f, 30000.0f, source);
+        }
+        tick();
+        std::lock_guard lock(host->world.mainMutex());
+        const Creature* c = host->world.getCreature(bearer);
+        const auto count = [&](StatusEffectType type) {
+            return std::count_if(c->statusEffects.begin(), c->statusEffects.end(),
+                                 [&](const StatusEffect& e) { return e.type == type && e.time > 0.0f; });
+        };
+        EXPECT_EQ(count(effectBulwark), 1) << "bearer " << bearer;
+        EXPECT_EQ(count(effectManaShield), 1) << "bearer " << bearer;
+    }
+    // A foe's blow on the pet: half of what it takes without its bulwark.
+    std::lock_guard lock(host->world.mainMutex());
+    Creature* pet = host->world.getCreature(petOfA);
+    Creature* foe = host->world.getCreature(foeId);
+    std::erase_if(pet->statusEffects, [](const StatusEffect& e) { return e.type == effectManaShield; });
+    const auto taken = [&] {
+        pet->entity.health = pet->maxHitPoints();
+        host->world.resolveHit(*pet, foe, 10.0f, false, false, 0.0f, {}, 0, 0, false);
+        return pet->maxHitPoints() - pet->entity.health;
+    };
+    const float withBulwark = taken();
+    std::erase_if(pet->statusEffects, [](const StatusEffect& e) { return e.type == effectBulwark; });
+    EXPECT_GT(withBulwark, 0.0f);
+    EXPECT_FLOAT_EQ(withBulwark, 0.5f * taken());
+}
+
+// The land counts the circles of power its player has cleared: no more
+// than the land holds where the host sees the friend, and only on the
+// player itself, never on its pet or clones.
+TEST_F(HostHits, AFriendsCirclesOfPowerAreHeldToItsLand)
+{
+    float plainAttack = 0.0f;
+    int32_t circles = 0;
+    {
+        std::lock_guard lock(host->world.mainMutex());
+        Creature* sender = host->world.getCreature(a);
+        plainAttack = sender->attackPower(true);
+        circles = host->world.circlesOfPowerAround(*sender);
+    }
+    for (int64_t bearer : {a, petOfA})
+        sendEffect(bearer, effectCirclesOfPower, 625.0f, 60000.0f, a);
+    tick();
+
+    std::lock_guard lock(host->world.mainMutex());
+    const Creature* sender = host->world.getCreature(a);
+    EXPECT_LE(sender->attackPower(true), plainAttack * (1.0f + 0.1f * static_cast<float>(circles)) * 1.0001f);
+    if (const StatusEffect* e = sender->findStatusEffect(effectCirclesOfPower))
+        EXPECT_LE(e->value, static_cast<float>(circles));
+    else
+        EXPECT_EQ(circles, 0);
+    EXPECT_EQ(host->world.getCreature(petOfA)->findStatusEffect(effectCirclesOfPower), nullptr);
+}
+
 } // namespace
+

@@ -44,6 +44,7 @@ void World::applyWorldUpdate(const WorldUpdate& update, int64_t senderId)
     std::vector<Projectile> projectilesFired = update.projectiles;
     std::vector<SoundEvent> sounds = update.sounds;
     if (!trusted) {
+        receivedHits_.forgetBefore(elapsedMs);
         std::erase_if(sounds, [](SoundEvent& s) { return !holdValues(s); });
         std::erase_if(hits, [&](HitRecord& h) { return !admitReceivedHit(h, senderId) || !holdValues(h); });
         std::erase_if(effects, [&](StatusEffectEvent& e) { return !admitReceivedStatusEffect(e, senderId); });

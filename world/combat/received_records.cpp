@@ -1,8 +1,10 @@
 #include "core/rules/status_effect_types.h"
 #include "world/world.h"
+#include "lands/land.h"
 
 #include "world/combat/received_effect_rules.h"
 #include "world/combat/received_values.h"
+#include "world/combat/hit_record.h"
 
 #include "core/rules/action_ids.h"
 #include "core/rules/action_tables.h"
@@ -74,24 +76,86 @@ float strongestAmbush(const Creature& attacker)
     return std::isfinite(most) ? most : std::numeric_limits<float>::max();
 }
 
-// The most one of the healer's own heals gives the healed: the mana
-// channel's tenth of its largest health, the healing channel's 2.5 × spell
-// power, a healing spell's or puddle's factor × spell power (× 1.25 at
-// the widest roll, × 2 when critical). On itself the healer also takes
+// The most the healer's own heals give the healed: the mana channel's
+// tenth of its largest health, and the rest: the healing channel's 2.5 ×
+// spell power, a healing spell's or puddle's factor × spell power (× 1.25
+// at the widest roll, × 2 when critical). On itself the healer also takes
 // back a share of the blow it dealt (war frenzy's half, life drain's
 // tenth), below the blow's own ceiling.
-float healReach(const World& world, const Creature& healer, const Creature& healed)
+struct HealReach {
+    float channel = 0.0f;
+    float other = 0.0f;
+    float one() const { return std::max(channel, other); }
+};
+
+HealReach healReach(const World& world, const Creature& healer, const Creature& healed)
 {
-    float reach = std::max(0.1f * healed.maxHitPoints(),
-                           2.5f * healer.spellPower(true) * std::max(strongestActions().factor, 1.0f));
+    const auto held = [](float v) { return std::isfinite(v) ? v : std::numeric_limits<float>::max(); };
+    HealReach reach;
+    reach.channel = held(0.1f * healed.maxHitPoints());
+    reach.other = 2.5f * healer.spellPower(true) * std::max(strongestActions().factor, 1.0f);
     if (&healer == &healed)
-        reach = std::max(reach, world.hitDamageCeiling(healer, healed));
-    return std::isfinite(reach) ? reach : std::numeric_limits<float>::max();
+        reach.other = std::max(reach.other, world.hitDamageCeiling(healer, healed));
+    reach.other = held(reach.other);
+    return reach;
+}
+
+// Blows, and heals, of one creature on one other: at haste 1 none come
+// closer than 100 ms apart. The repeating strikes strike once a period:
+// the vortices a twelfth of their 1,200-ms second phase, the swirls a
+// sixth of 600, the whirls a third of 300/h; the fastest single blows
+// (action 63's 0 + 100/h, 4's and 5's 100/h + 100/h, 24's 50/h + 50/h,
+// chained as soon as the active part ends by a charged weapon) no faster.
+// The fire breath ticks every twentieth of its 2,000/h, and the six points
+// of a tick together stay under one blow's ceiling. Heals: the healing
+// stream every sixteenth of 2,000/h, the healing channel every eighth of
+// 1,200/h, the mana channel every 200 ms. Haste divides every one of these.
+constexpr float closestBlowsMs = 100.0f;
+
+// The mana channel heals every 200 ms whatever the haste.
+constexpr float manaChannelPulseMs = 200.0f;
+
+// How many of them fit in a second, with one more for one that falls on
+// the window's edge.
+float inASecond(float apartMs) { return std::floor(ReceivedHitLedger::windowMs / apartMs) + 1.0f; }
+
+// How many blows (or heals) one creature's actions can put on one other
+// within a second: at its most haste.
+float blowsInASecond(const Creature& c)
+{
+    const float haste = c.mostHaste();
+    return inASecond(closestBlowsMs / (std::isfinite(haste) ? std::max(haste, 1.0f) : 1.0f));
+}
+
+// What its heals can give one creature within a second: the mana channel's
+// pulses beside the quickest of the others.
+float healsInASecond(const HealReach& reach, const Creature& healer)
+{
+    return inASecond(manaChannelPulseMs) * reach.channel + blowsInASecond(healer) * reach.other;
+}
+
+// Whether the game's own blows of the attacker strike the target: only
+// enemies (a ghost, an arena master and kind 8 are nobody's), and never
+// between players, ordinary characters and pets or companions.
+bool strikes(const Creature& attacker, const Creature& target)
+{
+    const auto peaceful = [](const Creature& c) {
+        const uint8_t k = c.entity.kind;
+        return k == creature_kind::kPlayer || k == creature_kind::kCharacter || k == creature_kind::kPeaceful;
+    };
+    return attacker.isHostileTo(target) && !(peaceful(attacker) && peaceful(target));
+}
+
+// Whether a hit of this kind changes health or shields: a blocked or
+// evaded blow, or a bonus, changes neither.
+bool harms(const HitRecord& hit)
+{
+    return hit.kind != hit_kind::blocked && hit.kind != hit_kind::evaded && hit.kind != hit_kind::specialisationBonus;
 }
 
 } // namespace
 
-bool World::admitReceivedHit(HitRecord& hit, int64_t senderId) const
+bool World::admitReceivedHit(HitRecord& hit, int64_t senderId)
 {
     const Creature* sender = getCreature(senderId);
     const Creature* target = getCreature(hit.targetId);
@@ -100,18 +164,37 @@ bool World::admitReceivedHit(HitRecord& hit, int64_t senderId) const
     // Without an attacker a client may only report what befell itself.
     if (hit.attackerId == 0 ? hit.targetId != senderId : !speaksFor(*this, *sender, hit.attackerId))
         return false;
+    const Creature* attacker = hit.attackerId != 0 ? getCreature(hit.attackerId) : nullptr;
+    if (hit.attackerId != 0 && !attacker)
+        return false;
+    if (hit.damage > 0.0f && attacker && !strikes(*attacker, *target))
+        return false;
+    float perSecond = 0.0f;
     if (hit.damage < 0.0f) {
         // A heal comes from a healer that is not hostile to the healed.
-        const Creature* healer = hit.attackerId != 0 ? getCreature(hit.attackerId) : nullptr;
-        if (!healer || healer->isHostileTo(*target))
+        if (!attacker || attacker->isHostileTo(*target))
             return false;
-        hit.damage = std::max(hit.damage, -healReach(*this, *healer, *target));
+        const HealReach reach = healReach(*this, *attacker, *target);
+        perSecond = healsInASecond(reach, *attacker);
+        hit.damage = std::max(hit.damage, -reach.one());
     }
     const float most = target->maxHitPoints();
     hit.damage = std::clamp(hit.damage, -most, most);
     // Neither can a blow deal more than its maker's weapons and skills can.
-    if (const Creature* attacker = hit.attackerId != 0 ? getCreature(hit.attackerId) : nullptr)
-        hit.damage = std::min(hit.damage, hitDamageCeiling(*attacker, *target));
+    if (attacker && hit.damage > 0.0f) {
+        const float ceiling = hitDamageCeiling(*attacker, *target);
+        perSecond = blowsInASecond(*attacker) * ceiling;
+        hit.damage = std::min(hit.damage, ceiling);
+    }
+    // Nor can its blows or heals come faster than its actions run.
+    if (attacker && hit.damage != 0.0f && harms(hit)) {
+        const bool heal = hit.damage < 0.0f;
+        const float taken = receivedHits_.take(attacker->id, target->id, heal, std::fabs(hit.damage),
+                                               perSecond, elapsedMs);
+        if (!(taken > 0.0f))
+            return false;
+        hit.damage = heal ? -taken : taken;
+    }
     hit.stunTime = std::clamp(hit.stunTime, 0, longestStun);
     hit.knockbackTime = std::clamp(hit.knockbackTime, 0, longestStun);
     float squared = 0.0f;
@@ -150,7 +233,7 @@ float World::hitDamageCeiling(const Creature& attacker, const Creature& target) 
     return std::isfinite(most) ? most + upgradeBonus : std::numeric_limits<float>::max();
 }
 
-bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId) const
+bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId)
 {
     const Creature* sender = getCreature(senderId);
     const Creature* subject = getCreature(event.subjectId);
@@ -174,6 +257,19 @@ bool World::admitReceivedStatusEffect(StatusEffectEvent& event, int64_t senderId
             return false;
         if (event.type == effectManaShield)
             highest = 4.0f * std::max(subject->spellPower(false), subject->spellPower(true));
+        // The skills give their bearer one bulwark and one shield, its own,
+        // renewed by each use, whatever source a peer names.
+        if (event.type == effectBulwark || event.type == effectManaShield)
+            event.sourceId = event.subjectId;
+        // The land counts its cleared circles on the player alone, and
+        // holds no more of them than it has.
+        if (event.type == effectCirclesOfPower) {
+            if (event.subjectId != senderId)
+                return false;
+            highest = static_cast<float>(circlesOfPowerAround(*subject));
+            if (!(highest > 0.0f))
+                return false;
+        }
         break;
     case ReceivedEffectBearer::notHostile:
         if (event.sourceId != senderId || sender->isHostileTo(*subject))
@@ -209,6 +305,39 @@ bool World::admitReceivedProjectile(const Projectile& p, int64_t senderId) const
         return false;
     return projectileValuesWithinRules(p) && p.kind >= projectile_kind::arrow
         && p.kind <= projectile_kind::poisonVial;
+}
+
+} // namespace zarn
+
+namespace zarn {
+
+// The mission kind of a land's region that holds a circle of power.
+constexpr int32_t missionCircleOfPower = 22;
+
+int32_t World::circlesOfPowerAround(const Creature& creature)
+{
+    // A creature in a place's structure counts to the land of the place's
+    // centre, elsewhere to the land under it; a client may stand in either.
+    constexpr size_t landsKept = 64;
+    const int32_t x = static_cast<int32_t>(creature.entity.position.x / 65536);
+    const int32_t y = static_cast<int32_t>(creature.entity.position.y / 65536);
+    const GridPoint centre = placeCentreOfRegion(blockToRegion(x), blockToRegion(y));
+    const GridPoint lands[] = {biomeCellAt(x, y), biomeCellAt(centre.x, centre.y)};
+    int32_t most = 0;
+    for (const GridPoint& land : lands) {
+        const auto key = std::make_tuple(land.x, land.y, seed());
+        auto known = circlesOfPowerByLand_.find(key);
+        if (known == circlesOfPowerByLand_.end()) {
+            if (circlesOfPowerByLand_.size() >= landsKept)
+                circlesOfPowerByLand_.clear();
+            const Land whole(this, land.x, land.y);
+            const auto circles = std::count_if(whole.missionKinds.begin(), whole.missionKinds.end(),
+                                               [](const auto& entry) { return entry.second == missionCircleOfPower; });
+            known = circlesOfPowerByLand_.emplace(key, static_cast<int32_t>(circles)).first;
+        }
+        most = std::max(most, known->second);
+    }
+    return most;
 }
 
 } // namespace zarn

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "core/rules/action_ids.h"
+#include "core/rules/action_tables.h"
 #include "core/rules/status_effect_bounds.h"
 #include "core/rules/status_effect_types.h"
 #include "tests/world/combat/combat_test_support.h"
+#include "world/actions/action_table.h"
+#include "world/actions/melee_strike.h"
 #include "world/combat/combat_events.h"
 
 namespace zarn {
@@ -198,7 +201,7 @@ TEST(ReceivedRecords, EveryEffectTypeIsHeldToWhatTheRulesGive)
     struct Given {
         To to;
         float lowest; // no effect
-        float highest; // the rules' strongest; 0 for a wound and a shield, held by a creature
+        float highest; // the rules' strongest; 0 for a wound, a shield and circles, held by a creature or land
         float longestMs;
     };
     constexpr float potion = 600000.0f;
@@ -222,8 +225,8 @@ TEST(ReceivedRecords, EveryEffectTypeIsHeldToWhatTheRulesGive)
         {26, {itself, 0.0f, 0.0f, potion}},    {27, {itself, 0.0f, 0.0f, potion}},
         {28, {itself, 0.0f, 0.0f, potion}},
         {29, {itself, 0.0f, 0.75f, 10000.0f}}, // cold water
-        {33, {itself, 0.0f, 625.0f, 60000.0f}}, // the land's places, 25 × 25 regions
-        {34, {itself, 0.0f, 625.0f, 60000.0f}},
+        {33, {itself, 0.0f, 0.0f, 60000.0f}},  // the circles of power the land holds, on the player alone
+        {34, {itself, 0.0f, 625.0f, 60000.0f}}, // the land's places, 25 × 25 regions
     };
     enum Bearer { sender, otherPlayer, foe, hostsPlayer };
     for (int type = 0; type < 256; ++type) {
@@ -240,8 +243,10 @@ TEST(ReceivedRecords, EveryEffectTypeIsHeldToWhatTheRulesGive)
                 // the widest roll, a critical blow, from full stealth.
                 const float ambush = h.client->actionDamageFactor(actionAmbush) * h.client->attackPower(true)
                     / (1.0f + 0.2f * h.client->entity.stealth) * 1.2f * 6.0f * 1.25f * 2.0f;
+                const float circles = static_cast<float>(h.world.circlesOfPowerAround(*h.client));
                 const float highest = type == 4 ? (on == foe ? 0.2f * ambush : 0.01f * bearer->maxHitPoints())
                     : type == 6 ? 4.0f * std::max(bearer->spellPower(false), bearer->spellPower(true))
+                    : type == 33 ? circles
                     : rule == rules.end() ? 0.0f : rule->second.highest;
                 const StatusEffectEvent event = statusEffectEvent(
                     h.client->id, bearer->id, statusEffect(static_cast<uint8_t>(type), sent, 3.0e38f, h.client->id),
@@ -253,7 +258,7 @@ TEST(ReceivedRecords, EveryEffectTypeIsHeldToWhatTheRulesGive)
                 bool taken = rule != rules.end();
                 if (taken) {
                     switch (rule->second.to) {
-                    case itself: taken = on == sender; break;
+                    case itself: taken = on == sender && (type != 33 || circles > 0.0f); break;
                     case notFoes: taken = on != foe; break;
                     case foes: taken = on == foe; break;
                     case ambushOrSwamp: taken = on == sender || on == foe; break;
@@ -398,6 +403,64 @@ TEST(ReceivedRecords, TheHostsOwnRecordsStandUnchanged)
     again.world.applyWorldUpdate(again.world.worldUpdate, 0);
     EXPECT_EQ(again.world.worldUpdate.hits.size(), 1u);
     EXPECT_EQ(again.hostile->entity.health, 45.0f);
+}
+
+// The host counts one creature's blows, and heals, on one other at most
+// one per 100 ms at haste 1 (fewer milliseconds apart as haste grows). No
+// action of the table lands them closer: a single strike once an action,
+// chained as soon as its active part ends; a repeating strike once a
+// period; shots and spells once a release; rays, the breath, the heals
+// and the assassination at their pulses; areas every 500 ms.
+TEST(ReceivedRecords, NoActionLandsBlowsOrHealsCloserThanTheHostCounts)
+{
+    constexpr int32_t closestMs = 100;
+    const action_tables::ActionTimingState atHaste1;
+    for (int32_t id = 0; id <= lastTabledAction; ++id) {
+        const int32_t p1 = action_tables::firstPhase(id, atHaste1);
+        const int32_t p2 = action_tables::secondPhase(id, atHaste1);
+        int32_t apart = 0; // ms between two of its blows or heals on one creature; 0: it lands none
+        switch (actionTableEntry(id).handler) {
+        case ActionHandler::melee:
+            apart = strikePeriod(id, p2) > 0 ? strikePeriod(id, p2) : p1 + p2;
+            break;
+        case ActionHandler::shot:
+            apart = id == 27 ? std::min(p1 + p2, 300) : p1 + p2; // its second release 300 ms on
+            break;
+        case ActionHandler::spellProjectile:
+            apart = id >= 46 && id <= 48 ? p2 / 3 : p1 + p2;
+            break;
+        case ActionHandler::rapidShots:
+            apart = p2 / 4;
+            break;
+        case ActionHandler::ray:
+            apart = id == 105 || id == 106 ? 200 : p1 + p2;
+            break;
+        case ActionHandler::fireBreath:
+            apart = (p1 + p2) / 20;
+            break;
+        case ActionHandler::healingStream:
+            apart = (p1 + p2) / 16;
+            break;
+        case ActionHandler::healingChannel:
+            apart = p2 / 8;
+            break;
+        case ActionHandler::manaChannel:
+            apart = 200;
+            break;
+        case ActionHandler::assassinate:
+            apart = p2 / 16;
+            break;
+        case ActionHandler::puddle:
+        case ActionHandler::trap:
+            apart = 500;
+            break;
+        default:
+            break;
+        }
+        if (apart != 0) {
+            EXPECT_GE(apart, closestMs) << "action " << id;
+        }
+    }
 }
 
 } // namespace
