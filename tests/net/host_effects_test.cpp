@@ -77,10 +77,12 @@ protected:
         c->entity.health = share * c->maxHitPoints();
     }
 
+    // 0 once the world has dropped the creature.
     float health(int64_t id)
     {
         std::lock_guard lock(host->world.mainMutex());
-        return host->world.getCreature(id)->entity.health;
+        const Creature* c = host->world.getCreature(id);
+        return c ? c->entity.health : 0.0f;
     }
 
     float largestHealth(int64_t id)
@@ -287,6 +289,18 @@ protected:
         }
     }
 
+    // The damage of the hits on the target that the last tick passes on to
+    // every player's game, whose own player's health only its game keeps.
+    float passedOn(int64_t target)
+    {
+        std::lock_guard lock(host->connectionsLock);
+        float damage = 0.0f;
+        for (const HitRecord& hit : host->connections.at(nettest::hostId)->pending.hits)
+            if (hit.targetId == target)
+                damage += hit.damage;
+        return damage;
+    }
+
     // A creature of the host's world whose largest health the tests raise
     // far above what any second of a friend's blows or heals reaches.
     void makeEnduring(int64_t id, float share)
@@ -312,8 +326,9 @@ protected:
 
 // The game's own blows fall only on enemies: a player, an ordinary
 // character and a pet or companion never strike one another. 64 blows of
-// 1e30 from the friend or its pet leave every such creature as it was;
-// on the foe they are taken.
+// 1e30 from the friend or its pet leave every such creature as it was,
+// and none is passed on to the players' games (which keep their players'
+// health); on the foe they are taken.
 TEST_F(HostHits, AFriendsBlowsFallOnlyWhereItsOwnWouldStrike)
 {
     struct Case {
@@ -342,10 +357,13 @@ TEST_F(HostHits, AFriendsBlowsFallOnlyWhereItsOwnWouldStrike)
         const float before = health(c.target);
         sendHits(c.attacker, c.target, 1.0e30f);
         tick();
-        if (c.struck)
-            EXPECT_LT(health(c.target), before) << c.what;
-        else
-            EXPECT_EQ(health(c.target), before) << c.what;
+        if (c.struck) {
+            EXPECT_GT(passedOn(c.target), 0.0f);
+            EXPECT_LT(health(c.target), before);
+        } else {
+            EXPECT_EQ(passedOn(c.target), 0.0f);
+            EXPECT_EQ(health(c.target), before);
+        }
         setHealth(c.target, 1.0f); // a blow taken kills; the next row needs it alive
     }
 }
@@ -432,35 +450,41 @@ TEST_F(HostHits, WhatAFriendClaimsToBeDecidesNoFightOfIts)
         plainCeiling = host->world.hitDamageCeiling(*host->world.getCreature(a), *host->world.getCreature(foeId));
     }
     makeEnduring(foeId, 0.0001f);
-    EntityData plain = nettest::playerAt(0);
+    const float foeBefore = health(foeId);
+    EntityData sent = nettest::playerAt(0); // as the friend's game last sent it
     for (const Claim& c : claims) {
-        EntityData claimed = plain;
+        SCOPED_TRACE(c.what);
+        EntityData claimed = nettest::playerAt(0);
         c.claim(claimed);
-        peerSends(*friendPeer, creatureUpdateMessage(a, plain, claimed, false));
+        peerSends(*friendPeer, creatureUpdateMessage(a, sent, claimed, false));
+        sent = claimed;
         tick();
 
-        // Heals and encouragement on a foe.
-        const float foeBefore = health(foeId);
+        // Heals and encouragement on a foe; wounds and taunts on the host's
+        // player and the other friend.
         sendHits(a, foeId, -1.0e30f);
         tick();
         sendEffect(foeId, effectEncouraged, 0.05f, 10000.0f, a);
-        // Wounds and taunts on the host's player and the other friend.
         sendEffect(hostPlayer, effectWound, 1.0f, 3000.0f, a);
         sendEffect(b, effectWound, 1.0f, 3000.0f, a);
         sendEffect(hostPlayer, effectTaunted, 0.0f, 5000.0f, a);
         tick();
-        EXPECT_EQ(health(foeId), foeBefore) << c.what;
-        EXPECT_FALSE(carries(foeId, effectEncouraged)) << c.what;
-        EXPECT_FALSE(carries(hostPlayer, effectWound)) << c.what;
-        EXPECT_FALSE(carries(b, effectWound)) << c.what;
-        EXPECT_FALSE(carries(hostPlayer, effectTaunted)) << c.what;
+        EXPECT_EQ(health(foeId), foeBefore);
+        EXPECT_FALSE(carries(foeId, effectEncouraged));
+        EXPECT_FALSE(carries(hostPlayer, effectWound));
+        EXPECT_FALSE(carries(b, effectWound));
+        EXPECT_FALSE(carries(hostPlayer, effectTaunted));
 
-        // The ceiling of its blows.
+        // The ceiling of its blows; then everyone as before, for the next
+        // claim.
         std::lock_guard lock(host->world.mainMutex());
         EXPECT_EQ(host->world.hitDamageCeiling(*host->world.getCreature(a), *host->world.getCreature(foeId)),
-                  plainCeiling)
-            << c.what;
-        plain = host->world.getCreature(a)->entity;
+                  plainCeiling);
+        for (int64_t id : {hostPlayer, b, foeId})
+            std::erase_if(host->world.getCreature(id)->statusEffects, [](const StatusEffect& e) {
+                return e.type == effectEncouraged || e.type == effectWound || e.type == effectTaunted;
+            });
+        host->world.getCreature(foeId)->entity.health = foeBefore;
     }
 }
 
