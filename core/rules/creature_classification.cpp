@@ -81,7 +81,6 @@ int rangeValue(const RaceRange (&table)[N], int32_t race, int fallback)
 
 bool inRange(int32_t value, int32_t first, int32_t last) { return value >= first && value <= last; }
 
-bool isPeacefulKind(uint8_t kind) { return kind == 0 || kind == 3 || kind == 6; }
 
 bool isWeapon(const Item& item, std::initializer_list<int> subtypes)
 {
@@ -107,6 +106,8 @@ bool outsideFights(const Creature& c)
 }
 
 } // namespace
+
+bool isPeacefulKind(uint8_t kind) { return kind == 0 || kind == 3 || kind == 6; }
 
 bool isFemaleRace(int32_t race)
 {

@@ -22,6 +22,9 @@ bool isFemaleRace(int32_t race);
 bool isRidableRace(int32_t race);
 // Every race without a row, above 305 or negative, is a monster.
 int raceCategory(int32_t race);
+// Players, ordinary characters and pets or companions (kinds 0, 3 and 6),
+// which never fight one another.
+bool isPeacefulKind(uint8_t kind);
 // Added to a rider's position on a mount of this race.
 quoral::Vector3f mountSeatOffset(int32_t race);
 

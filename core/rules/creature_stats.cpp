@@ -311,7 +311,8 @@ float Creature::criticalChance(const Creature* target, bool magic) const
 
 float Creature::haste() const
 {
-    const float r = std::min(static_cast<float>(entity.weaponCharge) / static_cast<float>(weaponChargeLimit()), 1.0f);
+    const float charge = static_cast<float>(entity.weaponCharge) / static_cast<float>(weaponChargeLimit());
+    const float r = std::min(charge, 1.0f);
     return hasteAt(*this, r, findStatusEffect(effectSwiftness) != nullptr);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/rules/action_ids.h"
 #include "core/rules/action_tables.h"
+#include "core/rules/creature_classification.h"
 #include "core/rules/creature_stats.h"
 
 #include <algorithm>
@@ -139,18 +140,16 @@ float healsInASecond(const HealReach& reach, const Creature& healer)
 // between players, ordinary characters and pets or companions.
 bool strikes(const Creature& attacker, const Creature& target)
 {
-    const auto peaceful = [](const Creature& c) {
-        const uint8_t k = c.entity.kind;
-        return k == creature_kind::kPlayer || k == creature_kind::kCharacter || k == creature_kind::kPeaceful;
-    };
-    return attacker.isHostileTo(target) && !(peaceful(attacker) && peaceful(target));
+    return attacker.isHostileTo(target)
+        && !(isPeacefulKind(attacker.entity.kind) && isPeacefulKind(target.entity.kind));
 }
 
 // Whether a hit of this kind changes health or shields: a blocked or
 // evaded blow, or a bonus, changes neither.
 bool harms(const HitRecord& hit)
 {
-    return hit.kind != hit_kind::blocked && hit.kind != hit_kind::evaded && hit.kind != hit_kind::specialisationBonus;
+    return hit.kind != hit_kind::blocked && hit.kind != hit_kind::evaded
+        && hit.kind != hit_kind::specialisationBonus;
 }
 
 } // namespace
