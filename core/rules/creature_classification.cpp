@@ -81,7 +81,6 @@ int rangeValue(const RaceRange (&table)[N], int32_t race, int fallback)
 
 bool inRange(int32_t value, int32_t first, int32_t last) { return value >= first && value <= last; }
 
-
 bool isWeapon(const Item& item, std::initializer_list<int> subtypes)
 {
     return item.type == 3 && std::find(subtypes.begin(), subtypes.end(), item.subtype) != subtypes.end();

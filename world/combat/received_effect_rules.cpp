@@ -43,7 +43,7 @@ constexpr ReceivedEffectRule rules[] = {
     {effectColdProtection, Given::own, 0.0f, 0.0f, potionMs},
     {effectSwampProtection, Given::own, 0.0f, 0.0f, potionMs},
     {effectChilled, Given::own, 0.0f, 0.75f, 10000.0f},
-    {effectCirclesOfPower, Given::own, 0.0f, mostPlacesOfALand, 60000.0f}, // a count
+    {effectCirclesOfPower, Given::own, 0.0f, mostPlacesOfALand, 60000.0f}, // a count, held to the land's
     {effectManaPumps, Given::own, 0.0f, mostPlacesOfALand, 60000.0f},      // a count
 };
 

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -20,7 +19,6 @@ public:
     float take(int64_t attackerId, int64_t targetId, bool heal, float amount, float most, float now);
     // Drops what the window has left behind, pairs and all.
     void forgetBefore(float now);
-    size_t pairs() const { return entries_.size(); }
 
 private:
     struct Entry {

@@ -110,7 +110,8 @@ HealReach healReach(const World& world, const Creature& healer, const Creature& 
 // The fire breath ticks every twentieth of its 2,000/h, and the six points
 // of a tick together stay under one blow's ceiling. Heals: the healing
 // stream every sixteenth of 2,000/h, the healing channel every eighth of
-// 1,200/h, the mana channel every 200 ms. Haste divides every one of these.
+// 1,200/h, the mana channel every 200 ms. Haste shortens some of these and
+// none beyond 100 ms divided by it.
 constexpr float closestBlowsMs = 100.0f;
 
 // The mana channel heals every 200 ms whatever the haste.
