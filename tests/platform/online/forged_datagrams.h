@@ -104,6 +104,38 @@ inline std::vector<uint8_t> acknowledgements(uint16_t slot, uint16_t session, ui
     return d;
 }
 
+// ENet's word on how fast the slot's peer may send, to the slot and session
+// named: a BANDWIDTH_LIMIT of the bytes a second given (12 bytes after the
+// header), or a THROTTLE_CONFIGURE (16 bytes) that, with an acceleration of
+// 0 and a deceleration of 32, leaves the peer one datagram in flight for the
+// rest of the link's life.
+inline std::vector<uint8_t> bandwidthLimit(uint16_t slot, uint16_t session, uint32_t bytesPerSecond)
+{
+    std::vector<uint8_t> d;
+    put16(d, uint16_t(0x8000 | slot | session << 12));
+    put16(d, 0);
+    d.push_back(0x80 | 10); // BANDWIDTH_LIMIT, to be acknowledged
+    d.push_back(0xFF);
+    put16(d, 2);
+    put32(d, bytesPerSecond);
+    put32(d, bytesPerSecond);
+    return d;
+}
+
+inline std::vector<uint8_t> throttleConfigure(uint16_t slot, uint16_t session)
+{
+    std::vector<uint8_t> d;
+    put16(d, uint16_t(0x8000 | slot | session << 12));
+    put16(d, 0);
+    d.push_back(0x80 | 11); // THROTTLE_CONFIGURE, to be acknowledged
+    d.push_back(0xFF);
+    put16(d, 2);
+    put32(d, 5000); // interval
+    put32(d, 0);    // acceleration
+    put32(d, 32);   // deceleration
+    return d;
+}
+
 // A well-formed CONNECT, as ENet's own dial sends it (52 bytes).
 inline std::vector<uint8_t> connect(uint32_t connectId)
 {
