@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -316,6 +317,72 @@ TEST(LinkBirth, NothingForgedWhileALinkIsMadeEndsItSlowsItOrKeepsAFriendOut)
     // What the issue asks, with room for a loaded machine: an honest join
     // here takes about four round trips.
     EXPECT_LT(slowestJoin, std::chrono::seconds(2));
+}
+
+TEST(LinkReplaced, AJoinSentOnALinkTheHostLostIsSentAgainOnTheOneThatTakesOver)
+{
+    // Ann dials the host through a relay; the host loses the link on its
+    // own (nothing it sends reaches her, and its timeout is short), dials
+    // her again at once, and the link it makes takes over from hers, which
+    // still looks alive to her: her join went on a link the host dropped.
+    EnetRig rig;
+    rig.open({"Host", "Ann"}, 1000);
+    rig.ends[1] = rig.restart(1, 0, {0}); // her timeout is ENet's usual ten seconds
+    ASSERT_TRUE(rig.ends[1]);
+    UdpRelay relay(rig.ends[0]->port());
+    platform::online::Friend hostEntry = rig.entryOf(0);
+    hostEntry.port = relay.port();
+    rig.ends[1]->setFriends({hostEntry});
+    rig.befriend(0, {1});
+    auto& host = *rig.ends[0];
+    auto& ann = *rig.ends[1];
+    // Each game, asked for a session, takes it up and says again what the
+    // peer must hear: her join, the host's welcome.
+    int annSessions = 0, hostSessions = 0;
+    ann.setSessionRequestHandler([&](PeerId p) {
+        ann.acceptSession(p);
+        ++annSessions;
+        send(ann, rig.id(0), "join", 1);
+    });
+    host.setSessionRequestHandler([&](PeerId p) {
+        host.acceptSession(p);
+        ++hostSessions;
+    });
+    int joins = 0;
+    auto play = [&] {
+        host.runCallbacks();
+        ann.runCallbacks();
+        for (const Read& r : drain(host, 1))
+            if (r.bytes == "join") {
+                ++joins;
+                send(host, rig.id(1), "welcome", 0);
+            }
+        drain(ann, 0);
+    };
+    send(ann, rig.id(0), "join", 1);
+    ASSERT_TRUE(rig.settle([&] {
+        play();
+        return joins == 1;
+    }));
+    using Clock = std::chrono::steady_clock;
+    relay.cutToDialler(true);
+    std::optional<Clock::time_point> hostLost, annNoticed;
+    ASSERT_TRUE(rig.settle([&] {
+        send(host, rig.id(1), "state", 0); // what the host cannot get through
+        play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!hostLost && host.lostLinks() == 1)
+            hostLost = Clock::now();
+        if (hostLost && !annNoticed && annSessions == 1)
+            annNoticed = Clock::now();
+        return joins == 2;
+    })) << "the host lost " << host.lostLinks() << " links; Ann's sessions " << annSessions;
+    ASSERT_TRUE(hostLost && annNoticed);
+    const auto noticed = std::chrono::duration_cast<std::chrono::milliseconds>(*annNoticed - *hostLost);
+    std::printf("Ann took the host's new link %lld ms after it lost hers\n", static_cast<long long>(noticed.count()));
+    EXPECT_LT(noticed, std::chrono::seconds(1));
+    EXPECT_EQ(hostSessions, 2) << "the new link is a new session at the host as well";
+    EXPECT_EQ(ann.lostLinks(), 0u) << "hers was taken over, not lost";
 }
 
 TEST(RelayedHandshake, AThirdPartyPassingEachSideTheOthersHandshakeIsRefusedByBoth)

@@ -84,6 +84,12 @@ public:
         std::lock_guard lock(mutex_);
         delayMs_ = ms;
     }
+    // From now on, whether what the listener sends the dialler is lost.
+    void cutToDialler(bool cut)
+    {
+        std::lock_guard lock(mutex_);
+        cutToDialler_ = cut;
+    }
     // The port the listener hears the dialler from.
     uint16_t backPort() const
     {
@@ -188,6 +194,11 @@ private:
     }
     void toDialler(const std::vector<uint8_t>& d, const sockaddr_in& dialler)
     {
+        {
+            std::lock_guard lock(mutex_);
+            if (cutToDialler_)
+                return;
+        }
         if (!holdBack(1, d))
             ::sendto(front_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&dialler), sizeof dialler);
     }
@@ -267,6 +278,7 @@ private:
     uint32_t draws_ = 1;                     // mutex_
     std::optional<std::vector<uint8_t>> held_[2]; // mutex_
     uint32_t delayMs_ = 0;                        // mutex_
+    bool cutToDialler_ = false;                   // mutex_
     struct Delayed {
         std::chrono::steady_clock::time_point due;
         int way = 0;
