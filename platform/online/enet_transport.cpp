@@ -524,7 +524,11 @@ bool EnetTransport::admitsDial(uint32_t address, uint16_t port)
     // a spoofer began never goes on; the peer there proves itself within
     // a round trip. From anywhere else the connection gate decides, and
     // strangers' handshakes together hold only part of the slots.
+    // Answering costs a signature: a listed source has no more answered
+    // than it may have handshakes, in the time a dial waits for one.
+    const uint32_t now = enet_time_get();
     size_t fromListed = 0;
+    size_t fresh = 0;
     size_t fromSource = 0;
     size_t strangers = 0;
     std::optional<size_t> oldest;
@@ -536,6 +540,7 @@ bool EnetTransport::admitsDial(uint32_t address, uint16_t port)
         const bool hListed = isListedSource(h.address, h.port);
         if (hListed && h.address == address && h.port == port) {
             ++fromListed;
+            fresh += now - h.openedAt < handshakeResendMs ? 1 : 0;
             if (!oldest || static_cast<int32_t>(handshakes_[*oldest]->openedAt - h.openedAt) > 0)
                 oldest = i;
         }
@@ -544,12 +549,12 @@ bool EnetTransport::admitsDial(uint32_t address, uint16_t port)
             fromSource += h.address == address ? 1 : 0;
         }
     }
-    if (listed) {
+    if (listed && fresh < unprovenPerListed) {
         if (fromListed >= unprovenPerListed && oldest)
             dropHandshake(*oldest);
         return true;
     }
-    if (handshakes_.size() < config_.maxPeers && gate_.admit({address, port}, enet_time_get(), fromSource, strangers))
+    if (!listed && handshakes_.size() < config_.maxPeers && gate_.admit({address, port}, now, fromSource, strangers))
         return true;
     ++attemptsRefused_;
     return false;

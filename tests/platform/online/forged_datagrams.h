@@ -109,14 +109,21 @@ inline std::vector<uint8_t> acknowledgements(uint16_t slot, uint16_t session, ui
 // header), or a THROTTLE_CONFIGURE (16 bytes) that, with an acceleration of
 // 0 and a deceleration of 32, leaves the peer one datagram in flight for the
 // rest of the link's life.
-inline std::vector<uint8_t> bandwidthLimit(uint16_t slot, uint16_t session, uint32_t bytesPerSecond)
+// The header and a command on ENet's own channel, to be acknowledged.
+inline std::vector<uint8_t> control(uint16_t slot, uint16_t session, uint8_t command)
 {
     std::vector<uint8_t> d;
     put16(d, uint16_t(0x8000 | slot | session << 12));
     put16(d, 0);
-    d.push_back(0x80 | 10); // BANDWIDTH_LIMIT, to be acknowledged
+    d.push_back(uint8_t(0x80 | command));
     d.push_back(0xFF);
     put16(d, 2);
+    return d;
+}
+
+inline std::vector<uint8_t> bandwidthLimit(uint16_t slot, uint16_t session, uint32_t bytesPerSecond)
+{
+    std::vector<uint8_t> d = control(slot, session, 10); // BANDWIDTH_LIMIT
     put32(d, bytesPerSecond);
     put32(d, bytesPerSecond);
     return d;
@@ -124,12 +131,7 @@ inline std::vector<uint8_t> bandwidthLimit(uint16_t slot, uint16_t session, uint
 
 inline std::vector<uint8_t> throttleConfigure(uint16_t slot, uint16_t session)
 {
-    std::vector<uint8_t> d;
-    put16(d, uint16_t(0x8000 | slot | session << 12));
-    put16(d, 0);
-    d.push_back(0x80 | 11); // THROTTLE_CONFIGURE, to be acknowledged
-    d.push_back(0xFF);
-    put16(d, 2);
+    std::vector<uint8_t> d = control(slot, session, 11); // THROTTLE_CONFIGURE
     put32(d, 5000); // interval
     put32(d, 0);    // acceleration
     put32(d, 32);   // deceleration
