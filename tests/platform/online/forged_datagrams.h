@@ -138,6 +138,19 @@ inline std::vector<uint8_t> throttleConfigure(uint16_t slot, uint16_t session)
     return d;
 }
 
+// What would end or hold back a link being made, by kind (taken modulo 4):
+// a DISCONNECT, acknowledgements of the first commands on ENet's own
+// channel, a bandwidth limit of 1 byte a second, a throttle for good.
+inline std::vector<uint8_t> linkControl(int kind, uint16_t slot, uint16_t session)
+{
+    switch (kind % 4) {
+    case 0: return disconnect(slot, session);
+    case 1: return acknowledgements(slot, session, 0xFF, 1, 4);
+    case 2: return bandwidthLimit(slot, session, 1);
+    default: return throttleConfigure(slot, session);
+    }
+}
+
 // A well-formed CONNECT, as ENet's own dial sends it (52 bytes).
 inline std::vector<uint8_t> connect(uint32_t connectId)
 {

@@ -237,13 +237,7 @@ TEST(LinkBirth, NothingForgedWhileALinkIsMadeEndsItSlowsItOrKeepsAFriendOut)
         auto spray = [&] {
             for (uint16_t slot = 0; slot < 4; ++slot)
                 for (uint16_t session = 0; session < 4; ++session) {
-                    std::vector<uint8_t> d;
-                    switch (kind) {
-                    case 0: d = forged::disconnect(slot, session); break;
-                    case 1: d = forged::acknowledgements(slot, session, 0xFF, 1, 4); break;
-                    case 2: d = forged::bandwidthLimit(slot, session, 1); break;
-                    default: d = forged::throttleConfigure(slot, session); break;
-                    }
+                    const std::vector<uint8_t> d = forged::linkControl(kind, slot, session);
                     EXPECT_TRUE(spoofer.send(toListener[0], toListener[1], d));
                     EXPECT_TRUE(spoofer.send(toDialler[0], toDialler[1], d));
                 }
