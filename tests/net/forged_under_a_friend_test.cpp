@@ -20,31 +20,52 @@ namespace {
 using namespace zarn;
 using namespace transporttest;
 
+// A host's game and Ann's, each on a transport of its own on loopback,
+// friends of each other.
+struct Games {
+    Games()
+    {
+        // A long timeout: ENet itself ends nothing within a test.
+        rig.open({"Host", "Ann"}, 60000);
+        rig.befriend(0, {1});
+        rig.befriend(1, {0});
+        const auto folder = rig.folder / "host";
+        std::filesystem::create_directories(folder);
+        host = std::make_unique<Host>(nullptr, *rig.ends[0], folder.string(), false);
+        annWorld.initialise(7, "");
+        ann = std::make_unique<Client>(annWorld, annEvents, *rig.ends[1], ClientHooks{}, false);
+        // As the games do: friends' sessions are accepted, and a new one
+        // with a peer already played with tells the client.
+        auto& hostEnd = *rig.ends[0];
+        auto& annEnd = *rig.ends[1];
+        hostEnd.setSessionRequestHandler([&hostEnd](PeerId p) { hostEnd.acceptSession(p); });
+        annEnd.setSessionRequestHandler([this, &annEnd](PeerId p) {
+            annEnd.acceptSession(p);
+            ann->peerSessionRenewed(p);
+        });
+    }
+    struct Parts {
+        EnetRig& rig;
+        platform::online::EnetTransport& hostEnd;
+        platform::online::EnetTransport& annEnd;
+        Host& host;
+        Client& ann;
+    };
+    Parts parts() { return {rig, *rig.ends[0], *rig.ends[1], *host, *ann}; }
+
+    EnetRig rig;
+    std::unique_ptr<Host> host;
+    World annWorld;
+    WorldUpdate annEvents;
+    std::unique_ptr<Client> ann;
+};
+
 TEST(ForgedUnderAFriend, AJoinSentBesideForgedFragmentsAndGoodbyesReachesTheHost)
 {
     SpoofingSender spoofer;
     REQUIRE_RAW_SOCKET(spoofer);
-    EnetRig rig;
-    // A long timeout: ENet itself ends nothing within the test.
-    rig.open({"Host", "Ann"}, 60000);
-    rig.befriend(0, {1});
-    rig.befriend(1, {0});
-    auto& hostEnd = *rig.ends[0];
-    auto& annEnd = *rig.ends[1];
-    const auto folder = rig.folder / "host";
-    std::filesystem::create_directories(folder);
-    Host host(nullptr, hostEnd, folder.string(), false);
-    World annWorld;
-    annWorld.initialise(7, "");
-    WorldUpdate annEvents;
-    Client ann(annWorld, annEvents, annEnd, ClientHooks{}, false);
-    // As the games do: friends' sessions are accepted, and a new one with a
-    // peer already played with tells the client.
-    hostEnd.setSessionRequestHandler([&](PeerId p) { hostEnd.acceptSession(p); });
-    annEnd.setSessionRequestHandler([&](PeerId p) {
-        annEnd.acceptSession(p);
-        ann.peerSessionRenewed(p);
-    });
+    Games games;
+    auto [rig, hostEnd, annEnd, host, ann] = games.parts();
 
     // The host's invitation makes the link; Ann has sent nothing on it.
     host.invite(rig.id(1));
@@ -91,24 +112,8 @@ TEST(ForgedUnderAFriend, AJoinSentTheMomentTheLinkIsMadeUnderForgedGoodbyesAndTh
     REQUIRE_RAW_SOCKET(spoofer);
     for (int trial = 0; trial < 10; ++trial) {
         SCOPED_TRACE(trial);
-        EnetRig rig;
-        rig.open({"Host", "Ann"}, 60000);
-        rig.befriend(0, {1});
-        rig.befriend(1, {0});
-        auto& hostEnd = *rig.ends[0];
-        auto& annEnd = *rig.ends[1];
-        const auto folder = rig.folder / "host";
-        std::filesystem::create_directories(folder);
-        Host host(nullptr, hostEnd, folder.string(), false);
-        World annWorld;
-        annWorld.initialise(7, "");
-        WorldUpdate annEvents;
-        Client ann(annWorld, annEvents, annEnd, ClientHooks{}, false);
-        hostEnd.setSessionRequestHandler([&](PeerId p) { hostEnd.acceptSession(p); });
-        annEnd.setSessionRequestHandler([&](PeerId p) {
-            annEnd.acceptSession(p);
-            ann.peerSessionRenewed(p);
-        });
+        Games games;
+        auto [rig, hostEnd, annEnd, host, ann] = games.parts();
         int kind = 0;
         auto spray = [&] {
             for (uint16_t slot = 0; slot < 4; ++slot)
