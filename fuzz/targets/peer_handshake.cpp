@@ -31,6 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto asListener = hs::sessionKeys(hs::Role::listener, own, readHello->ephemeral);
         FUZZ_CHECK(asDialler.has_value() == asListener.has_value());
     }
+    // The same bytes as a datagram of the handshake: read as a dial or an
+    // answer only when whole, and written back the same.
+    if (const auto dial = hs::decodeDial(hello, size - 1))
+        FUZZ_CHECK(hs::encodeDial(*dial) == std::vector<uint8_t>(hello, hello + size - 1));
+    if (const auto answer = hs::decodeAnswer(hello, size - 1))
+        FUZZ_CHECK(hs::encodeAnswer(*answer) == std::vector<uint8_t>(hello, hello + size - 1));
     const auto readProof = hs::decodeProof(proof, proofLength);
     FUZZ_CHECK(!readProof || proofLength == hs::proofSize);
     if (readHello && readProof) {

@@ -14,6 +14,11 @@ namespace platform::online::enet_frames {
 // datagram is compressed or cut short.
 std::optional<uint32_t> answeredAttempt(const uint8_t* data, size_t size);
 
+// The connection id of the attempt (ENet's CONNECT) the datagram begins
+// with; none when it begins with anything else, or is compressed or cut
+// short.
+std::optional<uint32_t> attemptId(const uint8_t* data, size_t size);
+
 // Whether the datagram reads whole as ENet's, uncompressed, and none of its
 // commands (an acknowledgement included) names a channel below `lowest`.
 bool keepsOffChannelsBelow(const uint8_t* data, size_t size, uint8_t lowest);

@@ -31,7 +31,7 @@ void enetDown()
         enet_deinitialize();
 }
 
-constexpr int enetChannelCount = 3;
+constexpr int enetChannelCount = EnetTransport::gameChannels;
 // Room for several large messages in flight from one peer at once.
 constexpr size_t enetWaitingData = size_t{4} << 20;
 
@@ -39,36 +39,32 @@ constexpr size_t enetWaitingData = size_t{4} << 20;
 // room for a pointer of ours.
 thread_local EnetTransport* servicing = nullptr;
 
-bool sendOn(ENetPeer* peer, int channel, const uint8_t* data, size_t size)
-{
-    ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
-    if (!packet)
-        return false;
-    if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) < 0) {
-        enet_packet_destroy(packet);
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 struct EnetTransport::Link {
-    ENetPeer* peer = nullptr;
+    ENetPeer* peer = nullptr; // null while the handshake goes before ENet
+    uint32_t address = 0;     // where the handshake goes, as ENet keeps it
+    uint16_t port = 0;
     bool outgoing = false;
     PeerId dialled = 0; // the peer an outgoing link was opened to
-    std::unique_ptr<handshake::Ephemeral> ephemeral; // until the session keys are made
+    std::unique_ptr<handshake::Ephemeral> ephemeral; // a dialler's, until answered
     handshake::Hello ownHello{};
     std::optional<handshake::Hello> theirHello;
     std::vector<uint8_t> transcript;
-    std::unique_ptr<SealedLink> sealed; // from their hello on
-    std::unique_ptr<DatagramTag> datagrams; // likewise
-    bool tagging = false; // what we send is tagged: the peer holds the keys
-    bool tagged = false;  // what the peer sends is: nothing untagged is taken
+    std::unique_ptr<SealedLink> sealed;     // from their hello on
+    std::unique_ptr<DatagramTag> datagrams; // likewise: ENet's datagrams are tagged from the first
+    // The handshake datagram sent last, sent again until it is answered: a
+    // dialler's hello or proof, a listener's answer.
+    std::vector<uint8_t> handshakeBytes;
+    uint32_t lastSent = 0;
+    bool confirmed = false; // a listener's: the dialler's proof came
+    // A listener's: ENet took the tagged attempt with this id, and answers
+    // it with a slot of its own.
+    bool answering = false;
+    uint32_t connectId = 0;
+    bool tagged = false; // a datagram of the peer verified
     bool proven = false;
     bool closing = false;
-    // Another proven link with the peer took over: still heard, never sent on.
-    bool superseded = false;
     PeerId id = 0;
     uint32_t openedAt = 0;
     uint32_t provenAt = 0;
@@ -84,12 +80,6 @@ struct EnetTransport::Link {
     Progress progress[gameChannels];
     // More waits to be sent on it than a peer may have.
     bool overfull = false;
-
-    handshake::Role role() const { return outgoing ? handshake::Role::dialler : handshake::Role::listener; }
-    handshake::Role theirRole() const
-    {
-        return outgoing ? handshake::Role::listener : handshake::Role::dialler;
-    }
 };
 
 EnetTransport::EnetTransport(const Identity& identity, EnetTransportConfig config)
@@ -354,40 +344,44 @@ int EnetTransport::interceptDatagram(void*, void*)
 bool EnetTransport::admitDatagram()
 {
     auto* host = static_cast<ENetHost*>(host_);
-    if (host->receivedDataLength < 2)
+    const uint8_t* data = host->receivedData;
+    const size_t size = host->receivedDataLength;
+    if (handshake::isHandshakeDatagram(data, size)) {
+        handshakeDatagram(host->receivedAddress.host, host->receivedAddress.port, data, size);
         return false;
-    const unsigned header = unsigned{host->receivedData[0]} << 8 | host->receivedData[1];
+    }
+    if (size < 2)
+        return false;
+    const unsigned header = unsigned{data[0]} << 8 | data[1];
     const unsigned peerId = header & ~unsigned{ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK};
     // Only a connection attempt names no slot; ENet checks that anything
     // naming one comes from that slot's address.
-    if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID)
-        return peerId < host->peerCount && authentic(&host->peers[peerId])
-               && !dropsUnmatchedAnswer(&host->peers[peerId]);
-    if (!enet_frames::keepsOffChannelsBelow(host->receivedData, host->receivedDataLength, gameChannels)) {
-        ++droppedDatagrams_;
-        return false;
-    }
-    const ENetAddress from = host->receivedAddress;
-    if (isListedSource(from.host, from.port))
-        return admitListed(from.host, from.port);
-    size_t fromSource = 0;
-    size_t strangers = 0;
-    for (size_t i = 0; i < host->peerCount; ++i) {
-        ENetPeer* peer = &host->peers[i];
-        if (peer->state == ENET_PEER_STATE_DISCONNECTED)
-            continue;
-        // Our own dials are not strangers' attempts.
-        auto link = links_.find(peer);
-        if (link != links_.end() && (link->second->proven || link->second->outgoing))
-            continue;
-        const bool peerListed = isListedSource(peer->address.host, peer->address.port);
-        if (!peerListed)
-            ++strangers;
-        if (!peerListed && peer->address.host == from.host)
-            ++fromSource;
-    }
-    if (gate_.admit({from.host, from.port}, enet_time_get(), fromSource, strangers))
+    if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID)
+        return admitAttempt();
+    if (peerId < host->peerCount && authentic(&host->peers[peerId]) && !dropsUnmatchedAnswer(&host->peers[peerId]))
         return true;
+    ++droppedDatagrams_;
+    return false;
+}
+
+bool EnetTransport::admitAttempt()
+{
+    // Only the dialler of a handshake that proved itself from this address
+    // tags an attempt: nobody else has ENet give them a slot.
+    auto* host = static_cast<ENetHost*>(host_);
+    const ENetAddress from = host->receivedAddress;
+    for (auto& h : handshakes_) {
+        if (h->outgoing || !h->confirmed || h->address != from.host || h->port != from.port
+            || !h->datagrams->verify(host->receivedData, host->receivedDataLength))
+            continue;
+        host->receivedDataLength -= DatagramTag::trailerSize;
+        const std::optional<uint32_t> id = enet_frames::attemptId(host->receivedData, host->receivedDataLength);
+        if (!id)
+            return false;
+        h->answering = true;
+        h->connectId = *id;
+        return true;
+    }
     ++attemptsRefused_;
     return false;
 }
@@ -397,28 +391,15 @@ bool EnetTransport::authentic(void* raw)
     auto* host = static_cast<ENetHost*>(host_);
     auto* peer = static_cast<ENetPeer*>(raw);
     const auto found = links_.find(peer);
-    Link* link = found == links_.end() ? nullptr : found->second.get();
-    if (link && link->datagrams) {
-        const ENetAddress& from = host->receivedAddress;
-        const bool fromPeer = from.host == peer->address.host && from.port == peer->address.port;
-        if (fromPeer && link->datagrams->verify(host->receivedData, host->receivedDataLength)) {
-            host->receivedDataLength -= DatagramTag::trailerSize;
-            // Only the peer could make the tag, so it holds the keys.
-            link->tagged = true;
-            link->tagging = true;
-            return true;
-        }
-        if (link->tagged) {
-            ++droppedDatagrams_;
-            return false;
-        }
-    }
-    // Untagged, from before both ends held the keys: the handshake and
-    // ENet's own commands, never the game's channels.
-    if (!enet_frames::keepsOffChannelsBelow(host->receivedData, host->receivedDataLength, gameChannels)) {
-        ++droppedDatagrams_;
+    Link* link = found == links_.end() ? bindAnswered(peer) : found->second.get();
+    if (!link || !link->datagrams)
         return false;
-    }
+    const ENetAddress& from = host->receivedAddress;
+    if (from.host != peer->address.host || from.port != peer->address.port
+        || !link->datagrams->verify(host->receivedData, host->receivedDataLength))
+        return false;
+    host->receivedDataLength -= DatagramTag::trailerSize;
+    link->tagged = true;
     return true;
 }
 
@@ -435,60 +416,260 @@ size_t EnetTransport::signDatagram(int socket, const void* to, uint8_t* datagram
         if (&peer->address != to)
             continue;
         const auto found = links_.find(peer);
-        if (found == links_.end() || !found->second->tagging)
+        Link* link = found == links_.end() ? bindAnswered(peer) : found->second.get();
+        if (!link || !link->datagrams)
             return 0;
-        found->second->datagrams->sign(datagram, size);
+        link->datagrams->sign(datagram, size);
         ++tagged_;
         return DatagramTag::trailerSize;
     }
     return 0;
 }
 
-bool EnetTransport::admitListed(uint32_t address, uint16_t port)
+EnetTransport::Link* EnetTransport::bindAnswered(void* raw)
 {
-    // Anyone may send attempts under a listed address and port, so nothing
-    // they can fill may keep that peer out: no count of attempts a second,
-    // and a new attempt takes the place of the oldest one still waiting for
-    // the dialler's word that our answer came. The dialler there answers at
-    // once; what a spoofer dialled never answers. Links that did answer and
-    // are proving themselves are the peer's own, or someone's who sees its
-    // traffic, and are bounded as before.
-    auto* host = static_cast<ENetHost*>(host_);
+    auto* peer = static_cast<ENetPeer*>(raw);
+    for (size_t i = 0; i < handshakes_.size(); ++i) {
+        Link& h = *handshakes_[i];
+        if (!h.answering || h.address != peer->address.host || h.port != peer->address.port
+            || h.connectId != peer->connectID)
+            continue;
+        h.peer = peer;
+        enet_peer_timeout(peer, 0, config_.timeoutMs, config_.timeoutMs);
+        std::unique_ptr<Link>& entry = links_[peer];
+        entry = std::move(handshakes_[i]);
+        handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(i));
+        return entry.get();
+    }
+    return nullptr;
+}
+
+void EnetTransport::handshakeDatagram(uint32_t address, uint16_t port, const uint8_t* data, size_t size)
+{
+    if (const auto hello = handshake::decodeDial(data, size))
+        answerDial(address, port, *hello);
+    else if (const auto answer = handshake::decodeAnswer(data, size))
+        takeAnswer(address, port, *answer);
+    else if (const auto proof = handshake::decodeProof(data, size))
+        takeProof(address, port, *proof);
+}
+
+void EnetTransport::answerDial(uint32_t address, uint16_t port, const handshake::Hello& hello)
+{
+    // A hello answered already, sent again: our answer was lost.
+    for (const auto& h : handshakes_)
+        if (!h->outgoing && h->address == address && h->port == port && h->theirHello->ephemeral == hello.ephemeral) {
+            sendRaw(address, port, h->handshakeBytes);
+            return;
+        }
+    const PeerId id = userIdFromPublicKey(hello.identity);
+    bool known = false;
+    {
+        std::lock_guard lock(mutex_);
+        const Friend* f = knownPeer(id);
+        // The whole key, not the id alone: ids are short enough to collide.
+        known = f && f->publicKey == hello.identity;
+    }
+    if (id == localId_ || !known) {
+        ++refused_;
+        return;
+    }
+    // Both ends dialled each other at once: the dial of the lower key goes
+    // on, on both ends alike, so one link is made, without a tie. The other
+    // end's own dial goes only once ours has proven itself there (see
+    // takeProof): anyone may send a hello in a peer's name. A hello from
+    // elsewhere than we dial is answered as well: the peer may have moved,
+    // and whichever link is made first stands.
+    const auto dialsThere = [&](const Link& l) {
+        return l.outgoing && l.dialled == id && l.address == address && l.port == port;
+    };
+    if (identity_.publicKey() < hello.identity) {
+        for (const auto& h : handshakes_)
+            if (dialsThere(*h))
+                return; // the peer answers ours
+        for (const auto& [peer, link] : links_)
+            if (!link->proven && !link->closing && dialsThere(*link))
+                return;
+    }
+    if (!admitsDial(address, port))
+        return;
+    const handshake::Ephemeral ephemeral;
+    const std::optional<handshake::SessionKeys> keys
+        = handshake::sessionKeys(handshake::Role::listener, ephemeral, hello.ephemeral);
+    if (!keys) {
+        ++refused_;
+        return;
+    }
+    auto h = std::make_unique<Link>();
+    h->address = address;
+    h->port = port;
+    h->id = id;
+    h->openedAt = enet_time_get();
+    h->theirHello = hello;
+    h->ownHello = {identity_.publicKey(), ephemeral.publicKey(), instance_};
+    h->transcript = handshake::transcript(hello, h->ownHello);
+    h->sealed = std::make_unique<SealedLink>(*keys);
+    h->datagrams = std::make_unique<DatagramTag>(*keys);
+    h->handshakeBytes = handshake::encodeAnswer(
+        {h->ownHello, handshake::prove(identity_, h->transcript, handshake::Role::listener)});
+    sendRaw(address, port, h->handshakeBytes);
+    handshakes_.push_back(std::move(h));
+}
+
+bool EnetTransport::admitsDial(uint32_t address, uint16_t port)
+{
+    // Anyone may send hellos under a listed address and port, so nothing
+    // they can fill may keep that peer out: no count of hellos a second,
+    // and a new one takes the place of the oldest still being made. What
+    // a spoofer began never goes on; the peer there proves itself within
+    // a round trip. From anywhere else the connection gate decides, and
+    // strangers' handshakes together hold only part of the slots.
+    // Answering costs a signature: a listed source has no more answered
+    // than it may have handshakes, in the time a dial waits for one.
     const uint32_t now = enet_time_get();
-    size_t answering = 0;
-    size_t waiting = 0;
-    ENetPeer* oldest = nullptr;
-    uint32_t oldestAge = 0;
-    for (size_t i = 0; i < host->peerCount; ++i) {
-        ENetPeer* peer = &host->peers[i];
-        if (peer->state == ENET_PEER_STATE_DISCONNECTED || peer->address.host != address || peer->address.port != port)
+    size_t fromListed = 0;
+    size_t fresh = 0;
+    size_t fromSource = 0;
+    size_t strangers = 0;
+    std::optional<size_t> oldest;
+    const bool listed = isListedSource(address, port);
+    for (size_t i = 0; i < handshakes_.size(); ++i) {
+        const Link& h = *handshakes_[i];
+        if (h.outgoing)
             continue;
-        const auto link = links_.find(peer);
-        if (link != links_.end()) {
-            if (!link->second->proven && !link->second->outgoing)
-                ++answering;
-            continue;
+        const bool hListed = isListedSource(h.address, h.port);
+        if (hListed && h.address == address && h.port == port) {
+            ++fromListed;
+            fresh += now - h.openedAt < handshakeResendMs ? 1 : 0;
+            if (!oldest || static_cast<int32_t>(handshakes_[*oldest]->openedAt - h.openedAt) > 0)
+                oldest = i;
         }
-        if (peer->state != ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
-            continue;
-        ++waiting;
-        const auto since = halfOpen_.find(peer);
-        const uint32_t age = since == halfOpen_.end() ? 0 : now - since->second.since;
-        if (!oldest || age > oldestAge) {
-            oldest = peer;
-            oldestAge = age;
+        if (!hListed) {
+            ++strangers;
+            fromSource += h.address == address ? 1 : 0;
         }
     }
-    if (answering >= unprovenPerListed) {
-        ++attemptsRefused_;
-        return false;
+    if (listed && fresh < unprovenPerListed) {
+        if (fromListed >= unprovenPerListed && oldest)
+            dropHandshake(*oldest);
+        return true;
     }
-    if (waiting >= unprovenPerListed && oldest) {
-        enet_peer_reset(oldest);
-        halfOpen_.erase(oldest);
-        ++reclaimed_;
+    if (!listed && handshakes_.size() < config_.maxPeers && gate_.admit({address, port}, now, fromSource, strangers))
+        return true;
+    ++attemptsRefused_;
+    return false;
+}
+
+void EnetTransport::takeAnswer(uint32_t address, uint16_t port, const handshake::Answer& answer)
+{
+    auto found = std::find_if(handshakes_.begin(), handshakes_.end(), [&](const std::unique_ptr<Link>& h) {
+        return h->outgoing && h->address == address && h->port == port;
+    });
+    if (found == handshakes_.end())
+        return; // late, or not for a dial of ours
+    Link& h = **found;
+    bool known = false;
+    {
+        std::lock_guard lock(mutex_);
+        const Friend* f = knownPeer(h.dialled);
+        known = f && f->publicKey == answer.hello.identity;
     }
-    return true;
+    const std::optional<handshake::SessionKeys> keys
+        = known ? handshake::sessionKeys(handshake::Role::dialler, *h.ephemeral, answer.hello.ephemeral)
+                : std::nullopt;
+    const std::vector<uint8_t> transcript = handshake::transcript(h.ownHello, answer.hello);
+    // What does not prove the dialled key leaves the dial waiting for the
+    // real answer: anyone can send one under the peer's address.
+    if (!keys || !handshake::verifyProof(answer.proof, transcript, answer.hello.identity, handshake::Role::listener))
+        return;
+    h.ephemeral.reset();
+    h.theirHello = answer.hello;
+    h.id = h.dialled;
+    h.transcript = transcript;
+    h.sealed = std::make_unique<SealedLink>(*keys);
+    h.datagrams = std::make_unique<DatagramTag>(*keys);
+    h.handshakeBytes = handshake::encodeProof(handshake::prove(identity_, transcript, handshake::Role::dialler));
+    h.lastSent = enet_time_get();
+    sendRaw(address, port, h.handshakeBytes);
+    // ENet's connection now, tagged from its first datagram.
+    const ENetAddress to{address, port};
+    ENetPeer* peer = enet_host_connect(static_cast<ENetHost*>(host_), &to, enetChannelCount, 0);
+    if (!peer) {
+        dropHandshake(static_cast<size_t>(found - handshakes_.begin()));
+        return;
+    }
+    enet_peer_timeout(peer, 0, config_.timeoutMs, config_.timeoutMs);
+    h.peer = peer;
+    links_[peer] = std::move(*found);
+    handshakes_.erase(found);
+}
+
+void EnetTransport::takeProof(uint32_t address, uint16_t port, const Signature& proof)
+{
+    // One that proves nothing leaves the handshakes as they were, to run
+    // out unless the real proof comes: anyone can send one under the
+    // peer's address.
+    bool awaited = false;
+    for (auto& h : handshakes_) {
+        if (h->outgoing || h->confirmed || h->address != address || h->port != port)
+            continue;
+        awaited = true;
+        if (handshake::verifyProof(proof, h->transcript, h->theirHello->identity, handshake::Role::dialler)) {
+            h->confirmed = true;
+            // The peer's dial goes on: a dial of ours to it at once is
+            // given up, what waits for it kept for the link being made.
+            const PeerId id = h->id;
+            std::erase_if(handshakes_, [id](const std::unique_ptr<Link>& o) {
+                return o->outgoing && o->dialled == id;
+            });
+            connecting_.erase(id);
+            return;
+        }
+    }
+    if (awaited)
+        ++refused_;
+}
+
+void EnetTransport::sendRaw(uint32_t address, uint16_t port, const std::vector<uint8_t>& bytes)
+{
+    const ENetAddress to{address, port};
+    const ENetBuffer buffer{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+    enet_socket_send(static_cast<ENetHost*>(host_)->socket, &to, &buffer, 1);
+}
+
+void EnetTransport::dropHandshake(size_t index)
+{
+    const Link& h = *handshakes_[index];
+    if (h.outgoing) {
+        connecting_.erase(h.dialled);
+        waiting_.erase(h.dialled); // nobody there to take them
+    }
+    handshakes_.erase(handshakes_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void EnetTransport::resendHandshakes()
+{
+    const uint32_t now = enet_time_get();
+    for (size_t i = handshakes_.size(); i-- > 0;) {
+        Link& h = *handshakes_[i];
+        if (now - h.openedAt > config_.handshakeMs) {
+            ++refused_;
+            dropHandshake(i);
+            continue;
+        }
+        if (h.outgoing && now - h.lastSent >= handshakeResendMs) {
+            sendRaw(h.address, h.port, h.handshakeBytes);
+            h.lastSent = now;
+        }
+    }
+    // A dialler's proof, until the listener's first tagged datagram shows
+    // it came.
+    for (auto& [peer, link] : links_)
+        if (link->outgoing && !link->tagged && !link->closing && !link->handshakeBytes.empty()
+            && now - link->lastSent >= handshakeResendMs) {
+            sendRaw(link->address, link->port, link->handshakeBytes);
+            link->lastSent = now;
+        }
 }
 
 bool EnetTransport::dropsUnmatchedAnswer(const void* raw) const
@@ -521,6 +702,7 @@ void EnetTransport::serviceLoop()
             handleEvent(&event);
             result = enet_host_check_events(host, &event);
         }
+        resendHandshakes();
         dropUnproven();
         reclaimHalfOpen();
         loseStuckLinks();
@@ -556,38 +738,44 @@ void EnetTransport::sendQueued()
 
 void EnetTransport::dial(PeerId target)
 {
-    if (connecting_.count(target) != 0 || provenLinks_.count(target) != 0)
+    if (connecting_.count(target) != 0 || provenLinks_.count(target) != 0 || handshaking(target))
         return;
-    // The peer is dialling us and has said who it is: a link of our own now
-    // would look to it like one made after losing ours, and take over.
-    for (const auto& [peer, link] : links_)
-        if (!link->proven && !link->closing && link->id == target)
-            return;
     std::optional<Friend> known;
     {
         std::lock_guard lock(mutex_);
         if (const Friend* f = knownPeer(target))
             known = *f;
     }
-    auto* host = static_cast<ENetHost*>(host_);
     ENetAddress address{};
-    ENetPeer* peer = nullptr;
-    if (known && enet_address_set_host(&address, known->host.c_str()) == 0) {
-        address.port = known->port;
-        peer = enet_host_connect(host, &address, enetChannelCount, 0);
-    }
-    if (!peer) {
+    if (!known || enet_address_set_host(&address, known->host.c_str()) != 0 || handshakes_.size() >= config_.maxPeers) {
         waiting_.erase(target);
         return;
     }
-    enet_peer_timeout(peer, 0, config_.timeoutMs, config_.timeoutMs);
-    auto created = std::make_unique<Link>();
-    created->peer = peer;
-    created->outgoing = true;
-    created->dialled = target;
-    created->openedAt = enet_time_get();
-    links_[peer] = std::move(created);
+    auto h = std::make_unique<Link>();
+    h->address = address.host;
+    h->port = known->port;
+    h->outgoing = true;
+    h->dialled = target;
+    h->openedAt = enet_time_get();
+    h->ephemeral = std::make_unique<handshake::Ephemeral>();
+    h->ownHello = {identity_.publicKey(), h->ephemeral->publicKey(), instance_};
+    h->handshakeBytes = handshake::encodeDial(h->ownHello);
+    h->lastSent = h->openedAt;
+    sendRaw(h->address, h->port, h->handshakeBytes);
+    handshakes_.push_back(std::move(h));
     connecting_.insert(target);
+}
+
+bool EnetTransport::handshaking(PeerId peer) const
+{
+    // Either way round: a link of our own now would be a second one.
+    for (const auto& h : handshakes_)
+        if (h->id == peer || h->dialled == peer)
+            return true;
+    for (const auto& [slot, link] : links_)
+        if (!link->proven && !link->closing && (link->id == peer || link->dialled == peer))
+            return true;
+    return false;
 }
 
 void EnetTransport::probePresence()
@@ -635,36 +823,22 @@ void EnetTransport::connected(void* raw)
 {
     auto* peer = static_cast<ENetPeer*>(raw);
     auto found = links_.find(peer);
-    // An entry that is not our own dial in progress belongs to an earlier
-    // connection of this slot, which ENet ended without a word.
-    if (found != links_.end() && !(found->second->outgoing && !found->second->proven && !found->second->closing))
-        linkGone(peer);
-    std::unique_ptr<Link>& entry = links_[peer];
-    if (!entry) {
-        entry = std::make_unique<Link>();
-        entry->peer = peer;
-        entry->openedAt = enet_time_get();
-        enet_peer_timeout(peer, 0, config_.timeoutMs, config_.timeoutMs);
+    Link* link = found == links_.end() ? bindAnswered(peer) : found->second.get();
+    // Every connection ENet makes is one a handshake tagged; anything else
+    // on the slot belongs to an earlier one, which ENet ended without a word.
+    if (!link || link->proven || link->closing) {
+        if (link)
+            linkGone(peer);
+        enet_peer_reset(peer);
+        return;
     }
-    entry->ephemeral = std::make_unique<handshake::Ephemeral>();
-    entry->ownHello = {identity_.publicKey(), entry->ephemeral->publicKey(), instance_};
-    const std::vector<uint8_t> hello = handshake::encodeHello(entry->ownHello);
-    sendOn(peer, handshakeChannel, hello.data(), hello.size());
+    proven(*link);
 }
 
 void EnetTransport::received(Link& link, int channel, const uint8_t* data, size_t size)
 {
-    if (channel == handshakeChannel) {
-        if (link.proven)
-            refuse(link); // the handshake is over
-        else if (!link.theirHello)
-            handleHello(link, data, size);
-        else
-            handleProof(link, data, size);
-        return;
-    }
     if (!link.proven || channel >= gameChannels) {
-        refuse(link); // nothing before the proof, nothing off our channels
+        refuse(link); // nothing before the connection, nothing off our channels
         return;
     }
     std::vector<uint8_t> plain;
@@ -675,80 +849,39 @@ void EnetTransport::received(Link& link, int channel, const uint8_t* data, size_
     deliver(link.id, channel, std::move(plain));
 }
 
-void EnetTransport::handleHello(Link& link, const uint8_t* data, size_t size)
-{
-    const std::optional<handshake::Hello> hello = handshake::decodeHello(data, size);
-    if (!hello || !link.ephemeral) {
-        refuse(link);
-        return;
-    }
-    const PeerId id = userIdFromPublicKey(hello->identity);
-    bool known = false;
-    {
-        std::lock_guard lock(mutex_);
-        const Friend* f = knownPeer(id);
-        // The whole key, not the id alone: ids are short enough to collide.
-        known = f && f->publicKey == hello->identity;
-    }
-    const std::optional<handshake::SessionKeys> keys
-        = handshake::sessionKeys(link.role(), *link.ephemeral, hello->ephemeral);
-    link.ephemeral.reset();
-    if (id == localId_ || !known || (link.outgoing && id != link.dialled) || !keys) {
-        refuse(link);
-        return;
-    }
-    link.theirHello = hello;
-    link.id = id;
-    link.sealed = std::make_unique<SealedLink>(*keys);
-    // Made before our proof goes: once the peer has it, it may tag.
-    link.datagrams = std::make_unique<DatagramTag>(*keys);
-    link.transcript = link.outgoing ? handshake::transcript(link.ownHello, *hello)
-                                    : handshake::transcript(*hello, link.ownHello);
-    const Signature proof = handshake::prove(identity_, link.transcript, link.role());
-    const std::vector<uint8_t> bytes = handshake::encodeProof(proof);
-    sendOn(link.peer, handshakeChannel, bytes.data(), bytes.size());
-}
-
-void EnetTransport::handleProof(Link& link, const uint8_t* data, size_t size)
-{
-    const std::optional<Signature> proof = handshake::decodeProof(data, size);
-    if (!proof
-        || !handshake::verifyProof(*proof, link.transcript, link.theirHello->identity, link.theirRole())) {
-        refuse(link);
-        return;
-    }
-    link.proven = true;
-    link.provenAt = enet_time_get();
-    // The peer sent its proof after making the keys.
-    link.tagging = true;
-    proven(link);
-}
-
 void EnetTransport::proven(Link& link)
 {
-    if (link.outgoing)
-        connecting_.erase(link.dialled);
-    auto current = provenLinks_.find(link.id);
-    if (current != provenLinks_.end() && current->second != &link) {
-        Link& old = *current->second;
-        if (old.theirHello->instance != link.theirHello->instance) {
-            replaceRestarted(link);
-        } else if (static_cast<int32_t>(link.openedAt - old.provenAt) > 0) {
-            // The peer dialled while we held a proven link: it dials only
-            // when it has none, so ours is dead at its end, and what we send
-            // on it is lost. The new link takes over now; the old one is
-            // still heard until it runs out, and a new session begins, so
-            // that both games send each other their whole state again.
-            old.superseded = true;
-            endSession(link.id);
-            renewing_.insert(link.id);
-        } else {
-            // Both sides dialled at once. The first proven link stays the
-            // one this side sends on, so what it sends keeps its order; the
-            // other is heard as well, as the peer may send on it, and takes
-            // over if the first one ends.
-            return;
+    link.proven = true;
+    link.provenAt = enet_time_get();
+    link.handshakeBytes.clear();
+    connecting_.erase(link.id);
+    // The peer made a new link while we hold one: it dials only when it has
+    // none with us (it lost it, or its program started again), so the old
+    // one is dead at its end and what we send on it is lost. The old one is
+    // forgotten now, and a new session begins, so that both games send each
+    // other their whole state again; a restarted game does so by itself.
+    // Other links with the peer still being made give way to this one.
+    std::vector<void*> old;
+    bool restarted = false;
+    bool replaced = false;
+    for (auto& [peer, entry] : links_)
+        if (entry.get() != &link && (entry->id == link.id || (entry->outgoing && entry->dialled == link.id))) {
+            old.push_back(peer);
+            if (entry->proven) {
+                replaced = true;
+                restarted = restarted || entry->theirHello->instance != link.theirHello->instance;
+            }
         }
+    std::erase_if(handshakes_, [&](const std::unique_ptr<Link>& h) { return h->id == link.id || h->dialled == link.id; });
+    for (void* peer : old) {
+        enet_peer_reset(static_cast<ENetPeer*>(peer));
+        links_.erase(peer);
+    }
+    if (replaced) {
+        provenLinks_.erase(link.id);
+        endSession(link.id);
+        if (!restarted)
+            renewing_.insert(link.id);
     }
     provenLinks_[link.id] = &link;
     {
@@ -766,24 +899,6 @@ void EnetTransport::proven(Link& link)
             sendSealed(link, out.channel, out.bytes.data(), out.bytes.size());
         waiting_.erase(waiting);
     }
-}
-
-void EnetTransport::replaceRestarted(Link& link)
-{
-    // The peer's program started again: its old links are dead, and the
-    // session on them is over; waiting for their timeout would keep the
-    // peer out for as long.
-    std::vector<void*> dead;
-    for (auto& [peer, entry] : links_)
-        if (entry.get() != &link && entry->proven && entry->id == link.id
-            && entry->theirHello->instance != link.theirHello->instance)
-            dead.push_back(peer);
-    for (void* peer : dead)
-        enet_peer_reset(static_cast<ENetPeer*>(peer));
-    provenLinks_.erase(link.id);
-    for (void* peer : dead)
-        links_.erase(peer);
-    endSession(link.id);
 }
 
 bool EnetTransport::sendSealed(Link& link, int channel, const uint8_t* data, size_t size)
@@ -886,13 +1001,19 @@ void EnetTransport::dropUnproven()
 
 void EnetTransport::loseLink(Link& link)
 {
-    // As when the peer's word (or a forged one) ends it: ENet forgets the
-    // link, and linkGone dials again and begins a new session.
+    // As when the peer's word ends it: ENet forgets the link, and linkGone
+    // dials again and begins a new session. The peer hears our word at once
+    // rather than sending on for as long as ENet's timeout.
     auto* peer = link.peer;
-    enet_peer_reset(peer);
+    enet_peer_disconnect_now(peer, 0);
     linkGone(peer);
 }
 
+// A packet the peer began and left unfinished for longer than ENet goes on
+// resending a lost piece before it gives the link up (its timeout) will not
+// be finished: the peer's game never sent the rest. Pieces lost on the way
+// come well within it, however lossy the path, and nothing forged reaches
+// a link; a shorter wait would only end honest links on a lossy path.
 bool EnetTransport::stalled(Link& link, uint32_t now)
 {
     auto* peer = link.peer;
@@ -907,7 +1028,7 @@ bool EnetTransport::stalled(Link& link, uint32_t now)
         const auto* oldest = reinterpret_cast<const ENetIncomingCommand*>(enet_list_front(&held));
         if (!seen.held || seen.sequence != oldest->reliableSequenceNumber || seen.missing != oldest->fragmentsRemaining)
             seen = {true, oldest->reliableSequenceNumber, oldest->fragmentsRemaining, now};
-        else if (now - seen.since > linkStallMs)
+        else if (now - seen.since > config_.timeoutMs)
             stuck = true;
     }
     return stuck;
@@ -967,27 +1088,17 @@ void EnetTransport::linkGone(void* peer)
     }
     auto current = provenLinks_.find(link.id);
     if (link.proven && current != provenLinks_.end() && current->second == &link) {
-        Link* spare = nullptr;
-        for (auto& [other, entry] : links_)
-            if (entry.get() != &link && entry->proven && !entry->closing && !entry->superseded
-                && entry->id == link.id)
-                spare = entry.get();
-        if (spare) {
-            current->second = spare;
-        } else {
-            provenLinks_.erase(current);
-            endSession(link.id);
-            if (!link.closing) {
-                // Ended by the peer, by silence or by a forged disconnect,
-                // which nobody can tell apart: dial again at once, and the
-                // peer takes the new link over from the one it holds.
-                ++lost_;
-                const PeerId id = link.id;
-                renewing_.insert(id);
-                links_.erase(found);
-                dial(id);
-                return;
-            }
+        provenLinks_.erase(current);
+        endSession(link.id);
+        if (!link.closing) {
+            // Ended by the peer or by its silence: dial again at once, and
+            // the peer takes the new link over from any it still holds.
+            ++lost_;
+            const PeerId id = link.id;
+            renewing_.insert(id);
+            links_.erase(found);
+            dial(id);
+            return;
         }
     }
     links_.erase(found);
@@ -1025,7 +1136,8 @@ void EnetTransport::reclaimHalfOpen()
     for (size_t i = 0; i < host->peerCount; ++i) {
         ENetPeer* peer = &host->peers[i];
         // An attempt ENet has answered, waiting for the dialler's word that
-        // the answer arrived; our own dials are links already.
+        // the answer arrived, that no handshake tagged; one a handshake
+        // tagged is a link, held to the handshake's time (dropUnproven).
         const bool halfOpen = peer->state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT && links_.count(peer) == 0;
         if (!halfOpen) {
             halfOpen_.erase(peer);

@@ -22,38 +22,38 @@
 // queued, so none blocks and all are safe from several threads.
 //
 // Who may talk to us: a friend of the list, or a peer invited by key and
-// address. A connecting peer first proves the key its id comes from and
-// agrees the link's session keys (see handshake.h); until it has, nothing it
-// sends is read, and a peer that proves a key we do not know, or claims our
-// own, is disconnected. After that every game packet is sealed (see
-// sealed_link.h): one that does not open is dropped and counted. A proven
-// peer's packets wait until the session is accepted, as on any transport,
-// and those still waiting when its last link ends go with it.
+// address. Two ends first prove the keys their ids come from and agree the
+// link's session keys (see handshake.h), in datagrams of their own that
+// ENet never reads: the dialler's hello, the listener's hello and proof,
+// the dialler's proof. A peer that proves a key we do not know, or claims
+// our own, is answered no further. Only then does the dialler open ENet's
+// connection, and from its first datagram on, every datagram of it carries
+// a tag (see datagram_tag.h) over all of it, ENet's header and commands
+// with their numbers, acknowledgements, fragments, disconnects, pings and
+// throttles: one that does not verify is dropped before ENet reads it, so
+// nothing sent under a friend's address moves a link at any moment of its
+// life. A listener lets ENet take a connection attempt only when it is
+// tagged for a handshake whose dialler proved itself; every game packet is
+// sealed besides (see sealed_link.h), and one that does not open is dropped
+// and counted. A proven peer's packets wait until the session is accepted,
+// as on any transport, and those still waiting when its last link ends go
+// with it.
 //
 // Whether a friend plays is learnt from its game: asking starts a handshake
 // with it, and a friend is playing while a proven link with it is open.
 //
-// Below the sealed packets, every datagram of a proven link carries a tag
-// (see datagram_tag.h) over all of it, ENet's header and commands with their
-// numbers, acknowledgements, fragments, disconnects and pings: one that does
-// not verify is dropped before ENet reads it, so nothing sent under a
-// friend's address moves the link. A side tags once it knows the other
-// holds the link's keys: when the other's proof came (it was sent after the
-// keys were made), or a datagram verified. A side takes untagged datagrams
-// only until the first that verifies. No honest untagged datagram names a
-// game channel: a side sends game packets once proven, and acknowledges one
-// only after the tagged datagram that brought it verified, so it tags both.
-// An untagged datagram that does is dropped, on any slot.
-//
-// Before that, attempts and handshakes are ENet's plain datagrams, bounded
-// as the connection gate and unprovenPerListed say. A proven link that ends
-// without this side closing it (the peer's word or its silence) is dialled
-// again at once, and a peer that dials us while we hold a proven link with
-// it has lost that link on its side: the new link takes over at once, and
-// the old one is left to run out. Either side's game then sees a new
-// session of the peer. A link is taken as lost the same way when its
-// reliable delivery stalls (see linkStallMs) or when more waits to be sent
-// on it than a peer may have (maxQueuedBytesPerPeer).
+// Hellos are the only thing a stranger can make us answer, bounded as the
+// connection gate and unprovenPerListed say, and answered with no more
+// bytes than they came in. When both ends dial at once, the dial of the
+// end with the lower key goes on and the other end answers it. A proven
+// link that ends without this side closing it (the peer's word or its
+// silence) is dialled again at once, and a peer that proves a new link
+// while we hold one with it has none left at its end: the new link takes
+// over at once and the old one is closed. Either side's game then sees a
+// new session of the peer, and sends what it needs again. A link is taken
+// as lost the same way when a packet the peer began is left unfinished for
+// longer than ENet would go on resending it (see stalled), or when more
+// waits to be sent on it than a peer may have (maxQueuedBytesPerPeer).
 namespace platform::online {
 
 struct EnetTransportConfig {
@@ -75,7 +75,6 @@ struct EnetTransportConfig {
 class EnetTransport : public PeerTransport, private DatagramSigner {
 public:
     static constexpr int gameChannels = 2;
-    static constexpr int handshakeChannel = 2;
     static constexpr uint32_t maxPacketSize = 1u << 20;
     // What one peer may have waiting for us to read, accepted or not; a
     // peer that sends more is disconnected.
@@ -96,13 +95,8 @@ public:
     // the link is taken as lost and dialled again, and the new session
     // starts from the whole state instead of the backlog.
     static constexpr size_t maxQueuedBytesPerPeer = size_t{2} << 20;
-    // A game channel whose next reliable packet has not come on for this
-    // long, while the peer is still heard, is taken as lost and dialled
-    // again. ENet resends a packet lost on the way well within it, and
-    // nothing forged reaches a proven link; what is left is a peer whose own
-    // game sends a packet it never finishes. The game drops a player it has
-    // not heard for five seconds, so the new link comes before that.
-    static constexpr uint32_t linkStallMs = 3000;
+    // How often a handshake datagram not yet answered is sent again.
+    static constexpr uint32_t handshakeResendMs = 300;
 
     // Null, with the reason in error, when the port cannot be bound. The
     // identity must outlive the transport.
@@ -125,20 +119,20 @@ public:
     // Packets on proven links that did not open: altered, forged, replayed
     // or out of order.
     uint64_t droppedPackets() const { return dropped_.load(); }
-    // Datagrams dropped before ENet read them: on a link whose datagrams are
-    // tagged, one whose tag does not verify or was taken before; on any
-    // other, one carrying the game's channels.
+    // Datagrams naming a slot dropped before ENet read them: one whose tag
+    // does not verify or was taken before, or that names no link of ours.
     uint64_t droppedDatagrams() const { return droppedDatagrams_.load(); }
     // Datagrams sent with a tag.
     uint64_t taggedDatagrams() const { return tagged_.load(); }
-    // Connection attempts turned away before ENet gave them a slot.
+    // Connection attempts turned away before ENet gave them a slot, and
+    // hellos left unanswered for the gate.
     uint64_t refusedAttempts() const { return attemptsRefused_.load(); }
     // Slots taken back from attempts left half open.
     uint64_t reclaimedHalfOpen() const { return reclaimed_.load(); }
     // Proven links that ended without this side closing them.
     uint64_t lostLinks() const { return lost_.load(); }
-    // Of those, the ones ended here for a stalled channel, and for too much
-    // waiting to be sent.
+    // Of those, the ones ended here for a packet left unfinished, and for
+    // too much waiting to be sent.
     uint64_t stalledLinks() const { return stalled_.load(); }
     uint64_t overfullLinks() const { return overfull_.load(); }
     // The most bytes that ever waited to be sent to one peer.
@@ -188,18 +182,28 @@ private:
     void sendQueued();
     void handleEvent(void* event);
     bool admitDatagram();
+    bool admitAttempt();
     bool authentic(void* peer);
     size_t signDatagram(int socket, const void* to, uint8_t* datagram, size_t size) override;
-    bool admitListed(uint32_t address, uint16_t port);
     static int interceptDatagram(void* host, void* event);
+    // The handshake's own datagrams, before ENet's connection.
+    void handshakeDatagram(uint32_t address, uint16_t port, const uint8_t* data, size_t size);
+    void answerDial(uint32_t address, uint16_t port, const handshake::Hello& hello);
+    bool admitsDial(uint32_t address, uint16_t port);
+    void takeAnswer(uint32_t address, uint16_t port, const handshake::Answer& answer);
+    void takeProof(uint32_t address, uint16_t port, const Signature& proof);
+    void sendRaw(uint32_t address, uint16_t port, const std::vector<uint8_t>& bytes);
+    void resendHandshakes();
+    void dropHandshake(size_t index);
+    // The handshake whose tagged attempt ENet answered with this slot,
+    // made the slot's link; null when there is none.
+    Link* bindAnswered(void* peer);
     void dial(PeerId target);
+    bool handshaking(PeerId peer) const;
     void probePresence();
     void connected(void* peer);
     void received(Link& link, int channel, const uint8_t* data, size_t size);
-    void handleHello(Link& link, const uint8_t* data, size_t size);
-    void handleProof(Link& link, const uint8_t* data, size_t size);
     void proven(Link& link);
-    void replaceRestarted(Link& link);
     bool sendSealed(Link& link, int channel, const uint8_t* data, size_t size);
     void deliver(PeerId sender, int channel, std::vector<uint8_t> bytes);
     void closeLink(Link& link);
@@ -250,6 +254,7 @@ private:
     // Service thread only.
     void* host_ = nullptr; // ENetHost
     std::map<void*, std::unique_ptr<Link>> links_;      // by ENetPeer
+    std::vector<std::unique_ptr<Link>> handshakes_;     // before ENet's connection
     std::map<PeerId, Link*> provenLinks_;
     std::map<PeerId, std::deque<Outgoing>> waiting_; // sends before the link is proven
     std::set<PeerId> connecting_;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr uint8_t helloTag[4] = {'D', 'R', 'V', 'H'};
 constexpr uint8_t proofTag[4] = {'D', 'R', 'V', 'P'};
-constexpr char context[] = "dravenmoor session 2";
+constexpr char context[] = "dravenmoor session 3";
 
 void append(std::vector<uint8_t>& to, const uint8_t* data, size_t size)
 {
@@ -67,6 +67,47 @@ std::optional<Signature> decodeProof(const uint8_t* data, size_t size)
     Signature signature;
     std::memcpy(signature.data(), data + 4, signature.size());
     return signature;
+}
+
+std::vector<uint8_t> encodeDial(const Hello& hello)
+{
+    std::vector<uint8_t> bytes = encodeHello(hello);
+    bytes.resize(answerSize, 0);
+    return bytes;
+}
+
+std::optional<Hello> decodeDial(const uint8_t* data, size_t size)
+{
+    if (size != answerSize)
+        return std::nullopt;
+    for (size_t i = helloSize; i < size; ++i)
+        if (data[i] != 0)
+            return std::nullopt;
+    return decodeHello(data, helloSize);
+}
+
+std::vector<uint8_t> encodeAnswer(const Answer& answer)
+{
+    std::vector<uint8_t> bytes = encodeHello(answer.hello);
+    const std::vector<uint8_t> proof = encodeProof(answer.proof);
+    append(bytes, proof.data(), proof.size());
+    return bytes;
+}
+
+std::optional<Answer> decodeAnswer(const uint8_t* data, size_t size)
+{
+    if (size != answerSize)
+        return std::nullopt;
+    const std::optional<Hello> hello = decodeHello(data, helloSize);
+    const std::optional<Signature> proof = decodeProof(data + helloSize, proofSize);
+    if (!hello || !proof)
+        return std::nullopt;
+    return Answer{*hello, *proof};
+}
+
+bool isHandshakeDatagram(const uint8_t* data, size_t size)
+{
+    return size >= 3 && std::memcmp(data, helloTag, 3) == 0;
 }
 
 Ephemeral::Ephemeral()

@@ -33,7 +33,7 @@ struct Hello {
 // role from the link itself, and the transcript and the keys depend on it.
 enum class Role : uint8_t { dialler = 1, listener = 2 };
 
-inline constexpr uint8_t version = 2;
+inline constexpr uint8_t version = 3;
 // "DRVH", the version, the identity, the ephemeral key, the instance.
 inline constexpr size_t helloSize = 4 + 1 + 32 + 32 + 16;
 // "DRVP" and the signature.
@@ -44,6 +44,24 @@ std::vector<uint8_t> encodeHello(const Hello& hello);
 std::optional<Hello> decodeHello(const uint8_t* data, size_t size);
 std::vector<uint8_t> encodeProof(const Signature& signature);
 std::optional<Signature> decodeProof(const uint8_t* data, size_t size);
+
+// The handshake travels in datagrams of its own, before ENet's connection,
+// which is tagged from its first datagram on. The dialler's hello is
+// padded to the length of the answer, the listener's hello and proof in
+// one, so that nobody can have a listener send more than it was sent; the
+// dialler's proof follows alone. Each begins "DRV", which ENet would read
+// as a compressed datagram to a slot it does not have.
+inline constexpr size_t answerSize = helloSize + proofSize;
+std::vector<uint8_t> encodeDial(const Hello& hello);
+std::optional<Hello> decodeDial(const uint8_t* data, size_t size);
+struct Answer {
+    Hello hello;
+    Signature proof{};
+};
+std::vector<uint8_t> encodeAnswer(const Answer& answer);
+std::optional<Answer> decodeAnswer(const uint8_t* data, size_t size);
+// Whether a datagram is one of these rather than ENet's.
+bool isHandshakeDatagram(const uint8_t* data, size_t size);
 
 // One link's ephemeral key pair; the secret is wiped when it goes.
 class Ephemeral {

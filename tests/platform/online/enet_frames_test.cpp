@@ -11,6 +11,7 @@
 namespace {
 
 using platform::online::enet_frames::answeredAttempt;
+using platform::online::enet_frames::attemptId;
 using platform::online::enet_frames::keepsOffChannelsBelow;
 
 std::vector<uint8_t> bytes(std::initializer_list<std::vector<uint8_t>> parts)
@@ -55,9 +56,39 @@ TEST(EnetFrames, TheAnswerToAnAttemptIsFoundAmongTheLeadingCommands)
         {"none", bytes({timed, ack, ping}), std::nullopt},
         {"a header alone", slot, std::nullopt},
         {"an unknown command", bytes({slot, {0x0F, 0, 0, 0}, answer}), std::nullopt},
+        // Numbers past the end of ENet's own table of command sizes.
+        {"command 13", bytes({slot, {0x0D, 0, 0, 0}, answer}), std::nullopt},
+        {"command 14", bytes({slot, {0x0E, 0, 0, 0}, answer}), std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(answeredAttempt(c.datagram.data(), c.datagram.size()), c.found) << c.what;
+}
+
+TEST(EnetFrames, AnAttemptsIdIsReadOnlyFromAWholeLeadingConnect)
+{
+    // ENet's CONNECT: 48 bytes, the connection id at 40 as the dialler
+    // chose it.
+    std::vector<uint8_t> connect{0x80 | 2, 0xFF, 0, 1};
+    connect.resize(48, 0);
+    const uint32_t id = 0x0BADCAFE;
+    std::memcpy(connect.data() + 40, &id, sizeof id);
+    const std::vector<uint8_t> noSlot{0x8F, 0xFF, 0x12, 0x34};
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> datagram;
+        std::optional<uint32_t> found;
+    };
+    const std::vector<uint8_t> whole = bytes({noSlot, connect});
+    const Case cases[] = {
+        {"whole", whole, id},
+        {"without the sent time", bytes({{0x0F, 0xFF}, connect}), id},
+        {"cut short", std::vector<uint8_t>(whole.begin(), whole.end() - 1), std::nullopt},
+        {"compressed", bytes({{0x4F, 0xFF}, connect}), std::nullopt},
+        {"an answer instead", bytes({noSlot, verifyConnect(id)}), std::nullopt},
+        {"a header alone", noSlot, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(attemptId(c.datagram.data(), c.datagram.size()), c.found) << c.what;
 }
 
 TEST(EnetFrames, AnUntaggedDatagramIsReadWholeForCommandsOnTheGameChannels)
@@ -92,6 +123,8 @@ TEST(EnetFrames, AnUntaggedDatagramIsReadWholeForCommandsOnTheGameChannels)
         {"cut inside a packet's data", bytes({slot, {0x80 | 6, 2, 0, 1, 0, 9, 'h', 'i'}}), false},
         {"bytes after the last command", bytes({good, {0x00, 0x00}}), false},
         {"an unknown command", bytes({slot, {0x0F, 0xFF, 0, 0}}), false},
+        {"command 13", bytes({slot, {0x0D, 0xFF, 0, 0}}), false},
+        {"command 14", bytes({slot, {0x0E, 0xFF, 0, 0}}), false},
         {"compressed", bytes({{0x40, 0x01}, ping}), false},
         {"no header", {0x00}, false},
     };

@@ -27,9 +27,9 @@ class EnetTransport : public ::testing::Test {
 protected:
     // 0 the host, 1 Ann (its friend), 2 Cy (who knows the host, but whom
     // the host does not know), 3 a rogue's own identity.
-    void open(uint32_t timeoutMs = 10000)
+    void open(uint32_t timeoutMs = 10000, uint32_t handshakeMs = 5000)
     {
-        rig.open({"Host", "Ann", "Cy", "Rogue"}, timeoutMs);
+        rig.open({"Host", "Ann", "Cy", "Rogue"}, timeoutMs, handshakeMs);
         rig.befriend(0, {1});
         rig.befriend(1, {0});
         rig.befriend(2, {0});
@@ -68,32 +68,41 @@ protected:
 TEST_F(EnetTransport, APeerThatCannotProveItsIdIsRefused)
 {
     open();
+    using Count = uint64_t (platform::online::EnetTransport::*)() const;
     struct Case {
         const char* what;
         size_t claimedKeyOf; // whose key the rogue's hello carries
-        bool dataFirst;      // game data before any hello
+        bool answered;       // whether the host answers its hello
+        bool handshake;      // false: ENet's dial with no handshake
+        Count counted;
     };
+    using T = platform::online::EnetTransport;
     const Case cases[] = {
-        {"a friend's key, signed with another", 1, false},
-        {"the host's own key", 0, false},
-        {"game data before the handshake", 3, true},
+        {"a friend's key, signed with another", 1, true, true, &T::refusedConnections},
+        {"the host's own key", 0, false, true, &T::refusedConnections},
+        {"a key the host does not know", 3, false, true, &T::refusedConnections},
+        {"ENet's dial before any handshake", 3, false, false, &T::refusedAttempts},
     };
-    uint64_t refused = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const uint64_t before = (host().*c.counted)();
+        const uint64_t attemptsBefore = host().refusedAttempts();
         RawPeer rogue(host().port());
-        if (c.dataFirst) {
-            std::vector<uint8_t> hostHello;
-            ASSERT_TRUE(rogue.waitFor(ENET_EVENT_TYPE_CONNECT));
-            ASSERT_TRUE(rogue.waitFor(ENET_EVENT_TYPE_RECEIVE, &hostHello));
-            rogue.send(1, {1, 0, 0, 0});
-        } else {
+        if (c.answered) {
             // What the rogue can sign: with its own key.
             ASSERT_TRUE(dialHandshake(rogue, identity(3), identity(c.claimedKeyOf).publicKey()));
+        } else {
+            if (c.handshake) {
+                const hs::Ephemeral ephemeral;
+                rogue.sendRaw(hs::encodeDial({identity(c.claimedKeyOf).publicKey(), ephemeral.publicKey(), hs::freshInstance()}));
+            }
+            rogue.connect(nullptr);
         }
-        EXPECT_TRUE(rogue.waitFor(ENET_EVENT_TYPE_DISCONNECT));
-        EXPECT_TRUE(hostSettles([&] { return host().refusedConnections() == refused + 1; }));
-        refused = host().refusedConnections();
+        // ENet's dial that follows, tagged or not, gets no slot.
+        EXPECT_TRUE(hostSettles([&] {
+            rogue.service();
+            return (host().*c.counted)() > before && host().refusedAttempts() > attemptsBefore;
+        }));
     }
     EXPECT_TRUE(requests.empty());
     EXPECT_FALSE(host().isConnected(rig.id(1)));
@@ -126,7 +135,8 @@ TEST_F(EnetTransport, OnlyFriendsAndInvitedPeersGetThrough)
             reads.push_back(r);
         return !reads.empty();
     }));
-    EXPECT_EQ(reads.front(), (Read{rig.id(2), "again"}));
+    // What it sent before may come first: its dial waited, unanswered.
+    EXPECT_EQ(reads.front().sender, rig.id(2));
     EXPECT_EQ(requests.back(), rig.id(2));
 }
 
@@ -140,12 +150,9 @@ TEST_F(EnetTransport, ASilentPeerIsDisconnectedAfterTheTimeout)
     RawPeer ann(host().port());
     const auto session = dialHandshake(ann, identity(1), identity(1).publicKey());
     ASSERT_TRUE(session && session->keys);
-    std::vector<uint8_t> bytes;
-    ASSERT_TRUE(ann.waitFor(ENET_EVENT_TYPE_RECEIVE, &bytes));
-    const auto proof = hs::decodeProof(bytes.data(), bytes.size());
-    ASSERT_TRUE(proof);
     // The host proved itself to Ann, over the same session.
-    EXPECT_TRUE(hs::verifyProof(*proof, session->transcript, identity(0).publicKey(), hs::Role::listener));
+    EXPECT_TRUE(hs::verifyProof(session->theirProof, session->transcript, identity(0).publicKey(), hs::Role::listener));
+    ASSERT_TRUE(ann.waitFor(ENET_EVENT_TYPE_CONNECT));
     // What she sends now is heard only sealed.
     platform::online::SealedLink sealed(*session->keys);
     const std::vector<uint8_t> hello = {'h', 'i'};
@@ -337,26 +344,29 @@ TEST_F(EnetTransport, AConnectionFloodFromAnotherAddressLeavesAFriendItsSlot)
     enet_host_destroy(flood);
 }
 
-TEST_F(EnetTransport, APacketAFriendNeverFinishesEndsTheLinkAfterTheStallTime)
+TEST_F(EnetTransport, APacketAFriendNeverFinishesEndsTheLinkAfterENetsTimeout)
 {
-    // A long timeout: ENet itself ends nothing within the test.
-    open(60000);
+    // ENet ends nothing here: the peer answers its pings.
+    open(3000);
     // Ann's key, spoken by a raw peer that proves it and then starts a game
     // packet in two pieces and never sends the second: ENet holds all that
     // follows on the channel behind it and goes on acknowledging.
     rig.ends[1].reset();
     RawPeer ann(host().port());
     ASSERT_TRUE(dialHandshake(ann, identity(1), identity(1).publicKey()));
-    ASSERT_TRUE(ann.waitFor(ENET_EVENT_TYPE_RECEIVE)); // the host's proof
-    ASSERT_TRUE(hostSettles([&] { return host().isConnected(rig.id(1)); }));
+    ASSERT_TRUE(ann.waitFor(ENET_EVENT_TYPE_CONNECT));
+    ASSERT_TRUE(hostSettles([&] {
+        ann.service(); // her word that the host's answer came
+        return host().isConnected(rig.id(1));
+    }));
     const std::vector<uint8_t> fragment = forged::unfinishedFragment(0, 0, 1, 1);
     ann.sendDatagram(std::vector<uint8_t>(fragment.begin() + 4, fragment.end())); // its own header
     EXPECT_TRUE(hostSettles([&] {
         ann.service();
         return host().stalledLinks() == 1;
     }));
+    // Held only as the fragment was Ann's own, tagged.
     EXPECT_EQ(host().lostLinks(), 1u) << "taken as lost, and dialled again";
-    EXPECT_EQ(host().droppedDatagrams(), 0u) << "the fragment was Ann's own, tagged";
 }
 
 TEST_F(EnetTransport, NothingSentUnderAFriendsAddressTouchesAProvenLink)
@@ -520,7 +530,7 @@ TEST_F(EnetTransport, NothingForgedWhileALinkIsMadeHoldsItOnceProven)
         }
         hostHeard += int(drain(host(), 1).size());
         annHeard += int(drain(ann, 0).size());
-        done = proven && Clock::now() - *proven > 2 * std::chrono::milliseconds(platform::online::EnetTransport::linkStallMs)
+        done = proven && Clock::now() - *proven > std::chrono::seconds(6)
                && hostHeard == sent && annHeard == sent;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -571,9 +581,9 @@ TEST_F(EnetTransport, AFriendDiallingInGetsThroughWhileConnectsAreSentUnderItsAd
 
 TEST_F(EnetTransport, AnAnswerToAnotherAttemptLeavesADialWaitingForItsOwn)
 {
-    // Someone sending attempts to the host under Ann's address has the host
-    // answer them to her. Here Ann is told the host is at a plain socket,
-    // which reads her attempt and answers with another attempt's id.
+    // Here Ann is told the host is at a plain socket, which makes the
+    // host's half of the handshake with its key, reads her attempt and
+    // answers with another attempt's id, untagged and tagged.
     open();
     const int listener = ::socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in at{};
@@ -588,34 +598,60 @@ TEST_F(EnetTransport, AnAnswerToAnotherAttemptLeavesADialWaitingForItsOwn)
     ann.setFriends({hostEntry});
     send(ann, rig.id(0), "from Ann", 1);
 
-    // The id of each attempt read, where ENet's CONNECT keeps it.
     sockaddr_in annAt{};
-    auto nextAttempt = [&]() -> std::optional<std::vector<uint8_t>> {
+    auto next = [&](auto wanted) -> std::optional<std::vector<uint8_t>> {
         std::vector<uint8_t> d(1500);
-        std::optional<std::vector<uint8_t>> attempt;
+        std::optional<std::vector<uint8_t>> got;
         rig.settle([&] {
             socklen_t size = sizeof annAt;
-            const ssize_t got = ::recvfrom(listener, d.data(), d.size(), MSG_DONTWAIT,
-                                           reinterpret_cast<sockaddr*>(&annAt), &size);
-            const size_t start = got > 0 && (d[0] & 0x80) ? 4 : 2;
-            if (got >= ssize_t(start + 48) && (d[start] & 0x0F) == 2)
-                attempt = std::vector<uint8_t>(d.begin() + ssize_t(start), d.begin() + ssize_t(start + 44));
-            return attempt.has_value();
+            const ssize_t n = ::recvfrom(listener, d.data(), d.size(), MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&annAt), &size);
+            if (n > 0 && wanted(d.data(), size_t(n)))
+                got = std::vector<uint8_t>(d.begin(), d.begin() + n);
+            return got.has_value();
         });
-        return attempt;
+        return got;
+    };
+    const auto dial = next([](const uint8_t* d, size_t n) { return hs::decodeDial(d, n).has_value(); });
+    ASSERT_TRUE(dial);
+    const hs::Hello annHello = *hs::decodeDial(dial->data(), dial->size());
+    const hs::Ephemeral ephemeral;
+    const hs::Hello hostHello{identity(0).publicKey(), ephemeral.publicKey(), hs::freshInstance()};
+    const auto keys = hs::sessionKeys(hs::Role::listener, ephemeral, annHello.ephemeral);
+    ASSERT_TRUE(keys);
+    const auto answer = hs::encodeAnswer(
+        {hostHello, hs::prove(identity(0), hs::transcript(annHello, hostHello), hs::Role::listener)});
+    ::sendto(listener, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&annAt), sizeof annAt);
+    platform::online::DatagramTag tag(*keys);
+
+    // Each attempt read, tag stripped, from its CONNECT command on.
+    constexpr size_t trailer = platform::online::DatagramTag::trailerSize;
+    auto nextAttempt = [&]() -> std::optional<std::vector<uint8_t>> {
+        const auto d = next([&](const uint8_t* b, size_t n) {
+            const size_t start = (b[0] & 0x80) ? 4 : 2;
+            return n >= start + 48 + trailer && (b[start] & 0x0F) == 2 && tag.verify(b, n);
+        });
+        if (!d)
+            return std::nullopt;
+        const size_t start = ((*d)[0] & 0x80) ? 4 : 2;
+        return std::vector<uint8_t>(d->begin() + ssize_t(start), d->begin() + ssize_t(start + 44));
     };
     const auto attempt = nextAttempt();
-    ASSERT_TRUE(attempt);
+    ASSERT_TRUE(attempt) << "the attempt is tagged";
     // The answer, as ENet's listener words it, to the slot the attempt
     // named, but with another attempt's id.
-    std::vector<uint8_t> answer{0x80, 0x00, 0x00, 0x00};
-    answer[0] |= (*attempt)[4] & 0x0F;
-    answer[1] = (*attempt)[5];
-    answer.insert(answer.end(), attempt->begin(), attempt->end());
-    answer[4] = 0x80 | 3; // VERIFY_CONNECT
-    answer[8] = answer[9] = 0; // the listener's slot
-    answer[4 + 40] ^= 0x5A;
-    ::sendto(listener, answer.data(), answer.size(), 0, reinterpret_cast<sockaddr*>(&annAt), sizeof annAt);
+    std::vector<uint8_t> wrong{0x80, 0x00, 0x00, 0x00};
+    wrong[0] |= (*attempt)[4] & 0x0F;
+    wrong[1] = (*attempt)[5];
+    wrong.insert(wrong.end(), attempt->begin(), attempt->end());
+    wrong[4] = 0x80 | 3; // VERIFY_CONNECT
+    wrong[8] = wrong[9] = 0; // the listener's slot
+    wrong[4 + 40] ^= 0x5A;
+    ::sendto(listener, wrong.data(), wrong.size(), 0, reinterpret_cast<sockaddr*>(&annAt), sizeof annAt);
+    const size_t size = wrong.size();
+    wrong.resize(size + trailer);
+    tag.sign(wrong.data(), size);
+    ::sendto(listener, wrong.data(), wrong.size(), 0, reinterpret_cast<sockaddr*>(&annAt), sizeof annAt);
 
     // Her dial lives on: ENet sends the same attempt again.
     const auto again = nextAttempt();
@@ -631,7 +667,11 @@ TEST_F(EnetTransport, APeerThatTakesInLessThanItIsSentHoldsABoundedQueue)
     // more in: its ENet acknowledges nothing from then on.
     RawPeer ann(host().port());
     ASSERT_TRUE(dialHandshake(ann, identity(1), identity(1).publicKey()));
-    ASSERT_TRUE(hostSettles([&] { return host().isConnected(rig.id(1)); }));
+    ASSERT_TRUE(ann.waitFor(ENET_EVENT_TYPE_CONNECT));
+    ASSERT_TRUE(hostSettles([&] {
+        ann.service(); // her word that the host's answer came, and no more
+        return host().isConnected(rig.id(1));
+    }));
     const std::string update(64 << 10, 'u');
     size_t sent = 0;
     EXPECT_TRUE(rig.settle([&] {
@@ -646,12 +686,12 @@ TEST_F(EnetTransport, APeerThatTakesInLessThanItIsSentHoldsABoundedQueue)
     EXPECT_EQ(host().lostLinks(), 1u) << "ended as a lost link, and dialled again";
 }
 
-TEST_F(EnetTransport, HalfOpenConnectionsFromStrangersLeaveAFriendRoomAndGiveTheirSlotsBack)
+TEST_F(EnetTransport, HalfOpenHandshakesFromStrangersLeaveAFriendRoomAndGiveTheirPlaceBack)
 {
-    open();
-    // Five strangers' addresses send well-formed CONNECTs and never answer
-    // what the host answers: each such slot waits for a word that never
-    // comes.
+    open(10000, 1000);
+    // Five strangers' addresses send hellos in Ann's name, which the host
+    // answers, and CONNECTs, and never go on: each handshake waits for a
+    // proof that never comes.
     std::vector<int> strangers;
     for (int i = 2; i <= 6; ++i) {
         const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -668,16 +708,19 @@ TEST_F(EnetTransport, HalfOpenConnectionsFromStrangersLeaveAFriendRoomAndGiveThe
     uint32_t connectId = 1;
     auto flood = [&] {
         for (int s : strangers) {
-            const std::vector<uint8_t> d = forged::connect(connectId++);
-            ::sendto(s, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+            const hs::Ephemeral ephemeral;
+            for (const std::vector<uint8_t>& d :
+                 {forged::connect(connectId++),
+                  hs::encodeDial({identity(1).publicKey(), ephemeral.publicKey(), hs::freshInstance()})})
+                ::sendto(s, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
         }
     };
-    // The strangers' share of the slots is full once their attempts are
-    // turned away.
+    // The strangers' share is full once their hellos are turned away.
+    const uint64_t refusedBefore = host().refusedAttempts();
     ASSERT_TRUE(rig.settle([&] {
         flood();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return host().refusedAttempts() > 0;
+        return host().refusedAttempts() > refusedBefore + 5 * 4;
     }));
 
     // Ann, from her listed address and port, is heard while the flood goes on.
@@ -691,13 +734,13 @@ TEST_F(EnetTransport, HalfOpenConnectionsFromStrangersLeaveAFriendRoomAndGiveThe
         return annHeard;
     }));
 
-    // The flood stops; its slots come back within seconds, and a newcomer
-    // from yet another address gets through ENet's door again.
+    // The flood stops; the strangers' handshakes run out, and Ann's key
+    // from yet another address is answered and gets through ENet's door.
     for (int s : strangers)
         ::close(s);
     RawPeer newcomer(host().port(), "127.0.0.9");
+    ASSERT_TRUE(dialHandshake(newcomer, identity(1), identity(1).publicKey()));
     EXPECT_TRUE(newcomer.waitFor(ENET_EVENT_TYPE_CONNECT));
-    EXPECT_GT(host().reclaimedHalfOpen(), 0u);
 }
 
 TEST_F(EnetTransport, PacketsHeldBeforeAcceptanceEndWithTheirSession)

@@ -104,6 +104,53 @@ inline std::vector<uint8_t> acknowledgements(uint16_t slot, uint16_t session, ui
     return d;
 }
 
+// ENet's word on how fast the slot's peer may send, to the slot and session
+// named: a BANDWIDTH_LIMIT of the bytes a second given (12 bytes after the
+// header), or a THROTTLE_CONFIGURE (16 bytes) that, with an acceleration of
+// 0 and a deceleration of 32, leaves the peer one datagram in flight for the
+// rest of the link's life.
+// The header and a command on ENet's own channel, to be acknowledged.
+inline std::vector<uint8_t> control(uint16_t slot, uint16_t session, uint8_t command)
+{
+    std::vector<uint8_t> d;
+    put16(d, uint16_t(0x8000 | slot | session << 12));
+    put16(d, 0);
+    d.push_back(uint8_t(0x80 | command));
+    d.push_back(0xFF);
+    put16(d, 2);
+    return d;
+}
+
+inline std::vector<uint8_t> bandwidthLimit(uint16_t slot, uint16_t session, uint32_t bytesPerSecond)
+{
+    std::vector<uint8_t> d = control(slot, session, 10); // BANDWIDTH_LIMIT
+    put32(d, bytesPerSecond);
+    put32(d, bytesPerSecond);
+    return d;
+}
+
+inline std::vector<uint8_t> throttleConfigure(uint16_t slot, uint16_t session)
+{
+    std::vector<uint8_t> d = control(slot, session, 11); // THROTTLE_CONFIGURE
+    put32(d, 5000); // interval
+    put32(d, 0);    // acceleration
+    put32(d, 32);   // deceleration
+    return d;
+}
+
+// What would end or hold back a link being made, by kind (taken modulo 4):
+// a DISCONNECT, acknowledgements of the first commands on ENet's own
+// channel, a bandwidth limit of 1 byte a second, a throttle for good.
+inline std::vector<uint8_t> linkControl(int kind, uint16_t slot, uint16_t session)
+{
+    switch (kind % 4) {
+    case 0: return disconnect(slot, session);
+    case 1: return acknowledgements(slot, session, 0xFF, 1, 4);
+    case 2: return bandwidthLimit(slot, session, 1);
+    default: return throttleConfigure(slot, session);
+    }
+}
+
 // A well-formed CONNECT, as ENet's own dial sends it (52 bytes).
 inline std::vector<uint8_t> connect(uint32_t connectId)
 {

@@ -70,6 +70,24 @@ TEST_F(Handshake, MessagesAreReadOnlyWhenWhole)
     ASSERT_EQ(wire.size(), hs::proofSize);
     ASSERT_TRUE(hs::decodeProof(wire.data(), wire.size()));
     EXPECT_FALSE(hs::decodeProof(wire.data(), wire.size() - 1));
+
+    // The datagrams they travel in: a dial is as long as an answer, and
+    // neither reads as the other; each is told apart from ENet's.
+    const auto dial = hs::encodeDial(hello);
+    const auto answer = hs::encodeAnswer({hello, *hs::decodeProof(wire.data(), wire.size())});
+    ASSERT_EQ(dial.size(), hs::answerSize);
+    ASSERT_EQ(answer.size(), hs::answerSize);
+    ASSERT_TRUE(hs::decodeDial(dial.data(), dial.size()));
+    ASSERT_TRUE(hs::decodeAnswer(answer.data(), answer.size()));
+    EXPECT_EQ(hs::decodeDial(dial.data(), dial.size())->ephemeral, hello.ephemeral);
+    EXPECT_EQ(hs::decodeAnswer(answer.data(), answer.size())->hello.identity, hello.identity);
+    EXPECT_FALSE(hs::decodeDial(answer.data(), answer.size()));
+    EXPECT_FALSE(hs::decodeAnswer(dial.data(), dial.size()));
+    EXPECT_FALSE(hs::decodeDial(dial.data(), dial.size() - 1));
+    for (const auto* d : {&dial, &answer, &wire})
+        EXPECT_TRUE(hs::isHandshakeDatagram(d->data(), d->size()));
+    const uint8_t enetDatagram[] = {0x80, 0x00, 0x12, 0x34, 0x05, 0xFF, 0x00, 0x01};
+    EXPECT_FALSE(hs::isHandshakeDatagram(enetDatagram, sizeof enetDatagram));
 }
 
 TEST_F(Handshake, BothSidesAgreeOnKeysAndAProofFitsOnlyItsOwnSession)

@@ -2,6 +2,7 @@
 // one that speaks the handshake to each and passes on what the other says.
 // Neither learns what they say, changes it, or passes as either.
 #include "platform/online/handshake.h"
+#include "tests/platform/online/forged_datagrams.h"
 #include "tests/platform/online/raw_peer.h"
 #include "tests/platform/online/transport_rigs.h"
 #include "tests/platform/online/udp_relay.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -195,30 +198,219 @@ TEST(LossyLink, BothSidesBeginTaggingWithoutLosingOrRefusingAnythingThoughDatagr
     }
 }
 
+TEST(LinkBirth, NothingForgedWhileALinkIsMadeEndsItSlowsItOrKeepsAFriendOut)
+{
+    // Over a path of 100 ms there and back, a link is made twenty times,
+    // dialled by Ann and by the host in turn. From before the dialler's
+    // hello until the link has carried play, someone who sees none of it
+    // sends each end, under the other's address and port as that end hears
+    // it, to the first slots in every session: DISCONNECTs, acknowledgements
+    // of the first commands, a bandwidth limit of 1 byte a second, and
+    // throttles that would leave one datagram in flight for good.
+    SpoofingSender spoofer;
+    REQUIRE_RAW_SOCKET(spoofer);
+    using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
+    constexpr uint32_t delayMs = 50;
+    constexpr milliseconds pathRoundTrip{2 * delayMs};
+    Clock::duration slowestJoin{};
+    std::vector<Clock::duration> middles;
+    for (int trial = 0; trial < 20; ++trial) {
+        const bool annDials = trial % 2 == 0;
+        SCOPED_TRACE(std::string(annDials ? "Ann dials, trial " : "the host dials, trial ") + std::to_string(trial));
+        EnetRig rig;
+        rig.open({"Host", "Ann"}, 60000);
+        const size_t dialler = annDials ? 1 : 0, listener = 1 - dialler;
+        UdpRelay relay(rig.ends[listener]->port());
+        relay.delay(delayMs);
+        platform::online::Friend listenerEntry = rig.entryOf(listener);
+        listenerEntry.port = relay.port();
+        rig.ends[dialler]->setFriends({listenerEntry});
+        rig.befriend(listener, {dialler});
+        auto& host = *rig.ends[0];
+        auto& ann = *rig.ends[1];
+        for (auto* end : {&host, &ann})
+            end->setSessionRequestHandler([end](PeerId p) { end->acceptSession(p); });
+        const uint16_t toListener[2] = {relay.backPort(), rig.ends[listener]->port()};
+        const uint16_t toDialler[2] = {relay.port(), rig.ends[dialler]->port()};
+        int kind = 0;
+        auto spray = [&] {
+            for (uint16_t slot = 0; slot < 4; ++slot)
+                for (uint16_t session = 0; session < 4; ++session) {
+                    const std::vector<uint8_t> d = forged::linkControl(kind, slot, session);
+                    EXPECT_TRUE(spoofer.send(toListener[0], toListener[1], d));
+                    EXPECT_TRUE(spoofer.send(toDialler[0], toDialler[1], d));
+                }
+            kind = (kind + 1) % 4;
+        };
+        // The friend joins: the dialler's first word opens the link; the
+        // host welcomes Ann once it hears her join.
+        bool invited = false, joined = false, welcomed = false;
+        spray();
+        const auto start = Clock::now();
+        if (annDials)
+            send(ann, rig.id(0), "join", 1);
+        else
+            send(host, rig.id(1), "invite", 0);
+        // Then play: the host sends Ann 1 KB every 20 ms, and answers each
+        // of her pings, one at a time, behind it.
+        std::vector<Clock::duration> pings;
+        auto pingSent = Clock::now();
+        auto lastLoad = Clock::now();
+        bool pingOut = false;
+        const std::string load(1024, 'l');
+        ASSERT_TRUE(rig.settle([&] {
+            spray();
+            host.runCallbacks();
+            ann.runCallbacks();
+            for (const Read& r : drain(ann, 0)) {
+                if (r.bytes == "invite" && !invited) {
+                    invited = true;
+                    send(ann, rig.id(0), "join", 1);
+                } else if (r.bytes == "welcome") {
+                    welcomed = true;
+                    slowestJoin = std::max(slowestJoin, Clock::now() - start);
+                } else if (r.bytes == "pong") {
+                    pings.push_back(Clock::now() - pingSent);
+                    pingOut = false;
+                }
+            }
+            for (const Read& r : drain(host, 1)) {
+                if (r.bytes == "join" && !joined) {
+                    joined = true;
+                    send(host, rig.id(1), "welcome", 0);
+                } else if (r.bytes == "ping") {
+                    send(host, rig.id(1), "pong", 0);
+                }
+            }
+            if (welcomed && Clock::now() - lastLoad >= milliseconds(20)) {
+                send(host, rig.id(1), load, 0);
+                lastLoad = Clock::now();
+            }
+            if (welcomed && !pingOut && pings.size() < 10) {
+                send(ann, rig.id(0), "ping", 1);
+                pingSent = Clock::now();
+                pingOut = true;
+            }
+            std::this_thread::sleep_for(milliseconds(1));
+            return pings.size() == 10;
+        })) << "joined " << joined << ", welcomed " << welcomed << ", pings " << pings.size() << "; links lost "
+            << host.lostLinks() << " and " << ann.lostLinks();
+        std::sort(pings.begin(), pings.end());
+        middles.push_back(pings[pings.size() / 2]);
+        EXPECT_LE(pings[pings.size() / 2], 2 * pathRoundTrip) << "play was held back";
+        EXPECT_EQ(host.lostLinks() + ann.lostLinks(), 0u);
+        EXPECT_GT(host.droppedDatagrams() + ann.droppedDatagrams(), 0u);
+    }
+    std::sort(middles.begin(), middles.end());
+    std::printf("slowest join %lld ms; middle ping %lld to %lld ms over a %lld-ms path\n",
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(slowestJoin).count()),
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(middles.front()).count()),
+                static_cast<long long>(std::chrono::duration_cast<milliseconds>(middles.back()).count()),
+                static_cast<long long>(pathRoundTrip.count()));
+    // What the issue asks, with room for a loaded machine: an honest join
+    // here takes about four round trips.
+    EXPECT_LT(slowestJoin, std::chrono::seconds(2));
+}
+
+TEST(LinkReplaced, AJoinSentOnALinkTheHostLostIsSentAgainOnTheOneThatTakesOver)
+{
+    // Ann dials the host through a relay; the host loses the link on its
+    // own (nothing it sends reaches her, and its timeout is short), dials
+    // her again at once, and the link it makes takes over from hers, which
+    // still looks alive to her: her join went on a link the host dropped.
+    EnetRig rig;
+    rig.open({"Host", "Ann"}, 1000);
+    rig.ends[1] = rig.restart(1, 0, {0}); // her timeout is ENet's usual ten seconds
+    ASSERT_TRUE(rig.ends[1]);
+    UdpRelay relay(rig.ends[0]->port());
+    platform::online::Friend hostEntry = rig.entryOf(0);
+    hostEntry.port = relay.port();
+    rig.ends[1]->setFriends({hostEntry});
+    rig.befriend(0, {1});
+    auto& host = *rig.ends[0];
+    auto& ann = *rig.ends[1];
+    // Each game, asked for a session, takes it up and says again what the
+    // peer must hear: her join, the host's welcome.
+    int annSessions = 0, hostSessions = 0;
+    ann.setSessionRequestHandler([&](PeerId p) {
+        ann.acceptSession(p);
+        ++annSessions;
+        send(ann, rig.id(0), "join", 1);
+    });
+    host.setSessionRequestHandler([&](PeerId p) {
+        host.acceptSession(p);
+        ++hostSessions;
+    });
+    int joins = 0;
+    auto play = [&] {
+        host.runCallbacks();
+        ann.runCallbacks();
+        for (const Read& r : drain(host, 1))
+            if (r.bytes == "join") {
+                ++joins;
+                send(host, rig.id(1), "welcome", 0);
+            }
+        drain(ann, 0);
+    };
+    send(ann, rig.id(0), "join", 1);
+    ASSERT_TRUE(rig.settle([&] {
+        play();
+        return joins == 1;
+    }));
+    using Clock = std::chrono::steady_clock;
+    relay.cutToDialler(true);
+    std::optional<Clock::time_point> hostLost, annNoticed;
+    ASSERT_TRUE(rig.settle([&] {
+        send(host, rig.id(1), "state", 0); // what the host cannot get through
+        play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!hostLost && host.lostLinks() == 1)
+            hostLost = Clock::now();
+        if (hostLost && !annNoticed && annSessions == 1)
+            annNoticed = Clock::now();
+        return joins == 2;
+    })) << "the host lost " << host.lostLinks() << " links; Ann's sessions " << annSessions;
+    ASSERT_TRUE(hostLost && annNoticed);
+    const auto noticed = std::chrono::duration_cast<std::chrono::milliseconds>(*annNoticed - *hostLost);
+    std::printf("Ann took the host's new link %lld ms after it lost hers\n", static_cast<long long>(noticed.count()));
+    EXPECT_LT(noticed, std::chrono::seconds(1));
+    EXPECT_EQ(hostSessions, 2) << "the new link is a new session at the host as well";
+    EXPECT_EQ(ann.lostLinks(), 0u) << "hers was taken over, not lost";
+}
+
 TEST(RelayedHandshake, AThirdPartyPassingEachSideTheOthersHandshakeIsRefusedByBoth)
 {
     EnetRig rig;
     rig.open({"Ann", "Bo"});
     rig.befriend(0, {1});
     rig.befriend(1, {0});
-    // The relay dials both, so both listen, and hands each the other's
-    // hello and then the other's proof.
+    // The relay dials both in the other's name, so both listen, and hands
+    // each the proof the other answered with.
     RawPeer toAnn(rig.ends[0]->port()), toBo(rig.ends[1]->port());
-    std::vector<uint8_t> annHello, boHello, annProof, boProof;
-    ASSERT_TRUE(toAnn.waitFor(ENET_EVENT_TYPE_CONNECT) && toBo.waitFor(ENET_EVENT_TYPE_CONNECT));
-    ASSERT_TRUE(toAnn.waitFor(ENET_EVENT_TYPE_RECEIVE, &annHello) && toBo.waitFor(ENET_EVENT_TYPE_RECEIVE, &boHello));
-    ASSERT_TRUE(hs::decodeHello(annHello.data(), annHello.size()));
-    ASSERT_TRUE(hs::decodeHello(boHello.data(), boHello.size()));
-    toAnn.send(2, boHello);
-    toBo.send(2, annHello);
-    ASSERT_TRUE(toAnn.waitFor(ENET_EVENT_TYPE_RECEIVE, &annProof) && toBo.waitFor(ENET_EVENT_TYPE_RECEIVE, &boProof));
-    ASSERT_TRUE(hs::decodeProof(annProof.data(), annProof.size())) << "each answers the hello it was given";
-    ASSERT_TRUE(hs::decodeProof(boProof.data(), boProof.size()));
-    toAnn.send(2, boProof);
-    toBo.send(2, annProof);
-    EXPECT_TRUE(toAnn.waitFor(ENET_EVENT_TYPE_DISCONNECT));
-    EXPECT_TRUE(toBo.waitFor(ENET_EVENT_TYPE_DISCONNECT));
+    const hs::Ephemeral relayKey;
+    auto dialAs = [&](RawPeer& to, size_t claimed) {
+        const auto reply = to.exchange(hs::encodeDial({rig.identities[claimed]->publicKey(), relayKey.publicKey(),
+                                                       hs::freshInstance()}));
+        return reply ? hs::decodeAnswer(reply->data(), reply->size()) : std::nullopt;
+    };
+    const auto annAnswer = dialAs(toAnn, 1);
+    const auto boAnswer = dialAs(toBo, 0);
+    ASSERT_TRUE(annAnswer && boAnswer) << "each answers the hello it was given";
+    toAnn.sendRaw(hs::encodeProof(boAnswer->proof));
+    toBo.sendRaw(hs::encodeProof(annAnswer->proof));
     EXPECT_TRUE(rig.settle([&] { return rig.ends[0]->refusedConnections() == 1 && rig.ends[1]->refusedConnections() == 1; }));
+    // ENet's dial, tagged with what the relay's keys would be, gets no slot.
+    for (size_t end = 0; end < 2; ++end) {
+        RawPeer& to = end == 0 ? toAnn : toBo;
+        const auto keys = hs::sessionKeys(hs::Role::dialler, relayKey, (end == 0 ? annAnswer : boAnswer)->hello.ephemeral);
+        ASSERT_TRUE(keys);
+        to.connect(&*keys);
+        EXPECT_TRUE(rig.settle([&] {
+            to.service();
+            return rig.ends[end]->refusedAttempts() > 0;
+        }));
+    }
     EXPECT_FALSE(rig.ends[0]->isConnected(rig.id(1)));
     EXPECT_FALSE(rig.ends[1]->isConnected(rig.id(0)));
 }

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -75,6 +77,28 @@ public:
         draws_ = seed | 1;
     }
 
+    // From now on, each datagram waits this long before it is passed on,
+    // both ways: a path of twice that round trip.
+    void delay(uint32_t ms)
+    {
+        std::lock_guard lock(mutex_);
+        delayMs_ = ms;
+    }
+    // From now on, whether what the listener sends the dialler is lost.
+    void cutToDialler(bool cut)
+    {
+        std::lock_guard lock(mutex_);
+        cutToDialler_ = cut;
+    }
+    // The port the listener hears the dialler from.
+    uint16_t backPort() const
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        getsockname(back_, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+
     // Where the data of a datagram's reliable send on the channel starts,
     // and its length: only datagrams of acknowledgements, pings and one
     // such send are understood, each with the link's tag after it.
@@ -128,8 +152,9 @@ private:
         sockaddr_in dialler{};
         bool known = false;
         while (running_) {
+            passDue(dialler);
             pollfd fds[2] = {{front_, POLLIN, 0}, {back_, POLLIN, 0}};
-            if (::poll(fds, 2, 5) <= 0) {
+            if (::poll(fds, 2, delayed_.empty() ? 5 : 1) <= 0) {
                 flushHeld(dialler); // a quiet moment
                 continue;
             }
@@ -146,9 +171,7 @@ private:
                         if (tamper_ && tamper_(datagram))
                             tamper_ = nullptr;
                     }
-                    pass(0, std::move(datagram), [&](const std::vector<uint8_t>& d) {
-                        ::send(back_, d.data(), d.size(), 0);
-                    });
+                    pass(0, std::move(datagram), [&](const std::vector<uint8_t>& d) { toListener(d); });
                 }
             }
             if (fds[1].revents & POLLIN) {
@@ -159,14 +182,53 @@ private:
                         std::lock_guard lock(mutex_);
                         seen_.push_back(datagram);
                     }
-                    pass(1, std::move(datagram), [&](const std::vector<uint8_t>& d) {
-                        ::sendto(front_, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&dialler),
-                                 sizeof dialler);
-                    });
+                    pass(1, std::move(datagram), [&](const std::vector<uint8_t>& d) { toDialler(d, dialler); });
                 }
             }
         }
     }
+    void toListener(const std::vector<uint8_t>& d)
+    {
+        if (!holdBack(0, d))
+            ::send(back_, d.data(), d.size(), 0);
+    }
+    void toDialler(const std::vector<uint8_t>& d, const sockaddr_in& dialler)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            if (cutToDialler_)
+                return;
+        }
+        if (!holdBack(1, d))
+            ::sendto(front_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&dialler), sizeof dialler);
+    }
+    // Queued to go when its delay is over, when there is one.
+    bool holdBack(int way, const std::vector<uint8_t>& d)
+    {
+        uint32_t ms = 0;
+        {
+            std::lock_guard lock(mutex_);
+            ms = delayMs_;
+        }
+        if (ms == 0)
+            return false;
+        delayed_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), way, d});
+        return true;
+    }
+    void passDue(const sockaddr_in& dialler)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        while (!delayed_.empty() && delayed_.front().due <= now) {
+            const Delayed& d = delayed_.front();
+            if (d.way == 0)
+                ::send(back_, d.bytes.data(), d.bytes.size(), 0);
+            else
+                ::sendto(front_, d.bytes.data(), d.bytes.size(), 0, reinterpret_cast<const sockaddr*>(&dialler),
+                         sizeof dialler);
+            delayed_.pop_front();
+        }
+    }
+
     template <typename Send>
     void pass(int way, std::vector<uint8_t> datagram, Send send)
     {
@@ -215,6 +277,14 @@ private:
     bool lossy_ = false;                     // mutex_
     uint32_t draws_ = 1;                     // mutex_
     std::optional<std::vector<uint8_t>> held_[2]; // mutex_
+    uint32_t delayMs_ = 0;                        // mutex_
+    bool cutToDialler_ = false;                   // mutex_
+    struct Delayed {
+        std::chrono::steady_clock::time_point due;
+        int way = 0;
+        std::vector<uint8_t> bytes;
+    };
+    std::deque<Delayed> delayed_; // the relay's thread
     std::thread thread_;
 };
 
