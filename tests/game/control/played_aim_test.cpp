@@ -131,6 +131,22 @@ struct AimGame {
         e.actionTime = 5000;
         return target;
     }
+    // Looses the ranged action at the foe under the crosshair from its first
+    // phase on, and plays until the foe is hurt or the shot is long over.
+    bool loosedActionHits(zarn::Creature& foe, uint8_t action)
+    {
+        lookAt(foe.displayPosition);
+        zarn::EntityData& e = player().entity;
+        e.action = action;
+        e.actionTime = float(player().actionFirstPhase()) - 8;
+        e.mana = 1;
+        const float before = foe.entity.health;
+        for (int frame = 0; frame < 500 && !(foe.entity.health < before); ++frame) {
+            game().cameraFocus = focus();
+            game().update(16);
+        }
+        return foe.entity.health < before;
+    }
     void remove(zarn::Creature& c)
     {
         std::lock_guard guard(world().mainMutex());
@@ -239,6 +255,23 @@ TEST_P(PlayedAim, UseOffersWhatIsWithinReachByDistance)
             EXPECT_TRUE(info.empty()) << std::string(info.begin(), info.end());
         }
     }
+}
+
+// A crossbow bolt and a spell loosed with the crosshair on a standing foe
+// ten blocks off hit it, the way the player faces.
+TEST_P(PlayedAim, AShotAndASpellAimedAtAFoeHitIt)
+{
+    struct Case {
+        const char* what;
+        uint8_t action;
+    };
+    for (const Case& c : {Case{"a crossbow bolt", 23}, Case{"a firebolt", 41}})
+        for (int turn = 0; turn < 8; turn += 3) {
+            SCOPED_TRACE(std::string(c.what) + ", turn " + std::to_string(turn));
+            AimGame g(GetParam());
+            zarn::Creature& foe = g.addFoe(8301, 10, 45.0 * turn + 10.0);
+            EXPECT_TRUE(g.loosedActionHits(foe, c.action));
+        }
 }
 
 // A floating text stands where the frame it is drawn in sees its point: the
