@@ -2,6 +2,7 @@
 // the game's whole frame run as it is played, at seed 2's start (some
 // ninety-five million blocks out, where a float steps by eight blocks) and
 // near the world's origin: the same choices in both.
+#include "tests/game/open_ground.h"
 #include "tests/game/played_game.h"
 
 #include "core/math/position_units.h"
@@ -44,16 +45,7 @@ struct AimGame {
     {
         zarn::World& world = *game().world;
         std::lock_guard guard(world.mainMutex());
-        const int32_t zx = zarn::blockToZone(place.x), zy = zarn::blockToZone(place.y);
-        for (int32_t dx = -1; dx <= 1; ++dx)
-            for (int32_t dy = -1; dy <= 1; ++dy)
-                if (!world.findZone(zx + dx, zy + dy))
-                    world.insertZone(new zarn::Zone(&world, zx + dx, zy + dy));
-        zarn::Block stone;
-        stone.type = 1;
-        for (int32_t x = -40; x < 104; ++x)
-            for (int32_t y = -40; y < 104; ++y)
-                world.setBlockAt(place.x + x, place.y + y, groundZ - 1, stone);
+        layOpenGround(world, place.x, place.y, groundZ - 1, -40, 104);
         zarn::Creature& me = player();
         me.entity.position = me.displayPosition = at(playerX, playerY, groundZ + 0.5 * me.bodySize()[2]);
         me.entity.velocity = {0, 0, 0};
