@@ -99,7 +99,7 @@ TEST(EffectsPicture, DebrisAndAFloatingTextDrawOverTheWorld)
     feat.position = {camera.position.x, camera.position.y, int64_t(top + 5) * 65536};
     feat.offset = {-50, 0};
     const auto placed = placeFloatingText(feat, used.viewMatrix, used.projectionMatrix,
-                                          {-used.renderOriginX, -used.renderOriginY, 0}, float(width),
+                                          {used.renderOriginX, used.renderOriginY, 0}, float(width),
                                           float(height));
     ASSERT_TRUE(placed) << "the text lies ahead of the camera";
     EXPECT_NEAR(placed->x, width / 2 - 50, 2.0f);
