@@ -358,6 +358,12 @@ public:
     quoral::Matrix viewMatrix;
     quoral::Matrix shakenViewMatrix;
     quoral::Matrix projectionMatrix;
+    // The point the shaken view is taken from (the drawing origin's point):
+    // what is turned by that view is first made blocks from here.
+    WorldPosition viewOrigin() const
+    {
+        return {int64_t(0 - uint64_t(drawingOriginX)), int64_t(0 - uint64_t(drawingOriginY)), 0};
+    }
 
     // World map view.
     int32_t mapZoom = 3;

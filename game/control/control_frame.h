@@ -6,6 +6,7 @@
 
 #include "core/records/creature.h"
 #include "game/control/player_control.h"
+#include "world/surroundings/blocks_apart.h"
 #include "worldgen/landscape/grid_point.h"
 
 #include <cmath>
@@ -36,16 +37,6 @@ inline Vec3f normalised(const Vec3f& a)
     return l > 0.0f ? mul(a, 1.0f / l) : a;
 }
 
-inline Vec3f blocksOf(const WorldPosition& p)
-{
-    return {static_cast<float>(static_cast<double>(p.x) / fixedOne),
-            static_cast<float>(static_cast<double>(p.y) / fixedOne),
-            static_cast<float>(static_cast<double>(p.z) / fixedOne)};
-}
-inline WorldPosition positionOf(const Vec3f& v)
-{
-    return {fixedFromDouble(v[0]), fixedFromDouble(v[1]), fixedFromDouble(v[2])};
-}
 // The matrix's axis c (its column).
 inline Vec3f axisOf(const quoral::Matrix& m, int c) { return {m.m[4 * c], m.m[4 * c + 1], m.m[4 * c + 2]}; }
 
@@ -76,6 +67,14 @@ struct ControlFrame {
     ControlOutput& out;
     double elapsedMs;
     float dt;
+    // Every point below is in blocks from the view's origin, the difference
+    // taken in fixed point: the frame's view turns points from there.
+    WorldPosition origin;
+    Vec3f local(const WorldPosition& p) const { return blocksFromTo(origin, p); }
+    WorldPosition placed(const Vec3f& v) const
+    {
+        return fixedPositionSum(origin, {fixedFromDouble(v[0]), fixedFromDouble(v[1]), fixedFromDouble(v[2])});
+    }
     Vec3f playerAt, cameraAt, focusAt;
     Vec3f forward; // the camera's forward axis, normalised
 

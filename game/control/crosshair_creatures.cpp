@@ -67,7 +67,7 @@ void hoverCreatures(ControlFrame& f, const std::vector<CandidateCreature>& candi
         const bool hostile = c->isHostileTo(f.player);
         if ((busy && !hostile) || (healing && hostile))
             continue;
-        Vec3f point = blocksOf(c->displayPosition);
+        Vec3f point = f.local(c->displayPosition);
         point[2] -= c->stepOffset;
         if (candidate.distanceSquared < 16.0f && candidate.distanceSquared < nearestCreatureDistance) {
             f.nearestCreature = c;
@@ -77,7 +77,7 @@ void hoverCreatures(ControlFrame& f, const std::vector<CandidateCreature>& candi
         if (!boxUnderCrosshair(boxCorners(point, size), f.in.viewMatrix, f.in.projectionMatrix))
             continue;
         f.out.crosshairOnCreature = true;
-        if (!f.world.isLineClear(f.in.cameraPosition, positionOf(point), false, 256.0f))
+        if (!f.world.isLineClear(f.in.cameraPosition, f.placed(point), false, 256.0f))
             continue;
         const Vec3f toPoint = sub(point, f.cameraAt);
         const float o = dot(toPoint, f.forward);

@@ -19,7 +19,11 @@ ControlInput gatherInput(Game& game)
     in.cameraYaw = game.cameraAngles[2];
     in.cameraTargetYaw = &game.cameraTargetAngles[2];
     in.cameraMatrix = game.cameraMatrix;
-    in.viewMatrix = game.viewMatrix;
+    // The view the frame is drawn with, which turns points taken from its
+    // origin near the player: what is under the crosshair is what is seen
+    // there, at any distance from the world's origin.
+    in.viewMatrix = game.shakenViewMatrix;
+    in.viewOrigin = game.viewOrigin();
     in.projectionMatrix = game.projectionMatrix;
     in.cameraPosition = game.cameraPosition;
     in.focusPosition = game.cameraFocus;

@@ -35,7 +35,7 @@ void callPet(ControlFrame& f)
         const Creature* pet = f.world.getCreature(player.petId);
         if (e.action == actionRiding)
             e.action = actionIdle;
-        else if (pet && lengthSq(sub(blocksOf(pet->entity.position), f.playerAt)) < 36.0f
+        else if (pet && lengthSq(sub(f.local(pet->entity.position), f.playerAt)) < 36.0f
                  && player.hasRegionItem(3))
             e.action = actionRiding;
         else {

@@ -35,9 +35,9 @@ void aimAtDepth(ControlFrame& f)
     }
     if (e.action >= 31 && e.action <= 34) {
         if (e.actionTime - f.dt <= static_cast<float>(player.actionFirstPhase()))
-            player.aimPoint = positionOf(f.aimPoint);
+            player.aimPoint = f.placed(f.aimPoint);
         else
-            f.aimPoint = blocksOf(player.aimPoint);
+            f.aimPoint = f.local(player.aimPoint);
     }
     player.stateFlags() &= static_cast<uint16_t>(~0x200);
     player.aimVector() = sub(f.aimPoint, f.playerAt);
@@ -54,7 +54,7 @@ void assistAim(ControlFrame& f)
     if (!target || !(target->entity.health > 0.0f))
         return;
     const Vec3f& forward = f.forward;
-    const Vec3f targetAt = blocksOf(target->displayPosition);
+    const Vec3f targetAt = f.local(target->displayPosition);
     Vec3f t = sub(targetAt, f.focusAt);
     t[2] += 0.45f * target->bodySize()[2];
     const float distance = std::sqrt(lengthSq(sub(targetAt, f.playerAt)));
@@ -78,7 +78,7 @@ void faceCarriedCreature(ControlFrame& f)
     player.stateFlags() &= static_cast<uint16_t>(~0x4);
     if (f.e.action == actionDigging && actionRunning(player)) {
         if (const Creature* carried = f.world.getCreature(player.carrierId())) {
-            player.aimVector() = sub(blocksOf(carried->displayPosition), f.playerAt);
+            player.aimVector() = sub(f.local(carried->displayPosition), f.playerAt);
             player.stateFlags() |= 0x4;
         }
     }

@@ -24,8 +24,8 @@ Interaction makeInteraction(uint8_t kind, const Item& item, const ZoneObjectRef&
 ControlFrame::ControlFrame(World& world, Creature& player, PlayerControl& control, double elapsedMs,
                            const ControlInput& in, const ControlHooks& hooks, ControlOutput& out)
     : world(world), player(player), e(player.entity), control(control), in(in), hooks(hooks), out(out),
-      elapsedMs(elapsedMs), dt(static_cast<float>(elapsedMs)), playerAt(blocksOf(player.entity.position)),
-      cameraAt(blocksOf(in.cameraPosition)), focusAt(blocksOf(in.focusPosition)),
+      elapsedMs(elapsedMs), dt(static_cast<float>(elapsedMs)), origin(in.viewOrigin),
+      playerAt(local(player.entity.position)), cameraAt(local(in.cameraPosition)), focusAt(local(in.focusPosition)),
       forward(normalised(axisOf(in.cameraMatrix, 2)))
 {
 }

@@ -41,7 +41,8 @@ struct ControlInput {
     double cameraYaw = 180.0;
     double* cameraTargetYaw = nullptr; // aim assist turns it; may be null
     quoral::Matrix cameraMatrix;       // axes: 0 side (player's left), 2 forward
-    quoral::Matrix viewMatrix;
+    quoral::Matrix viewMatrix;         // turns points taken from viewOrigin
+    WorldPosition viewOrigin{};
     quoral::Matrix projectionMatrix;
     WorldPosition cameraPosition{};
     WorldPosition focusPosition{};

@@ -21,13 +21,12 @@ bool pickUpQueued(const std::list<Interaction>& queue, const Item& item, const Z
 namespace {
 
 // The zones whose ground touches the square of 8 blocks around the point.
-std::vector<std::pair<Zone*, GridPoint>> zonesAround(World& world, const Vec3f& at)
+std::vector<std::pair<Zone*, GridPoint>> zonesAround(World& world, const WorldPosition& at)
 {
     std::vector<std::pair<Zone*, GridPoint>> zones;
-    const int32_t x0 = static_cast<int32_t>(std::floor((at[0] - 8.0f) / 64.0f));
-    const int32_t x1 = static_cast<int32_t>(std::floor((at[0] + 8.0f) / 64.0f));
-    const int32_t y0 = static_cast<int32_t>(std::floor((at[1] - 8.0f) / 64.0f));
-    const int32_t y1 = static_cast<int32_t>(std::floor((at[1] + 8.0f) / 64.0f));
+    const int64_t reach = 8 * fixedOne;
+    const int32_t x0 = fixedToZone(fixedAdd(at.x, -reach)), x1 = fixedToZone(fixedAdd(at.x, reach));
+    const int32_t y0 = fixedToZone(fixedAdd(at.y, -reach)), y1 = fixedToZone(fixedAdd(at.y, reach));
     for (int32_t zx = x0; zx <= x1; ++zx)
         for (int32_t zy = y0; zy <= y1; ++zy)
             if (Zone* zone = world.findZone(zx, zy))
@@ -91,7 +90,7 @@ struct ItemSearch {
 
 void considerGroundItem(ControlFrame& f, const GroundItem& ground, const ZoneObjectRef& ref, ItemSearch& search)
 {
-    const Vec3f itemAt = blocksOf(ground.position);
+    const Vec3f itemAt = f.local(ground.position);
     float d = lengthSq(sub(itemAt, f.playerAt));
     if (!f.player.canCarryMore(ground.item))
         d += 16.0f;
@@ -121,13 +120,13 @@ void hoverZoneObjects(ControlFrame& f)
 {
     float nearestObjectDistance = std::numeric_limits<float>::max();
     float hoveredObjectCameraDistance = std::numeric_limits<float>::max();
-    f.zonesNear = zonesAround(f.world, f.playerAt);
+    f.zonesNear = zonesAround(f.world, f.e.position);
     for (const auto& [zone, at] : f.zonesNear) {
         for (size_t i = 0; i < zone->objects.size(); ++i) {
             const ZoneObject& object = zone->objects[i];
             if (!hoverableObjectKind(object.kind) && object.item.type == 0)
                 continue;
-            const Vec3f base = blocksOf(object.position);
+            const Vec3f base = f.local(object.position);
             const float d = lengthSq(sub(base, f.playerAt));
             if (d > 16.0f)
                 continue;
@@ -135,7 +134,7 @@ void hoverZoneObjects(ControlFrame& f)
             Vec3f centre = base;
             centre[2] += size[2] * 0.5f;
             const ZoneObjectRef ref{at.x, at.y, static_cast<int32_t>(i)};
-            const bool clear = f.world.isLineClear(f.e.position, positionOf(centre), false, 8.0f);
+            const bool clear = f.world.isLineClear(f.e.position, f.placed(centre), false, 8.0f);
             if (clear && d < nearestObjectDistance) {
                 nearestObjectDistance = d;
                 f.nearestObject = ref;
@@ -173,7 +172,7 @@ void hoverGroundItems(ControlFrame& f)
             const GroundItem& ground = zone->groundItems[i];
             if (!f.world.isGroundItemAvailable(ground))
                 continue;
-            if (lengthSq(sub(blocksOf(ground.position), f.playerAt)) > 16.0f)
+            if (lengthSq(sub(f.local(ground.position), f.playerAt)) > 16.0f)
                 continue;
             const ZoneObjectRef ref{at.x, at.y, static_cast<int32_t>(i)};
             if (!pickedUpAutomatically(f, ground, ref))

@@ -52,13 +52,13 @@ std::u16string hitText(uint8_t kind, float damage);
 
 // Where a floating text stands on a screen of w × h pixels this frame, and
 // how far through its life it is; none behind the camera. The position is
-// taken relative to the drawing origin (x and y only, fixed point).
+// taken from the view's origin in fixed point.
 struct ScreenPlacement {
     float x = 0, y = 0;
     float lifeShare = 0; // age / lifetime
 };
 std::optional<ScreenPlacement> placeFloatingText(const FloatingText& text, const quoral::Matrix& view,
-                                                 const quoral::Matrix& projection, int64_t originX, int64_t originY,
+                                                 const quoral::Matrix& projection, const WorldPosition& origin,
                                                  float width, float height);
 
 // The text's two shapes under the layer, at the placement: a dark outline

@@ -4,6 +4,7 @@
 #include "quoral/core/engine.h"
 #include "quoral/nodes/node.h"
 #include "quoral/shapes/text_shape.h"
+#include "world/surroundings/blocks_apart.h"
 
 #include <algorithm>
 
@@ -58,13 +59,11 @@ std::u16string hitText(uint8_t kind, float damage)
 }
 
 std::optional<ScreenPlacement> placeFloatingText(const FloatingText& text, const quoral::Matrix& view,
-                                                 const quoral::Matrix& projection, int64_t originX, int64_t originY,
+                                                 const quoral::Matrix& projection, const WorldPosition& origin,
                                                  float width, float height)
 {
-    const quoral::Vector3f local(float(fixedToDouble(text.position.x + originX)),
-                                 float(fixedToDouble(text.position.y + originY)),
-                                 float(fixedToDouble(text.position.z)));
-    const quoral::Vector3f eye = view.transformPoint(local);
+    const Vec3f local = blocksFromTo(origin, text.position);
+    const quoral::Vector3f eye = view.transformPoint(quoral::Vector3f(local[0], local[1], local[2]));
     if (!(eye.z > 0.0f))
         return std::nullopt;
     const quoral::Vector3f ndc = projection.transformPoint(eye);

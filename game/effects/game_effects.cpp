@@ -45,8 +45,7 @@ void Game::projectFloatingTexts(int32_t dt)
     if (layer && engine) {
         const float w = float(engine->viewport.z), h = float(engine->viewport.w);
         for (const FloatingText& text : floatingTexts)
-            if (const auto placed = placeFloatingText(text, shakenViewMatrix, projectionMatrix, drawingOriginX,
-                                                      drawingOriginY, w, h))
+            if (const auto placed = placeFloatingText(text, shakenViewMatrix, projectionMatrix, viewOrigin(), w, h))
                 addFloatingTextNodes(*engine, layer, text, *placed);
     }
     for (FloatingText& text : floatingTexts)

@@ -34,9 +34,10 @@ struct FrameHooks {
     // Bursts, sounds and pick-ups of the last tick; combat texts.
     std::function<void(Game&)> applyTickEvents;
     std::function<void(Game&)> updateClient;
-    // Particles, sparks and floating texts (before the camera), ambient
+    // Particles and sparks (before the camera); floating texts and ambient
     // particles (after it).
     std::function<void(Game&, double)> updateEffects;
+    std::function<void(Game&, double)> projectFloatingTexts;
     std::function<void(Game&, double)> spawnAmbientParticles;
     std::function<void(Game&, double)> updateInterface;
     // Music choice, land panel, quick-item slot and ring.

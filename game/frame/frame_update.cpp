@@ -129,6 +129,9 @@ void Game::runFrame(double dt)
     // those of the world being left.
     gatherTargetCandidates(me);
     callHook(frameHooks.updateOverlays, *this, dt, targetCandidates);
+    // The floating texts likewise, or a turning camera leaves them a frame
+    // behind the point they rise from.
+    callHook(frameHooks.projectFloatingTexts, *this, dt);
     callHook(frameHooks.spawnAmbientParticles, *this, dt);
 
     const int64_t experienceBefore = player->totalExperience();

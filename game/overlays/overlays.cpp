@@ -17,6 +17,7 @@
 #include "render/models/sprite_manager.h"
 #include "speech/creature_names.h"
 #include "speech/realm_attributes.h"
+#include "world/surroundings/blocks_apart.h"
 #include "world/world.h"
 
 #include <algorithm>
@@ -27,19 +28,11 @@ namespace zarn {
 namespace game_overlays {
 
 // A point of the world raised by `raise` blocks, in the space of the camera
-// the frame is drawn with. It is taken from the drawing origin before it
-// becomes a float, as the frame draws: a start lies some hundred million
-// blocks out, where a float's step is eight blocks, and an absolute point
-// would land blocks away from its creature. The sum wraps as the fixed-point
-// positions do.
+// the frame is drawn with, taken from the view's origin in fixed point.
 quoral::Vector3f cameraSpacePoint(const Game& game, const WorldPosition& p, float raise)
 {
-    const auto local = [](int64_t v, int64_t origin) {
-        return float(fixedToDouble(int64_t(uint64_t(v) + uint64_t(origin))));
-    };
-    const quoral::Vector3f at(local(p.x, game.drawingOriginX), local(p.y, game.drawingOriginY),
-                              float(fixedToDouble(p.z)) + raise);
-    return game.shakenViewMatrix.transformPoint(at);
+    const Vec3f at = blocksFromTo(game.viewOrigin(), p);
+    return game.shakenViewMatrix.transformPoint(quoral::Vector3f(at[0], at[1], at[2] + raise));
 }
 
 // How far below its position the creature's body is drawn, blocks: the

@@ -13,8 +13,8 @@ void Game::installPlaySideHooks()
     frameHooks.updateEffects = [](Game& game, double dt) {
         game.updateParticles(int32_t(dt));
         game.updateSparks(int32_t(dt));
-        game.projectFloatingTexts(int32_t(dt));
     };
+    frameHooks.projectFloatingTexts = [](Game& game, double dt) { game.projectFloatingTexts(int32_t(dt)); };
     frameHooks.spawnAmbientParticles = [](Game& game, double dt) { game.spawnAmbientParticles(int32_t(dt)); };
     frameHooks.chooseMusic = [](Game& game, double dt) {
         game.updateLandPanel();

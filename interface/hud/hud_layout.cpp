@@ -12,6 +12,9 @@
 #include "quoral/widgets/widget.h"
 #include "world/world.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zarn {
 
 // Named, not anonymous: the folder's sources share translation units.
@@ -62,6 +65,27 @@ void captionAbove(quoral::Node* button)
     const Vector2f pivot = t.pivot.currentValue();
     t.translation.currentValue() = Vector2f(button->widget->getWidth() * 0.5f - pivot.x, -6.0f - pivot.y);
     t.update(true);
+}
+
+// The chat box is 400 units wide in the window's lower right corner; in a
+// window narrower than about 1,400 pixels that reaches over the right-hand
+// column of equipment slots and their labels (at 1280 × 720 its rows cover
+// the Shoulder slot), which stand there while the inventory is open. There
+// the box is made narrower, to start 20 units right of the slots it would
+// meet; it never goes below half its width.
+void fitChatBesideSlots(quoral::Widget& chat, const std::vector<SpriteWidget*>& slots, float W, float H, float scale)
+{
+    constexpr float fullWidth = 400, margin = 20;
+    const float height = chat.getSize().y;
+    const float top = H - height - margin * scale, bottom = H - margin * scale;
+    float right = 0; // the slots' right edge where the box's rows would be, pixels
+    for (SpriteWidget* slot : slots) {
+        Vector2f lower, upper;
+        if (slot && slot->node && slot->node->getBounds(lower, upper) && lower.y < bottom && upper.y > top)
+            right = std::max(right, upper.x);
+    }
+    const float room = (W - right) / scale - 2 * margin;
+    chat.setSizeXY(std::clamp(room, fullWidth / 2, fullWidth), height, true);
 }
 
 } // namespace hud_layout
@@ -155,6 +179,8 @@ void Interface::relayout(int32_t width, int32_t height)
     place(placedNode(adaptionWidget), halfW + iw * 0.5f, halfH - ih, 10, -50);
     for (size_t i = 0; i < equipmentSlots.size(); ++i)
         place(placedNode(equipmentSlots[i]), halfW, halfH, i % 2 == 0 ? -200.0f : 200.0f, 56.0f * float(i / 2) - 40);
+    if (chatWidget)
+        fitChatBesideSlots(*chatWidget, equipmentSlots, W, H, guiScale);
     const Vector2f chat = sizeOf(chatWidget);
     place(placedNode(chatWidget), W - chat.x, H - chat.y, -20, -20);
     const int32_t n = int32_t(menuButtons.size());

@@ -98,8 +98,9 @@ TEST(EffectsPicture, DebrisAndAFloatingTextDrawOverTheWorld)
     feat.size = 40;
     feat.position = {camera.position.x, camera.position.y, int64_t(top + 5) * 65536};
     feat.offset = {-50, 0};
-    const auto placed = placeFloatingText(feat, used.viewMatrix, used.projectionMatrix, -used.renderOriginX,
-                                          -used.renderOriginY, float(width), float(height));
+    const auto placed = placeFloatingText(feat, used.viewMatrix, used.projectionMatrix,
+                                          {used.renderOriginX, used.renderOriginY, 0}, float(width),
+                                          float(height));
     ASSERT_TRUE(placed) << "the text lies ahead of the camera";
     EXPECT_NEAR(placed->x, width / 2 - 50, 2.0f);
     EXPECT_NEAR(placed->y, height / 2, 2.0f);

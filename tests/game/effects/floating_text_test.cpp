@@ -106,14 +106,14 @@ TEST(FloatingTexts, StandWhereTheCameraSeesThemAndRiseOverTheirLife)
     text.lifetime = 1000;
     text.rise = -100;
     text.offset = {5, -100};
-    const auto placed = placeFloatingText(text, view, projection, -3 * 65536, 0, 800, 600);
+    const auto placed = placeFloatingText(text, view, projection, {3 * 65536, 0, 0}, 800, 600);
     ASSERT_TRUE(placed);
     EXPECT_NEAR(placed->x, 405.0f, 1e-3f);
     EXPECT_NEAR(placed->y, 300.0f - 50.0f - 100.0f, 1e-3f);
     EXPECT_FLOAT_EQ(placed->lifeShare, 0.5f);
 
     text.position.z = -5 * 65536;
-    EXPECT_FALSE(placeFloatingText(text, view, projection, -3 * 65536, 0, 800, 600)) << "behind the camera";
+    EXPECT_FALSE(placeFloatingText(text, view, projection, {3 * 65536, 0, 0}, 800, 600)) << "behind the camera";
 }
 
 TEST(FloatingTexts, AgeEvenUnseenAndGoWhenTheirLifeIsOver)

@@ -4,6 +4,7 @@
 #include "game/overlays/name_tags.h"
 
 #include "tests/game/game_rig.h"
+#include "tests/game/open_ground.h"
 #include "tests/quoral/d3d11/engine_rig.h"
 #include "tests/quoral/d3d11/flat_rectangle.h"
 
@@ -112,19 +113,7 @@ zarn::WorldPosition at(double x, double y, double z)
 }
 
 // Open ground of empty zones with a floor under the player's square.
-void layGround(zarn::World& world)
-{
-    const int32_t zx = zarn::blockToZone(farX), zy = zarn::blockToZone(farY);
-    for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dy = -1; dy <= 1; ++dy)
-            if (!world.findZone(zx + dx, zy + dy))
-                world.insertZone(new zarn::Zone(&world, zx + dx, zy + dy));
-    zarn::Block stone;
-    stone.type = 1;
-    for (int32_t x = 8; x < 56; ++x)
-        for (int32_t y = 8; y < 56; ++y)
-            world.setBlockAt(farX + x, farY + y, groundZ - 1, stone);
-}
+void layGround(zarn::World& world) { layOpenGround(world, farX, farY, groundZ - 1, 8, 56); }
 
 zarn::Creature* addFoe(zarn::World& world, int64_t id, uint8_t kind, int32_t race, double x, double y)
 {

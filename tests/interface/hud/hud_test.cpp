@@ -4,6 +4,7 @@
 #include "interface/hud/hud_frame.h"
 #include "interface/interface.h"
 #include "interface/screens/screen_widgets.h"
+#include "interface/widgets/chat_widget.h"
 #include "interface/widgets/sprite_widget.h"
 #include "quoral/core/point_mapping.h"
 #include "quoral/keyables/display.h"
@@ -417,6 +418,38 @@ bool overlaps(quoral::Node* a, quoral::Node* b)
     EXPECT_TRUE(a->getBounds(al, au));
     EXPECT_TRUE(b->getBounds(bl, bu));
     return al.x < bu.x && bl.x < au.x && al.y < bu.y && bl.y < au.y;
+}
+
+// The chat box's rows stand clear of every equipment slot and its label, at
+// the window sizes played most, and it keeps its full width where there is
+// room for it. The box draws its rows itself: its rectangle is its widget's.
+TEST(HudLayout, TheChatBoxLeavesTheEquipmentSlotsClear)
+{
+    struct Size {
+        int32_t w, h;
+        int32_t before;  // the width of the size laid out first (16:9)
+        float chatWidth; // 0: any that leaves the slots clear
+    };
+    for (const Size& size : {Size{1280, 720, 1920, 0}, Size{1920, 1080, 1280, 400}}) {
+        Hud h;
+        h.ui.relayout(size.before, size.before * 9 / 16);
+        h.ui.relayout(size.w, size.h);
+        h.ui.chatWidget->addMessage(u"You gain 12 XP.\n", 1, 1, 1);
+        quoral::Node* chat = h.ui.chatWidget->node;
+        const Vector2f chatLower = quoral::mapPoint(chat->getWorldMatrix(), Vector2f(0, 0));
+        const Vector2f chatUpper = quoral::mapPoint(chat->getWorldMatrix(), h.ui.chatWidget->getSize());
+        EXPECT_NEAR(chatUpper.x, float(size.w) - 20, 1) << "in the lower right corner";
+        EXPECT_NEAR(chatUpper.y, float(size.h) - 20, 1);
+        if (size.chatWidth > 0)
+            EXPECT_EQ(h.ui.chatWidget->getSize().x, size.chatWidth);
+        for (size_t i = 0; i < h.ui.equipmentSlots.size(); ++i) {
+            Vector2f lower, upper;
+            ASSERT_TRUE(h.ui.equipmentSlots[i]->node->getBounds(lower, upper));
+            EXPECT_FALSE(chatLower.x < upper.x && lower.x < chatUpper.x && chatLower.y < upper.y
+                         && lower.y < chatUpper.y)
+                << "slot " << i << " at " << size.w << " x " << size.h;
+        }
+    }
 }
 
 TEST(HudLayout, TheLandTitleLeavesTheUltimateSkillCaptionClear)
