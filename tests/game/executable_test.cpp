@@ -2,6 +2,7 @@
 // screenshot read back from its device, a close of its window, its exit code
 // and both of its logs.
 #include "platform/files/folder_lock.h"
+#include "platform/online/identity.h"
 #include "tests/game/game_process.h"
 #include "tests/platform/x_display.h"
 
@@ -444,9 +445,12 @@ void giveToThePlayer(const fs::path& folder)
 TEST(GameExecutable, ASaveFolderPlayedInThenMadeUnusableStopsItAtTheStart)
 {
     const bool root = geteuid() == 0;
+    // With the lock, the identity and a save a session leaves.
     auto playedIn = [](const fs::path& save) {
         fs::create_directories(save);
         std::ofstream(save / platform::FolderLock::fileName);
+        std::string why;
+        EXPECT_TRUE(platform::online::Identity::open(save.string(), why)) << why;
         std::ofstream(save / "characters.db") << "played";
     };
     struct Case {
