@@ -255,9 +255,8 @@ TEST(GameExecutable, RunsItsFramesTakesAScreenshotAndEndsCleanlyWhenItsWindowClo
 {
     NEED_X_DISPLAY();
     GameRun run("frames");
-    writeOptions(run);
     // A resolution larger than the test display, which the window must fit.
-    std::ofstream(run.folder / "options.cfg", std::ios::app) << "resolutionX 2560\nresolutionY 1440\n";
+    writeGameOptions(run.folder, "fullscreen 0\nantiAliasingSamples 4\nvsync 0\nresolutionX 2560\nresolutionY 1440\n");
     auto environment = baseEnvironment();
     const fs::path shot = run.folder / "shot.png";
     environment["DRAVENMOOR_SCREENSHOT"] = shot.string();
