@@ -95,13 +95,22 @@ std::string ControlBindings::readFrom(std::istream& in, std::string* missing)
         if (fault.empty())
             fault = what;
     };
+    const auto before = bindings;
     bool actionRead[numActions] = {};
+    bool actionTwice[numActions] = {};
     std::string token;
     while (in >> token) {
         const int32_t action = findAction(token);
         if (action < 0) {
             note(shownToken(token) + " is no action");
             continue;
+        }
+        // Which of two bindings the player meant nobody knows: the action
+        // keeps what it had before the reading.
+        if (actionRead[action] && !actionTwice[action]) {
+            actionTwice[action] = true;
+            note(token + " is given twice");
+            bindings[size_t(action)] = before[size_t(action)];
         }
         actionRead[action] = true;
         ControlBinding binding;
@@ -117,7 +126,8 @@ std::string ControlBindings::readFrom(std::istream& in, std::string* missing)
             note("the binding of " + token + " is no key or mouse button");
             continue;
         }
-        bindings[size_t(action)] = binding;
+        if (!actionTwice[action])
+            bindings[size_t(action)] = binding;
     }
     if (missing) {
         missing->clear();

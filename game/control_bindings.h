@@ -70,7 +70,8 @@ struct ControlBindings {
     // that lacks an action included) is kept aside and told
     // (readSettingsFile), then written anew with what was read.
     void read(const std::string& path = fileName);
-    // The first fault met: a word that is no action's name, a binding that
+    // The first fault met: a word that is no action's name, an action given
+    // twice (it keeps its binding from before the reading), a binding that
     // is not two numbers or is no key or button (neither is taken). With
     // `missing`, also what the stream lacks of the 23 actions
     // (missingKeysFault), or nothing when it has them all.

@@ -78,6 +78,7 @@ Game::Game(World* world, WorldMap* worldMap, gfx::D3D11Renderer* renderer, quora
     traceStep("peer requests registered");
     options = givenOptions;
     running = true;
+    closingSaves.keepFromNowOn();
     bindings.read();
     traceStep("controls read");
 

@@ -116,17 +116,30 @@ void Options::clampToRanges()
 std::string Options::readFrom(std::istream& in, std::string* missing)
 {
     std::string fault;
+    auto note = [&fault](const std::string& what) {
+        if (fault.empty())
+            fault = what;
+    };
+    const Options before = *this;
     bool keyRead[std::size(optionKeys)] = {};
+    bool keyTwice[std::size(optionKeys)] = {};
     std::string token;
     while (in >> token) {
         const OptionKey* key = findKey(token);
         if (!key) {
             // Read on past it: what follows may still be the player's.
-            if (fault.empty())
-                fault = shownToken(token) + " is no setting";
+            note(shownToken(token) + " is no setting");
             continue;
         }
-        keyRead[key - optionKeys] = true;
+        const size_t k = size_t(key - optionKeys);
+        // Which of two values the player meant nobody knows: the field
+        // keeps what it had before the reading.
+        if (keyRead[k] && !keyTwice[k]) {
+            keyTwice[k] = true;
+            note(std::string(key->name) + " is given twice");
+            std::visit([&](auto member) { this->*member = before.*member; }, key->field);
+        }
+        keyRead[k] = true;
         // The field is written only when the whole value was read, so a
         // damaged value leaves the field as it was. What the number reading
         // left of the value is read on as tokens: a word that is a key is
@@ -136,13 +149,12 @@ std::string Options::readFrom(std::istream& in, std::string* missing)
                 auto value = this->*member;
                 if (!(in >> value))
                     return false;
-                this->*member = value;
+                this->*member = keyTwice[k] ? before.*member : value;
                 return true;
             },
             key->field);
         if (!read) {
-            if (fault.empty())
-                fault = std::string("the value of ") + key->name + " is not a number";
+            note(std::string("the value of ") + key->name + " is not a number");
             in.clear();
         }
     }

@@ -43,7 +43,8 @@ struct Options {
     // could not be kept: then nothing may write over it.
     bool read(const std::string& path = fileName);
     // The tokens of the stream as they are, unchecked; the first word that
-    // is no key, or the first value that is not a number. With `missing`,
+    // is no key, key given twice (it keeps its value from before the
+    // reading), or value that is not a number. With `missing`,
     // also what the stream lacks of the 21 keys (missingKeysFault), or
     // nothing when it has them all.
     std::string readFrom(std::istream& in, std::string* missing = nullptr);

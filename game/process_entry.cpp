@@ -45,6 +45,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace zarn {
 
@@ -691,6 +692,50 @@ void GameProcess::shutDown()
 
 } // namespace
 
+namespace {
+
+// The line's pieces between spaces, where a quoted text (a folder's name,
+// its spaces kept as they are) is one piece, and so is a bracketed command
+// that fits on a line of its own: the player copies them whole.
+std::vector<std::string> unbrokenPieces(const std::string& line, size_t columns)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == ' ' && !quoted) {
+            if (!piece.empty())
+                pieces.push_back(std::move(piece));
+            piece.clear();
+            continue;
+        }
+        quoted ^= c == '"';
+        piece += c;
+    }
+    if (!piece.empty())
+        pieces.push_back(std::move(piece));
+    std::vector<std::string> joined;
+    for (size_t first = 0; first < pieces.size(); ++first) {
+        joined.push_back(pieces[first]);
+        if (pieces[first].front() != '(' || pieces[first].find(')') != std::string::npos)
+            continue;
+        std::string group = pieces[first];
+        for (size_t next = first + 1; next < pieces.size() && group.size() <= columns; ++next) {
+            group += " " + pieces[next];
+            if (pieces[next].find(')') != std::string::npos) {
+                if (group.size() <= columns) {
+                    joined.back() = group;
+                    first = next;
+                }
+                break;
+            }
+        }
+    }
+    return joined;
+}
+
+} // namespace
+
 std::string brokenForABox(const std::string& text, size_t columns)
 {
     std::string broken;
@@ -698,18 +743,17 @@ std::string brokenForABox(const std::string& text, size_t columns)
     for (std::string line; std::getline(lines, line);) {
         if (!broken.empty())
             broken += '\n';
-        std::istringstream words(line);
         size_t width = 0;
-        for (std::string word; words >> word;) {
-            if (width > 0 && width + 1 + word.size() > columns) {
+        for (const std::string& piece : unbrokenPieces(line, columns)) {
+            if (width > 0 && width + 1 + piece.size() > columns) {
                 broken += '\n';
                 width = 0;
             } else if (width > 0) {
                 broken += ' ';
                 ++width;
             }
-            broken += word;
-            width += word.size();
+            broken += piece;
+            width += piece.size();
         }
     }
     return broken;

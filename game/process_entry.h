@@ -53,7 +53,8 @@ inline constexpr const char* saveFolder = "Save";
 // The text as a message box shows it. The box is as wide as its longest
 // line and may be wider than the screen, so each line is broken at spaces
 // into lines of at most `columns` characters; a word longer than that (a
-// long path) keeps a line of its own.
+// long path) keeps a line of its own. A quoted text is never broken, nor a
+// bracketed command that fits on a line: the player types them as shown.
 std::string brokenForABox(const std::string& text, size_t columns = 72);
 
 // The whole process: start-up, one line a step into "log_startup.txt" in

@@ -23,12 +23,16 @@ std::string missingKeysFault(const char* first, int count, const char* what);
 std::string readSettingsText(const std::string& text, const SettingsReader& read);
 
 // Reads the file with the reader. A missing file reads nothing and is not
-// told: it is the game's first start there. A damaged file is read to its
+// told: it is the game's first start there. A file that is there but cannot
+// be read is told, with what lets the game read it, and is held: nothing
+// writes over it until a later read finds it readable. A damaged file is
+// read to its
 // end for what can be read (the rest keeps its default, and the file is
 // written anew at every start), so the player's copy is first kept aside as
 // "<path>.damaged", on the disk before anything may write over the file,
-// and they are told once. Whether it was damaged, and whether its copy
-// was kept (only then may the file be written over).
+// and they are told once; one whose copy could not be kept is held. Whether
+// it was damaged or unreadable, and whether its copy was kept (only then
+// may the file be written over).
 enum class SettingsFileState { sound, keptAside, notKept };
 SettingsFileState readSettingsFile(const std::string& path, const SettingsReader& read);
 
@@ -36,7 +40,7 @@ SettingsFileState readSettingsFile(const std::string& path, const SettingsReader
 std::string shownToken(const std::string& token);
 
 // Replaces the file whole (never leaving a part of it); false, with the
-// old file kept, when it cannot be written.
+// old file kept, when it cannot be written or is held.
 bool writeSettingsFile(const std::string& path, const std::function<void(std::ostream&)>& write);
 
 } // namespace zarn

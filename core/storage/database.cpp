@@ -2,6 +2,7 @@
 
 #include "core/storage/byte_buffer.h"
 #include "core/storage/database_salvage.h"
+#include "core/storage/save_notices.h"
 #include "core/storage/schema_retry.h"
 
 #include <sqlite3.h>
@@ -133,10 +134,10 @@ bool Database::open(const std::string& path)
         failure = "the file " + path + " cannot be opened";
         return false;
     }
-    if (!notDurable.empty()) {
-        std::printf("%s: its saves may not outlive a power cut (%s)\n", path.c_str(), notDurable.c_str());
-        std::fflush(stdout);
-    }
+    // The player, not only a log, must hear it: they may lose what they play.
+    if (!notDurable.empty())
+        noteSaveProblem(path + ": its saves may not outlive a power cut (" + notDurable +
+                        "). Quit from the game's menu before the computer is switched off.");
     db = handle;
     // Fails harmlessly when the table exists already.
     sqlite3_exec(db, createSql, nullptr, nullptr, nullptr);

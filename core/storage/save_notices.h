@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,19 @@ std::vector<std::string> takeSaveProblems();
 // Puts lines taken but not told back before the ones noted since, without
 // printing them again.
 void returnSaveProblems(std::vector<std::string> lines);
+
+// Keeps the lines not yet taken on the disk, given all of them after each
+// note, so that a power cut does not make the player miss them: called
+// under the notes' lock, it must not note. One keeper at a time; only its
+// owner stops it.
+using SaveProblemKeeper = std::function<void(const std::vector<std::string>& untold)>;
+void keepSaveProblemsWith(const void* owner, SaveProblemKeeper keeper);
+void stopKeepingSaveProblems(const void* owner);
+// Notes, without printing, what the player must hear if the step now
+// begun never ends (a power cut); withdrawn when it ends and is told in
+// other words. The keeper keeps it until the next note replaces what it
+// keeps.
+void noteSaveProblemUntilDone(const std::string& line);
+void withdrawSaveProblem(const std::string& line);
 
 } // namespace zarn

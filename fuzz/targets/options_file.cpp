@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,6 +13,18 @@ bool sameIntegers(const zarn::Options& a, zarn::Options b)
     b.guiScale = a.guiScale;
     b.mapScale = a.mapScale;
     return a == b;
+}
+
+// A scale's line holds what the file keeps of it, six digits.
+std::vector<std::string> linesOf(const zarn::Options& options)
+{
+    std::ostringstream out;
+    options.writeTo(out);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 } // namespace
@@ -50,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(sameIntegers(ranged, next));
 
     // Nothing a file holds ends the reading: a whole file after it is read
-    // whole, to its last key.
+    // whole, to its last key. A key the damaged text named as well is given
+    // twice, and keeps its default: neither value is taken.
     zarn::Options player;
     player.fullscreen = 0;
     player.soundVolume = 37;
@@ -63,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string missing;
     after.readFrom(damaged, &missing);
     FUZZ_CHECK(missing.empty());
-    FUZZ_CHECK(sameIntegers(player, after));
+    const std::vector<std::string> afterLines = linesOf(after), playerLines = linesOf(player),
+                                   defaultLines = linesOf(zarn::Options());
+    for (size_t k = 0; k < afterLines.size(); ++k)
+        FUZZ_CHECK(afterLines[k] == playerLines[k] || afterLines[k] == defaultLines[k]);
     return 0;
 }

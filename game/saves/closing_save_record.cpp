@@ -58,8 +58,19 @@ ClosingSaveRecord::ClosingSaveRecord(const std::string& folder) : path(folder + 
     }
 }
 
+void ClosingSaveRecord::keepFromNowOn()
+{
+    // A power cut runs no destructor: what is noted is kept as it comes.
+    keepSaveProblemsWith(this, [this](const std::vector<std::string>& untold) {
+        const std::vector<std::string> kept = lines(text(untold));
+        if (!kept.empty() && platform::writeWholeFile(path, text(kept), 0644))
+            noted = true;
+    });
+}
+
 ClosingSaveRecord::~ClosingSaveRecord()
 {
+    stopKeepingSaveProblems(this);
     std::vector<std::string> untold = takeSaveProblems();
     if (untold.empty())
         return;

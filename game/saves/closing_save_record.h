@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,12 @@ public:
     ClosingSaveRecord(const ClosingSaveRecord&) = delete;
     ClosingSaveRecord& operator=(const ClosingSaveRecord&) = delete;
 
-    // The lines noted at the start have been told: the record goes.
+    // From now on every line noted is written into the record at once,
+    // with the others not yet told, so that a power cut loses none of them.
+    void keepFromNowOn();
+
+    // The lines noted at the start, and those kept since, have been told:
+    // the record goes.
     void told();
 
     // The record's text for these lines, and the lines (as they are told)
@@ -41,7 +47,7 @@ public:
 
 private:
     std::string path;
-    bool noted = false;
+    std::atomic<bool> noted = false; // written by the keeper on any thread
 };
 
 } // namespace zarn

@@ -8,6 +8,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -24,8 +25,8 @@ std::string userName(uid_t uid)
     return std::to_string(uid);
 }
 
-// The user who owns the path when that is not the player; empty when it is,
-// or when nothing is there.
+} // namespace
+
 std::string otherOwnerOf(const std::string& path)
 {
     struct stat info {};
@@ -33,6 +34,8 @@ std::string otherOwnerOf(const std::string& path)
         return "";
     return userName(info.st_uid);
 }
+
+namespace {
 
 std::string quoted(const std::string& path)
 {
@@ -57,11 +60,45 @@ void describe(FolderLock::Refusal& refusal, const std::string& folder, const std
     problem.otherOwner = making ? otherOwnerOf(problem.parent) : otherOwnerOf(folder);
     if (problem.otherOwner.empty() && !making)
         problem.otherOwner = otherOwnerOf(folder + "/" + FolderLock::fileName);
-    problem.player = userName(getuid());
+    problem.player = playerName();
     refusal.whatToDo = whatToDoWith(problem);
 }
 
+// Room for a save: the characters' and the world's files grow by about
+// this much in a session, with their journals beside them.
+constexpr size_t roomForASave = 1 << 20;
+
+// Makes, fills, syncs and removes a file in the folder; 0, or the error of
+// the step that failed.
+int writeCheck(const std::string& path)
+{
+    ::unlink(path.c_str()); // one a power cut left behind
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return errno;
+    const std::vector<char> zeros(roomForASave, 0);
+    int error = 0;
+    for (size_t written = 0; written < zeros.size() && error == 0;) {
+        const ssize_t n = ::write(fd, zeros.data() + written, zeros.size() - written);
+        if (n > 0)
+            written += size_t(n);
+        else if (n == 0 || errno != EINTR)
+            error = n == 0 ? ENOSPC : errno;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    if (::unlink(path.c_str()) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
 } // namespace
+
+std::string playerName()
+{
+    return userName(getuid());
+}
 
 std::string whatToDoWith(const FolderProblem& problem)
 {
@@ -130,7 +167,17 @@ std::unique_ptr<FolderLock> FolderLock::take(const std::string& folder, Refusal&
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<FolderLock>(new FolderLock(fd));
+    std::unique_ptr<FolderLock> lock(new FolderLock(fd));
+    // A lock left by an earlier session opens without the right to write
+    // in the folder and without a free block: the saves would fail one by
+    // one through the whole session instead.
+    const std::string probe = folder + "/" + writeCheckName;
+    const int error = writeCheck(probe);
+    if (error != 0) {
+        describe(refusal, folder, probe, false, error);
+        return nullptr;
+    }
+    return lock;
 }
 
 FolderLock::~FolderLock()

@@ -18,6 +18,12 @@ struct FolderProblem {
     std::string player; // the player's user name
 };
 
+// The user who owns the path when that is not the player; empty when it is,
+// or when nothing is there.
+std::string otherOwnerOf(const std::string& path);
+// The player's user name (chown takes it), or their number.
+std::string playerName();
+
 // What is wrong with the folder and what the player can do about it: which
 // folder, and the commands that let them write to it, or else to move the
 // game to a folder they can write to.
@@ -30,6 +36,9 @@ std::string whatToDoWith(const FolderProblem& problem);
 class FolderLock {
 public:
     static constexpr const char* fileName = "lock";
+    // Made and removed at every take, to prove the folder can be written
+    // and has room for a save.
+    static constexpr const char* writeCheckName = "write_check";
 
     struct Refusal {
         std::string reason;     // the path and the system's error
@@ -37,9 +46,10 @@ public:
         bool heldElsewhere = false; // another process holds the lock
     };
 
-    // Makes the folder (owner-only) when missing and takes the lock. Null,
-    // with the refusal filled, when another process holds it or the folder
-    // cannot be used.
+    // Makes the folder (owner-only) when missing and takes the lock, then
+    // proves the folder can be written and has room for a save (a file
+    // made, filled, synced and removed there). Null, with the refusal
+    // filled, when another process holds it or the folder cannot be used.
     static std::unique_ptr<FolderLock> take(const std::string& folder, Refusal& refusal);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;

@@ -66,7 +66,7 @@ TEST(ControlBindings, ReadingChangesOnlyTheNamedActions)
     const Case cases[] = {
         {"ButtonJump 44 0\n", {44, 0}, {18, 0}},
         {"12 ButtonJump 44 0 stray ButtonUse 2 1", {44, 0}, {2, 1}},
-        {"ButtonJump 44 0 ButtonJump 45 0", {45, 0}, {18, 0}},
+        {"ButtonJump 44 0 ButtonJump 45 0", {57, 0}, {18, 0}},
         {"buttonjump 44 0", {57, 0}, {18, 0}},
         {"ButtonJump 44 x ButtonUse 2 1", {57, 0}, {2, 1}},
         {"ButtonJump ButtonUse 2 1", {57, 0}, {2, 1}},
@@ -90,7 +90,8 @@ TEST(ControlBindings, ReadingNamesTheFirstLineThatIsNoBinding)
     };
     const Case cases[] = {
         {"ButtonJump 44 0\nButtonAttack 3 1\n", "", {44, 0}},
-        {"ButtonJump 0 0\nButtonJump 255 0\n", "", {255, 0}},
+        {"ButtonJump 0 0\nButtonJump 255 0\n", "ButtonJump is given twice", {57, 0}},
+        {"ButtonJump 44 0\nButtonJump x\nButtonJump 45 0\n", "ButtonJump is given twice", {57, 0}},
         {"ButtonJunp 44 0\nButtonJump 45 0\n", "\"ButtonJunp\" is no action", {45, 0}},
         {"12 ButtonJump 44 0", "\"12\" is no action", {44, 0}},
         {"ButtonJump 44 0 1", "\"1\" is no action", {44, 0}},

@@ -2,6 +2,7 @@
 // screenshot read back from its device, a close of its window, its exit code
 // and both of its logs.
 #include "platform/files/folder_lock.h"
+#include "platform/online/identity.h"
 #include "tests/game/game_process.h"
 #include "tests/platform/x_display.h"
 
@@ -254,9 +255,8 @@ TEST(GameExecutable, RunsItsFramesTakesAScreenshotAndEndsCleanlyWhenItsWindowClo
 {
     NEED_X_DISPLAY();
     GameRun run("frames");
-    writeOptions(run);
     // A resolution larger than the test display, which the window must fit.
-    std::ofstream(run.folder / "options.cfg", std::ios::app) << "resolutionX 2560\nresolutionY 1440\n";
+    writeGameOptions(run.folder, "fullscreen 0\nantiAliasingSamples 4\nvsync 0\nresolutionX 2560\nresolutionY 1440\n");
     auto environment = baseEnvironment();
     const fs::path shot = run.folder / "shot.png";
     environment["DRAVENMOOR_SCREENSHOT"] = shot.string();
@@ -418,6 +418,110 @@ bool mountReadOnly(const char* folder)
     return unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
            mount(folder, folder, nullptr, MS_BIND, nullptr) == 0 &&
            mount(nullptr, folder, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+}
+
+// The administrator passes every permission check: the game is run as an
+// ordinary user, in a working folder of theirs.
+constexpr uid_t ordinaryUser = 65534;
+
+bool asThePlayer()
+{
+    return geteuid() != 0 || (setgid(ordinaryUser) == 0 && setuid(ordinaryUser) == 0);
+}
+
+void giveToThePlayer(const fs::path& folder)
+{
+    if (geteuid() != 0)
+        return;
+    [[maybe_unused]] const int folderGiven = ::chown(folder.c_str(), ordinaryUser, ordinaryUser);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        [[maybe_unused]] const int given = ::lchown(entry.path().c_str(), ordinaryUser, ordinaryUser);
+}
+
+// A folder the game played in keeps its lock, which opens without the right
+// to write there and without a free block: the game must still stop at the
+// start, not fail every save of a whole session.
+TEST(GameExecutable, ASaveFolderPlayedInThenMadeUnusableStopsItAtTheStart)
+{
+    const bool root = geteuid() == 0;
+    // With the lock, the identity and a save a session leaves.
+    auto playedIn = [](const fs::path& save) {
+        fs::create_directories(save);
+        std::ofstream(save / platform::FolderLock::fileName);
+        std::string why;
+        EXPECT_TRUE(platform::online::Identity::open(save.string(), why)) << why;
+        std::ofstream(save / "characters.db") << "played";
+    };
+    struct Case {
+        const char* name;
+        bool rootOnly;
+        std::function<void(const fs::path& save)> prepare; // after the folder is the player's
+        std::function<bool()> inChild;                     // before the game runs as the player
+        std::string reason;
+        std::string says; // after the folder's whole path
+    };
+    const Case cases[] = {
+        {"read_only", false,
+         [](const fs::path& save) { fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec); }, {},
+         "Permission denied", ": you may not write to it. Let yourself write to it (chmod 700 \""},
+        {"not_the_players", true,
+         [](const fs::path& save) {
+             if (::chown(save.c_str(), 0, 0) != 0)
+                 std::printf("the folder could not be given to root\n");
+         },
+         {}, "Permission denied",
+         ": you may not write to it. It belongs to root: make it and what it holds yours (sudo chown -R nobody \""},
+        {"full_disk", true, [](const fs::path&) {},
+         [playedIn] {
+             // A disk of its own, played in and then filled.
+             const std::string options = "size=256k,mode=0700,uid=" + std::to_string(ordinaryUser);
+             if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 mount("tmpfs", "Save", "tmpfs", 0, options.c_str()) != 0)
+                 return false;
+             playedIn("Save");
+             giveToThePlayer("Save");
+             std::ofstream fill("Save/world_0.db", std::ios::binary);
+             const std::string block(4096, 'x');
+             while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {
+             }
+             return true;
+         },
+         "No space left on device", ": the disk is full. Make room on the disk, or move the game to a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rootOnly && !root) {
+            std::printf("%s: needs the administrator to make; not tried\n", c.name);
+            continue;
+        }
+        GameRun run(std::string("played_in_") + c.name);
+        writeOptions(run);
+        const fs::path save = run.folder / "Save";
+        playedIn(save);
+        giveToThePlayer(run.folder);
+        c.prepare(save);
+        const std::function<bool()> inChild = c.inChild;
+        run.start(baseEnvironment(), [inChild] { return (!inChild || inChild()) && asThePlayer(); });
+        const int code = run.wait();
+        std::error_code ignored;
+        fs::permissions(save, fs::perms::owner_all, ignored);
+        if (code == 125) {
+            std::printf("%s: cannot be made here; not tried\n", c.name);
+            continue;
+        }
+        EXPECT_EQ(code, 1) << run.standardError();
+        const std::string whole = fs::canonical(run.folder).string() + "/Save";
+        const std::vector<std::string> errors = linesOf(run.standardError());
+        ASSERT_GE(errors.size(), 2u) << run.standardError();
+        EXPECT_EQ(errors[errors.size() - 2],
+                  std::string("Save/") + platform::FolderLock::writeCheckName + ": " + c.reason);
+        const std::string message = errors.back();
+        EXPECT_EQ(message.find("Dravenmoor cannot save in \"" + whole + "\"" + c.says), 0u) << message;
+        const std::vector<std::string> out = run.standardOutput();
+        EXPECT_NE(std::find(out.begin(), out.end(), "message box: " + message), out.end());
+        EXPECT_FALSE(fs::exists(save / platform::FolderLock::writeCheckName));
+        EXPECT_EQ(readAll(save / "characters.db"), "played") << "nothing of the player's is written over";
+    }
 }
 
 TEST(GameExecutable, ASaveFolderItCannotUseSaysWhichAndWhatToDo)

@@ -64,9 +64,20 @@ TEST(Options, TokensNotLinesCount)
     EXPECT_EQ(read.vsync, 0);
 }
 
-TEST(Options, LaterKeyWins)
+// Which of the two the player meant nobody knows: neither is taken.
+TEST(Options, AKeyGivenTwiceKeepsItsValueAndIsTold)
 {
-    EXPECT_EQ(readText("soundVolume 10 soundVolume 20").soundVolume, 20);
+    for (const char* text : {"soundVolume 10 soundVolume 20", "soundVolume 10 soundVolume x soundVolume 20",
+                             "soundVolume x soundVolume 20"}) {
+        Options read;
+        read.soundVolume = 55;
+        std::istringstream in(text);
+        EXPECT_EQ(read.readFrom(in), std::string(text).find(" 10 ") != std::string::npos
+                                         ? "soundVolume is given twice"
+                                         : "the value of soundVolume is not a number")
+            << text;
+        EXPECT_EQ(read.soundVolume, 55) << text;
+    }
 }
 
 TEST(Options, AValueThatIsNoNumberLeavesItsFieldAndTheReadingGoesOn)
@@ -261,7 +272,7 @@ TEST(Options, ReadingTheFileBringsEveryFieldIntoItsRange)
     for (const Case& c : cases) {
         {
             std::ofstream out(path);
-            out << c.text;
+            out << c.text << '\n';
         }
         Options read;
         read.read(path);

@@ -115,8 +115,17 @@ TEST(SettingsFile, ADamagedOrShortFileIsKeptAsideAndToldOnceAndWhatReadsIsKept)
         {"options without a line", "options.cfg", replaced(options, "language 0\n", ""), "language is missing",
          allMine},
         {"options cut mid-line", "options.cfg", cutAfter(options, "soundVolume 3"), "its last line is cut short",
-         {"fullscreen 0", "soundVolume 3", "antiAliasingSamples 8"}},
-        {"options cut in a key", "options.cfg", cutAfter(options, "camera"), "\"camera\" is no setting",
+         {"fullscreen 0", "soundVolume 100", "antiAliasingSamples 8"}},
+        {"options cut in the last value", "options.cfg",
+         cutAfter(replaced(options, "antiAliasingSamples 1", "antiAliasingSamples 16"), "antiAliasingSamples 1"),
+         "its last line is cut short", {"fullscreen 0", "soundVolume 37", "antiAliasingSamples 8"}},
+        {"options with a key given twice", "options.cfg",
+         replaced(options, "soundVolume 37\n", "soundVolume 37\nsoundVolume 90\n"), "soundVolume is given twice",
+         {"fullscreen 0", "soundVolume 100", "antiAliasingSamples 1"}},
+        {"options with a key given twice, the second no number", "options.cfg",
+         replaced(options, "soundVolume 37\n", "soundVolume 37\nsoundVolume x90\n"), "soundVolume is given twice",
+         {"fullscreen 0", "soundVolume 100", "antiAliasingSamples 1"}},
+        {"options cut in a key", "options.cfg", cutAfter(options, "camera"), "its last line is cut short",
          {"fullscreen 0", "soundVolume 37", "antiAliasingSamples 8"}},
         {"options with a word for a number early", "options.cfg",
          replaced(options, "cpuPerformance 1", "cpuPerformance x1"), "the value of cpuPerformance is not a number",
@@ -137,10 +146,13 @@ TEST(SettingsFile, ADamagedOrShortFileIsKeptAsideAndToldOnceAndWhatReadsIsKept)
         {"empty controls", "controls.cfg", "", "it is empty", {"ButtonUp 17 0", "ButtonJump 57 0", "ButtonZoomOut 0 0"}},
         {"controls cut at a line's end", "controls.cfg", cutAfter(controls, "ButtonJump 44 0\n"),
          "ButtonDodge and 14 more actions are missing", {"ButtonUp 72 0", "ButtonJump 44 0", "ButtonZoomOut 0 0"}},
-        {"controls cut mid-line", "controls.cfg", cutAfter(controls, "ButtonJump 4"),
-         "the binding of ButtonJump is not two numbers", {"ButtonUp 72 0", "ButtonJump 57 0", "ButtonZoomOut 0 0"}},
+        {"controls cut mid-line", "controls.cfg", cutAfter(controls, "ButtonJump 4"), "its last line is cut short",
+         {"ButtonUp 72 0", "ButtonJump 57 0", "ButtonZoomOut 0 0"}},
         {"controls cut before the last line's end", "controls.cfg", cutAfter(controls, "ButtonZoomOut 3 1"),
-         "its last line is cut short", allRebound},
+         "its last line is cut short", {"ButtonUp 72 0", "ButtonJump 44 0", "ButtonZoomOut 0 0"}},
+        {"controls with an action given twice", "controls.cfg",
+         replaced(controls, "ButtonJump 44 0\n", "ButtonJump 44 0\nButtonJump 45 0\n"), "ButtonJump is given twice",
+         {"ButtonUp 72 0", "ButtonJump 57 0", "ButtonZoomOut 3 1"}},
         {"controls with a word for a number early", "controls.cfg",
          replaced(controls, "ButtonAttack 0 1", "ButtonAttack left 1"),
          "the binding of ButtonAttack is not two numbers", allRebound},
@@ -185,6 +197,135 @@ TEST(SettingsFile, ADamagedOrShortFileIsKeptAsideAndToldOnceAndWhatReadsIsKept)
         EXPECT_EQ(fs::exists(path), c.text || isOptions) << "a missing controls file is only written on a rebinding";
         for (const std::string& line : c.lines)
             EXPECT_NE(held.str().find(line + "\n"), std::string::npos) << line << " in\n" << held.str();
+    }
+    fs::remove_all(folder);
+}
+
+// What a start as the game makes it, in a child process as an ordinary
+// user (the administrator reads anything), told and did: the notes, then
+// whether the start's write and a later one from the settings screens were
+// made. `largestFile` bounds what the child may write, as a nearly full
+// disk does.
+std::string startAsAPlayer(const std::string& path, bool isOptions, uid_t player, rlim_t largestFile)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{largestFile, largestFile};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+            (geteuid() == 0 && (setgid(player) != 0 || setuid(player) != 0)))
+            _exit(2);
+        bool startWrote = false, laterWrote = false;
+        if (isOptions) {
+            zarn::Options options;
+            if (options.read(path))
+                startWrote = options.write(path);
+            laterWrote = options.write(path);
+        } else {
+            zarn::ControlBindings controls;
+            controls.read(path);
+            // The game applies what it read, which writes the file.
+            startWrote = controls.write(path);
+            laterWrote = controls.write(path);
+        }
+        const std::string text =
+            allNotes() + (startWrote ? "written at the start\n" : "") + (laterWrote ? "written later\n" : "");
+        const bool sent = ::write(pipeEnds[1], text.data(), text.size()) == ssize_t(text.size());
+        _exit(sent ? 0 : 3);
+    }
+    ::close(pipeEnds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return text;
+}
+
+// A file the player cannot read still holds their settings: taken for a
+// missing one, it would be written over with the defaults. A damaged file
+// whose copy could not be kept is the only place left of what it holds.
+TEST(SettingsFile, AFileThatCannotBeReadOrKeptAsideIsToldAndNeverWrittenOver)
+{
+    const bool root = geteuid() == 0;
+    const uid_t player = root ? 65534 : geteuid();
+    const fs::path folder = fs::path(testing::TempDir()) / ("settings_held_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ASSERT_EQ(::chown(folder.c_str(), player, player), 0);
+    zarn::Options mine;
+    mine.soundVolume = 37;
+    std::ostringstream optionsText;
+    mine.writeTo(optionsText);
+    zarn::ControlBindings rebound;
+    rebound[zarn::ButtonJump] = {44, zarn::keyboardDevice};
+    std::ostringstream controlsText;
+    rebound.writeTo(controlsText);
+    const std::string padding = std::string(4096, '7') + "\n";
+    const std::string playerName = root ? "nobody" : "";
+
+    struct Case {
+        const char* what;
+        const char* file;
+        fs::perms mode;
+        bool rootsFile;
+        std::string extra; // after the player's lines
+        rlim_t largestFile;
+        std::string told; // after the file's name
+    };
+    auto whole = [&](const char* file) { return "\"" + (folder / file).string() + "\""; };
+    const std::string playsOn = "the game plays with the default settings and leaves the file as it is, with yours "
+                                "in it, until it can be read. ";
+    const Case cases[] = {
+        {"options the player may not read", "options.cfg", fs::perms::none, false, "", RLIM_INFINITY,
+         " cannot be read (Permission denied): " + playsOn + "Let yourself read it (chmod u+rw " +
+             whole("options.cfg") + "), then start Dravenmoor again."},
+        {"the administrator's options", "options.cfg", fs::perms::owner_read | fs::perms::owner_write, true, "",
+         RLIM_INFINITY,
+         " cannot be read (Permission denied): " + playsOn + "It belongs to root: make it yours (sudo chown " +
+             playerName + " " + whole("options.cfg") + "), then start Dravenmoor again."},
+        {"controls the player may not read", "controls.cfg", fs::perms::none, false, "", RLIM_INFINITY,
+         " cannot be read (Permission denied): " + playsOn + "Let yourself read it (chmod u+rw " +
+             whole("controls.cfg") + "), then start Dravenmoor again."},
+        {"the administrator's controls", "controls.cfg", fs::perms::owner_read | fs::perms::owner_write, true, "",
+         RLIM_INFINITY,
+         " cannot be read (Permission denied): " + playsOn + "It belongs to root: make it yours (sudo chown " +
+             playerName + " " + whole("controls.cfg") + "), then start Dravenmoor again."},
+        {"damaged options whose copy does not fit", "options.cfg", fs::perms::owner_read | fs::perms::owner_write,
+         false, "brightness " + padding, 2048,
+         " is damaged (\"brightness\" is no setting): it could not be kept aside, so it is left as it is, and what "
+         "could not be read is back to its default until the game can keep a copy of it beside it."},
+        {"damaged controls whose copy does not fit", "controls.cfg", fs::perms::owner_read | fs::perms::owner_write,
+         false, "ButtonFly " + padding, 2048,
+         " is damaged (\"ButtonFly\" is no action): it could not be kept aside, so it is left as it is, and what "
+         "could not be read is back to its default until the game can keep a copy of it beside it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.rootsFile && !root) {
+            std::printf("%s: only the administrator can give a file away; not tried\n", c.what);
+            continue;
+        }
+        const fs::path path = folder / c.file;
+        fs::remove(path);
+        const bool isOptions = std::string(c.file) == "options.cfg";
+        const std::string text = (isOptions ? optionsText.str() : controlsText.str()) + c.extra;
+        std::ofstream(path) << text;
+        ASSERT_EQ(::chown(path.c_str(), c.rootsFile ? 0 : player, c.rootsFile ? 0 : player), 0);
+        fs::permissions(path, c.mode);
+        // The game names the file as it opens it, from its working folder.
+        const std::string told = startAsAPlayer(path.string(), isOptions, player, c.largestFile);
+        EXPECT_EQ(told, path.string() + c.told + "\n");
+        EXPECT_EQ(fs::status(path).permissions(), c.mode);
+        fs::permissions(path, fs::perms::owner_read);
+        EXPECT_EQ(fileText(path), text);
+        EXPECT_FALSE(fs::exists(path.string() + ".damaged"));
     }
     fs::remove_all(folder);
 }

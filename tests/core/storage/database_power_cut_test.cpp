@@ -1,5 +1,6 @@
 #include "core/storage/byte_buffer.h"
 #include "core/storage/database.h"
+#include "core/storage/save_notices.h"
 
 #include "tests/core/storage/power_cut_vfs.h"
 
@@ -10,6 +11,11 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using zarn::ByteBuffer;
@@ -126,6 +132,60 @@ TEST(DatabasePowerCut, ADamagedFilesSalvageOutlivesACutRightAfterIt)
     }
     EXPECT_EQ(found, recovered) << "every row the salvage counted";
     after.close();
+    fs::remove_all(folder);
+}
+
+// A salvage that a full disk stops half way leaves the rest only in the
+// damaged file: the player must hear that, and keep it. The copy runs in a
+// child whose files may not grow past a few pages, as on a full disk.
+TEST(DatabaseSalvage, ACopyAFullDiskStopsIsTold)
+{
+    std::string pattern = (fs::temp_directory_path() / "dravenmoor-salvage-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const std::string path = (folder / "save.db").string();
+    {
+        Database before;
+        ASSERT_TRUE(before.open(path));
+        for (int k = 0; k < 8; ++k)
+            ASSERT_TRUE(before.put("row" + std::to_string(k), std::vector<uint8_t>(3000, uint8_t(k))));
+    }
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(4096 * 6);
+        file << std::string(4096, 'x');
+    }
+    const auto damagedSize = fs::file_size(path);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096 * 4, 4096 * 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        zarn::takeSaveProblems();
+        Database db;
+        db.open(path);
+        std::string told;
+        for (const std::string& line : zarn::takeSaveProblems())
+            told += line + "\n";
+        const bool sent = ::write(pipeEnds[1], told.data(), told.size()) == ssize_t(told.size());
+        _exit(sent ? 0 : 3);
+    }
+    ::close(pipeEnds[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, size_t(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_NE(told.find(path + ": not all that could be read of " + path + ".damaged was recovered ("),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("What was not is still in " + path + ".damaged: keep that file."), std::string::npos) << told;
+    EXPECT_EQ(fs::file_size(path + ".damaged"), damagedSize) << "the damaged file is kept whole";
     fs::remove_all(folder);
 }
 

@@ -1,4 +1,5 @@
 #include "core/storage/database.h"
+#include "core/storage/save_notices.h"
 
 #include "core/storage/byte_buffer.h"
 #include "core/storage/schema_retry.h"
@@ -285,6 +286,12 @@ TEST_F(DatabaseTest, AFileWhoseCommitsCannotBeMadeSafeFromAPowerCutIsTold)
                       std::string::npos,
                   locked)
             << said;
+        // Told in the game as well: a player started from a desktop reads
+        // no output.
+        const std::vector<std::string> told = zarn::takeSaveProblems();
+        EXPECT_EQ(told.size(), locked ? 1u : 0u);
+        if (locked && !told.empty())
+            EXPECT_EQ(told[0].find(path + ": its saves may not outlive a power cut (database is locked)"), 0u);
         if (other)
             release(other);
     }

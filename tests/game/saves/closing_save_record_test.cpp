@@ -1,13 +1,19 @@
 // What could not be saved as the game closed is read back at the next start
 // as it was written, however often it goes untold and is kept again.
+#include "core/storage/database.h"
 #include "core/storage/save_notices.h"
 #include "game/saves/closing_save_record.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,6 +59,95 @@ TEST(ClosingSaveRecord, AsManyLinesAsTheGameKeepsComeBackWholeWhenKeptAgain)
     EXPECT_EQ(startAndCloseUntold(folder), first);
     EXPECT_EQ(startAndCloseUntold(folder), first);
     EXPECT_LE(fs::file_size(folder / Record::fileName), Record::maxRecordBytes);
+    zarn::takeSaveProblems();
+    fs::remove_all(folder);
+}
+
+// A store whose sixth page is overwritten: its open salvages the rest.
+void writeDamagedStore(const std::string& path)
+{
+    {
+        zarn::Database before;
+        ASSERT_TRUE(before.open(path));
+        for (int k = 0; k < 8; ++k)
+            ASSERT_TRUE(before.put("row" + std::to_string(k), std::vector<uint8_t>(3000, uint8_t(k))));
+    }
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4096 * 6);
+    file << std::string(4096, 'x');
+}
+
+// What the player must hear, noted while the game runs, is on the disk at
+// once: the power may go before the game closes and keeps what is untold.
+// The session runs in a child that ends with no destructor run, as a power
+// cut ends it; the record is written synced (writeWholeFile).
+TEST(ClosingSaveRecord, WhatIsNotedIsToldAtTheNextStartOnceWhenThePowerGoesBeforeTheClose)
+{
+    std::string pattern = (fs::temp_directory_path() / "dravenmoor-record-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const std::string store = (folder / "characters.db").string();
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void()> session; // in the child
+        std::string told;               // the start of the one line told at the next start
+    };
+    const Case cases[] = {
+        {"a salvage cut off before the game told it", [&] { writeDamagedStore(store); },
+         [&] {
+             zarn::Database db;
+             db.open(store);
+         },
+         store + " was damaged: it is kept as " + store + ".damaged, and what could be read of it is copied into a new " +
+             store + "; what a power cut kept from being copied is still in " + store + ".damaged."},
+        {"a salvage the game told in its words", [&] { writeDamagedStore(store); },
+         [&] {
+             zarn::Database db;
+             db.open(store);
+             zarn::noteSaveProblem("The saved characters were damaged: kept as " + db.damagedKeptAs + ".");
+         },
+         "The saved characters were damaged: kept as " + store + ".damaged."},
+        {"a store whose saves may not outlive a power cut",
+         [&] {
+             zarn::Database before;
+             ASSERT_TRUE(before.open(store));
+             ASSERT_TRUE(before.put("row", std::vector<uint8_t>(8, 1)));
+         },
+         [&] {
+             sqlite3* other = nullptr;
+             sqlite3_open(store.c_str(), &other);
+             sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr);
+             zarn::Database db;
+             db.open(store);
+         },
+         store + ": its saves may not outlive a power cut (database is locked)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            fs::remove_all(entry.path());
+        c.prepare();
+        zarn::takeSaveProblems();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            Record record(folder.string());
+            record.keepFromNowOn();
+            c.session();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        {
+            Record next(folder.string());
+            const std::vector<std::string> told = zarn::takeSaveProblems();
+            ASSERT_EQ(told.size(), 1u) << (told.empty() ? "nothing told" : told[0]);
+            EXPECT_EQ(told[0].find(Record::toldAs + c.told), 0u) << told[0];
+            next.told();
+        }
+        EXPECT_EQ(startAndCloseUntold(folder).size(), 0u) << "told once";
+    }
     zarn::takeSaveProblems();
     fs::remove_all(folder);
 }

@@ -248,7 +248,7 @@ TEST(SaveProblems, DamagedSavesAreKeptNamedAndNeverWrittenOver)
          [](zarn::Game& game) {
              EXPECT_EQ(game.bindings[zarn::ButtonJump], (zarn::ControlBinding{44, zarn::keyboardDevice}));
          },
-         "controls.cfg is damaged (the binding of ButtonUse is not two numbers): it is kept as controls.cfg.damaged",
+         "controls.cfg is damaged (its last line is cut short): it is kept as controls.cfg.damaged",
          [](zarn::Game&) { EXPECT_EQ(bytesOf("controls.cfg.damaged"), "ButtonAttack 0 1\nButtonJump 44 0\nButtonUse 2"); }},
     };
     for (const Case& c : cases) {

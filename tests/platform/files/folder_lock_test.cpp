@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,12 +74,20 @@ TEST(FolderLock, WhatToDoNamesTheFolderAndWhatLetsTheGameWriteThere)
 struct Taken {
     bool held = false;
     bool heldElsewhere = false;
+    bool setUp = true; // false when the child could not prepare what it needs
     std::string reason, whatToDo;
+};
+
+// What a child does before it takes the lock: `setUp` as the user this one
+// is (false when it cannot be done here), `played` as the user who takes it.
+struct InTheChild {
+    std::function<bool()> setUp;
+    std::function<bool()> played;
 };
 
 // Takes the lock in a child process, as another user when this one may write
 // anywhere: root passes every permission check.
-Taken takeInAChild(const fs::path& folder, bool asAnotherUser)
+Taken takeInAChild(const fs::path& folder, bool asAnotherUser, const InTheChild& before = {})
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -85,8 +95,14 @@ Taken takeInAChild(const fs::path& folder, bool asAnotherUser)
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(pipeEnds[0]);
+        if (before.setUp && !before.setUp()) {
+            const bool written = ::write(pipeEnds[1], "U", 1) == 1;
+            _exit(written ? 0 : 3);
+        }
         if (asAnotherUser && (setgid(nobody) != 0 || setuid(nobody) != 0))
             _exit(2);
+        if (before.played && !before.played())
+            _exit(4);
         FolderLock::Refusal refusal;
         const bool held = FolderLock::take(folder.string(), refusal) != nullptr;
         const char result = held ? 'H' : refusal.heldElsewhere ? 'E' : 'N';
@@ -105,6 +121,7 @@ Taken takeInAChild(const fs::path& folder, bool asAnotherUser)
     Taken taken;
     if (text.empty())
         return taken;
+    taken.setUp = text[0] != 'U';
     taken.held = text[0] == 'H';
     taken.heldElsewhere = text[0] == 'E';
     const size_t line = text.find('\n');
@@ -161,6 +178,89 @@ TEST(FolderLock, AFolderTheGameCannotUseIsRefusedWithWhatToDo)
             EXPECT_NE(taken.whatToDo.find(part), std::string::npos) << part << "\nin: " << taken.whatToDo;
     }
     fs::permissions(base, fs::perms::owner_all);
+    fs::remove_all(base);
+}
+
+// The lock of a folder played in opens without the right to write there
+// and without a free block; the saves would then fail all session long.
+TEST(FolderLock, AFolderPlayedInThenMadeUnwritableOrFullIsRefusedWithWhatToDo)
+{
+    const fs::path base = fs::path(testing::TempDir()) / ("folder_lock_played_" + std::to_string(getpid()));
+    const fs::path save = base / "Save";
+    const bool root = geteuid() == 0;
+    const uid_t player = root ? nobody : geteuid();
+    const std::string shown = "\"" + save.string() + "\"";
+    // Played in: made and locked by the player, and let go.
+    auto playIn = [&] {
+        fs::remove_all(base);
+        fs::create_directories(save);
+        fs::permissions(base, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        return ::chown(save.c_str(), player, player) == 0 && takeInAChild(save, root).held;
+    };
+    // A disk of 1.5 MiB of the player's, which a file then fills.
+    const InTheChild fullDisk{
+        [&] {
+            const std::string options = "size=1536k,mode=0700,uid=" + std::to_string(player);
+            const int spaces = root ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
+            return unshare(spaces) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                   mount("tmpfs", save.c_str(), "tmpfs", 0, options.c_str()) == 0;
+        },
+        [&] {
+            FolderLock::Refusal refusal;
+            if (!FolderLock::take(save.string(), refusal))
+                return false;
+            std::ofstream fill(save / "characters.db", std::ios::binary);
+            const std::string block(4096, 'x');
+            while (fill.write(block.data(), std::streamsize(block.size())) && fill.flush()) {
+            }
+            return true;
+        }};
+    struct Case {
+        const char* what;
+        std::function<void()> after;
+        InTheChild inChild;
+        std::string reason;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"made read-only", [&] { fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec); }, {},
+         "Permission denied", {"Dravenmoor cannot save in " + shown + ": you may not write to it.",
+                               "(chmod 700 " + shown + ")"}},
+        {"given to another user, its lock left the player's",
+         [&] {
+             if (::chown(save.c_str(), 0, 0) != 0)
+                 return;
+             fs::permissions(save, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+         },
+         {}, "Permission denied",
+         {"It belongs to root: make it and what it holds yours (sudo chown -R " +
+              std::string(root ? "nobody" : "") + " " + shown + ")"}},
+        {"on a full disk", [] {}, fullDisk, "No space left on device",
+         {"Dravenmoor cannot save in " + shown + ": the disk is full. Make room on the disk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(playIn());
+        if (!root && std::string(c.what).find("another user") != std::string::npos) {
+            std::printf("%s: only the administrator can give a folder away; not tried\n", c.what);
+            continue;
+        }
+        c.after();
+        const Taken taken = takeInAChild(save, root, c.inChild);
+        if (!taken.setUp) {
+            std::printf("%s: a small disk cannot be mounted here; not tried\n", c.what);
+            continue;
+        }
+        EXPECT_FALSE(taken.held);
+        EXPECT_FALSE(taken.heldElsewhere);
+        EXPECT_EQ(taken.reason, save.string() + "/" + FolderLock::writeCheckName + ": " + c.reason);
+        for (const std::string& part : c.says)
+            EXPECT_NE(taken.whatToDo.find(part), std::string::npos) << part << "\nin: " << taken.whatToDo;
+        EXPECT_FALSE(fs::exists(save / FolderLock::writeCheckName));
+    }
+    std::error_code ignored;
+    fs::permissions(save, fs::perms::owner_all, ignored);
     fs::remove_all(base);
 }
 
