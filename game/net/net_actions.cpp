@@ -169,9 +169,11 @@ bool NetActions::placeDummy(Game& game)
     if (game.host.world.getCreature(dummyId))
         return true;
     auto dummy = std::make_unique<Creature>(dummyId);
-    dummy->entity.kind = creature_kind::kPeaceful; // it strikes no one back
+    // A foe, which a friend's blows may strike, as they may no peaceful
+    // creature: a bush.
+    dummy->entity.kind = creature_kind::kHostile;
     dummy->entity.level = 1;
-    dummy->entity.race = 1;
+    dummy->entity.race = 120;
     dummy->entity.position = {at.x + 3 * block, at.y, at.z + 2 * block};
     dummy->entity.health = dummy->maxHitPoints();
     game.host.world.addCreature(std::move(dummy));

@@ -23,7 +23,7 @@ class InputDriver;
 //       "invite" (the host invites it), "join" (from then on, whenever its
 //       invitation is held and the client is not on its host, the client
 //       joins it; done once it plays there), "leave" (no more joins; done
-//       once back on the own host); "dummy" puts a peaceful creature on the
+//       once back on the own host); "dummy" puts a foe (a bush) on the
 //       own host three blocks east of the player; "strike" hits the nearest
 //       other creature within 32 blocks once, as the player's own hit (its
 //       host checks it like any other), done once there is one and, while
