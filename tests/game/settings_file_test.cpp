@@ -4,6 +4,7 @@
 #include "core/storage/save_notices.h"
 #include "game/control_bindings.h"
 #include "game/options.h"
+#include "tests/platform/text_from_child.h"
 
 #include <gtest/gtest.h>
 
@@ -208,17 +209,12 @@ TEST(SettingsFile, ADamagedOrShortFileIsKeptAsideAndToldOnceAndWhatReadsIsKept)
 // disk does.
 std::string startAsAPlayer(const std::string& path, bool isOptions, uid_t player, rlim_t largestFile)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return "no pipe";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(pipeEnds[0]);
+    return test_support::textFromChild([&]() -> std::string {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{largestFile, largestFile};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0 ||
             (geteuid() == 0 && (setgid(player) != 0 || setuid(player) != 0)))
-            _exit(2);
+            return "";
         bool startWrote = false, laterWrote = false;
         if (isOptions) {
             zarn::Options options;
@@ -232,20 +228,8 @@ std::string startAsAPlayer(const std::string& path, bool isOptions, uid_t player
             startWrote = controls.write(path);
             laterWrote = controls.write(path);
         }
-        const std::string text =
-            allNotes() + (startWrote ? "written at the start\n" : "") + (laterWrote ? "written later\n" : "");
-        const bool sent = ::write(pipeEnds[1], text.data(), text.size()) == ssize_t(text.size());
-        _exit(sent ? 0 : 3);
-    }
-    ::close(pipeEnds[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, size_t(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return text;
+        return allNotes() + (startWrote ? "written at the start\n" : "") + (laterWrote ? "written later\n" : "");
+    });
 }
 
 // A file the player cannot read still holds their settings: taken for a

@@ -2,7 +2,9 @@
 #include "core/storage/database.h"
 #include "core/storage/save_notices.h"
 
+#include "tests/core/storage/damaged_store.h"
 #include "tests/core/storage/power_cut_vfs.h"
+#include "tests/platform/text_from_child.h"
 
 #include <gtest/gtest.h>
 
@@ -97,18 +99,9 @@ TEST(DatabasePowerCut, ADamagedFilesSalvageOutlivesACutRightAfterIt)
     const fs::path live = folder / "live";
     fs::create_directories(live);
     const std::string path = (live / "save.db").string();
-    {
-        Database before;
-        ASSERT_TRUE(before.open(path));
-        // Rows of a page or so each, so that one damaged page leaves others.
-        for (int k = 0; k < 8; ++k)
-            ASSERT_TRUE(before.put("row" + std::to_string(k), std::vector<uint8_t>(3000, uint8_t(k))));
-    }
-    {
-        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(4096 * 6);
-        file << std::string(4096, 'x');
-    }
+    test_support::writeDamagedStore(path);
+    if (HasFatalFailure())
+        return;
     int32_t recovered = 0;
     {
         PowerCutVfs disk(live);
@@ -144,43 +137,22 @@ TEST(DatabaseSalvage, ACopyAFullDiskStopsIsTold)
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path folder = pattern;
     const std::string path = (folder / "save.db").string();
-    {
-        Database before;
-        ASSERT_TRUE(before.open(path));
-        for (int k = 0; k < 8; ++k)
-            ASSERT_TRUE(before.put("row" + std::to_string(k), std::vector<uint8_t>(3000, uint8_t(k))));
-    }
-    {
-        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp(4096 * 6);
-        file << std::string(4096, 'x');
-    }
+    test_support::writeDamagedStore(path);
+    if (HasFatalFailure())
+        return;
     const auto damagedSize = fs::file_size(path);
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(pipeEnds[0]);
+    const std::string told = test_support::textFromChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{4096 * 4, 4096 * 4};
         setrlimit(RLIMIT_FSIZE, &limit);
         zarn::takeSaveProblems();
         Database db;
         db.open(path);
-        std::string told;
+        std::string lines;
         for (const std::string& line : zarn::takeSaveProblems())
-            told += line + "\n";
-        const bool sent = ::write(pipeEnds[1], told.data(), told.size()) == ssize_t(told.size());
-        _exit(sent ? 0 : 3);
-    }
-    ::close(pipeEnds[1]);
-    std::string told;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        told.append(buffer, size_t(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+            lines += line + "\n";
+        return lines;
+    });
     EXPECT_NE(told.find(path + ": not all that could be read of " + path + ".damaged was recovered ("),
               std::string::npos)
         << told;

@@ -3,6 +3,7 @@
 #include "core/storage/database.h"
 #include "core/storage/save_notices.h"
 #include "game/saves/closing_save_record.h"
+#include "tests/core/storage/damaged_store.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -63,19 +64,6 @@ TEST(ClosingSaveRecord, AsManyLinesAsTheGameKeepsComeBackWholeWhenKeptAgain)
     fs::remove_all(folder);
 }
 
-// A store whose sixth page is overwritten: its open salvages the rest.
-void writeDamagedStore(const std::string& path)
-{
-    {
-        zarn::Database before;
-        ASSERT_TRUE(before.open(path));
-        for (int k = 0; k < 8; ++k)
-            ASSERT_TRUE(before.put("row" + std::to_string(k), std::vector<uint8_t>(3000, uint8_t(k))));
-    }
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(4096 * 6);
-    file << std::string(4096, 'x');
-}
 
 // What the player must hear, noted while the game runs, is on the disk at
 // once: the power may go before the game closes and keeps what is untold.
@@ -94,14 +82,14 @@ TEST(ClosingSaveRecord, WhatIsNotedIsToldAtTheNextStartOnceWhenThePowerGoesBefor
         std::string told;               // the start of the one line told at the next start
     };
     const Case cases[] = {
-        {"a salvage cut off before the game told it", [&] { writeDamagedStore(store); },
+        {"a salvage cut off before the game told it", [&] { test_support::writeDamagedStore(store); },
          [&] {
              zarn::Database db;
              db.open(store);
          },
          store + " was damaged: it is kept as " + store + ".damaged, and what could be read of it is copied into a new " +
              store + "; what a power cut kept from being copied is still in " + store + ".damaged."},
-        {"a salvage the game told in its words", [&] { writeDamagedStore(store); },
+        {"a salvage the game told in its words", [&] { test_support::writeDamagedStore(store); },
          [&] {
              zarn::Database db;
              db.open(store);

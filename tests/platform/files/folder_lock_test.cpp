@@ -1,6 +1,7 @@
 // A save folder the game cannot use stops it before anything is played: the
 // player is told which folder, and what lets the game write there.
 #include "platform/files/folder_lock.h"
+#include "tests/platform/text_from_child.h"
 
 #include <gtest/gtest.h>
 
@@ -89,35 +90,18 @@ struct InTheChild {
 // anywhere: root passes every permission check.
 Taken takeInAChild(const fs::path& folder, bool asAnotherUser, const InTheChild& before = {})
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(pipeEnds[0]);
-        if (before.setUp && !before.setUp()) {
-            const bool written = ::write(pipeEnds[1], "U", 1) == 1;
-            _exit(written ? 0 : 3);
-        }
+    const std::string text = test_support::textFromChild([&]() -> std::string {
+        if (before.setUp && !before.setUp())
+            return "U";
         if (asAnotherUser && (setgid(nobody) != 0 || setuid(nobody) != 0))
-            _exit(2);
+            return "";
         if (before.played && !before.played())
-            _exit(4);
+            return "";
         FolderLock::Refusal refusal;
         const bool held = FolderLock::take(folder.string(), refusal) != nullptr;
         const char result = held ? 'H' : refusal.heldElsewhere ? 'E' : 'N';
-        const std::string text = result + refusal.reason + '\n' + refusal.whatToDo;
-        const bool written = ::write(pipeEnds[1], text.data(), text.size()) == ssize_t(text.size());
-        _exit(written ? 0 : 3);
-    }
-    ::close(pipeEnds[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        text.append(buffer, size_t(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+        return result + refusal.reason + '\n' + refusal.whatToDo;
+    });
     Taken taken;
     if (text.empty())
         return taken;
