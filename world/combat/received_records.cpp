@@ -6,6 +6,7 @@
 #include "world/combat/received_values.h"
 #include "world/combat/hit_record.h"
 
+#include "core/math/position_units.h"
 #include "core/rules/action_ids.h"
 #include "core/rules/action_tables.h"
 #include "core/rules/creature_classification.h"
@@ -307,10 +308,6 @@ bool World::admitReceivedProjectile(const Projectile& p, int64_t senderId) const
         && p.kind <= projectile_kind::poisonVial;
 }
 
-} // namespace zarn
-
-namespace zarn {
-
 // The mission kind of a land's region that holds a circle of power.
 constexpr int32_t missionCircleOfPower = 22;
 
@@ -319,8 +316,8 @@ int32_t World::circlesOfPowerAround(const Creature& creature)
     // A creature in a place's structure counts to the land of the place's
     // centre, elsewhere to the land under it; a client may stand in either.
     constexpr size_t landsKept = 64;
-    const int32_t x = static_cast<int32_t>(creature.entity.position.x / 65536);
-    const int32_t y = static_cast<int32_t>(creature.entity.position.y / 65536);
+    const int32_t x = fixedTruncatedToBlock(creature.entity.position.x);
+    const int32_t y = fixedTruncatedToBlock(creature.entity.position.y);
     const GridPoint centre = placeCentreOfRegion(blockToRegion(x), blockToRegion(y));
     const GridPoint lands[] = {biomeCellAt(x, y), biomeCellAt(centre.x, centre.y)};
     int32_t most = 0;
