@@ -290,8 +290,9 @@ TEST_F(DatabaseTest, AFileWhoseCommitsCannotBeMadeSafeFromAPowerCutIsTold)
         // no output.
         const std::vector<std::string> told = zarn::takeSaveProblems();
         EXPECT_EQ(told.size(), locked ? 1u : 0u);
-        if (locked && !told.empty())
+        if (locked && !told.empty()) {
             EXPECT_EQ(told[0].find(path + ": its saves may not outlive a power cut (database is locked)"), 0u);
+        }
         if (other)
             release(other);
     }
