@@ -440,8 +440,9 @@ TEST(HudLayout, TheChatBoxLeavesTheEquipmentSlotsClear)
         const Vector2f chatUpper = quoral::mapPoint(chat->getWorldMatrix(), h.ui.chatWidget->getSize());
         EXPECT_NEAR(chatUpper.x, float(size.w) - 20, 1) << "in the lower right corner";
         EXPECT_NEAR(chatUpper.y, float(size.h) - 20, 1);
-        if (size.chatWidth > 0)
+        if (size.chatWidth > 0) {
             EXPECT_EQ(h.ui.chatWidget->getSize().x, size.chatWidth);
+        }
         for (size_t i = 0; i < h.ui.equipmentSlots.size(); ++i) {
             Vector2f lower, upper;
             ASSERT_TRUE(h.ui.equipmentSlots[i]->node->getBounds(lower, upper));
